@@ -1,0 +1,26 @@
+#include "server/commandtable.h"
+
+#include "server/infocommands.h"
+
+#include <cstring>
+
+namespace {
+
+const Command commands[] = {
+    {"quit", nullptr},
+    {"version", &processVersion},
+    {"getOptionsInfo", &processGetOptionsInfo},
+};
+
+} // namespace
+
+const Command* Services::in_word_set(const char* word, unsigned length)
+{
+    if (length < 4 || length > 15) return nullptr;
+    for (const Command& command : commands) {
+        if (std::strlen(command.name) == length && std::memcmp(command.name, word, length) == 0) {
+            return &command;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,190 @@
+// Runs the server on the input of a transcript and compares its output and
+// exit status with the transcript's expectations, byte for byte.
+//
+// Transcript lines:
+//   # ...          comment
+//   > text         a line sent to the server (a line break is added)
+//   >| text        text sent without a line break
+//   >@ file        the bytes of a file (relative to the transcript) sent as they are
+//   < text         a line the server must write (a line break is added)
+//   <| text        text the server must write without a line break
+//   <@ file        the bytes of a file the server must write
+//   exit N         the exit status the server must end with (default 0)
+// In texts, \r, \t, \n and \\ stand for themselves escaped.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string unescape(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            char next = text[++i];
+            switch (next) {
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'n': out += '\n'; break;
+            case '\\': out += '\\'; break;
+            default: out += '\\'; out += next; break;
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool readFile(const std::string& path, std::string& contents)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    contents = buffer.str();
+    return true;
+}
+
+struct Transcript {
+    std::string input;
+    std::string output;
+    int status = 0;
+};
+
+bool parseTranscript(const std::string& path, Transcript& t)
+{
+    std::ifstream file(path);
+    if (!file) {
+        std::cerr << "cannot open " << path << "\n";
+        return false;
+    }
+    std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        auto payload = [&](size_t prefix) {
+            return line.size() > prefix ? unescape(line.substr(prefix)) : std::string();
+        };
+        auto fileBytes = [&](std::string& into) {
+            std::string contents;
+            if (!readFile(dir + line.substr(3), contents)) {
+                std::cerr << path << ":" << number << ": cannot read " << line.substr(3) << "\n";
+                return false;
+            }
+            into += contents;
+            return true;
+        };
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind(">@ ", 0) == 0) {
+            if (!fileBytes(t.input)) return false;
+        } else if (line.rfind("<@ ", 0) == 0) {
+            if (!fileBytes(t.output)) return false;
+        } else if (line.rfind(">|", 0) == 0) {
+            t.input += payload(3);
+        } else if (line.rfind("<|", 0) == 0) {
+            t.output += payload(3);
+        } else if (line[0] == '>') {
+            t.input += payload(2) + "\n";
+        } else if (line[0] == '<') {
+            t.output += payload(2) + "\n";
+        } else if (line.rfind("exit ", 0) == 0) {
+            t.status = std::stoi(line.substr(5));
+        } else {
+            std::cerr << path << ":" << number << ": unknown line kind\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool runServer(const char* server, const std::string& input, std::string& output, int& status)
+{
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[0]); close(toChild[1]);
+        close(fromChild[0]); close(fromChild[1]);
+        execl(server, server, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    std::thread writer([&] {
+        size_t sent = 0;
+        while (sent < input.size()) {
+            ssize_t n = write(toChild[1], input.data() + sent, input.size() - sent);
+            if (n <= 0) break;  // the server may quit before reading everything
+            sent += static_cast<size_t>(n);
+        }
+        close(toChild[1]);
+    });
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fromChild[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
+    close(fromChild[0]);
+    writer.join();
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+}
+
+std::string visible(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += "\\n\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: transcript_runner SERVER TRANSCRIPT\n";
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    Transcript t;
+    if (!parseTranscript(argv[2], t)) return 2;
+    std::string output;
+    int status = 0;
+    if (!runServer(argv[1], t.input, output, status)) {
+        std::cerr << "cannot run " << argv[1] << ": " << std::strerror(errno) << "\n";
+        return 2;
+    }
+    bool ok = true;
+    if (output != t.output) {
+        size_t at = 0;
+        while (at < output.size() && at < t.output.size() && output[at] == t.output[at]) ++at;
+        std::cerr << "output differs at byte " << at << "\n--- expected\n" << visible(t.output)
+                  << "\n--- received\n" << visible(output) << "\n";
+        ok = false;
+    }
+    if (status != t.status) {
+        std::cerr << "exit status " << status << ", expected " << t.status << "\n";
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,9 @@
+# Empty command lines are skipped without any output.
+>
+>
+> version
+>
+< ok
+< .
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...

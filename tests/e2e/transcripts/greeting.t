@@ -1,0 +1,3 @@
+# Start-up on an empty input: greeting, then exit 0.
+< ok
+< .

@@ -1,0 +1,6 @@
+> version
+> quit
+< ok
+< .
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...
