@@ -1,22 +1,49 @@
-# project_library(<name> SOURCES ... [DEPS ...])
-#   A static library of one folder. Headers are included by their path from the
-#   source root ("dbm/dbm.h").
-function(project_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  if(ARG_DEPS)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+# project_folder(<library> [DEPS ...] [EXCLUDE file ...] [SOURCES extra ...])
+#   The static library of one folder: every *.cpp of the folder (not of its
+#   tests/) but the excluded ones, plus extra (for example generated) sources.
+#   Headers are included by their path from the source root ("dbm/dbm.h").
+#
+#   Tests: every tests/*_test.cpp becomes its own GoogleTest executable
+#   <library>_<name>, registered with CTest under the label "unit"; the other
+#   *.cpp files of tests/ form a support library linked into each of them.
+function(project_folder library)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  if(sources OR ARG_SOURCES)
+    add_library(${library} STATIC ${sources} ${ARG_SOURCES})
+    set(scope PUBLIC)
+  else()
+    # A folder without code yet: headers only.
+    add_library(${library} INTERFACE)
+    set(scope INTERFACE)
   endif()
-endfunction()
+  target_include_directories(${library} ${scope} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${library} ${scope} ${ARG_DEPS})
+  endif()
 
-# project_tests(<name> SOURCES ... [DEPS ...])
-#   One GoogleTest executable <name>, registered with CTest under label "unit".
-function(project_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 900)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    list(REMOVE_ITEM support ${tests})
+  endif()
+  set(support_library "")
+  if(support)
+    set(support_library ${library}_test_support)
+    add_library(${support_library} STATIC ${support})
+    target_link_libraries(${support_library} PUBLIC ${library} GTest::gtest)
+  endif()
+  foreach(test ${tests})
+    get_filename_component(name ${test} NAME_WE)
+    set(target ${library}_${name})
+    add_executable(${target} ${test})
+    target_link_libraries(${target} PRIVATE ${library} ${support_library}
+                          GTest::gtest GTest::gtest_main)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS unit TIMEOUT 900
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endforeach()
 endfunction()
