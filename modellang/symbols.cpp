@@ -219,6 +219,9 @@ symbol_t frame_t::getSymbol(int32_t index) const
 
 int32_t frame_t::getIndexOf(const std::string& name) const
 {
+    if (data == nullptr) {
+        return -1;
+    }
     auto found = data->nameIndex.find(name);
     return found != data->nameIndex.end() ? found->second : -1;
 }

@@ -101,10 +101,12 @@ public:
     symbol_t operator[](int32_t index) const;
     symbol_t getSymbol(int32_t index) const;
 
-    // The position of `name` in this frame alone; -1 when not indexed here.
+    // The position of `name` in this frame alone; -1 when not indexed here
+    // and for the empty handle.
     int32_t getIndexOf(const std::string& name) const;
     // Looks `name` up here, then in the ancestors: the innermost and, within
     // a frame, the latest declaration wins. On failure `out` is unchanged.
+    // The empty handle finds nothing.
     bool resolve(const std::string& name, symbol_t& out) const;
 
     // Appends a new symbol whose frame is this one; a non-empty name takes
