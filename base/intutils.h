@@ -16,7 +16,8 @@ void base_copySmall(uint32_t* destination, const uint32_t* source, size_t n);
 // Copies n words as one block copy. The arrays must not overlap.
 inline void base_copyLarge(uint32_t* destination, const uint32_t* source, size_t n)
 {
-    std::memcpy(destination, source, n * sizeof(uint32_t));
+    if (n > 0) // empty arrays may be null
+        std::memcpy(destination, source, n * sizeof(uint32_t));
 }
 
 // Copies n words the fastest way: word by word below 180 words, as one

@@ -109,8 +109,9 @@ TEST(HashRehash, DoubleBucketsKeepBackLinks)
             ASSERT_EQ(chain(table[b]), expected);
             hash::DoubleBucket_t** link = &table[b];
             for (hash::DoubleBucket_t* e : expected) {
-                EXPECT_EQ(e->backLink, link);
-                EXPECT_EQ(hash::loadLink(e->backLink), e);
+                hash::DoubleBucket_t** back = e->backLink; // packed: no reference to it
+                EXPECT_EQ(back, link);
+                EXPECT_EQ(hash::loadLink(back), e);
                 link = hash::nextLinkOf(e);
                 ++seen;
             }

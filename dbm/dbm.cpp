@@ -1,0 +1,323 @@
+// Construction, closure and tightening of difference-bound matrices.
+#include "dbm/dbm.h"
+
+#include "base/bitstring.h"
+#include "base/intutils.h"
+
+#include <vector>
+
+namespace {
+
+inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
+
+inline void markEmpty(int32_t* dbm) { dbm[0] = -1; }
+
+// The touched set of the operations that tighten several cells, on the
+// stack for any realistic dimension.
+class TouchedSet
+{
+public:
+    explicit TouchedSet(uint32_t dim) : wordCount(base_bitWords(dim))
+    {
+        if (wordCount > LOCAL_WORDS) {
+            spill.assign(wordCount, 0);
+            bits = spill.data();
+        } else {
+            base_fill(local, wordCount, 0u);
+        }
+    }
+    void mark(uint32_t clock) { base_setOneBit(bits, clock); }
+    const uint32_t* data() const { return bits; }
+
+private:
+    static constexpr size_t LOCAL_WORDS = 64;
+    size_t wordCount;
+    uint32_t local[LOCAL_WORDS];
+    uint32_t* bits = local;
+    std::vector<uint32_t> spill;
+};
+
+// Closes through pivot k: every row i other than k, then its diagonal.
+inline bool closeThrough(int32_t* dbm, uint32_t dim, uint32_t k)
+{
+    const int32_t* rowK = dbm + k * dim;
+    for (uint32_t i = 0; i < dim; ++i) {
+        if (i == k)
+            continue;
+        int32_t* rowI = dbm + i * dim;
+        const int32_t ik = rowI[k];
+        if (isFinite(ik)) {
+            for (uint32_t j = 0; j < dim; ++j) {
+                if (isFinite(rowK[j])) {
+                    const int32_t sum = dbm_addFiniteFinite(ik, rowK[j]);
+                    if (sum < rowI[j])
+                        rowI[j] = sum;
+                }
+            }
+        }
+        if (rowI[i] < dbm_LE_ZERO) {
+            markEmpty(dbm);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Tightens cell [i][j] to raw when that is tighter. Returns false (with the
+// empty mark) when the new bound contradicts [j][i]; sets tightened.
+inline bool tightenCell(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t raw,
+                        bool& tightened)
+{
+    tightened = false;
+    if (raw >= dbm[i * dim + j])
+        return true;
+    dbm[i * dim + j] = raw;
+    tightened = true;
+    if (dbm_contradicts(raw, dbm[j * dim + i])) {
+        markEmpty(dbm);
+        return false;
+    }
+    return true;
+}
+
+// Common end of the operations that tighten several cells: nothing, the
+// incremental closure of one cell, or closure through the touched clocks.
+class TighteningRun
+{
+public:
+    TighteningRun(int32_t* dbm, uint32_t dim) : dbm(dbm), dim(dim), touched(dim) {}
+
+    bool apply(uint32_t i, uint32_t j, int32_t raw)
+    {
+        bool tightened;
+        if (!tightenCell(dbm, dim, i, j, raw, tightened))
+            return false;
+        if (tightened) {
+            ++count;
+            lastI = i;
+            lastJ = j;
+            touched.mark(i);
+            touched.mark(j);
+        }
+        return true;
+    }
+
+    bool finish()
+    {
+        if (count == 0)
+            return true;
+        if (count == 1) {
+            dbm_closeij(dbm, dim, lastI, lastJ);
+            return true;
+        }
+        return dbm_closex(dbm, dim, touched.data());
+    }
+
+private:
+    int32_t* dbm;
+    uint32_t dim;
+    TouchedSet touched;
+    uint32_t count = 0;
+    uint32_t lastI = 0;
+    uint32_t lastJ = 0;
+};
+
+} // namespace
+
+void dbm_init(int32_t* dbm, uint32_t dim)
+{
+    if (dim == 0)
+        return;
+    base_fill(dbm, static_cast<size_t>(dim) * dim, dbm_INFINITY);
+    base_fill(dbm, dim, dbm_LE_ZERO);
+    for (uint32_t i = 1; i < dim; ++i)
+        dbm[i * dim + i] = dbm_LE_ZERO;
+}
+
+void dbm_zero(int32_t* dbm, uint32_t dim, uint32_t k)
+{
+    if (dim == 0)
+        return;
+    base_fill(dbm, static_cast<size_t>(dim) * dim, dbm_LE_ZERO);
+    if (k < dim) {
+        base_fill(dbm + k * dim, dim, dbm_INFINITY);
+        dbm[k * dim + k] = dbm_LE_ZERO;
+    }
+}
+
+bool dbm_close(int32_t* dbm, uint32_t dim)
+{
+    if (dim == 0)
+        return false;
+    if (dim == 1)
+        return dbm[0] == dbm_LE_ZERO;
+    for (uint32_t k = 0; k < dim; ++k) {
+        if (!closeThrough(dbm, dim, k))
+            return false;
+    }
+    return true;
+}
+
+bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched)
+{
+    if (dim == 0)
+        return false;
+    if (dim == 1)
+        return dbm[0] == dbm_LE_ZERO;
+    for (uint32_t k = 0; k < dim; ++k) {
+        if (base_readOneBit(touched, k) && !closeThrough(dbm, dim, k))
+            return false;
+    }
+    return true;
+}
+
+bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
+{
+    if (dim == 0)
+        return false;
+    return closeThrough(dbm, dim, k);
+}
+
+void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
+{
+    if (dim < 3)
+        return;
+    const int32_t c = dbm[i * dim + j];
+    const int32_t* rowJ = dbm + j * dim;
+    int32_t* rowI = dbm + i * dim;
+    for (uint32_t k = 0; k < dim; ++k) {
+        if (isFinite(rowJ[k])) {
+            const int32_t sum = dbm_addFiniteFinite(c, rowJ[k]);
+            if (sum < rowI[k])
+                rowI[k] = sum;
+        }
+    }
+    for (uint32_t r = 0; r < dim; ++r) {
+        int32_t* rowR = dbm + r * dim;
+        if (!isFinite(rowR[i]))
+            continue;
+        const int32_t v = dbm_addFiniteFinite(rowR[i], c);
+        if (v >= rowR[j])
+            continue;
+        rowR[j] = v;
+        for (uint32_t k = 0; k < dim; ++k) {
+            if (isFinite(rowJ[k])) {
+                const int32_t sum = dbm_addFiniteFinite(v, rowJ[k]);
+                if (sum < rowR[k])
+                    rowR[k] = sum;
+            }
+        }
+    }
+}
+
+bool dbm_constrain1(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t raw)
+{
+    bool tightened;
+    if (!tightenCell(dbm, dim, i, j, raw, tightened))
+        return false;
+    if (tightened)
+        dbm_closeij(dbm, dim, i, j);
+    return true;
+}
+
+bool dbm_constrainN(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n)
+{
+    if (n == 0)
+        return true;
+    TighteningRun run(dbm, dim);
+    for (uint32_t k = 0; k < n; ++k) {
+        if (!run.apply(constraints[k].i, constraints[k].j, constraints[k].value))
+            return false;
+    }
+    return run.finish();
+}
+
+bool dbm_constrainIndexedN(int32_t* dbm, uint32_t dim, const uint32_t* indexTable,
+                           const constraint_t* constraints, uint32_t n)
+{
+    if (n == 0)
+        return true;
+    TighteningRun run(dbm, dim);
+    for (uint32_t k = 0; k < n; ++k) {
+        if (!run.apply(indexTable[constraints[k].i], indexTable[constraints[k].j],
+                       constraints[k].value))
+            return false;
+    }
+    return run.finish();
+}
+
+bool dbm_constrain(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t raw,
+                   uint32_t* touched)
+{
+    if (raw >= dbm[i * dim + j])
+        return true;
+    dbm[i * dim + j] = raw;
+    if (dbm_contradicts(raw, dbm[j * dim + i]))
+        return false;
+    base_setOneBit(touched, i);
+    base_setOneBit(touched, j);
+    return true;
+}
+
+bool dbm_constrainClock(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
+{
+    int32_t& upper = dbm[k * dim];
+    int32_t& lower = dbm[k];
+    bool changed = false;
+    const int32_t u = 2 * value + 1;
+    if (upper > u) {
+        upper = u;
+        changed = true;
+        if (1 - u >= lower) {
+            dbm[0] = -1;
+            dbm[k * dim + k] = -1;
+            return false;
+        }
+    }
+    const int32_t l = 1 - 2 * value;
+    if (lower > l) {
+        lower = l;
+        changed = true;
+        if (1 - l >= upper) {
+            dbm[0] = -1;
+            dbm[k * dim + k] = -1;
+            return false;
+        }
+    }
+    if (!changed)
+        return true;
+    return dbm_close1(dbm, dim, 0) && dbm_close1(dbm, dim, k);
+}
+
+bool dbm_intersection(int32_t* dst, const int32_t* src, uint32_t dim)
+{
+    if (dim == 0)
+        return false;
+    if (dim == 1)
+        return true;
+    TighteningRun run(dst, dim);
+    for (uint32_t i = 0; i < dim; ++i) {
+        for (uint32_t j = 0; j < dim; ++j) {
+            if (!run.apply(i, j, src[i * dim + j]))
+                return false;
+        }
+    }
+    return run.finish();
+}
+
+bool dbm_haveIntersection(const int32_t* a, const int32_t* b, uint32_t dim)
+{
+    if (dim == 0)
+        return false;
+    for (uint32_t i = 1; i < dim; ++i) {
+        for (uint32_t j = 0; j < i; ++j) {
+            const int32_t aij = a[i * dim + j];
+            const int32_t bij = b[i * dim + j];
+            if (isFinite(aij) && dbm_contradicts(aij, b[j * dim + i]))
+                return false;
+            if (isFinite(bij) && dbm_contradicts(bij, a[j * dim + i]))
+                return false;
+        }
+    }
+    return true;
+}
