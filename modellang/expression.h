@@ -122,7 +122,7 @@ public:
                                    Constants::synchronisation_t direction);
     static expression_t createDeadlock(const position_t& position);
 
-    struct expression_data;
+    struct expression_data; // the node, defined with the implementation
 
 private:
     static expression_t createWithChildren(const position_t& position, Constants::kind_t kind,

@@ -130,8 +130,9 @@ private:
 
 // A type: prefix bits, a base constant, and the fields its base uses (sub,
 // frame, array size, range bounds). Classify a type by comparing its base:
-// `t.getBase() == type_t::INT`. Made by the factories, never copied by value
-// into a new node except through setPrefix.
+// `t.getBase() == type_t::INT`; types themselves compare by identity, so two
+// types built alike are different. The accessors answer empty handles (and
+// getBase UNKNOWN) for the empty type.
 class type_t {
 public:
     constexpr type_t() noexcept : data(nullptr) {}
@@ -200,7 +201,7 @@ public:
     bool operator==(const type_t& other) const { return data == other.data; }
     bool operator!=(const type_t& other) const { return data != other.data; }
 
-    struct type_data;
+    struct type_data; // the node, defined with the implementation
 
 private:
     explicit type_t(type_data* node) noexcept; // takes one count
