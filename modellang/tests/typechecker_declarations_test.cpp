@@ -391,4 +391,30 @@ TEST(TypeCheckerDeclarations, NestedFaultIsReportedOnceAndInitialiserKept)
     EXPECT_TRUE(net.system.getConstantValuation().at(k).getType() != R);
 }
 
+TEST(TypeCheckerDeclarations, RebuiltInitialisersCheckAgainUnchanged)
+{
+    // A rebuilt list carries the declared type, not the designator record of
+    // the written list: checking it again must read no designator from it.
+    Network net;
+    const type_t R = Network::record({{"a", type_t::INT}, {"b", type_t::INT}});
+    const type_t array = net.array(2, R);
+    variable_t& v = *net.system.addVariable(
+        &net.system.getGlobals(), array, "v",
+        net.list({net.list({{"b", net.lit(2)}, {"a", net.lit(1)}}), net.list({net.lit(3), net.lit(4)})}));
+    TypeChecker checker(&net.system, &net.handler);
+    net.system.accept(checker);
+    ASSERT_FALSE(net.handler.hasErrors());
+    const expression_t rebuilt = v.initialiser;
+    const expression_t again = checker.checkInitialiser(array, rebuilt);
+    EXPECT_FALSE(net.handler.hasErrors());
+    ASSERT_EQ(again.getSize(), 2u);
+    for (uint32_t e = 0; e < 2; ++e) {
+        ASSERT_EQ(again[e].getSize(), 2u);
+        for (uint32_t f = 0; f < 2; ++f) {
+            EXPECT_TRUE(again[e][f] == rebuilt[e][f]);
+        }
+    }
+    EXPECT_EQ(again[0][0].getValue(), 1);
+}
+
 } // namespace
