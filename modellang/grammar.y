@@ -79,9 +79,13 @@ void errorTokenLocation(Position& current, const Position& below);
         }                                                                     \
     } while (0)
 
-// The stacks hold 200 entries and never grow.
+// The stacks hold 200 entries and never grow: the generated parser cannot
+// relocate our location type, so a full stack ends the parse. Nothing is
+// ever allocated for them; this makes the never-run release of a grown
+// stack an empty statement.
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 200
+#define YYSTACK_USE_ALLOCA 1
 }
 
 %define api.prefix {orka_}
