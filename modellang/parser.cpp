@@ -106,6 +106,20 @@ int propertyParse(ParserBuilder* builder, ErrorHandler* handler)
 
 } // namespace
 
+void resetParserState()
+{
+    endInput();
+    ch = nullptr;
+    errorHandler = nullptr;
+    syntax = SYNTAX_NEW | SYNTAX_MODEL;
+    syntax_token = 0;
+    g_parameter_count = 0;
+    rootTransId[0] = '\0';
+    last_loc = Position{1, 1, 1, 1};
+    last_loc_set = false;
+    orka_lloc = Position{1, 1, 1, 1};
+}
+
 void setStartToken(qol_part_t part, bool newSyntax)
 {
     int mode = static_cast<int>(part);

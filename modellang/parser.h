@@ -61,6 +61,12 @@ int parseProperty(const char* text, ORKA::ParserBuilder* builder, ORKA::ErrorHan
 // The same over a stream.
 int parseProperty(FILE* stream, ORKA::ParserBuilder* builder, ORKA::ErrorHandler* handler);
 
+// Forgets what a parse leaves behind for the next one (the source of the
+// last complete edge, the place of the last error, a start token never read,
+// a scanner buffer left by an exception). Parses need no reset; tests call it
+// between cases so that each starts from the same state.
+void resetParserState();
+
 // Makes the start token of `part` (old-syntax token when !newSyntax) the next
 // token the parser reads; leaves it unchanged for a value outside qol_part_t.
 void setStartToken(ORKA::qol_part_t part, bool newSyntax);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "modellang/parser.h"
+#include "parserfixture.h"
 #include "tracebuilder.h"
 
 using namespace ORKA;
@@ -33,7 +34,7 @@ void PrintTo(const Golden& golden, std::ostream* out)
     *out << golden.name;
 }
 
-class GrammarTrace : public ::testing::TestWithParam<Golden> {};
+class GrammarTrace : public ORKA::testing::ParserCaseTest<Golden> {};
 
 TEST_P(GrammarTrace, CallbacksInReadingOrder)
 {

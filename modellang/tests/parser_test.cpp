@@ -10,6 +10,7 @@
 #include "modellang/parser.h"
 #include "modellang/parserstate.h"
 #include "modellang/typeexception.h"
+#include "parserfixture.h"
 #include "tracebuilder.h"
 
 using namespace ORKA;
@@ -22,6 +23,9 @@ using ORKA::testing::parseWith;
 namespace {
 
 using Lines = std::vector<std::string>;
+using Callbacks = ORKA::testing::ParserTest;
+using Streams = ORKA::testing::ParserTest;
+using EntryPoints = ORKA::testing::ParserTest;
 
 TEST(Automaton, HasTheSizesOfTheLanguageDefinition)
 {
@@ -82,7 +86,7 @@ TEST(Position, PrintsLineColumnAndLastColumn)
     }
 }
 
-TEST(Callbacks, TypeExceptionIsRecordedAtTheCallbackSpanAndTheParseGoesOn)
+TEST_F(Callbacks, TypeExceptionIsRecordedAtTheCallbackSpanAndTheParseGoesOn)
 {
     TraceBuilder builder;
     builder.throwAt = "declVar";
@@ -98,7 +102,7 @@ TEST(Callbacks, TypeExceptionIsRecordedAtTheCallbackSpanAndTheParseGoesOn)
                      "declVarEnd() @1.10-1.17"}));
 }
 
-TEST(Callbacks, TwoCallbacksOfOneActionHaveTheirOwnWrapping)
+TEST_F(Callbacks, TwoCallbacksOfOneActionHaveTheirOwnWrapping)
 {
     // The parameter's declParameter and declParameterEnd are wrapped apart.
     TraceBuilder builder;
@@ -109,7 +113,7 @@ TEST(Callbacks, TwoCallbacksOfOneActionHaveTheirOwnWrapping)
     EXPECT_EQ(parsed.trace.back(), "declParameterEnd() @1.1-1.6");
 }
 
-TEST(Callbacks, OtherExceptionsLeaveTheParseAndTheNextParseWorks)
+TEST_F(Callbacks, OtherExceptionsLeaveTheParseAndTheNextParseWorks)
 {
     TraceBuilder failing;
     failing.throwOtherAt = "exprId";
@@ -123,7 +127,7 @@ TEST(Callbacks, OtherExceptionsLeaveTheParseAndTheNextParseWorks)
     EXPECT_TRUE(next.errors.empty());
 }
 
-TEST(Callbacks, PropertyAndQuitAreMadeOutsideTheHandler)
+TEST_F(Callbacks, PropertyAndQuitAreMadeOutsideTheHandler)
 {
     TraceBuilder refusing;
     refusing.throwAt = "property";
@@ -137,7 +141,7 @@ TEST(Callbacks, PropertyAndQuitAreMadeOutsideTheHandler)
     EXPECT_THROW(parseProperty("quit", &failing, &other), std::runtime_error);
 }
 
-TEST(Callbacks, PropertyCarriesNoNewPosition)
+TEST_F(Callbacks, PropertyCarriesNoNewPosition)
 {
     TraceBuilder builder;
     ErrorHandler handler;
@@ -148,7 +152,7 @@ TEST(Callbacks, PropertyCarriesNoNewPosition)
     EXPECT_EQ(errorTexts(handler), Lines{"probe @1.5-1.6"});
 }
 
-TEST(Callbacks, ErrorHandlerIsHandedToTheBuilderBeforeTheFirstCallback)
+TEST_F(Callbacks, ErrorHandlerIsHandedToTheBuilderBeforeTheFirstCallback)
 {
     TraceBuilder builder;
     ErrorHandler handler;
@@ -165,7 +169,7 @@ FILE* streamOf(const std::string& text)
     return stream;
 }
 
-TEST(Streams, ModelFromAStreamIsAWholeModel)
+TEST_F(Streams, ModelFromAStreamIsAWholeModel)
 {
     FILE* stream = streamOf("int x;\nsystem P;");
     TraceBuilder builder;
@@ -178,7 +182,7 @@ TEST(Streams, ModelFromAStreamIsAWholeModel)
                      "declVarEnd() @1.1-1.7", "process(P) @2.8-2.9", "done() @1.1-2.10"}));
 }
 
-TEST(Streams, LongStreamIsReadAcrossBufferRefills)
+TEST_F(Streams, LongStreamIsReadAcrossBufferRefills)
 {
     // About 60 KB: several refills of the 16384-byte window.
     std::string text;
@@ -198,7 +202,7 @@ TEST(Streams, LongStreamIsReadAcrossBufferRefills)
     EXPECT_EQ(builder.trace.back(), "done() @1.1-5001.10");
 }
 
-TEST(Streams, PropertiesFromAStream)
+TEST_F(Streams, PropertiesFromAStream)
 {
     FILE* stream = streamOf("E<> x\nA<> y\n");
     TraceBuilder builder;
@@ -210,7 +214,7 @@ TEST(Streams, PropertiesFromAStream)
                                     "property(AF, 2)"}));
 }
 
-TEST(EntryPoints, EveryModeHasItsStartToken)
+TEST_F(EntryPoints, EveryModeHasItsStartToken)
 {
     // The same text read in each mode that accepts it, new and old syntax.
     struct Case {
@@ -256,7 +260,7 @@ TEST(EntryPoints, EveryModeHasItsStartToken)
     }
 }
 
-TEST(EntryPoints, PropertyModeOfTheModelEntryPointUsesTheModelSyntax)
+TEST_F(EntryPoints, PropertyModeOfTheModelEntryPointUsesTheModelSyntax)
 {
     // Line breaks are no tokens there, so two lines make one malformed text.
     Parsed parsed = parse("E<> a\nE<> b", PART_PROPERTY);
@@ -264,7 +268,7 @@ TEST(EntryPoints, PropertyModeOfTheModelEntryPointUsesTheModelSyntax)
     EXPECT_EQ(parsed.errors, Lines{"syntax error, unexpected T_EF, expecting $end @2.1-2.4"});
 }
 
-TEST(EntryPoints, SetStartTokenIgnoresUnknownModes)
+TEST_F(EntryPoints, SetStartTokenIgnoresUnknownModes)
 {
     textparser::syntax_token = 0;
     setStartToken(PART_GUARD, false);

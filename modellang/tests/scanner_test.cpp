@@ -7,6 +7,7 @@
 #include "modellang/keywords.h"
 #include "modellang/parser.h"
 #include "modellang/parserstate.h"
+#include "parserfixture.h"
 #include "tracebuilder.h"
 
 using namespace ORKA;
@@ -72,7 +73,8 @@ struct TokenCase {
     std::vector<std::string> errors;
 };
 
-class TokenDump : public ::testing::TestWithParam<TokenCase> {};
+class TokenDump : public ORKA::testing::ParserCaseTest<TokenCase> {};
+using ScannerSequences = ORKA::testing::ParserTest;
 
 TEST_P(TokenDump, TokensValuesAndLocations)
 {
@@ -207,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"T_ID(x) @1.1-1.2", "$end @1.3-1.7"}, {}}),
     [](const ::testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
 
-TEST(Scanner, NextScanAfterUnclosedCommentStartsInNormalState)
+TEST_F(ScannerSequences, NextScanAfterUnclosedCommentStartsInNormalState)
 {
     scan(NEW, "/* never closed");
     Scan next = scan(NEW, "b */");
@@ -216,7 +218,7 @@ TEST(Scanner, NextScanAfterUnclosedCommentStartsInNormalState)
     EXPECT_TRUE(next.errors.empty());
 }
 
-TEST(Scanner, TypeNamesComeFromTheBuilder)
+TEST_F(ScannerSequences, TypeNamesComeFromTheBuilder)
 {
     TraceBuilder builder;
     builder.typeNames = {"int", "T"};
@@ -229,7 +231,7 @@ TEST(Scanner, TypeNamesComeFromTheBuilder)
     EXPECT_EQ(builder.typeQueries, (std::vector<std::string>{"int", "T", "x", "quit"}));
 }
 
-TEST(Scanner, LongTypeNameIsCutButAskedWhole)
+TEST_F(ScannerSequences, LongTypeNameIsCutButAskedWhole)
 {
     TraceBuilder builder;
     builder.typeNames = {LONG70};

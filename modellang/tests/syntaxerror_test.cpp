@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "modellang/parser.h"
+#include "parserfixture.h"
 #include "tracebuilder.h"
 
 using namespace ORKA;
@@ -38,7 +39,8 @@ Parsed run(const ErrorCase& c)
                                 : parse(c.text, static_cast<qol_part_t>(c.part), c.newSyntax);
 }
 
-class SyntaxErrors : public ::testing::TestWithParam<ErrorCase> {};
+class SyntaxErrors : public ORKA::testing::ParserCaseTest<ErrorCase> {};
+using SyntaxErrorSequences = ORKA::testing::ParserTest;
 
 TEST_P(SyntaxErrors, MessagesPositionsAndResult)
 {
@@ -170,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "declParameterEnd() @1.1-1.6"}}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
-TEST(SyntaxErrors, RecoveryMessageWithoutErrorIsNotPlacedByAnEarlierText)
+TEST_F(SyntaxErrorSequences, RecoveryMessageWithoutErrorIsNotPlacedByAnEarlierText)
 {
     // The first text leaves its error on line 3; the second text records a
     // recovery message without any syntax error of its own.
@@ -181,7 +183,7 @@ TEST(SyntaxErrors, RecoveryMessageWithoutErrorIsNotPlacedByAnEarlierText)
     EXPECT_EQ(second.errors, Lines{"one more parameter declaration expected @1.6-1.7"});
 }
 
-TEST(SyntaxErrors, RecoveryMessagesFollowTheLastErrorOfTheParse)
+TEST_F(SyntaxErrorSequences, RecoveryMessagesFollowTheLastErrorOfTheParse)
 {
     // The "'(' expected" of the second process goes where the last record of
     // the parse left its place: the lookahead after the first recovery.
@@ -206,7 +208,7 @@ std::string nestedSums(int levels)
     return text + "a" + std::string(levels, ')');
 }
 
-TEST(SyntaxErrors, ParserStackHoldsTwoHundredEntries)
+TEST_F(SyntaxErrorSequences, ParserStackHoldsTwoHundredEntries)
 {
     Parsed deepest = parse(nested(195).c_str(), PART_EXPRESSION);
     EXPECT_EQ(deepest.result, 0);
@@ -231,7 +233,7 @@ TEST(SyntaxErrors, ParserStackHoldsTwoHundredEntries)
     EXPECT_EQ(parse(nested(195).c_str(), PART_EXPRESSION).result, 0);
 }
 
-TEST(SyntaxErrors, NextParseStartsClean)
+TEST_F(SyntaxErrorSequences, NextParseStartsClean)
 {
     Parsed abandoned = parse("(", PART_GUARD);
     EXPECT_EQ(abandoned.result, -1);
