@@ -182,6 +182,8 @@ private:
     // The type check of one node whose children are well typed.
     bool checkNode(expression_t& e);
     bool checkArrayIndex(expression_t& e);
+    // The bounds of an integer type (checkType of INT).
+    void checkIntegerBounds(const type_t& type, bool inRecord);
     // The interpreter over the network's constant valuation.
     const Interpreter& constants();
     // Sets a constant's valuation entry, keeping the interpreter current.

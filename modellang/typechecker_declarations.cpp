@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "modellang/inlinestack.h"
 #include "modellang/typechecker.h"
 
 using namespace ORKA;
@@ -82,10 +83,11 @@ bool isEvaluatedKind(kind_t kind)
 bool TypeChecker::isComputable(const expression_t& root)
 {
     const std::map<symbol_t, expression_t>& valuation = system->getConstantValuation();
-    std::vector<expression_t> pending{root};
+    InlineStack<expression_t> pending;
+    pending.push(root);
     while (!pending.empty()) {
-        const expression_t e = pending.back();
-        pending.pop_back();
+        const expression_t e = pending.top();
+        pending.pop();
         if (e.empty()) {
             return false;
         }
@@ -117,7 +119,7 @@ bool TypeChecker::isComputable(const expression_t& root)
             return false;
         }
         for (uint32_t i = 0; i < e.getSize(); ++i) {
-            pending.push_back(e[i]);
+            pending.push(e[i]);
         }
     }
     return true;
@@ -154,30 +156,27 @@ void TypeChecker::annotateAndExpectConstantInteger(expression_t e)
 
 void TypeChecker::checkType(type_t type, bool inRecord)
 {
+    // Array levels are walked without recursion (a declaration may have any
+    // number of sizes): every size is typed outermost first, then the
+    // element type is checked, then the sizes are evaluated innermost first,
+    // as a recursive check of each level's element would order them.
+    std::vector<expression_t> sizes;
+    while (type.getBase() == type_t::ARRAY) {
+        sizes.push_back(type.getArraySize());
+        annotateAndExpectConstantInteger(sizes.back());
+        type = type.getSub();
+    }
     const type_t base = type.getBase();
     if (base == type_t::INT) {
-        const std::pair<expression_t, expression_t> range = type.getRange();
-        if (range.first.empty()) {
-            return;
+        checkIntegerBounds(type, inRecord);
+    } else if (base == type_t::RECORD) {
+        const frame_t fields = type.getRecordFields();
+        for (int32_t i = 0; i < fields.getSize(); ++i) {
+            checkType(fields[i].getType(), true);
         }
-        annotateAndExpectConstantInteger(range.first);
-        annotateAndExpectConstantInteger(range.second);
-        try {
-            const range_t bounds = constants().evaluate(range);
-            if (bounds.lower > bounds.upper) {
-                handleError(range.first, "Invalid integer range");
-                handleError(range.second, "Invalid integer range");
-            }
-        } catch (const InterpreterException&) {
-            if (inRecord) {
-                handleError(range.first, "Parameterised types not allowed in records.");
-                handleError(range.second, "Parameterised types not allowed in records.");
-            }
-        }
-    } else if (base == type_t::ARRAY) {
-        const expression_t size = type.getArraySize();
-        annotateAndExpectConstantInteger(size);
-        checkType(type.getSub(), inRecord);
+    }
+    for (size_t level = sizes.size(); level-- > 0;) {
+        const expression_t& size = sizes[level];
         try {
             if (constants().evaluate(size) <= 0) {
                 handleError(size, "Invalid array size");
@@ -187,10 +186,27 @@ void TypeChecker::checkType(type_t type, bool inRecord)
                 handleError(size, "Parameterised types not allowed in records.");
             }
         }
-    } else if (base == type_t::RECORD) {
-        const frame_t fields = type.getRecordFields();
-        for (int32_t i = 0; i < fields.getSize(); ++i) {
-            checkType(fields[i].getType(), true);
+    }
+}
+
+void TypeChecker::checkIntegerBounds(const type_t& type, bool inRecord)
+{
+    const std::pair<expression_t, expression_t> range = type.getRange();
+    if (range.first.empty()) {
+        return;
+    }
+    annotateAndExpectConstantInteger(range.first);
+    annotateAndExpectConstantInteger(range.second);
+    try {
+        const range_t bounds = constants().evaluate(range);
+        if (bounds.lower > bounds.upper) {
+            handleError(range.first, "Invalid integer range");
+            handleError(range.second, "Invalid integer range");
+        }
+    } catch (const InterpreterException&) {
+        if (inRecord) {
+            handleError(range.first, "Parameterised types not allowed in records.");
+            handleError(range.second, "Parameterised types not allowed in records.");
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "modellang/inlinestack.h"
 #include "modellang/typechecker.h"
 
 namespace ORKA {
@@ -24,36 +25,6 @@ bool isIntegerBase(const type_t& base)
 {
     return base == type_t::INT || base == type_t::BOOL;
 }
-
-// A last-in first-out stack whose first items live in the object, so that
-// typing a usual expression allocates nothing; deep trees spill to the heap.
-template <class T, size_t INLINE = 64>
-class InlineStack {
-public:
-    bool empty() const { return count == 0; }
-    void push(const T& item)
-    {
-        if (count < INLINE) {
-            items[count] = item;
-        } else {
-            spill.push_back(item);
-        }
-        ++count;
-    }
-    T& top() { return count <= INLINE ? items[count - 1] : spill.back(); }
-    void pop()
-    {
-        if (count > INLINE) {
-            spill.pop_back();
-        }
-        --count;
-    }
-
-private:
-    T items[INLINE];
-    std::vector<T> spill;
-    size_t count = 0;
-};
 
 bool isAssignment(kind_t kind)
 {

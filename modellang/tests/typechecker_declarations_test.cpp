@@ -179,6 +179,27 @@ TEST(TypeCheckerDeclarations, LongChainOfConstantsIsCheckedQuickly)
     EXPECT_TRUE(net.handler.getErrors().empty()) << describe(net.handler.getErrors().at(0));
 }
 
+TEST(TypeCheckerDeclarations, ManyArrayLevelsAreCheckedInOrder)
+{
+    // int[2,1] a[1][0][1]...[1]: the sizes' messages come innermost first
+    // after the element's, whatever the number of levels.
+    Network net;
+    const type_t element = net.range(2, 1);
+    type_t type = element;
+    std::vector<expression_t> sizes;
+    for (int level = 0; level < 100000; ++level) {
+        sizes.push_back(net.lit(level == 1 ? 0 : 1));
+        type = net.array(sizes.back(), type);
+    }
+    net.global(type, "a");
+    check(net);
+    EXPECT_EQ(describe(net.handler.getErrors()),
+              (std::vector<std::string>{
+                  expected("Invalid integer range", GLOBAL, element.getRange().first),
+                  expected("Invalid integer range", GLOBAL, element.getRange().second),
+                  expected("Invalid array size", GLOBAL, sizes[1])}));
+}
+
 TEST(TypeCheckerDeclarations, Initialisers)
 {
     const type_t R = Network::record({{"a", type_t::INT}, {"b", type_t::INT}});

@@ -207,6 +207,53 @@ struct Body : Network {
     symbol_t n() const { return f.frame[0]; }
 };
 
+TEST(TypeCheckerWalk, FaultyConstructsOfRejectedModelsDoNotCrash)
+{
+    // Calls of a variable and of a parameter (the change collection must not
+    // take their records for functions), members that were not found (index
+    // -1, as the builder leaves them) in places, arguments and conditionals,
+    // and a synchronisation, which has no type, as a property.
+    Network n;
+    const symbol_t x = n.global(n.defaultInt(), "x");
+    const symbol_t b = n.global(type_t::BOOL, "b");
+    const symbol_t r = n.global(Network::record({{"a", n.defaultInt()}}), "r");
+    const symbol_t c = n.global(Network::channel(), "c");
+    Function f = n.function("f", type_t::VOID_TYPE, {{"p", n.defaultInt()}});
+    const expression_t callOfVariable = n.call(x, {n.lit(1)});
+    const expression_t callOfParameter = n.call(f.frame[0], {});
+    f.body().push_stat(new ExprStatement(callOfVariable));
+    f.body().push_stat(new ExprStatement(callOfParameter));
+    Function g = n.function("g", type_t::VOID_TYPE, {{"v", ref(n.defaultInt())}});
+    const expression_t missing = n.dot(n.id(r), "nosuch");
+    ASSERT_EQ(missing.getIndex(), -1);
+    g.body().push_stat(new ExprStatement(n.call(g.symbol(), {missing})));
+    const expression_t choice = n.op(ASSIGN, n.cond(n.id(b), n.dot(n.id(r), "nosuch"), n.id(x)), n.lit(1));
+    g.body().push_stat(new ExprStatement(choice));
+
+    TypeChecker checker(&n.system, &n.handler);
+    n.system.accept(checker);
+    const expression_t sync = n.sync(n.id(c), SYNC_SEND);
+    checker.visitProperty(sync);
+
+    const expression_t unknownMember = n.op(EQ, n.dot(n.id(r), "nosuch"), n.lit(0));
+    checker.visitProperty(unknownMember);
+
+    const std::string P = "/nta/declaration";
+    EXPECT_EQ(describe(n.handler.getErrors()),
+              (std::vector<std::string>{
+                  expected("A function name was expected here", P, callOfVariable[0]),
+                  expected("A function name was expected here", P, callOfParameter[0]),
+                  expected("Incompatible argument", P, missing),
+                  expected("Incompatible arguments to inline if", P, choice[0]),
+                  expected("Property must be a constraint", "", sync),
+                  expected("Invalid operands to binary operator", "", unknownMember)}));
+    // The place tests meet the member that was not found directly.
+    EXPECT_FALSE(checker.isLHSValue(choice[0]));
+    EXPECT_FALSE(checker.isUniqueReference(choice[0]));
+    EXPECT_TRUE(checker.isSideEffectFree(missing));
+    EXPECT_TRUE(f.record->changes.empty());
+}
+
 TEST(TypeCheckerWalk, FunctionBodies)
 {
     const std::string P = "/nta/declaration";
