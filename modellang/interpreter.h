@@ -8,6 +8,10 @@
 // A value is a flat vector of 32-bit integers: a scalar is one integer, an
 // array the vectors of its elements in order, a record the vectors of its
 // fields in order of declaration. Arithmetic wraps modulo 2^32.
+//
+// An interpreter remembers the value (or the failure) of each bound symbol
+// it has evaluated, so the bound expressions and the types they read must
+// not change while it is in use; results are those of evaluating afresh.
 
 #include <cstdint>
 #include <exception>

@@ -119,7 +119,8 @@ range_t remainder(const range_t& l, const range_t& r)
 
 // &, | and ^. With mask = 2^b - 1 the smallest all-ones number at least
 // every operand magnitude, all operands lie in [-2^b, 2^b - 1], and so does
-// any bitwise combination of them; its sign follows from the operands'.
+// any bitwise combination of them; its sign follows from the operands'. An
+// | with a negative operand is at least that operand, so at least -mask.
 range_t bitwise(const range_t& l, unsigned op, const range_t& r)
 {
     const int64_t largest = std::max({magnitude(l.lower), magnitude(l.upper),
@@ -132,6 +133,7 @@ range_t bitwise(const range_t& l, unsigned op, const range_t& r)
     const bool rightNegative = r.lower < 0, rightNonNegative = r.upper >= 0;
     bool negative = false;    // a negative result is possible
     bool nonNegative = false; // a result >= 0 is possible
+    int64_t lowest = -(mask + 1);
     switch (op) {
     case BIT_AND:
         negative = leftNegative && rightNegative;
@@ -140,14 +142,15 @@ range_t bitwise(const range_t& l, unsigned op, const range_t& r)
     case BIT_OR:
         negative = leftNegative || rightNegative;
         nonNegative = leftNonNegative && rightNonNegative;
+        lowest = -mask;
         break;
     default: // BIT_XOR
         negative = (leftNegative && rightNonNegative) || (leftNonNegative && rightNegative);
         nonNegative = (leftNonNegative && rightNonNegative) || (leftNegative && rightNegative);
         break;
     }
-    const int64_t lower = negative ? std::max<int64_t>(-(mask + 1), INT32_MIN) : 0;
-    const int64_t upper = nonNegative ? std::min<int64_t>(mask, INT32_MAX) : -1;
+    const int64_t lower = negative ? std::max<int64_t>(lowest, INT32_MIN) : 0;
+    const int64_t upper = nonNegative ? std::min<int64_t>(mask, INT32_MAX) : 0;
     return range_t(int32_t(lower), int32_t(upper));
 }
 
@@ -219,6 +222,11 @@ kind_t operatorOf(kind_t assignment)
     }
 }
 
+symbol_t symbolOf(const expression_t& e)
+{
+    return e.empty() ? symbol_t() : e.getSymbol();
+}
+
 range_t pop(std::vector<range_t>& results)
 {
     const range_t top = results.back();
@@ -228,8 +236,8 @@ range_t pop(std::vector<range_t>& results)
 
 } // namespace
 
-// Expands one RANGE task: pushes the interval of `e`, or the tasks that
-// compute it (the last pushed runs first).
+// The state of one query: the pending tasks (the last one runs next) and
+// the intervals computed so far.
 struct RangeChecker::Query {
     const RangeChecker& checker;
     std::vector<Task> tasks;
@@ -246,6 +254,7 @@ struct RangeChecker::Query {
         }
     }
 
+    // Pushes the interval of `e`, or the tasks that compute it.
     void expand(const expression_t& e)
     {
         if (e.empty()) {
@@ -264,13 +273,13 @@ struct RangeChecker::Query {
             return;
         case ASSIGN:
             tasks.push_back(Task::of(Task::INTERSECT));
-            tasks.push_back(Task::declaredOf(e[0].getSymbol()));
+            tasks.push_back(Task::declaredOf(symbolOf(e[0])));
             tasks.push_back(Task::range(e[0]));
             return;
         case ASSPLUS: case ASSMINUS: case ASSMULT: case ASSDIV: case ASSMOD: case ASSAND:
         case ASSOR: case ASSXOR: case ASSLSHIFT: case ASSRSHIFT:
             tasks.push_back(Task::of(Task::INTERSECT));
-            tasks.push_back(Task::declaredOf(e[0].getSymbol()));
+            tasks.push_back(Task::declaredOf(symbolOf(e[0])));
             binary(e[0], operatorOf(kind), e[1]);
             return;
         case IDENTIFIER: case DOT:

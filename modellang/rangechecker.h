@@ -47,16 +47,17 @@ public:
     // The interval of `e`. Throws UndefinedRangeException for what has no
     // integer interval: clocks, channels, records, integer types without a
     // constant range, lists, synchronisations, rates, quantifiers, the
-    // deadlock predicate, a symbol-less
-    // argument of a non-constant reference parameter, and a symbol whose
-    // declared range refers to itself.
+    // deadlock predicate, a symbol-less argument of a non-constant reference
+    // parameter, and a symbol whose declared range refers to itself. Never
+    // lets an InterpreterException through.
     //
     // Rules: a constant literal, identifier, member, subscript of a constant
     // array, comparison, negation, logical operator or conditional gives its
     // single value; otherwise comparisons and logical operators give [0, 1],
     // identifiers and members their declared range, a subscript of a
-    // constant array the hull of the array's elements, of any other array
-    // the declared element range, a conditional the join of its choices, a
+    // constant array the hull of the array's elements (its declared range
+    // when the array itself has no constant value), of any other array the
+    // declared element range, a conditional the join of its choices, a
     // call the range of its result type, a comma its right operand, x++ and
     // x-- the range of x, ++x [lower + 1, upper] and --x [lower, upper - 1]
     // of x, and an assignment the range of its value (for a plain assignment
