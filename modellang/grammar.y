@@ -47,7 +47,10 @@ void recovery(const char* message);
 
 // The error token's span, gathered from what recovery threw away since the
 // last error token was shifted: first the discarded lookahead, if any, then
-// the popped symbols from the top down.
+// the popped symbols from the top down. Nothing thrown away: the empty span
+// after the symbol below. (Mid-rule action symbols get no destructor call;
+// their empty span lies at the end of the symbol below them, which is thrown
+// away with them unless they are the deepest symbol popped.)
 struct DiscardedSpan {
     bool any = false;
     Position first{}; // the deepest symbol popped, or the discarded lookahead
@@ -98,6 +101,7 @@ void errorTokenLocation(Position& current, const Position& below);
     int number;
 }
 
+/* Recovery's discarded symbols make up the error token's location. */
 %destructor { noteDiscarded(yymsg, @$); } <*> <> error
 
 %initial-action { discarded = DiscardedSpan(); }
@@ -1143,28 +1147,25 @@ void errorTokenLocation(Position& current, const Position& below)
     discarded = DiscardedSpan();
 }
 
-void recordRecovery(const TypeException& message, int first_line, int first_column,
-                    int last_line, int last_column);
-
+// Before any record of this parse, the message goes where the parse stands
+// rather than to a place in an earlier text.
 void recovery(const char* message)
 {
     const Position& at = last_loc_set ? last_loc : orka_lloc;
-    recordRecovery(TypeException("%s", message), at.first_line, at.first_column,
-                   at.last_line, at.last_column);
+    orka_error(TypeException("%s", message), at.first_line, at.first_column, at.last_line,
+               at.last_column);
 }
 
-// Records a recovery message at the given position; later recovery messages
-// go to the current lookahead.
-void recordRecovery(const TypeException& message, int first_line, int first_column,
-                    int last_line, int last_column)
+} // namespace
+
+void orka_error(const TypeException& message, int first_line, int first_column, int last_line,
+                int last_column)
 {
     errorHandler->setCurrentPosition(first_line, first_column, last_line, last_column);
     errorHandler->handleError("%s", message.what());
     last_loc = orka_lloc;
     last_loc_set = true;
 }
-
-} // namespace
 
 // "syntax error, unexpected X[, expecting A or B ...]" with one to four
 // expected tokens in token order; "syntax error" alone in a state whose

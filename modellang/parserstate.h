@@ -11,6 +11,7 @@ namespace ORKA {
 
 class ParserBuilder;
 class ErrorHandler;
+class TypeException;
 
 // The location of a token or a grammar symbol: lines and byte columns from 1,
 // last_column just past the last character.
@@ -99,5 +100,10 @@ int orka_lex();
 // Records a syntax or scanner error at the location of the current token and
 // remembers that location for the recovery messages.
 void orka_error(const char* message);
+
+// Records a recovery message (the exception's text) at the given position;
+// later recovery messages go to the current lookahead.
+void orka_error(const ORKA::TypeException& message, int first_line, int first_column,
+                int last_line, int last_column);
 
 #endif
