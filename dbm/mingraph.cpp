@@ -1,0 +1,235 @@
+// Minimal constraint sets and the parts of the encoded-zone format that
+// every form shares: sizes, dimensions, representation types, union.
+#include "dbm/mingraph.h"
+
+#include "base/bitstring.h"
+#include "base/intutils.h"
+#include "dbm/dbm.h"
+#include "dbm/mingraph_forms.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace mingraph {
+
+const uint32_t codeTypes[8] = {1, 4, 7, 7, 2, 5, 3, 6};
+
+MinimalView::MinimalView(const uint32_t* encoded)
+{
+    const uint32_t header = encoded[0];
+    dim = dimOf(header);
+    sixteen = is16(header);
+    couples = (header & COUPLES) != 0;
+    width = 4u << ((header >> WIDTH_SHIFT) & 3);
+    const bool countWord = (header & COUNT_IN_WORD1) != 0;
+    count = countWord ? encoded[1] : header >> COUNT_SHIFT;
+    bounds = encoded + 1 + (countWord ? 1 : 0);
+    index = bounds + (sixteen ? (count + 1) / 2 : count);
+}
+
+BitMatrixBuffer::BitMatrixBuffer(uint32_t dim)
+{
+    const size_t words = bitMatrixWords(dim);
+    if (words > LOCAL_WORDS) {
+        spill.assign(words, 0);
+        bits = spill.data();
+    }
+}
+
+uint32_t cleanBitMatrix(const int32_t* dbm, uint32_t dim, uint32_t* bitMatrix, uint32_t count)
+{
+    for (uint32_t i = 1; i < dim; ++i) {
+        if (dbm[i] > 0 && base_readOneBit(bitMatrix, i)) {
+            base_resetOneBit(bitMatrix, i);
+            --count;
+        }
+    }
+    return count;
+}
+
+void fatalInvalid(const char* what)
+{
+    std::fprintf(stderr, "\033[1;31mTAVRIN 3.5.6 fatal error: invalid encoded DBM %s\033[0;0m\n",
+                 what);
+    std::exit(2);
+}
+
+} // namespace mingraph
+
+namespace {
+
+// Clocks whose difference is fixed form a class, held as a chain from each
+// member to the next; representatives in increasing order.
+class ClockClasses
+{
+public:
+    ClockClasses(const ClockClasses&) = delete;
+    ClockClasses& operator=(const ClockClasses&) = delete;
+    ClockClasses(const int32_t* dbm, uint32_t dim) : dim(dim)
+    {
+        if (dim > LOCAL) {
+            spill.assign(3 * size_t(dim), 0);
+            next = spill.data();
+            inClass = next + dim;
+            representatives = inClass + dim;
+        }
+        for (uint32_t i = 0; i < dim; ++i)
+            inClass[i] = 0;
+        for (uint32_t i = 0; i < dim; ++i) {
+            if (inClass[i])
+                continue;
+            representatives[count++] = i;
+            inClass[i] = 1;
+            uint32_t last = i;
+            for (uint32_t j = i + 1; j < dim; ++j) {
+                if (!inClass[j] && (dbm[i * dim + j] >> 1) + (dbm[j * dim + i] >> 1) == 0) {
+                    inClass[j] = 1;
+                    next[last] = j;
+                    last = j;
+                }
+            }
+            next[last] = NONE;
+        }
+    }
+
+    static constexpr uint32_t NONE = 0xffffffffu;
+    uint32_t dim;
+    uint32_t count = 0;
+    uint32_t* next = localNext;
+    uint32_t* inClass = localInClass;
+    uint32_t* representatives = localRepresentatives;
+
+private:
+    static constexpr uint32_t LOCAL = 256;
+    uint32_t localNext[LOCAL];
+    uint32_t localInClass[LOCAL];
+    uint32_t localRepresentatives[LOCAL];
+    std::vector<uint32_t> spill;
+};
+
+inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
+
+} // namespace
+
+uint32_t dbm_analyzeForMinDBM(const int32_t* dbm, uint32_t dim, uint32_t* bitMatrix)
+{
+    if (dim < 2) {
+        bitMatrix[0] = 0;
+        return 0;
+    }
+    if (dim == 2) {
+        const bool upperInfinite = !isFinite(dbm[2]);
+        bitMatrix[0] = upperInfinite ? 2 : 6;
+        return upperInfinite ? 1 : 2;
+    }
+    base_fill(bitMatrix, mingraph::bitMatrixWords(dim), 0u);
+    const ClockClasses classes(dbm, dim);
+    const uint32_t* reps = classes.representatives;
+    for (uint32_t x = 0; x < classes.count; ++x) {
+        const uint32_t a = reps[x];
+        for (uint32_t y = 0; y < classes.count; ++y) {
+            const uint32_t b = reps[y];
+            const int32_t ab = dbm[a * dim + b];
+            if (a == b || !isFinite(ab))
+                continue;
+            bool implied = false;
+            for (uint32_t z = 0; z < classes.count && !implied; ++z) {
+                const uint32_t k = reps[z];
+                if (k == a || k == b)
+                    continue;
+                const int32_t ak = dbm[a * dim + k];
+                const int32_t kb = dbm[k * dim + b];
+                implied = isFinite(ak) && isFinite(kb) && dbm_addFiniteFinite(ak, kb) <= ab;
+            }
+            if (!implied)
+                base_setOneBit(bitMatrix, size_t(a) * dim + b);
+        }
+    }
+    for (uint32_t x = 0; x < classes.count; ++x) {
+        const uint32_t first = reps[x];
+        uint32_t member = first;
+        if (classes.next[member] == ClockClasses::NONE)
+            continue;
+        for (; classes.next[member] != ClockClasses::NONE; member = classes.next[member])
+            base_setOneBit(bitMatrix, size_t(member) * dim + classes.next[member]);
+        base_setOneBit(bitMatrix, size_t(member) * dim + first);
+    }
+    uint32_t count = 0;
+    const size_t words = mingraph::bitMatrixWords(dim);
+    for (size_t w = 0; w < words; ++w)
+        count += uint32_t(__builtin_popcount(bitMatrix[w]));
+    return count;
+}
+
+uint32_t dbm_getSizeOfMinDBM(const int32_t* minDBM)
+{
+    using namespace mingraph;
+    const uint32_t header = uint32_t(minDBM[0]);
+    const uint32_t dim = dimOf(header);
+    const uint32_t s = is16(header) ? 1 : 0;
+    if (!(header & MINIMAL))
+        return ((dim * (dim - 1) + s) >> s) + 1;
+    const bool countWord = (header & COUNT_IN_WORD1) != 0;
+    const uint32_t n = countWord ? uint32_t(minDBM[1]) : header >> COUNT_SHIFT;
+    uint32_t size = 1 + (countWord ? 1 : 0) + ((n + s) >> s);
+    if (header & COUPLES)
+        size += (n * (1u << (((header >> WIDTH_SHIFT) & 3) + 3)) + 31) / 32;
+    else
+        size += uint32_t(bitMatrixWords(dim));
+    return size;
+}
+
+uint32_t dbm_getDimOfMinDBM(const int32_t* minDBM)
+{
+    return mingraph::dimOf(uint32_t(minDBM[0]));
+}
+
+uint32_t dbm_getRepresentationType(const int32_t* minDBM)
+{
+    const uint32_t header = uint32_t(minDBM[0]);
+    return header == 1 ? 0 : mingraph::codeTypes[mingraph::codeOf(header)];
+}
+
+void dbm_convexUnionWithMinDBM(int32_t* dbm, uint32_t dim, const int32_t* minDBM,
+                               int32_t* scratch)
+{
+    using namespace mingraph;
+    if (dim <= 1)
+        return;
+    const uint32_t* encoded = reinterpret_cast<const uint32_t*>(minDBM);
+    const uint32_t header = encoded[0];
+    const uint32_t code = codeOf(header);
+    if (code >= 2) {
+        if (code >= 4 && MinimalView(encoded).count == 0) {
+            dbm_init(dbm, dim);
+            return;
+        }
+        readFromMinDBM[code](scratch, dim, encoded); // codes 2 and 3 end here
+        dbm_convexUnion(dbm, scratch, dim);
+        return;
+    }
+    // A copy: the off-diagonal cells in row-major order.
+    const bool sixteen = is16(header);
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < dim; ++i) {
+        for (uint32_t j = 0; j < dim; ++j) {
+            if (i == j)
+                continue;
+            const int32_t stored = boundAt(encoded + 1, k++, sixteen);
+            if (stored > dbm[i * dim + j])
+                dbm[i * dim + j] = stored;
+        }
+    }
+}
+
+void dbm_bitMatrix2indices(const uint32_t* bitMatrix, uint32_t nbConstraints,
+                           uint32_t* indices, uint32_t dim)
+{
+    uint32_t k = 0;
+    for (size_t w = 0; k < nbConstraints; ++w) {
+        for (uint32_t bits = bitMatrix[w]; bits != 0 && k < nbConstraints; bits &= bits - 1) {
+            const uint32_t cell = uint32_t(w * 32) + uint32_t(__builtin_ctz(bits));
+            indices[k++] = (cell / dim) | (cell % dim) << 16;
+        }
+    }
+}

@@ -1,0 +1,125 @@
+// The minimal constraint set against brute force.
+#include "dbm/dbm.h"
+#include "dbm/mingraph.h"
+
+#include "encoded_fixture.h"
+#include "zone_oracle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using oracle::Matrix;
+
+constexpr int32_t I = dbm_INFINITY;
+
+std::vector<uint32_t> cellsOf(const std::vector<uint32_t>& bits, uint32_t dim)
+{
+    std::vector<uint32_t> cells;
+    for (uint32_t c = 0; c < dim * dim; ++c)
+        if ((bits[c / 32] >> (c % 32)) & 1)
+            cells.push_back(c);
+    return cells;
+}
+
+// The closure of the given cells of zone over a base matrix (diagonal 1 and
+// infinity, or the init zone).
+Matrix closureOf(const Matrix& zone, uint32_t dim, const std::vector<uint32_t>& cells,
+                 bool fromInit, uint32_t skip = UINT32_MAX)
+{
+    Matrix m = fromInit ? oracle::initZone(dim) : Matrix(dim * dim, I);
+    for (uint32_t k = 0; k < dim; ++k)
+        m[k * dim + k] = 1;
+    for (uint32_t c : cells)
+        if (c != skip)
+            m[c] = std::min(m[c], zone[c]);
+    oracle::floydWarshall(m, dim);
+    return m;
+}
+
+// Zones with many fixed differences, so that clock classes show up.
+Matrix zoneWithClasses(std::mt19937& random, uint32_t dim)
+{
+    Matrix m = oracle::randomZone(random, dim, 4);
+    for (int n = 0; n < 2 && dim > 2; ++n) {
+        const uint32_t i = 1 + random() % (dim - 1), j = 1 + random() % (dim - 1);
+        if (i == j)
+            continue;
+        Matrix t = m;
+        const int32_t c = m[i * dim + j] == I ? 1 : (m[i * dim + j] >> 1);
+        if (dbm_constrain1(t.data(), dim, i, j, 2 * c + 1)
+            && dbm_constrain1(t.data(), dim, j, i, -2 * c + 1))
+            m = t;
+    }
+    return m;
+}
+
+TEST(MingraphAnalyze, MinimalSetRebuildsTheZoneAndEachConstraintIsNeeded)
+{
+    std::mt19937 random(1);
+    for (uint32_t dim = 1; dim <= 7; ++dim) {
+        for (int n = 0; n < (dim <= 5 ? 200 : 40); ++n) {
+            const Matrix zone = zoneWithClasses(random, dim);
+            std::vector<uint32_t> bits((dim * dim + 31) / 32 + 1, 0xffffffffu);
+            const uint32_t count = dbm_analyzeForMinDBM(zone.data(), dim, bits.data());
+            bits.resize((dim * dim + 31) / 32);
+            const std::vector<uint32_t> cells = cellsOf(bits, dim);
+            ASSERT_EQ(cells.size(), count);
+            if (dim == 1)
+                continue;
+            // Uncleaned: the set alone gives the zone back.
+            ASSERT_EQ(closureOf(zone, dim, cells, false), zone) << oracle::describe(zone, dim);
+            for (uint32_t c : cells)
+                EXPECT_NE(closureOf(zone, dim, cells, false, c), zone)
+                    << "cell " << c / dim << "," << c % dim << " is redundant"
+                    << oracle::describe(zone, dim);
+
+            // Cleaned (the lower bounds (0, <=) dropped): the set over init
+            // still gives the zone. (It need not stay minimal there: init's
+            // x >= 0 may imply a kept lower bound through a fixed difference.)
+            std::vector<uint32_t> cleaned;
+            for (uint32_t c : cells)
+                if (!(c < dim && c > 0 && zone[c] > 0))
+                    cleaned.push_back(c);
+            ASSERT_EQ(closureOf(zone, dim, cleaned, true), zone);
+        }
+    }
+}
+
+TEST(MingraphAnalyze, SmallDimensionsAndClassChains)
+{
+    std::vector<uint32_t> bits(2, 0xffffffffu);
+    const Matrix one = {1};
+    EXPECT_EQ(dbm_analyzeForMinDBM(one.data(), 1, bits.data()), 0u);
+    EXPECT_EQ(bits[0], 0u);
+    const Matrix init2 = {1, 1, I, 1};
+    EXPECT_EQ(dbm_analyzeForMinDBM(init2.data(), 2, bits.data()), 1u);
+    EXPECT_EQ(bits[0], 2u);
+    const Matrix bounded2 = {1, -1, 5, 1};
+    EXPECT_EQ(dbm_analyzeForMinDBM(bounded2.data(), 2, bits.data()), 2u);
+    EXPECT_EQ(bits[0], 6u);
+
+    // x1 = x2 = x3 (one class after clock 0's), x1 <= 4: the chain 1 -> 2 -> 3,
+    // its back cell [3][1], and x1's bounds through the representative.
+    const uint32_t dim = 4;
+    Matrix m = oracle::initZone(dim);
+    for (uint32_t i = 1; i < dim; ++i)
+        for (uint32_t j = 1; j < dim; ++j)
+            if (i != j)
+                m[i * dim + j] = 1;
+    m[1 * dim + 0] = 9;
+    ASSERT_TRUE(dbm_close(m.data(), dim));
+    EXPECT_EQ(dbm_analyzeForMinDBM(m.data(), dim, bits.data()), 5u);
+    std::vector<uint32_t> expected = {0 * dim + 1, 1 * dim + 0, 1 * dim + 2, 2 * dim + 3,
+                                      3 * dim + 1};
+    bits.resize(1);
+    EXPECT_EQ(cellsOf(bits, dim), expected);
+
+    uint32_t indices[2];
+    const uint32_t twoBits = (1u << 1) | (1u << 3);
+    dbm_bitMatrix2indices(&twoBits, 2, indices, 3);
+    EXPECT_EQ(indices[0], 0x10000u);
+    EXPECT_EQ(indices[1], 1u);
+}
+
+} // namespace
