@@ -1,0 +1,41 @@
+#include "storage/AbstractZoneStorage.h"
+
+namespace storage {
+
+AbstractZoneStorage::AbstractZoneStorage(base::DataAllocator* allocator, bool growEarly)
+    : allocator(allocator), table(allocator, growEarly)
+{
+}
+
+AbstractZoneStorage::~AbstractZoneStorage() = default;
+
+void AbstractZoneStorage::reset()
+{
+    table.clear();
+}
+
+std::uint32_t AbstractZoneStorage::linkNew(std::uint32_t hash, std::uint32_t* entry)
+{
+    entry[2] = (hash & 0xffff0000) | 1;
+    std::uint32_t reference = allocator->referenceOf(entry);
+    table.link(hash, reference);
+    return reference + 4 * ENTRY_HEADER_WORDS;
+}
+
+void AbstractZoneStorage::release(std::uint32_t handle, std::uint32_t entryWords)
+{
+    std::uint32_t reference = handle - 4 * ENTRY_HEADER_WORDS;
+    std::uint32_t* entry = table.entry(reference);
+    std::uint32_t references = entry[2] & SATURATED;
+    if (references == SATURATED) {
+        return;
+    }
+    if (references > 1) {
+        --entry[2];
+        return;
+    }
+    table.unlink(reference);
+    allocator->deallocate(entry, entryWords);
+}
+
+}  // namespace storage

@@ -1,0 +1,46 @@
+#include "storage/MinDBMStorage.h"
+
+#include "dbm/mingraph.h"
+
+#include <vector>
+
+namespace storage {
+
+namespace {
+
+// Enough for the bit matrix of 255 clocks, the most a state has.
+constexpr std::size_t LOCAL_BIT_MATRIX_WORDS = 2048;
+
+}  // namespace
+
+MinDBMStorage::MinDBMStorage(base::DataAllocator* allocator, bool growEarly, bool useInt16)
+    : DBMStorage(allocator, growEarly, useInt16)
+{
+}
+
+std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t hash)
+{
+    if (dim == 1) {
+        return 0;
+    }
+    std::size_t words = (std::size_t{dim} * dim + 31) / 32;
+    std::uint32_t local[LOCAL_BIT_MATRIX_WORDS];
+    std::vector<std::uint32_t> large;
+    if (words > LOCAL_BIT_MATRIX_WORDS) {
+        large.resize(words);
+    }
+    std::uint32_t* bitMatrix = large.empty() ? local : large.data();
+    std::uint32_t count = dbm_analyzeForMinDBM(dbm, dim, bitMatrix);
+
+    std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone) {
+        return dbm_isAnalyzedDBMEqualToMinDBM(dbm, dim, bitMatrix, &count, zone);
+    });
+    if (found != 0) {
+        return found;
+    }
+    std::int32_t* entry =
+        dbm_writeAnalyzedDBM(dbm, dim, bitMatrix, count, useInt16, entryAllocator(), ENTRY_HEADER_WORDS);
+    return linkNew(hash, reinterpret_cast<std::uint32_t*>(entry));
+}
+
+}  // namespace storage
