@@ -391,7 +391,9 @@ TEST(TypeCheckerWalk, ChangeSetIsCompleteBeforeLaterEdgesAndFunctions)
                   expected("Guard must be side effect free", edgePath(1, 1, "guard"), viaReference.guard),
                   expected("Guard must be side effect free", edgePath(1, 2, "guard"), viaMember.guard),
                   expected("Guard must be side effect free", edgePath(1, 3, "guard"), viaCallee.guard)}));
-    // Called before its callee was checked, outer saw an empty change set.
+    // Change sets are filled in declaration order: outer was checked before
+    // the callee it names, so it saw an empty set; later saw writer's.
+    EXPECT_EQ(outer.record->changes.count(i), 0u);
     EXPECT_EQ(later.record->changes.count(i), 1u);
     EXPECT_EQ(writer.record->changes.count(i), 1u);
 }
