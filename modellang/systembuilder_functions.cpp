@@ -1,0 +1,269 @@
+#include "modellang/systembuilder.h"
+
+#include <typeinfo>
+
+#include "modellang/typeexception.h"
+
+namespace ORKA {
+
+void SystemBuilder::declFuncBegin(const char* name, uint32_t)
+{
+    closeFunction(); // functions do not nest
+    const type_t result = topType();
+    popType();
+    const type_t type = type_t::createFunction(params, result);
+    if (!getCurrentDeclarationBlock()->addFunction(type, name, currentFun)) {
+        errorHandler->handleError("%s", "Duplicate definition");
+    }
+    frame_t scope = frame_t::createFrame(frame);
+    scope.add(params);
+    frame = scope;
+    params = frame_t::createFrame();
+    currentFun->body = new BlockStatement(scope);
+    blocks.push_back(currentFun->body);
+}
+
+void SystemBuilder::declFuncEnd()
+{
+    closeFunction();
+}
+
+void SystemBuilder::closeFunction()
+{
+    if (currentFun == nullptr) {
+        return;
+    }
+    BlockStatement* body = currentFun->body;
+    // Blocks above the body were never appended to anything: only a syntax
+    // error leaves them, and they are ours to delete.
+    while (!blocks.empty() && blocks.back() != body) {
+        delete blocks.back();
+        blocks.pop_back();
+    }
+    blocks.clear();
+    frame = body->frame.getParent();
+    currentFun = nullptr;
+}
+
+void SystemBuilder::exprCallBegin(const char* name)
+{
+    ExpressionBuilder::exprCallBegin(name);
+    if (currentFun != nullptr && fragments.back().getSymbol() == currentFun->symbol) {
+        throw TypeException("%s", "recursion is not allowed");
+    }
+}
+
+void SystemBuilder::append(Statement* statement)
+{
+    if (blocks.empty()) {
+        delete statement;
+        return;
+    }
+    blocks.back()->push_stat(statement);
+}
+
+Statement* SystemBuilder::takeBody()
+{
+    if (blocks.empty() || blocks.back()->stats.empty()) {
+        return new EmptyStatement();
+    }
+    return blocks.back()->pop_stat();
+}
+
+void SystemBuilder::openBlock(BlockStatement* block)
+{
+    if (blocks.empty()) {
+        delete block;
+        return;
+    }
+    blocks.push_back(block);
+}
+
+BlockStatement* SystemBuilder::closeBlock()
+{
+    if (blocks.size() < 2) {
+        return nullptr; // only the body, or no function
+    }
+    BlockStatement* block = blocks.back();
+    blocks.pop_back();
+    blocks.back()->push_stat(block);
+    return block;
+}
+
+void SystemBuilder::blockBegin()
+{
+    if (blocks.empty()) {
+        return;
+    }
+    frame_t scope = frame_t::createFrame(frame);
+    blocks.push_back(new BlockStatement(scope));
+    frame = scope;
+}
+
+void SystemBuilder::blockEnd()
+{
+    BlockStatement* block = closeBlock();
+    // A switch, case or default shares its surrounding scope.
+    if (block != nullptr && typeid(*block) == typeid(BlockStatement)) {
+        frame = block->frame.getParent();
+    }
+}
+
+void SystemBuilder::emptyStatement()
+{
+    append(new EmptyStatement());
+}
+
+void SystemBuilder::breakStatement()
+{
+    append(new BreakStatement());
+}
+
+void SystemBuilder::continueStatement()
+{
+    append(new ContinueStatement());
+}
+
+void SystemBuilder::exprStatement()
+{
+    append(new ExprStatement(takeTop()));
+}
+
+void SystemBuilder::returnStatement(bool hasValue)
+{
+    if (hasValue) {
+        append(new ReturnStatement(takeTop()));
+    } else {
+        append(new ReturnStatement());
+    }
+}
+
+void SystemBuilder::forBegin()
+{
+}
+
+void SystemBuilder::forEnd()
+{
+    Statement* body = takeBody();
+    requireOperands(3);
+    expression_t step = takeTop();
+    expression_t condition = takeTop();
+    expression_t init = takeTop();
+    append(new ForStatement(init, condition, step, body));
+}
+
+void SystemBuilder::whileBegin()
+{
+}
+
+void SystemBuilder::whileEnd()
+{
+    Statement* body = takeBody();
+    append(new WhileStatement(takeTop(), body));
+}
+
+void SystemBuilder::doWhileBegin()
+{
+}
+
+void SystemBuilder::doWhileEnd()
+{
+    Statement* body = takeBody();
+    append(new DoWhileStatement(body, takeTop()));
+}
+
+void SystemBuilder::ifBegin()
+{
+}
+
+void SystemBuilder::ifElse()
+{
+}
+
+void SystemBuilder::ifEnd(bool hasElse)
+{
+    Statement* otherwise = hasElse ? takeBody() : nullptr;
+    Statement* then = takeBody();
+    append(new IfStatement(takeTop(), then, otherwise));
+}
+
+void SystemBuilder::iterationBegin(const char* name)
+{
+    if (blocks.empty()) {
+        popType(); // no function open: nothing to iterate in
+        return;
+    }
+    frame_t scope = frame_t::createFrame(frame);
+    frame = scope;
+    declVar(name, 0, false);
+    declVarEnd();
+    // Declared in the new scope; a refused declaration leaves the iterator
+    // without symbol, and its error is already recorded.
+    const int32_t index = scope.getIndexOf(name);
+    const symbol_t iterator = index >= 0 ? scope[index] : symbol_t();
+    append(new IterationStatement(iterator, scope, nullptr));
+    const type_t type = iterator != symbol_t() ? iterator.getType() : type_t::VOID_TYPE;
+    if (type.getBase() != type_t::INT || type.getRange().first.empty()) {
+        throw TypeException("%s", "Iterator is limited to integer types with a specified range.");
+    }
+}
+
+void SystemBuilder::iterationEnd(const char*)
+{
+    Statement* body = takeBody();
+    IterationStatement* iteration = dynamic_cast<IterationStatement*>(body);
+    if (iteration != nullptr && iteration->stat == nullptr) {
+        // The body was lost to a syntax error: the iteration itself came back.
+        iteration->stat = new EmptyStatement();
+        body = iteration;
+    } else {
+        iteration = nullptr;
+        if (!blocks.empty() && !blocks.back()->stats.empty()) {
+            iteration = dynamic_cast<IterationStatement*>(blocks.back()->back());
+        }
+        if (iteration == nullptr || iteration->stat != nullptr) {
+            append(body); // no open iteration to give it to
+            return;
+        }
+        iteration->stat = body;
+        body = nullptr;
+    }
+    frame = iteration->frame.getParent();
+    if (body != nullptr) {
+        append(body);
+    }
+}
+
+void SystemBuilder::switchBegin()
+{
+    expression_t condition = takeTop();
+    openBlock(new SwitchStatement(frame, condition));
+}
+
+void SystemBuilder::caseBegin()
+{
+    expression_t condition = takeTop();
+    openBlock(new CaseStatement(frame, condition));
+}
+
+void SystemBuilder::defaultBegin()
+{
+    openBlock(new DefaultStatement(frame));
+}
+
+void SystemBuilder::switchEnd()
+{
+    closeBlock();
+}
+
+void SystemBuilder::caseEnd()
+{
+    closeBlock();
+}
+
+void SystemBuilder::defaultEnd()
+{
+    closeBlock();
+}
+
+} // namespace ORKA
