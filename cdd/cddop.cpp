@@ -103,6 +103,7 @@ node_* apply_top(node_* a, node_* b, uint32_t op)
     if (!a || !b || op > cddop_xor)
         return nullptr;
     cdd_stackguard guard;
+    cdd_errorcond = 0;
     applyop = op;
     node_* res = apply_rec(a, b);
     if (cdd_errorcond) {

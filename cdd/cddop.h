@@ -8,8 +8,10 @@
 // cdd_reduce it denotes the empty set exactly when it is cddfalse.
 //
 // Failure: when a node would need more intervals than cdd_maxcddsize, the
-// kernel prints error -21 and the operation gives null. Every operation
-// given null gives null (and writes nothing); nothing is dereferenced.
+// kernel prints error -21 once, sets cdd_errorcond, the recursion stops and
+// the operation gives null (the condition cleared again). Every operation
+// given null gives null; nothing is dereferenced. Callers that loop until a
+// diagram is cddfalse must stop on null too.
 // Zones are dbm matrices of dimension dim (clock 0 the reference clock).
 
 #include "cdd/kernel.h"

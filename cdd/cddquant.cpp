@@ -211,6 +211,7 @@ node_* cdd_exist(node_* r, const int* levels, const int* clocks)
     if (!r)
         return nullptr;
     cdd_stackguard guard;
+    cdd_errorcond = 0;
     ++opid;
     quantifier q(levels, clocks);
     node_* res = q.run(r);
@@ -226,6 +227,7 @@ node_* cdd_replace(node_* r, const int* levels, const int* clocks)
     if (!r)
         return nullptr;
     cdd_stackguard guard;
+    cdd_errorcond = 0;
     ++opid;
     renamer q(levels, clocks);
     node_* res = q.rec(r);

@@ -316,6 +316,7 @@ node_* cdd_reduce(node_* r)
     if (!r)
         return nullptr;
     cdd_stackguard guard;
+    cdd_errorcond = 0;
     path_walker walker(cddop_and);
     return finish(walker.reduce(r));
 }
@@ -325,6 +326,7 @@ node_* cdd_apply_reduce(node_* a, node_* b, int op)
     if (!a || !b || op < 0 || op > cddop_xor)
         return nullptr;
     cdd_stackguard guard;
+    cdd_errorcond = 0;
     path_walker walker(static_cast<uint32_t>(op));
     return finish(walker.apply_reduce(a, b));
 }
@@ -334,5 +336,6 @@ node_* cdd_reduce2(node_* r)
     if (!r)
         return nullptr;
     cdd_stackguard guard;
+    cdd_errorcond = 0;
     return finish(merge_rec(r));
 }

@@ -197,7 +197,7 @@ TEST(CddNodes, TooManyIntervalsFailCleanly)
     EXPECT_EQ(cdd_make_cdd_node(0, &cdd_refstack[start], 5), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "CDD Error: -21\n");
     cdd_refstacktop = start;
-    cdd_errorcond = 0;
+    EXPECT_EQ(cdd_errorcond, -21);
 
     // An apply whose result needs five intervals gives null, reported once,
     // and leaves the package usable.
@@ -213,6 +213,10 @@ TEST(CddNodes, TooManyIntervalsFailCleanly)
     cdd b(pulse(10, 14));
     ASSERT_NE(a.handle(), nullptr);
     ASSERT_NE(b.handle(), nullptr);
+    // The condition left by the failed node does not fail the next apply.
+    cdd narrow(cdd_apply(a, pulse(4, 12), cddop_and));
+    ASSERT_NE(narrow.handle(), nullptr);
+    EXPECT_EQ(cdd_intervals(narrow), 3u);
     testing::internal::CaptureStderr();
     node_* both = cdd_apply(cdd_neg(a), cdd_neg(b), cddop_and);
     std::string err = testing::internal::GetCapturedStderr();
