@@ -276,6 +276,51 @@ TEST_F(CddOperations, ExtractingOneZoneGivesItBack)
     EXPECT_TRUE(dbm_isEqualToInit(out, 2));
 }
 
+// The pieces come out root first, each taking the first interval that
+// does not lead to cddfalse: the order clients see in deadlock states.
+TEST_F(CddOperations, PiecesComeOutInPathOrder)
+{
+    struct Bound {
+        uint32_t i, j;
+        int32_t raw;
+    };
+    auto zoneOf = [](unsigned dim, std::initializer_list<Bound> bounds) {
+        Zone z(dim * dim);
+        dbm_init(z.data(), dim);
+        for (const Bound& b : bounds)
+            EXPECT_TRUE(dbm_constrain1(z.data(), dim, b.i, b.j, b.raw));
+        return z;
+    };
+    struct Case {
+        const char* name;
+        unsigned dim;
+        Zone base;
+        Zone cut;
+        std::vector<Zone> pieces;
+    };
+    const std::vector<Case> cases = {
+        // x1 <= 10 minus 3 <= x1 <= 5: [0, 3) then (5, 10].
+        {"one clock", 2, zoneOf(2, {{1, 0, 21}}), zoneOf(2, {{1, 0, 11}, {0, 1, -5}}),
+         {zoneOf(2, {{1, 0, 6}}), zoneOf(2, {{1, 0, 21}, {0, 1, -10}})}},
+        // Everything minus x1 <= 2 and x2 <= 2: first x1 <= 2 with x2 > 2
+        // (level (1, 0) before (2, 0)), then x1 > 2.
+        {"two clocks", 3, zoneOf(3, {}), zoneOf(3, {{1, 0, 5}, {2, 0, 5}}),
+         {zoneOf(3, {{1, 0, 5}, {0, 2, -4}}), zoneOf(3, {{0, 1, -4}})}},
+    };
+    for (const Case& c : cases) {
+        cdd d(cdd_reduce(cdd(cdd_apply(cdd(cdd_from_dbm(c.base.data(), c.dim)),
+                                       cdd_neg(cdd(cdd_from_dbm(c.cut.data(), c.dim))), cddop_and))));
+        std::vector<Zone> got;
+        while (d.handle() != cddfalse && got.size() < 10) {
+            Zone z(c.dim * c.dim);
+            cdd rest(cdd_extract_dbm(d, z.data(), c.dim));
+            got.push_back(z);
+            d = cdd_reduce(rest);
+        }
+        EXPECT_EQ(got, c.pieces) << c.name;
+    }
+}
+
 TEST_F(CddOperations, SubtractingAZoneFromItselfLeavesNothing)
 {
     for (unsigned dim = 2; dim <= 4; ++dim) {
