@@ -1,0 +1,157 @@
+// The checker over networks read from model texts by the parser and the
+// system builder. Each record is asserted by its message, its path and the
+// piece of the text its position covers.
+
+#include "modellang/typechecker.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "modellang/parser.h"
+#include "modellang/systembuilder.h"
+
+using namespace ORKA;
+
+namespace {
+
+struct Load {
+    TimedAutomataSystem system;
+    ErrorHandler handler;
+    std::string text;
+
+    // Reads the whole text; answers the records of reading (none expected).
+    std::vector<std::string> read(const std::string& model)
+    {
+        text = model;
+        resetParserState();
+        SystemBuilder builder(&system);
+        parseQOL(text.c_str(), &builder, &handler, true, PART_SYSTEM_TEXT);
+        return records(handler.getErrors());
+    }
+
+    std::vector<std::string> check()
+    {
+        TypeChecker checker(&system, &handler);
+        system.accept(checker);
+        return records(handler.getErrors());
+    }
+
+    // "message @ path: covered text".
+    std::vector<std::string> records(const std::vector<ErrorHandler::error_t>& list) const
+    {
+        std::vector<std::string> out;
+        for (const auto& r : list) {
+            out.push_back(r.msg + " @ " + r.xpath + ": " + covered(r));
+        }
+        return out;
+    }
+
+    std::string covered(const ErrorHandler::error_t& r) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        if (r.first_line < 1 || r.last_line > static_cast<int>(lines.size())) {
+            return "?";
+        }
+        std::string out;
+        for (int l = r.first_line; l <= r.last_line; ++l) {
+            const std::string& line = lines[l - 1];
+            const size_t from = l == r.first_line ? r.first_column - 1 : 0;
+            const size_t to = l == r.last_line ? r.last_column - 1 : line.size();
+            out += line.substr(from, to - from);
+            if (l != r.last_line) {
+                out += "\n";
+            }
+        }
+        return out;
+    }
+};
+
+TEST(TypeCheckerTexts, ModelWithFaults)
+{
+    Load load;
+    ASSERT_EQ(load.read("clock x; int i; int[0,3] k; urgent chan u; broadcast chan b;\n"
+                        "int f() { int[0,3] z = 5; return i; }\n"
+                        "int a[2] = { 1, 2 }; const int N = 3;\n"
+                        "process P() {\n"
+                        "  int w = f();\n"
+                        "  state s0 { x <= N }, s1 { x >= 2 };\n"
+                        "  init s0;\n"
+                        "  trans s0 -> s1 { guard x > 1; sync u!; assign i + 1; },\n"
+                        "        s1 -> s0 { guard x < 5 || x > 7; sync b?; assign x = 0, k = 4; };\n"
+                        "}\n"
+                        "system P;\n"),
+              std::vector<std::string>{});
+    const std::string P = "/nta/template[1]";
+    EXPECT_EQ(load.check(),
+              (std::vector<std::string>{
+                  "Initialiser is out of range @ /nta/declaration: 5",
+                  "Invalid invariant expression @ " + P +
+                      "/location[2]/label[@kind=\"invariant\"]: x >= 2",
+                  "Clock guards are not allowed on urgent edges. @ " + P +
+                      "/transition[1]/label[@kind=\"synchronisation\"]: u!",
+                  "Invalid guard @ " + P + "/transition[2]/label[@kind=\"guard\"]: x < 5 || x > 7",
+                  "Clock guards are not allowed on broadcast receivers. @ " + P +
+                      "/transition[2]/label[@kind=\"synchronisation\"]: b?",
+              }));
+    EXPECT_EQ(load.records(load.handler.getWarnings()),
+              std::vector<std::string>{"Expression does not have any effect @ " + P +
+                                       "/transition[1]/label[@kind=\"assignment\"]: i + 1"});
+}
+
+TEST(TypeCheckerTexts, CleanModelIsTypedForTheCompiler)
+{
+    Load load;
+    ASSERT_EQ(load.read("clock x, y; int[0,5] i; chan c[3];\n"
+                        "typedef struct { int a; bool b; } R;\n"
+                        "const R r0 = { b: true, a: 2 };\n"
+                        "int sq(int v) { return v * v; }\n"
+                        "process P(const int n) {\n"
+                        "  int arr[n + 1];\n"
+                        "  state s { x <= 4 && y - x < 2 }; init s;\n"
+                        "  trans s -> s { select j : int[0, n]; guard x >= 1 && i < r0.a; "
+                        "sync c[j]!; assign i = sq(j) % 5, x = 0; };\n"
+                        "}\n"
+                        "Q = P(2); system Q;\n"),
+              std::vector<std::string>{});
+    EXPECT_EQ(load.check(), std::vector<std::string>{});
+    EXPECT_FALSE(load.handler.hasWarnings());
+
+    const template_t& p = load.system.getTemplates().front();
+    const edge_t& e = p.edges.front();
+    EXPECT_TRUE(p.states.front().invariant.getType() == type_t::INVARIANT);
+    EXPECT_TRUE(e.guard.getType() == type_t::GUARD);
+    EXPECT_TRUE(e.guard[1].getType() == type_t::INT);
+    EXPECT_TRUE(e.assignment.getType() == type_t::CLOCK); // the comma's right side
+    // The designated record constant is valued in field order.
+    const declarations_t& globals = load.system.getGlobals();
+    const variable_t& r0 = globals.variables.back();
+    const expression_t value = load.system.getConstantValuation().at(r0.symbol);
+    EXPECT_TRUE(value == r0.initialiser);
+    EXPECT_TRUE(value.getType() == r0.symbol.getType());
+    EXPECT_EQ(value[0].toString(), "2");
+    // sq's change set holds what its body writes: nothing persistent.
+    EXPECT_TRUE(globals.functions.front().changes.empty());
+}
+
+TEST(TypeCheckerTexts, SizesAndRangesTheCompiledModelCouldNotEvaluate)
+{
+    Load load;
+    ASSERT_EQ(load.read("int g() { return 2; }\n"
+                        "int a[g()];\n"
+                        "void h(int n) { int b[n]; for (k : int[0, n]) { b[k] = 0; } }\n"
+                        "process P() { state s; init s; trans s -> s { select j : int[0, g()]; }; }\n"
+                        "system P;\n"),
+              std::vector<std::string>{});
+    const std::string C = "Constant expression expected @ ";
+    EXPECT_EQ(load.check(),
+              (std::vector<std::string>{
+                  C + "/nta/declaration: g()", C + "/nta/declaration: n", C + "/nta/declaration: n",
+                  C + "/nta/template[1]/transition[1]/label[@kind=\"select\"]: g()"}));
+}
+
+} // namespace
