@@ -109,38 +109,11 @@ node_* path_walker::reduce(node_* r)
     return list.make(static_cast<int>(level));
 }
 
-// Terminal rules of conjunction and exclusive or; null when none applies.
-node_* terminal_rule(node_* a, node_* b, uint32_t op)
-{
-    if (op == cddop_and) {
-        if (a == b || b == cddtrue)
-            return a;
-        if (a == cddfalse || b == cddfalse || a == cdd_neg(b))
-            return cddfalse;
-        if (a == cddtrue)
-            return b;
-        return nullptr;
-    }
-    if (a == b)
-        return cddfalse;
-    if (a == cdd_neg(b))
-        return cddtrue;
-    if (a == cddfalse)
-        return b;
-    if (b == cddfalse)
-        return a;
-    if (a == cddtrue)
-        return cdd_neg(b);
-    if (b == cddtrue)
-        return cdd_neg(a);
-    return nullptr;
-}
-
 node_* path_walker::apply_reduce(node_* a, node_* b)
 {
     if (cdd_errorcond)
         return nullptr;
-    if (node_* t = terminal_rule(a, b, op_))
+    if (node_* t = cdd_apply_terminal(a, b, op_))
         return reduce(t);
     if (reinterpret_cast<uintptr_t>(a) > reinterpret_cast<uintptr_t>(b))
         std::swap(a, b);

@@ -5,7 +5,35 @@
 // intervals of an operand, building the pair list of a new node on the
 // reference stack, and holding temporaries. Internal to the package.
 
+#include "cdd/cddop.h"
 #include "cdd/kernel.h"
+
+// Terminal rules of conjunction and exclusive or; null when none applies.
+inline node_* cdd_apply_terminal(node_* a, node_* b, uint32_t op)
+{
+    if (op == cddop_and) {
+        if (a == b || b == cddtrue)
+            return a;
+        if (a == cddfalse || b == cddfalse || a == cdd_neg(b))
+            return cddfalse;
+        if (a == cddtrue)
+            return b;
+        return nullptr;
+    }
+    if (a == b)
+        return cddfalse;
+    if (a == cdd_neg(b))
+        return cddtrue;
+    if (a == cddfalse)
+        return b;
+    if (b == cddfalse)
+        return a;
+    if (a == cddtrue)
+        return cdd_neg(b);
+    if (b == cddtrue)
+        return cdd_neg(a);
+    return nullptr;
+}
 
 // Low and high child of a BDD reference, its complement applied.
 inline void cdd_bdd_children(node_* r, node_*& low, node_*& high)
