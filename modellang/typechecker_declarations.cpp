@@ -1,6 +1,7 @@
 // Declarations, declared types and initialisers.
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "modellang/inlinestack.h"
