@@ -32,8 +32,9 @@ namespace ORKA {
 // an empty type stack takes the void type; label callbacks outside an open
 // edge take their operands and change nothing; a function body that a text
 // left open (its closing callback never came) is closed when the next text
-// starts (setErrorHandler) or the reader reports a template, location or
-// edge itself, so that later declarations land where they belong.
+// starts (setErrorHandler) or a template, location, edge, process or the end
+// of the model is reported, so that later declarations land where they
+// belong; a template or edge left open is closed by the next one.
 class SystemBuilder : public ExpressionBuilder {
 public:
     // A builder over `system`, which it fills and does not own.
@@ -42,6 +43,8 @@ public:
     // body itself belongs to its function record.
     ~SystemBuilder() override;
 
+    // Called at the start of every parse: also closes a function body that
+    // an earlier text left open.
     void setErrorHandler(ErrorHandler* handler) override;
 
     // --- Types and declarations.
@@ -58,6 +61,7 @@ public:
     // "Constant fields not allowed in struct" and "Invalid type in
     // structure" with the entries in place.
     void structField(const char* name, uint32_t dim) override;
+    // The ...End callbacks of declarations take the declaration's type entry.
     void structFieldEnd() override;
     // Declares `name` in the current scope as a type name.
     void declTypeDef(const char* name, uint32_t dim) override;
@@ -77,7 +81,10 @@ public:
     // type are not allowed" with the parameter kept.
     void declParameter(const char* name, bool reference, uint32_t dim) override;
     void declParameterEnd() override;
+    // Adds a progress measure (the top) with its guard (below) when flagged.
     void declProgress(bool hasGuard) override;
+    // Store the top expression as the network's before- or after-update
+    // expression, replacing an earlier one.
     void beforeUpdate() override;
     void afterUpdate() override;
 
@@ -92,6 +99,11 @@ public:
     // Also throws "recursion is not allowed" for a call of the function
     // whose body is open.
     void exprCallBegin(const char* name) override;
+    // Statements are appended to the innermost open block, which owns them;
+    // an End callback takes its body (or branches) back as the last
+    // statements appended, and its expressions from the top of the stack.
+    // blockBegin and iterationBegin open a child scope, their End callbacks
+    // close it; switch, case and default share the scope around them.
     void blockBegin() override;
     void blockEnd() override;
     void emptyStatement() override;
@@ -126,7 +138,10 @@ public:
     // records "Identifier defined multiple times" when the current scope
     // already holds the name.
     void procBegin(const char* name, uint32_t n) override;
+    // Leaves the template's frame for the global scope.
     void procEnd() override;
+    // Adds a location with the top expression as invariant when flagged;
+    // throws "Duplicate definition of %s" after adding a repeated name.
     void procState(const char* name, bool hasInvariant) override;
     // Mark a location; record "Location expected here" or "States cannot be
     // committed and urgent at the same time." and change nothing.
@@ -138,12 +153,15 @@ public:
     // scope; throws "No such location (source)" / "(destination)" with no
     // edge added.
     void procEdgeBegin(const char* from, const char* to) override;
+    // Leaves the edge's select scope; nothing when no edge is open.
     void procEdgeEnd(const char* from, const char* to) override;
+    // The label callbacks fill the open edge; each takes its operand.
     // Throws "Integer type expected here" and "Range must be specified".
     void procSelect(const char* id) override;
     void procGuard() override;
     void procSync(Constants::synchronisation_t type) override;
     void procUpdate() override;
+    // Notes where the arguments begin on the expression stack.
     void instantiationBegin(const char* name, const char* templateName) override;
     // Throws "Unknown identifier" and "Not a template: %s" with the
     // arguments left; records "Too few arguments" and "Too many arguments".

@@ -157,6 +157,23 @@ TEST_F(TemplateBuilderTest, RefusedInstantiationLeavesItsArguments)
     EXPECT_EQ(load.builder.getExpressions().size(), 2u);
 }
 
+// The reader parses a template's parameter list as a text of its own,
+// then opens the template itself: the parameters wait for it.
+TEST_F(TemplateBuilderTest, ParametersOfOneTextGoToTheNextTemplate)
+{
+    Load load;
+    EXPECT_EQ(load.parse("int a, int &b, const int c", PART_PARAMETERS), 3);
+    load.builder.procBegin("P", 3);
+    load.parse("int v = a + c;", PART_LOCAL_DECLARATIONS);
+    load.builder.procEnd();
+    load.builder.procBegin("R", 0);
+    load.builder.procEnd();
+    EXPECT_EQ(load.network(),
+              (Lines{"template P(a: " DEFAULT_INT "; b: ref int; c: const int)",
+                     "  var v: " DEFAULT_INT " = a + c", "  init -", "template R()", "  init -"}));
+    EXPECT_EQ(load.errors(), Lines{});
+}
+
 // Labels outside an open edge take their operands and change nothing.
 TEST_F(TemplateBuilderTest, LabelsWithoutAnOpenEdge)
 {
