@@ -2,6 +2,8 @@
 
 #include "modellang/typeexception.h"
 
+#include <vector>
+
 namespace ORKA {
 
 SystemBuilder::SystemBuilder(TimedAutomataSystem* system)
@@ -52,6 +54,39 @@ type_t SystemBuilder::getElementTypeOfArray(type_t type)
         type = type.getSub();
     }
     return type;
+}
+
+type_t SystemBuilder::withRangedIntegers(type_t type)
+{
+    static const prefix::prefix_t bits[] = {prefix::URGENT,    prefix::COMMITTED,
+                                            prefix::CONSTANT,  prefix::BROADCAST,
+                                            prefix::REFERENCE, prefix::META};
+    auto copyPrefixes = [](const type_t& from, type_t to) {
+        for (prefix::prefix_t bit : bits) {
+            if (from.hasPrefix(bit)) {
+                to = to.setPrefix(true, bit);
+            }
+        }
+        return to;
+    };
+    std::vector<type_t> levels; // outermost first; deep arrays without recursion
+    type_t element = type;
+    while (element.getBase() == type_t::ARRAY) {
+        if (element.hasPrefix(prefix::CONSTANT)) {
+            return type;
+        }
+        levels.push_back(element);
+        element = element.getSub();
+    }
+    if (element.getBase() != type_t::INT || element.hasPrefix(prefix::CONSTANT) ||
+        !element.getRange().first.empty()) {
+        return type;
+    }
+    type_t rebuilt = copyPrefixes(element, defaultInt());
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        rebuilt = copyPrefixes(*level, type_t::createArray(level->getArraySize(), rebuilt));
+    }
+    return rebuilt;
 }
 
 type_t SystemBuilder::buildArrayType(type_t type, uint32_t n)
@@ -147,6 +182,8 @@ void SystemBuilder::structField(const char* name, uint32_t dim)
     type_t type = declared;
     if (type.getBase() == type_t::INT && type.getRange().first.empty()) {
         type = defaultInt();
+    } else {
+        type = withRangedIntegers(type); // elements of a typedef'd int array
     }
     type = buildArrayType(type, dim);
     typeStack.back() = TypeEntry{type, name};

@@ -200,6 +200,11 @@ protected:
     void popType();
     // An int with the default range [-32767, 32767].
     type_t defaultInt();
+    // `type` where a non-constant int without range, alone or as the
+    // element of (non-constant) array levels, has the default range; prefix
+    // bits are kept. Types that a type name stands for reach declarations
+    // without ranges, and a non-constant integer always needs one.
+    type_t withRangedIntegers(type_t type);
 
     // Appends a finished statement to the innermost open block; without an
     // open function it is dropped.

@@ -26,6 +26,8 @@ void SystemBuilder::declVar(const char* name, uint32_t dim, bool hasInit)
             errorHandler->handleError("%s", "Constant must not have a range specification");
             type = type_t::INT.setPrefix(true, prefix::CONSTANT);
         }
+    } else {
+        type = withRangedIntegers(type); // elements of a typedef'd int array
     }
     type = buildArrayType(type, dim);
 

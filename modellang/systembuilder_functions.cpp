@@ -9,7 +9,8 @@ namespace ORKA {
 void SystemBuilder::declFuncBegin(const char* name, uint32_t)
 {
     closeFunction(); // functions do not nest
-    const type_t result = topType();
+    // A result without range gets the default one, as an int variable would.
+    const type_t result = withRangedIntegers(topType());
     popType();
     const type_t type = type_t::createFunction(params, result);
     if (!getCurrentDeclarationBlock()->addFunction(type, name, currentFun)) {

@@ -69,9 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "var e: const int = 1 (constant)", "var e: const int = -"},
                  {"Duplicate definition of identifier d @1.16-1.21",
                   "Duplicate definition of identifier e @1.50-1.55"}},
-        TextCase{"TypedefsKeepNoRange", PART_DECLARATIONS,
+        // Type names keep no range; a variable declared through one gets it.
+        TextCase{"TypedefsKeepNoRangeTheirVariablesDo", PART_DECLARATIONS,
                  "typedef int A[3]; A v; typedef struct { int f; } R; R r; typedef int B, C[2];",
-                 {"typedef A: array(3, int)", "var v: array(3, int) = -",
+                 {"typedef A: array(3, int)", "var v: array(3, " DEFAULT_INT ") = -",
                   "typedef R: struct{f: " DEFAULT_INT "}", "var r: struct{f: " DEFAULT_INT "} = -",
                   "typedef B: int", "typedef C: array(2, int)"},
                  {}},
@@ -123,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "  body [c, k, ok, u]"},
                  {"Value parameters of this type are not allowed @1.8-1.14",
                   "Value parameters of this type are not allowed @1.15-1.23"}},
-        TextCase{"ReturnTypeKeepsNoRange", PART_DECLARATIONS, "int f() { return 1; }",
-                 {"function f: function() -> int", "  body []", "    return 1"},
+        TextCase{"ReturnTypeGetsTheDefaultRange", PART_DECLARATIONS, "int f() { return 1; }",
+                 {"function f: function() -> " DEFAULT_INT, "  body []", "    return 1"},
                  {}}),
     caseName);
 

@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"ScopesOfParametersAndBlocks", PART_DECLARATIONS,
                  "int f(int a) { int x; { int y; y = a; } return x; } int b = a;",
-                 {"function f: function(a: " DEFAULT_INT ") -> int",
+                 {"function f: function(a: " DEFAULT_INT ") -> " DEFAULT_INT,
                   "  local x: " DEFAULT_INT " = -", "  local y: " DEFAULT_INT " = -",
                   "  body [a, x]", "    block [y]", "      expr y = a", "    return x",
                   "var b: " DEFAULT_INT " = 0"},
@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Unknown identifier: y @1.23-1.24"}},
         TextCase{"DirectRecursionOnly", PART_DECLARATIONS,
                  "int f() { return f(); } int g() { return f(); }",
-                 {"function f: function() -> int", "  body []", "    return f()",
-                  "function g: function() -> int", "  body []", "    return f()"},
+                 {"function f: function() -> " DEFAULT_INT, "  body []", "    return f()",
+                  "function g: function() -> " DEFAULT_INT, "  body []", "    return f()"},
                  {"recursion is not allowed @1.18-1.20"}},
         TextCase{"DuplicateFunctionGetsItsOwnBody", PART_DECLARATIONS,
                  "void f() { } void f() { int z; z = 1; }",
@@ -134,7 +134,7 @@ TEST_F(FunctionBuilderTest, BlockLeftOpenInsideOneText)
                PART_DECLARATIONS);
     EXPECT_EQ(load.network(),
               (Lines{"function f: function() -> void", "  body []", "var w: " DEFAULT_INT " = -",
-                     "typedef T: int", "function h: function() -> int", "  body []", "    return w"}));
+                     "typedef T: int", "function h: function() -> " DEFAULT_INT, "  body []", "    return w"}));
     EXPECT_EQ(load.errors(),
               (Lines{"syntax error, unexpected ';' @1.22-1.23", "Unknown identifier: z @1.24-1.25",
                      "syntax error, unexpected '}', expecting T_STRUCT or T_TYPENAME @1.33-1.34"}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "modellang/rangechecker.h"
 #include "modellang/systembuilder.h"
 #include "modellang/typechecker.h"
 #include "parserfixture.h"
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "assign x = 0, v++; }; } Q = P(3); system Q;",
                  {"var x: clock = -", "template P(N: const int)",
                   "  var v: " DEFAULT_INT " = -", "  var y: clock = -",
-                  "  function f: function() -> int", "    body []", "      return v + N",
+                  "  function f: function() -> " DEFAULT_INT, "    body []", "      return v + N",
                   "  location a: location inv y <= N", "  location b: location", "  init a",
                   "  edge a -> b guard f() > 0 sync - update x = 0, v++",
                   "instance Q of P(N=3)", "process 0 Q of P(N=3)"},
@@ -196,9 +197,10 @@ TEST_F(TemplateBuilderTest, LabelsWithoutAnOpenEdge)
     EXPECT_EQ(load.errors(), Lines{});
 }
 
-// Constants, reference parameters, typedefs, return types and the elements
-// of a named array type keep no range; the type checker accepts them.
-TEST_F(TemplateBuilderTest, IntegersWithoutRangeAreAcceptedByTheChecker)
+// Constants, reference parameters and type names keep no range; variables
+// declared through a type name and function results get the default range,
+// so the checker accepts the model and every integer it reads is bounded.
+TEST_F(TemplateBuilderTest, IntegersReadByTheModelAreBounded)
 {
     Load load;
     load.parse("const int N = 3; typedef int A[2]; A arr; typedef int T; T t; "
@@ -211,6 +213,15 @@ TEST_F(TemplateBuilderTest, IntegersWithoutRangeAreAcceptedByTheChecker)
     TypeChecker checker(&load.system, &load.handler);
     load.system.accept(checker);
     EXPECT_EQ(load.errors(), Lines{});
+
+    const edge_t& edge = load.system.getTemplates().front().edges.front();
+    const RangeChecker ranges(&load.system, load.system.getProcesses().front());
+    const range_t sum = ranges.getRange(edge.assignment[1]); // f(p) + arr[1]
+    EXPECT_EQ(sum.lower, -65534);
+    EXPECT_EQ(sum.upper, 65534);
+    const range_t call = ranges.getRange(edge.guard[0][0][0]); // g() of g() < 2
+    EXPECT_EQ(call.lower, -32767);
+    EXPECT_EQ(call.upper, 32767);
 }
 
 } // namespace
