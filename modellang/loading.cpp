@@ -1,0 +1,118 @@
+#include "modellang/loading.h"
+
+#include <libxml/xmlreader.h>
+
+#include <cstring>
+#include <string>
+
+#include "modellang/expressionbuilder.h"
+#include "modellang/parser.h"
+#include "modellang/systembuilder.h"
+#include "modellang/typechecker.h"
+#include "modellang/xmlreader.h"
+
+using namespace ORKA;
+
+namespace {
+
+// libxml2 options: CDATA sections arrive as text; never a network access,
+// and no option that loads a DTD or substitutes entities.
+const int MEMORY_OPTIONS = XML_PARSE_NOCDATA | XML_PARSE_NONET;
+const int FILE_OPTIONS = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET;
+
+// Walks the document of `reader`, which it takes; `source` names the
+// document in the record made when libxml2 could not open it.
+int walk(xmlTextReaderPtr reader, const std::string& source, ParserBuilder* builder,
+         ErrorHandler* handler, bool newSyntax)
+{
+    if (reader == nullptr) {
+        // Nothing read is no empty model.
+        handler->setCurrentPath(nullptr);
+        handler->handleError("%s", ("Cannot read " + source).c_str());
+        return -1;
+    }
+    try {
+        XMLReader document(reader, builder, handler, newSyntax);
+        document.nta();
+    } catch (const XMLReader::Abandoned&) {
+        return -1;
+    }
+    return 0;
+}
+
+// Type-checks what was read when reading recorded no error; answers whether
+// the handler holds no error.
+bool check(TimedAutomataSystem* system, ErrorHandler* handler)
+{
+    if (!handler->hasErrors()) {
+        TypeChecker checker(system, handler);
+        system->accept(checker);
+    }
+    handler->setCurrentPath(nullptr);
+    return !handler->hasErrors();
+}
+
+} // namespace
+
+int parseXMLBuffer(const char* text, ParserBuilder* builder, ErrorHandler* handler,
+                   bool newSyntax)
+{
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(text, static_cast<int>(std::strlen(text)), "", "", MEMORY_OPTIONS);
+    return walk(reader, "XML document", builder, handler, newSyntax);
+}
+
+int parseXMLFile(const char* filename, ParserBuilder* builder, ErrorHandler* handler,
+                 bool newSyntax)
+{
+    xmlTextReaderPtr reader = xmlReaderForFile(filename, "", FILE_OPTIONS);
+    return walk(reader, filename, builder, handler, newSyntax);
+}
+
+bool parseXMLBuffer(const char* text, ErrorHandler* handler, TimedAutomataSystem* system,
+                    bool newSyntax)
+{
+    SystemBuilder builder(system);
+    // An abandoned walk has recorded its cause: the result adds nothing.
+    parseXMLBuffer(text, &builder, handler, newSyntax);
+    return check(system, handler);
+}
+
+bool parseXMLFile(const char* filename, ErrorHandler* handler, TimedAutomataSystem* system,
+                  bool newSyntax)
+{
+    SystemBuilder builder(system);
+    parseXMLFile(filename, &builder, handler, newSyntax);
+    return check(system, handler);
+}
+
+bool parseQOL(const char* text, ErrorHandler* handler, TimedAutomataSystem* system,
+              bool newSyntax)
+{
+    SystemBuilder builder(system);
+    parseQOL(text, &builder, handler, newSyntax, PART_SYSTEM_TEXT);
+    return check(system, handler);
+}
+
+bool parseQOL(FILE* stream, ErrorHandler* handler, TimedAutomataSystem* system, bool newSyntax)
+{
+    SystemBuilder builder(system);
+    parseQOL(stream, &builder, handler, newSyntax);
+    return check(system, handler);
+}
+
+expression_t parseExpression(const char* text, ErrorHandler* handler,
+                             TimedAutomataSystem* system, bool newSyntax)
+{
+    ExpressionBuilder builder(system);
+    parseQOL(text, &builder, handler, newSyntax, PART_EXPRESSION);
+    expression_t result;
+    if (!builder.getExpressions().empty())
+        result = builder.getExpressions().back();
+    if (!handler->hasErrors()) {
+        TypeChecker checker(system, handler);
+        checker.checkExpression(result);
+    }
+    handler->setCurrentPath(nullptr);
+    return result;
+}

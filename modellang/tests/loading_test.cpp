@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "modellang/loading.h"
+#include "modellang/parser.h"
+#include "modellang/systembuilder.h"
+#include "parserfixture.h"
+#include "tracebuilder.h"
+
+using namespace ORKA;
+using ORKA::testing::positionText;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Loading = ORKA::testing::ParserTest;
+
+// "message @path @position" per record.
+Lines records(const std::vector<ErrorHandler::error_t>& list)
+{
+    Lines lines;
+    for (const ErrorHandler::error_t& e : list)
+        lines.push_back(e.msg + " @" + e.xpath + " @" +
+                        positionText(e.first_line, e.first_column, e.last_line, e.last_column));
+    return lines;
+}
+
+bool typed(const expression_t& e)
+{
+    return !e.empty() && !(e.getType().getBase() == type_t::UNKNOWN);
+}
+
+// Two templates. P: locations A (invariant) and B, one edge with all four
+// labels. Q: locations C and D; `qInvariant` on D, `qGuard` on its second
+// edge.
+std::string model(const std::string& qInvariant = "y &lt;= 3", const std::string& qGuard = "y > 0",
+                  const std::string& pGuard = "x &gt; 0 &amp;&amp; c &gt;= 2")
+{
+    return "<nta><declaration>int x; clock c; chan ch; broadcast chan b;</declaration>"
+           "<template><name>P</name><location id=\"a\"><name>A</name>"
+           "<label kind=\"invariant\">c &lt;= 5</label></location>"
+           "<location id=\"b\"><name>B</name></location><init ref=\"a\"/>"
+           "<transition><source ref=\"a\"/><target ref=\"b\"/>"
+           "<label kind=\"select\">i : int[0,2]</label>"
+           "<label kind=\"guard\">" +
+           pGuard +
+           "</label>"
+           "<label kind=\"synchronisation\">b!</label>"
+           "<label kind=\"assignment\">x = x + i, c = 0</label></transition></template>"
+           "<template><name>Q</name><declaration>int y;</declaration>"
+           "<location id=\"c\"><name>C</name></location>"
+           "<location id=\"d\"><name>D</name><label kind=\"invariant\">" +
+           qInvariant +
+           "</label></location><init ref=\"c\"/>"
+           "<transition><source ref=\"c\"/><target ref=\"d\"/></transition>"
+           "<transition><source ref=\"d\"/><target ref=\"c\"/>"
+           "<label kind=\"guard\">" +
+           qGuard +
+           "</label></transition></template>"
+           "<system>system P, Q;</system></nta>";
+}
+
+TEST_F(Loading, WellFormedDocumentIsAcceptedAndTyped)
+{
+    TimedAutomataSystem system;
+    ErrorHandler handler;
+    EXPECT_TRUE(parseXMLBuffer(model().c_str(), &handler, &system, true));
+    EXPECT_EQ(records(handler.getErrors()), Lines{});
+    EXPECT_EQ(records(handler.getWarnings()), Lines{});
+
+    ASSERT_EQ(system.getTemplates().size(), 2u);
+    template_t& p = system.getTemplates()[0];
+    ASSERT_EQ(p.states.size(), 2u);
+    ASSERT_EQ(p.edges.size(), 1u);
+    EXPECT_EQ(p.initialLocation, p.states[0].symbol);
+    EXPECT_EQ(p.states[1].symbol.getName(), "B");
+    // The checker typed the operator expressions, which the builder leaves
+    // untyped.
+    EXPECT_TRUE(typed(p.states[0].invariant));
+    EXPECT_TRUE(typed(p.edges[0].guard));
+    EXPECT_TRUE(typed(p.edges[0].assignment));
+    EXPECT_FALSE(p.edges[0].sync.empty());
+    EXPECT_EQ(p.edges[0].guard.toString(), "x > 0 && c >= 2");
+    ASSERT_EQ(system.getProcesses().size(), 2u);
+    EXPECT_EQ(system.getProcesses()[1].templ, &system.getTemplates()[1]);
+}
+
+TEST_F(Loading, SyntaxErrorsKeepTheTypeCheckerAway)
+{
+    // The invariant of Q's location D would be refused by the checker.
+    TimedAutomataSystem system;
+    ErrorHandler handler;
+    EXPECT_FALSE(parseXMLBuffer(model("y = 1", "y > 0", "x &gt; ").c_str(), &handler, &system,
+                                true));
+    ASSERT_FALSE(handler.getErrors().empty());
+    for (const ErrorHandler::error_t& e : handler.getErrors())
+        EXPECT_EQ(e.xpath, "/nta/template[1]/transition[1]/label[2]") << e.msg;
+    EXPECT_EQ(handler.getErrors()[0].msg.rfind("syntax error", 0), 0u);
+}
+
+TEST_F(Loading, TypeErrorsCarryTheCheckersPaths)
+{
+    TimedAutomataSystem system;
+    ErrorHandler handler;
+    EXPECT_FALSE(parseXMLBuffer(model("y = 1", "y = 2").c_str(), &handler, &system, true));
+    EXPECT_EQ(records(handler.getErrors()),
+              (Lines{"Invariant must be side effect free "
+                     "@/nta/template[2]/location[2]/label[@kind=\"invariant\"] @1.1-1.6",
+                     "Guard must be side effect free "
+                     "@/nta/template[2]/transition[2]/label[@kind=\"guard\"] @1.1-1.6"}));
+}
+
+TEST_F(Loading, WarningsDoNotFailTheLoad)
+{
+    std::string document = model();
+    document.replace(document.find("x = x + i, c = 0"), 16, "x == i");
+    TimedAutomataSystem system;
+    ErrorHandler handler;
+    EXPECT_TRUE(parseXMLBuffer(document.c_str(), &handler, &system, true));
+    EXPECT_EQ(records(handler.getWarnings()),
+              Lines{"Expression does not have any effect "
+                    "@/nta/template[1]/transition[1]/label[@kind=\"assignment\"] @1.1-1.7"});
+}
+
+TEST_F(Loading, BuilderRefusalsAreRecordedAtTheReadersPath)
+{
+    // A second location named A, the last of its template: the refusal
+    // carries the path of the init element the walk looked ahead to.
+    std::string document = model();
+    document.replace(document.find("<init ref=\"a\"/>"), 0,
+                     "<location id=\"a2\"><name>A</name></location>");
+    TimedAutomataSystem system;
+    ErrorHandler handler;
+    EXPECT_FALSE(parseXMLBuffer(document.c_str(), &handler, &system, true));
+    // The last text parsed was the invariant of the first A.
+    EXPECT_EQ(records(handler.getErrors()),
+              Lines{"Duplicate definition of A @/nta/template[1]/init @1.1-1.7"});
+}
+
+struct FailedDocument {
+    const char* label;
+    std::string document;
+    Lines errors;
+};
+
+void PrintTo(const FailedDocument& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class PartialDocuments : public ORKA::testing::ParserCaseTest<FailedDocument> {};
+
+TEST_P(PartialDocuments, AreNeverAccepted)
+{
+    // What was read before the walk stopped is clean, so only the cause of
+    // the stop fails the load.
+    const FailedDocument& c = GetParam();
+    TimedAutomataSystem system;
+    ErrorHandler handler;
+    EXPECT_FALSE(parseXMLBuffer(c.document.c_str(), &handler, &system, true));
+    EXPECT_EQ(records(handler.getErrors()), c.errors);
+}
+
+std::string cut(const std::string& text, const std::string& from)
+{
+    return text.substr(0, text.find(from));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, PartialDocuments,
+    ::testing::Values(
+        FailedDocument{"Truncated", cut(model(), "<system>"),
+                       {"Malformed XML document @/nta/template[2] @-1.-1--1.-1"}},
+        FailedDocument{"NoSystem", cut(model(), "<system>") + "</nta>",
+                       {"Unexpected end of document @/nta @-1.-1--1.-1"}},
+        FailedDocument{"UnknownElement",
+                       cut(model(), "<template><name>Q") + "<queries/>" +
+                           model().substr(model().find("<template><name>Q")),
+                       {"Unknown element queries @/nta/template[1] @-1.-1--1.-1"}},
+        FailedDocument{"ForwardReference",
+                       cut(model(), "<transition>") +
+                           "<transition><source ref=\"a\"/><target ref=\"d\"/></transition>"
+                           "</template>" +
+                           model().substr(model().find("<template><name>Q")),
+                       {"Unknown location id d @/nta/template[1]/transition[1]/target "
+                        "@-1.-1--1.-1"}},
+        FailedDocument{"ElementOutOfOrder",
+                       cut(model(), "<template><name>Q") + "<imports/>" +
+                           model().substr(model().find("<template><name>Q")),
+                       {"Unexpected element imports @/nta/imports @-1.-1--1.-1"}}),
+    [](const ::testing::TestParamInfo<FailedDocument>& info) { return info.param.label; });
+
+TEST_F(Loading, MalformedDocumentLevels)
+{
+    const char* const text = "<nta><declaration>int x;</declaration>";
+    ORKA::testing::TraceBuilder builder;
+    ErrorHandler builderErrors;
+    EXPECT_EQ(parseXMLBuffer(text, &builder, &builderErrors, true), -1);
+    TimedAutomataSystem system;
+    ErrorHandler modelErrors;
+    EXPECT_FALSE(parseXMLBuffer(text, &modelErrors, &system, true));
+    EXPECT_EQ(records(modelErrors.getErrors()), records(builderErrors.getErrors()));
+    EXPECT_EQ(modelErrors.getErrors().size(), 1u);
+}
+
+TEST_F(Loading, TheHandlerKeepsNoPathOfTheLoad)
+{
+    // After reading only, and after the type checker reported.
+    const std::string documents[] = {model(), model("y = 1"), "<nta/>"};
+    for (const std::string& document : documents) {
+        TimedAutomataSystem system;
+        ErrorHandler handler;
+        parseXMLBuffer(document.c_str(), &handler, &system, true);
+        handler.handleError("%s", "later");
+        EXPECT_EQ(handler.getErrors().back().xpath, "");
+        EXPECT_EQ(handler.getErrors().back().first_line, -1);
+    }
+}
+
+TEST_F(Loading, FilesAndTexts)
+{
+    char path[] = "/tmp/loading_modelXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_NE(fd, -1);
+    const std::string document = model();
+    ASSERT_EQ(write(fd, document.data(), document.size()),
+              static_cast<ssize_t>(document.size()));
+    close(fd);
+    {
+        TimedAutomataSystem system;
+        ErrorHandler handler;
+        EXPECT_TRUE(parseXMLFile(path, &handler, &system, true));
+        EXPECT_EQ(system.getTemplates().size(), 2u);
+        EXPECT_EQ(system.getProcesses().size(), 2u);
+    }
+    unlink(path);
+    {
+        TimedAutomataSystem system;
+        ErrorHandler handler;
+        EXPECT_FALSE(parseXMLFile(path, &handler, &system, true));
+        EXPECT_EQ(records(handler.getErrors()),
+                  Lines{"Cannot read " + std::string(path) + " @ @-1.-1--1.-1"});
+    }
+
+    const char* const text = "int x;\n"
+                             "process P() { state a, b; init a;"
+                             " trans a -> b { guard x > 1; assign x = 0; }; }\n"
+                             "system P;";
+    {
+        TimedAutomataSystem system;
+        ErrorHandler handler;
+        EXPECT_TRUE(parseQOL(text, &handler, &system, true));
+        ASSERT_EQ(system.getTemplates().size(), 1u);
+        ASSERT_EQ(system.getTemplates()[0].edges.size(), 1u);
+        EXPECT_TRUE(typed(system.getTemplates()[0].edges[0].guard));
+    }
+    {
+        FILE* stream = tmpfile();
+        ASSERT_NE(stream, nullptr);
+        std::fputs(text, stream);
+        std::rewind(stream);
+        TimedAutomataSystem system;
+        ErrorHandler handler;
+        EXPECT_TRUE(parseQOL(stream, &handler, &system, true));
+        std::fclose(stream);
+        EXPECT_EQ(system.getProcesses().size(), 1u);
+    }
+    {
+        // A type error in a whole-model text: the checker's message.
+        TimedAutomataSystem system;
+        ErrorHandler handler;
+        EXPECT_FALSE(parseQOL("int x; process P() { state a {x = 1}; init a; } system P;",
+                              &handler, &system, true));
+        ASSERT_EQ(handler.getErrors().size(), 1u);
+        EXPECT_EQ(handler.getErrors()[0].msg, "Invariant must be side effect free");
+    }
+}
+
+TEST_F(Loading, Expressions)
+{
+    TimedAutomataSystem system;
+    ErrorHandler modelErrors;
+    ASSERT_TRUE(parseXMLBuffer(model().c_str(), &modelErrors, &system, true));
+
+    ErrorHandler handler;
+    expression_t sum = parseExpression("x + 1", &handler, &system, true);
+    EXPECT_FALSE(handler.hasErrors());
+    ASSERT_FALSE(sum.empty());
+    EXPECT_EQ(sum.getKind(), Constants::PLUS);
+    EXPECT_EQ(sum.getType().getBase(), type_t::INT);
+    EXPECT_EQ(sum.getPosition().last_column, 6);
+
+    // A clock comparison is typed as a condition on clocks.
+    expression_t bound = parseExpression("c < 3", &handler, &system, true);
+    ASSERT_FALSE(bound.empty());
+    EXPECT_TRUE(typed(bound));
+    EXPECT_FALSE(bound.getType().getBase() == type_t::INT);
+
+    ErrorHandler emptyErrors;
+    EXPECT_TRUE(parseExpression("", &emptyErrors, &system, true).empty());
+    ASSERT_TRUE(emptyErrors.hasErrors());
+    EXPECT_EQ(emptyErrors.getErrors()[0].msg.rfind("syntax error", 0), 0u);
+
+    // Template names are not global variables: the builder refuses, and the
+    // checker does not run.
+    ErrorHandler unknownErrors;
+    expression_t unknown = parseExpression("y + 1", &unknownErrors, &system, true);
+    ASSERT_FALSE(unknown.empty());
+    EXPECT_FALSE(typed(unknown));
+    EXPECT_EQ(records(unknownErrors.getErrors()),
+              Lines{"Unknown identifier: y @ @1.1-1.2"});
+}
+
+} // namespace
