@@ -5,11 +5,11 @@
 // text) into a network and, when reading recorded no error, type-check it;
 // read and check one expression.
 //
-// Every problem goes to `handler`, in the order in which it arises: the
-// document's structure, syntax errors, refusals of the builder, then type
-// errors, which therefore come only for a model read without error. The
-// handler is left without current path. The text parser behind every loader
-// keeps static state: loaders never run concurrently.
+// Every problem goes to `handler` (never null), in the order in which it
+// arises: the document's structure, syntax errors, refusals of the builder,
+// then type errors, which therefore come only for a model read without
+// error. The handler is left without current path. The text parser behind
+// every loader keeps static state: loaders never run concurrently.
 //
 // `newSyntax` picks the label syntax: true for the new one, false for the
 // old one. Exceptions other than the model's own faults (running out of

@@ -75,7 +75,7 @@ private:
 };
 
 // One walk over one document. The builder and the error handler are not
-// owned and must outlive the reader.
+// owned, never null, and must outlive the reader.
 //
 // While the reader lives its path is the error handler's current path, so
 // that every record made in the meantime (the parser's, the builder's and

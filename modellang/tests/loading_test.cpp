@@ -127,20 +127,48 @@ TEST_F(Loading, WarningsDoNotFailTheLoad)
                     "@/nta/template[1]/transition[1]/label[@kind=\"assignment\"] @1.1-1.7"});
 }
 
-TEST_F(Loading, BuilderRefusalsAreRecordedAtTheReadersPath)
+struct Refusal {
+    const char* label;
+    const char* replaced; // a piece of the model's document
+    const char* by;
+    Lines errors;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out)
 {
-    // A second location named A, the last of its template: the refusal
-    // carries the path of the init element the walk looked ahead to.
+    *out << c.label;
+}
+
+class BuilderRefusals : public ORKA::testing::ParserCaseTest<Refusal> {};
+
+TEST_P(BuilderRefusals, AreRecordedAtTheReadersPath)
+{
+    // The records carry the position of the last text parsed.
+    const Refusal& c = GetParam();
     std::string document = model();
-    document.replace(document.find("<init ref=\"a\"/>"), 0,
-                     "<location id=\"a2\"><name>A</name></location>");
+    ASSERT_NE(document.find(c.replaced), std::string::npos);
+    document.replace(document.find(c.replaced), std::string(c.replaced).size(), c.by);
     TimedAutomataSystem system;
     ErrorHandler handler;
     EXPECT_FALSE(parseXMLBuffer(document.c_str(), &handler, &system, true));
-    // The last text parsed was the invariant of the first A.
-    EXPECT_EQ(records(handler.getErrors()),
-              Lines{"Duplicate definition of A @/nta/template[1]/init @1.1-1.7"});
+    EXPECT_EQ(records(handler.getErrors()), c.errors);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, BuilderRefusals,
+    ::testing::Values(
+        // A second location named A, the last of its template: the walk has
+        // looked ahead to the init element.
+        Refusal{"DuplicateLocation", "<init ref=\"a\"/>",
+                "<location id=\"a2\"><name>A</name></location><init ref=\"a\"/>",
+                {"Duplicate definition of A @/nta/template[1]/init @1.1-1.7"}},
+        // Ids are global, names are not: Q cannot refer to P's location. The
+        // label of the refused edge then stands where the walk reads
+        // nothing more, without a further record.
+        Refusal{"EdgeToAnotherTemplate", "<source ref=\"d\"/>", "<source ref=\"a\"/>",
+                {"No such location (source) @/nta/template[2]/transition[2]/label[1] "
+                 "@1.1-1.7"}}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.label; });
 
 struct FailedDocument {
     const char* label;
