@@ -22,13 +22,25 @@ struct TagText {
     bool numbered; // written with its ordinal among same-named siblings
 };
 
+// By tag.
 const TagText tagTexts[] = {
-    {"/nta", false},       {"/imports", false},  {"/declaration", false},
-    {"/template", true},   {"/instantiation", false}, {"/system", false},
-    {"/name", false},      {"/parameter", false}, {"/location", true},
-    {"/init", false},      {"/transition", true}, {"/urgent", false},
-    {"/committed", false}, {"/source", false},    {"/target", false},
-    {"/label", true},      {"/nail", true},
+    {"/nta", false},
+    {"/imports", false},
+    {"/declaration", false},
+    {"/template", true},
+    {"/instantiation", false},
+    {"/system", false},
+    {"/name", false},
+    {"/parameter", false},
+    {"/location", true},
+    {"/init", false},
+    {"/transition", true},
+    {"/urgent", false},
+    {"/committed", false},
+    {"/source", false},
+    {"/target", false},
+    {"/label", true},
+    {"/nail", true},
 };
 
 // The weight of the fourth character of a name in the slot of its entry.
