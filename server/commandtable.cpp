@@ -1,12 +1,14 @@
 #include "server/commandtable.h"
 
 #include "server/infocommands.h"
+#include "server/modelcommands.h"
 
 #include <cstring>
 
 namespace {
 
 const Command commands[] = {
+    {"syntaxCheck", &processSyntaxCheck},
     {"quit", nullptr},
     {"version", &processVersion},
     {"getOptionsInfo", &processGetOptionsInfo},

@@ -1,0 +1,29 @@
+# Nothing is kept between two checks: the second model does not see the first one's declarations.
+> syntaxCheck
+>@ ../models/warning_only.xml
+> .
+> syntaxCheck
+>@ ../models/uses_undeclared.xml
+> .
+< ok
+< .
+< ok
+< warning
+< /nta/template[1]/transition[1]/label[@kind="assignment"].
+< 1 1 1 6
+< Expression does not have any effect.
+< .
+< 1
+< .
+< .
+< P
+< P
+< .
+< .
+< ok
+< error
+< /nta/template[1]/transition[1]/label[1].
+< 1 1 1 2
+< Unknown identifier: n.
+< .
+< 0

@@ -1,0 +1,22 @@
+# A model with parameters and arguments: no records, "1", empty vectors, the process list.
+> syntaxCheck
+>@ ../models/valid_with_parameters.xml
+> .
+< ok
+< .
+< ok
+< .
+< 1
+< .
+< .
+< S
+< Sender
+< counter
+< n.
+< limit
+< 3.
+< .
+< Receiver
+< Receiver
+< .
+< .
