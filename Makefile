@@ -18,12 +18,13 @@ build: configure
 test-release: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
-# Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test again, built with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer; the end-to-end tests run the sanitized server.
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) -L unit --output-on-failure
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure
 
 test: test-release test-sanitize
 
