@@ -1,4 +1,5 @@
 #include "modellang/interpreter.h"
+#include "modellang/tests/expression_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,10 @@ using namespace ORKA::Constants;
 using Values = std::vector<int32_t>;
 
 const position_t nowhere;
-
-expression_t num(int32_t value)
-{
-    return expression_t::createConstant(nowhere, value);
-}
-
-expression_t id(const symbol_t& symbol)
-{
-    return expression_t::createIdentifier(nowhere, symbol);
-}
-
-expression_t binary(kind_t kind, expression_t left, expression_t right)
-{
-    return expression_t::createBinary(nowhere, kind, left, right, type_t::INT);
-}
-
-expression_t unary(kind_t kind, expression_t operand)
-{
-    return expression_t::createUnary(nowhere, kind, operand, type_t::INT);
-}
+using fixture::binary;
+using fixture::id;
+using fixture::num;
+using fixture::unary;
 
 expression_t choose(expression_t condition, expression_t then, expression_t otherwise)
 {

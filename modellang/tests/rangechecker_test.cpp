@@ -1,4 +1,5 @@
 #include "modellang/rangechecker.h"
+#include "modellang/tests/expression_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,11 @@ using namespace ORKA;
 using namespace ORKA::Constants;
 
 const position_t nowhere;
+using fixture::binary;
+using fixture::id;
+using fixture::num;
+using fixture::unary;
 const range_t FULL(INT_MIN, INT_MAX);
-
-expression_t num(int32_t value)
-{
-    return expression_t::createConstant(nowhere, value);
-}
-
-expression_t id(const symbol_t& symbol)
-{
-    return expression_t::createIdentifier(nowhere, symbol);
-}
-
-expression_t binary(kind_t kind, expression_t left, expression_t right)
-{
-    return expression_t::createBinary(nowhere, kind, left, right, type_t::INT);
-}
-
-expression_t unary(kind_t kind, expression_t operand)
-{
-    return expression_t::createUnary(nowhere, kind, operand, type_t::INT);
-}
 
 expression_t choose(expression_t condition, expression_t then, expression_t otherwise)
 {

@@ -10,17 +10,11 @@ using namespace buildertest;
 
 namespace {
 
-#define DEFAULT_INT "int[-32767,32767]"
-
 class Declarations : public ORKA::testing::ParserCaseTest<TextCase> {};
 
 TEST_P(Declarations, NetworkAndErrors)
 {
-    const TextCase& c = GetParam();
-    Load load;
-    load.parse(c.text, c.part);
-    EXPECT_EQ(load.network(), c.network);
-    EXPECT_EQ(load.errors(), c.errors);
+    expectNetworkAndErrors(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,8 @@
 // One load through a system builder: texts parsed into one network, then
 // the network and the error records as text.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,18 @@ struct TextCase {
     Lines network;
     Lines errors;
 };
+
+// The int type with the default range, as the dumper writes it.
+#define DEFAULT_INT "int[-32767,32767]"
+
+// Parses the row's text into a fresh network and compares what it built.
+inline void expectNetworkAndErrors(const TextCase& c)
+{
+    Load load;
+    load.parse(c.text, c.part);
+    EXPECT_EQ(load.network(), c.network);
+    EXPECT_EQ(load.errors(), c.errors);
+}
 
 inline void PrintTo(const TextCase& c, std::ostream* out)
 {
