@@ -214,7 +214,7 @@ bool dead_share_high(const nodemanager_* m)
     return static_cast<uint64_t>(m->deadcnt) * 5 > m->nodecnt;
 }
 
-node_* alloc_node(nodemanager_* m)
+node_* cdd_alloc_node(nodemanager_* m)
 {
     if (!m->freelist) {
         if (dead_share_high(m)) {
@@ -231,7 +231,7 @@ node_* alloc_node(nodemanager_* m)
     return n;
 }
 
-void rehash(nodemanager_* m, subtable_* t)
+void cdd_rehash(nodemanager_* m, subtable_* t)
 {
     clock_t start = std::clock();
     uint32_t nb = t->buckets * 2;
@@ -276,7 +276,7 @@ void insert_key(nodemanager_* m, subtable_* t)
 {
     t->keys++;
     if (t->keys > t->capacity)
-        rehash(m, t);
+        cdd_rehash(m, t);
 }
 
 void refstack_grow()
@@ -551,7 +551,7 @@ node_* cdd_make_cdd_node(int level, elem_* pairs, int k)
     for (int i = 0; i < k; ++i)
         cdd_ref(pairs[i].child);
     uint32_t collections = m->gbccnt;
-    node_* n = alloc_node(m);
+    node_* n = cdd_alloc_node(m);
     if (m->gbccnt != collections)
         p = find(cmp);
     n->next = *p;
@@ -588,7 +588,7 @@ node_* cdd_make_bdd_node(int level, node_* low, node_* high)
     cdd_ref(low);
     cdd_ref(high);
     uint32_t collections = m->gbccnt;
-    node_* n = alloc_node(m);
+    node_* n = cdd_alloc_node(m);
     if (m->gbccnt != collections)
         p = find(cmp);
     n->next = *p;
