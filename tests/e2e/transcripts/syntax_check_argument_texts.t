@@ -1,0 +1,29 @@
+# The process list writes each argument as an expression block: a member access (its full stop doubled), unary minus twice, parentheses, an array element; instances and templates without parameters.
+> syntaxCheck
+>@ ../models/argument_texts.xml
+> .
+< ok
+< .
+< ok
+< .
+< 1
+< .
+< .
+< S
+< T
+< x
+< r..g.
+< c
+< --K.
+< d
+< (1 - 2) * -K.
+< y
+< a[2].
+< .
+< V
+< U
+< .
+< U
+< U
+< .
+< .

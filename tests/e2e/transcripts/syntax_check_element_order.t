@@ -1,0 +1,61 @@
+# Elements the walk cannot follow: a reference to a location of a later template, committed before urgent, an empty system element (an empty instantiation is fine), the system before the templates, an imports element.
+> syntaxCheck
+>@ ../models/ref_to_later_template.xml
+> .
+> syntaxCheck
+>@ ../models/committed_before_urgent.xml
+> .
+> syntaxCheck
+>@ ../models/empty_system_element.xml
+> .
+> syntaxCheck
+>@ ../models/system_before_templates.xml
+> .
+> syntaxCheck
+>@ ../models/imports_element.xml
+> .
+< ok
+< .
+< ok
+< error
+< /nta/template[1]/transition[1]/target.
+< -1 -1 -1 -1
+< Unknown location id z.
+< .
+< 0
+< ok
+< error
+< /nta/template[1]/location[1]/urgent.
+< -1 -1 -1 -1
+< Missing initial state.
+< error
+< /nta/template[1]/location[1]/urgent.
+< -1 -1 -1 -1
+< Unexpected element urgent.
+< .
+< 0
+< ok
+< error
+< /nta/system.
+< 1 1 1 1
+< syntax error, unexpected $end, expecting T_CHAN_PRIORITY or T_PROC_PRIORITY or T_SYSTEM.
+< error
+< /nta/system.
+< 1 1 1 1
+< 'system' expected.
+< .
+< 0
+< ok
+< error
+< /nta/system.
+< 1 8 1 9
+< No such template: P.
+< .
+< 0
+< ok
+< error
+< /nta/imports.
+< -1 -1 -1 -1
+< Unexpected element imports.
+< .
+< 0

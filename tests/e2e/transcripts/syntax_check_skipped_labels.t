@@ -1,0 +1,15 @@
+# Labels that are stepped over: other kinds in a location, a kind with a capital, empty labels, no kind, no text (a comment first, blanks only); nails with and without content.
+> syntaxCheck
+>@ ../models/skipped_labels.xml
+> .
+< ok
+< .
+< ok
+< .
+< 1
+< .
+< .
+< P
+< P
+< .
+< .
