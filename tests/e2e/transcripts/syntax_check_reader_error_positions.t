@@ -1,4 +1,4 @@
-# The reader's own errors carry the position of the last construct parsed (here a declaration, then an invariant), and the path of the element the walk stands on.
+# The reader's own errors carry the position of the last construct parsed (a declaration, then an invariant) and the path of the element the walk stands on; a template without init still has its transitions read.
 > syntaxCheck
 >@ ../models/reader_error_positions.xml
 > .
@@ -17,5 +17,9 @@
 < /nta/template[2]/transition[1].
 < 1 1 1 6
 < Missing initial state.
+< error
+< /nta/template[2]/transition[1]/label[1].
+< 1 3 1 4
+< syntax error, unexpected $end.
 < .
 < 0
