@@ -139,6 +139,33 @@ TEST(DbmClose, ClosexUsesOnlyTheTouchedClocks)
     EXPECT_EQ(m[1 * dim + 0], 3);
 }
 
+// One cell of a closed zone tightened without emptying it: closeij alone
+// gives the full closure back.
+TEST(DbmClose, CloseijAfterOneTighteningMatchesFloydWarshall)
+{
+    std::mt19937 random(11);
+    int checked = 0;
+    for (auto [dim, count] : DIMS) {
+        for (int n = 0; n < count * 4; ++n) {
+            const Matrix zone = oracle::randomZone(random, dim, C);
+            const uint32_t i = random() % dim;
+            const uint32_t j = (i + 1 + random() % (dim - 1)) % dim;
+            const int32_t raw = randomRaw(random);
+            if (raw >= zone[i * dim + j] || dbm_contradicts(raw, zone[j * dim + i]))
+                continue;
+            Matrix m = zone;
+            m[i * dim + j] = raw;
+            Matrix expected = m;
+            ASSERT_TRUE(oracle::floydWarshall(expected, dim)) << oracle::describe(m, dim);
+            dbm_closeij(m.data(), dim, i, j);
+            EXPECT_EQ(m, expected) << "tightened [" << i << "][" << j << "] to " << raw
+                                   << oracle::describe(zone, dim);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+}
+
 TEST(DbmConstrain, Constrain1MatchesDefinition)
 {
     std::mt19937 random(2);
