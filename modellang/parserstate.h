@@ -90,6 +90,12 @@ const char* generatorTokenName(int symbol);
 // The grammar symbol of a token code as the scanner returns it.
 int symbolOfToken(int tokenCode);
 
+// The text a fatal condition of the scanner's buffer machinery ends the parse
+// with: the generator names its buffer routines "yy_" whatever the prefix, and
+// clients see them under their own names ("orka__create_buffer" ...). Other
+// texts come back unchanged.
+const char* scannerFatalMessage(const char* generated);
+
 } // namespace textparser
 } // namespace ORKA
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modellang/parser.h"
@@ -212,6 +213,52 @@ TEST_F(Streams, PropertiesFromAStream)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(builder.trace, (Lines{"exprId(x) @1.5-1.6", "property(EF, 1)", "exprId(y) @2.5-2.6",
                                     "property(AF, 2)"}));
+}
+
+TEST_F(Streams, ReadFailureReachesTheCallerAndTheNextParseStillWorks)
+{
+    // Reading a directory fails on the first refill.
+    FILE* stream = std::fopen(".", "r");
+    ASSERT_NE(stream, nullptr);
+    TraceBuilder builder;
+    ErrorHandler handler;
+    std::string message;
+    try {
+        parseProperty(stream, &builder, &handler);
+    } catch (const TypeException& fatal) {
+        message = fatal.what();
+    }
+    std::fclose(stream);
+    EXPECT_EQ(message, "input in flex scanner failed");
+    EXPECT_TRUE(handler.getErrors().empty());
+
+    Parsed next = parse("x + 1", PART_EXPRESSION);
+    EXPECT_EQ(next.result, 0);
+    EXPECT_TRUE(next.errors.empty());
+    EXPECT_EQ(next.trace.size(), 3u);
+}
+
+TEST(ScannerFatalMessages, BufferRoutinesAreNamedWithTheParsersPrefix)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"out of dynamic memory in yy_create_buffer()",
+         "out of dynamic memory in orka__create_buffer()"},
+        {"out of dynamic memory in yy_scan_buffer()",
+         "out of dynamic memory in orka__scan_buffer()"},
+        {"out of dynamic memory in yy_scan_bytes()",
+         "out of dynamic memory in orka__scan_bytes()"},
+        {"bad buffer in yy_scan_bytes()", "bad buffer in orka__scan_bytes()"},
+        {"input in flex scanner failed", "input in flex scanner failed"},
+        {"fatal error - scanner input buffer overflow",
+         "fatal error - scanner input buffer overflow"},
+        {"fatal flex scanner internal error--end of buffer missed",
+         "fatal flex scanner internal error--end of buffer missed"},
+        {"fatal flex scanner internal error--no action found",
+         "fatal flex scanner internal error--no action found"},
+        {"flex scanner jammed", "flex scanner jammed"},
+    };
+    for (const auto& [generated, shown] : cases)
+        EXPECT_STREQ(textparser::scannerFatalMessage(generated), shown) << generated;
 }
 
 TEST_F(EntryPoints, EveryModeHasItsStartToken)
