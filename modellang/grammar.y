@@ -13,6 +13,7 @@
 
 %code {
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "modellang/abstractbuilder.h"
@@ -1177,16 +1178,23 @@ static int yyreport_syntax_error(const yypcontext_t* context)
         orka_error("syntax error");
         return 0;
     }
-    std::string message = "syntax error, unexpected ";
-    message += displayNames[context->yytoken];
-    yysymbol_kind_t expected[4];
-    int count = yypcontext_expected_tokens(context, nullptr, 0);
-    if (count >= 1 && count <= 4) {
-        yypcontext_expected_tokens(context, expected, 4);
-        for (int i = 0; i < count; ++i) {
-            message += i == 0 ? ", expecting " : " or ";
-            message += displayNames[expected[i]];
+    std::string message;
+    try {
+        message = "syntax error, unexpected ";
+        message += displayNames[context->yytoken];
+        yysymbol_kind_t expected[4];
+        int count = yypcontext_expected_tokens(context, nullptr, 0);
+        if (count >= 1 && count <= 4) {
+            yypcontext_expected_tokens(context, expected, 4);
+            for (int i = 0; i < count; ++i) {
+                message += i == 0 ? ", expecting " : " or ";
+                message += displayNames[expected[i]];
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // No room for the message text: the error is still reported.
+        orka_error("syntax error; also virtual memory exhausted");
+        return 0;
     }
     orka_error(message.c_str());
     return 0;
