@@ -5,7 +5,7 @@
 // nodes, counts), the caches, the bound diagrams, the traversals, the
 // operations and the counted handle.
 
-#include "cdd/bounds.h"
+#include "cdd/relax.h"
 #include "cdd/cache.h"
 #include "cdd/cddop.h"
 #include "cdd/cppext.h"

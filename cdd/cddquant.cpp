@@ -2,7 +2,7 @@
 
 #include "cdd/cddop.h"
 
-#include "cdd/bounds.h"
+#include "cdd/relax.h"
 #include "cdd/cache.h"
 #include "cdd/opsupport.h"
 #include "dbm/dbm.h"

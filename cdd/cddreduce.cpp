@@ -3,7 +3,7 @@
 
 #include "cdd/cddop.h"
 
-#include "cdd/bounds.h"
+#include "cdd/relax.h"
 #include "cdd/cache.h"
 #include "cdd/opsupport.h"
 #include "cdd/tarjan.h"

@@ -1,4 +1,4 @@
-#include "cdd/bounds.h"
+#include "cdd/relax.h"
 
 namespace {
 

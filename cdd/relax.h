@@ -1,5 +1,5 @@
-#ifndef CDD_BOUNDS_H
-#define CDD_BOUNDS_H
+#ifndef CDD_RELAX_H
+#define CDD_RELAX_H
 
 // Diagrams of one bound or one interval of a clock difference, and of one
 // boolean variable. Bounds are raw dbm bounds; CDD_INFINITY and
