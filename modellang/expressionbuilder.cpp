@@ -106,7 +106,7 @@ void ExpressionBuilder::exprId(const char* varName)
     if (base != type_t::INT && base != type_t::BOOL && base != type_t::ARRAY &&
         base != type_t::CLOCK && base != type_t::CHANNEL && base != type_t::RECORD &&
         base != type_t::PROCESS && base != type_t::VOID_TYPE) {
-        throw TypeException("Identifier of this type cannot be referenced in an expression");
+        throw TypeException("%s", "Identifier of this type cannot be referenced in an expression");
     }
 }
 
