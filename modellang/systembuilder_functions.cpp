@@ -198,10 +198,10 @@ void SystemBuilder::iterationBegin(const char* name)
     frame = scope;
     declVar(name, 0, false);
     declVarEnd();
-    // Declared in the new scope; a refused declaration leaves the iterator
-    // without symbol, and its error is already recorded.
-    const int32_t index = scope.getIndexOf(name);
-    const symbol_t iterator = index >= 0 ? scope[index] : symbol_t();
+    // Found in the new scope once declared; a refused declaration (its error
+    // already recorded) lets the name reach an outer symbol, or none.
+    symbol_t iterator;
+    resolve(name, iterator);
     append(new IterationStatement(iterator, scope, nullptr));
     const type_t type = iterator != symbol_t() ? iterator.getType() : type_t::VOID_TYPE;
     if (type.getBase() != type_t::INT || type.getRange().first.empty()) {

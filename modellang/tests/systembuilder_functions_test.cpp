@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "      return"},
                  {"Cannot declare variable of this type @1.12-1.26",
                   "Iterator is limited to integer types with a specified range. @1.12-1.26"}},
+        // The refused iterator's name is looked up outwards like any other.
+        TextCase{"RefusedIteratorNamesTheOuterVariable", PART_DECLARATIONS,
+                 "int[0,3] v; void f() { for (v : void) v; }",
+                 {"var v: int[0,3] = -", "function f: function() -> void", "  body []",
+                  "    iterate v: int[0,3] scope []", "      expr v"},
+                 {"Cannot declare variable of this type @1.24-1.38"}},
         TextCase{"ConditionalsAndLoops", PART_DECLARATIONS,
                  "void f(int a) { if (a) a = 1; else a = 2; if (a) a = 3; "
                  "for (a = 0; a < 3; a++) a; while (a, a) a--; do a++; while (a < 5); ; return; }",
