@@ -11,6 +11,8 @@ using namespace ORKA;
 using ORKA::testing::Parsed;
 using ORKA::testing::parse;
 using ORKA::testing::parseProperties;
+using ORKA::testing::parseWith;
+using ORKA::testing::TraceBuilder;
 
 namespace {
 
@@ -193,6 +195,48 @@ TEST_F(SyntaxErrorSequences, RecoveryMessagesFollowTheLastErrorOfTheParse)
     EXPECT_EQ(parsed.errors,
               (Lines{"syntax error, unexpected T_ID, expecting ';' or ',' @1.23-1.24",
                      "';' expected @1.23-1.24", "'(' expected @1.24-1.25"}));
+}
+
+// A refused callback's record shows where it stands among the recovery
+// messages: a lost array size is replaced before its message, every other
+// placeholder or closing callback comes after it.
+TEST_F(SyntaxErrorSequences, RecoveryMessageAndCallbackOfOneProductionKeepTheirOrder)
+{
+    struct Case {
+        const char* text;
+        qol_part_t part;
+        bool newSyntax;
+        const char* refused;
+        Lines errors;
+    };
+    const Case cases[] = {
+        {"int a[];", PART_DECLARATIONS, true, "exprNat",
+         {"syntax error, unexpected ']' @1.7-1.8", "exprNat refused @1.7-1.7",
+          "constant expression expected @1.7-1.8"}},
+        {"struct { + } s;", PART_DECLARATIONS, true, "typeStruct",
+         {"syntax error, unexpected T_PLUS @1.10-1.11", "member declarations expected @1.10-1.11",
+          "typeStruct refused @1.1-1.13"}},
+        {"(,)", PART_EXPRESSION, true, "exprFalse",
+         {"syntax error, unexpected ',' @1.2-1.3", "expression expected @1.2-1.3",
+          "exprFalse refused @1.1-1.4"}},
+        {"f(1,)", PART_EXPRESSION, true, "exprArg",
+         {"exprArg refused @1.3-1.4", "syntax error, unexpected ')' @1.5-1.6",
+          "one more argument expression expected @1.5-1.6", "exprArg refused @1.5-1.5"}},
+        {"c x", PART_SYNC, true, "procSync",
+         {"syntax error, unexpected T_ID @1.3-1.4", "'!' or '?' expected @1.3-1.4",
+          "procSync refused @1.1-1.2"}},
+        {"+", PART_INVARIANT, false, "exprTrue",
+         {"syntax error, unexpected $end @1.1-1.2", "invariant expression expected @1.1-1.2",
+          "exprTrue refused @1.1-1.2"}},
+        {"process P { state a; init a; } system P;", PART_SYSTEM_TEXT, true, "procBegin",
+         {"'(' expected @1.11-1.12", "procBegin refused @1.1-1.12"}},
+    };
+    for (const Case& c : cases) {
+        TraceBuilder builder;
+        builder.throwAt = c.refused;
+        Parsed parsed = parseWith(builder, c.text, c.part, c.newSyntax);
+        EXPECT_EQ(parsed.errors, c.errors) << c.text;
+    }
 }
 
 std::string nested(int depth)
