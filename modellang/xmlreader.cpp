@@ -359,11 +359,11 @@ XMLReader::Content XMLReader::getText(std::string& text, bool report)
         }
         advance(false);
     }
-    if (refused) {
+    if (refused || isBlank(text)) {
         text.clear();
-        return Content::REFUSED;
+        return refused ? Content::REFUSED : Content::NONE;
     }
-    return isBlank(text) ? Content::NONE : Content::TEXT;
+    return Content::TEXT;
 }
 
 std::string XMLReader::getLocation(const std::string& id)

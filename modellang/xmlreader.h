@@ -163,9 +163,10 @@ private:
     // and white space children joined in document order, comments and
     // processing instructions skipped. Leaves the reader on the element's
     // end tag, or on the element itself when it is empty. An element or
-    // entity reference among the children refuses the text; the first one
-    // is recorded ("Unexpected element <name>" at its path, "Unexpected
-    // entity reference <name>" at the element's) when `report`.
+    // entity reference among the children refuses the text; `text` is left
+    // empty unless the answer is TEXT. The first refusing child is recorded
+    // ("Unexpected element <name>" at its path, "Unexpected entity reference
+    // <name>" at the element's) when `report`.
     Content getText(std::string& text, bool report = true);
     // The name of the location with `id`; abandons for an id not read.
     std::string getLocation(const std::string& id);

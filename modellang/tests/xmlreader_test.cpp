@@ -624,6 +624,12 @@ TEST_F(Reader, EmptyInstantiationAndSystemElements)
     for (const std::string& e : w.errors)
         EXPECT_NE(e.find("@/nta/system @1."), std::string::npos) << e;
 
+    // Blanks and comments alone are no text either: the same records, at the
+    // same positions, as for the empty element.
+    Walk blank = walk(nta(templ + "<instantiation> </instantiation><system>\n <!-- c -->\n</system>"));
+    EXPECT_EQ(blank.calls, w.calls);
+    EXPECT_EQ(blank.errors, w.errors);
+
     Walk instantiationOnly = walk(nta(templ + "<instantiation></instantiation>" + SYSTEM));
     EXPECT_EQ(instantiationOnly.result, 0);
     EXPECT_EQ(instantiationOnly.errors, Lines{});
