@@ -2,6 +2,8 @@
 
 #include <libxml/globals.h>
 
+#include <cassert>
+
 namespace ORKA {
 
 namespace {
@@ -30,6 +32,7 @@ XMLMessages::~XMLMessages()
 
 void XMLMessages::listenTo(xmlTextReaderPtr reader)
 {
+    assert(reader != nullptr);
     xmlTextReaderSetStructuredErrorHandler(reader, &XMLMessages::collect, this);
 }
 
