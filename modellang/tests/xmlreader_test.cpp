@@ -590,7 +590,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A syntax error is placed within the joined text.
         TextCase{"ErrorAfterAComment", "", "<label kind=\"guard\">a &lt;<!-- c --> )</label>",
                  {{PART_GUARD, "a < )"}},
-                 {"syntax error, unexpected ')' @/nta/template[1]/transition[1]/label[1] @1.5-1.6"}},
+                 {"syntax error, unexpected ')' @/nta/template[1]/transition[1]/label[1] "
+                  "@1.5-1.6"}},
         TextCase{"CommentsAndBlanksOnly", "<!-- c -->",
                  "<label kind=\"guard\"><!-- c --></label>"
                  "<label kind=\"assignment\"> <!-- c --> </label>",
@@ -626,7 +627,8 @@ TEST_F(Reader, EmptyInstantiationAndSystemElements)
 
     // Blanks and comments alone are no text either: the same records, at the
     // same positions, as for the empty element.
-    Walk blank = walk(nta(templ + "<instantiation> </instantiation><system>\n <!-- c -->\n</system>"));
+    Walk blank = walk(
+        nta(templ + "<instantiation> </instantiation><system>\n <!-- c -->\n</system>"));
     EXPECT_EQ(blank.calls, w.calls);
     EXPECT_EQ(blank.errors, w.errors);
 
