@@ -1,5 +1,4 @@
-#ifndef MODELLANG_XMLMESSAGES_H
-#define MODELLANG_XMLMESSAGES_H
+#pragma once
 
 // libxml2 writes its parse and I/O messages to standard error unless told
 // otherwise; a model reader wants them in its own error record instead.
@@ -47,5 +46,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif
