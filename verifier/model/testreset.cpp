@@ -2,6 +2,7 @@
 
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
+#include "verifier/model/GlobalState.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
@@ -14,4 +15,5 @@ void resetVerifierGlobals()
     ChannelInfo::clear();
     tauClock = -1;
     resetSearchFlags();
+    GlobalState::setDiscreteCost(nullptr);
 }
