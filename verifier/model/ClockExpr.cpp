@@ -78,6 +78,7 @@ bool ClockExpr::evaluate(PublicState* state) const
 
 bool ClockExpr::evaluateFuzzy(const GlobalState* state, UnpackedRegion* zone) const
 {
+    assert(zone->getDimension() == state->getZone()->getDimension());
     // Bound and clock expressions only read the state.
     PublicState* reader = const_cast<GlobalState*>(state);
     ConstraintBuffer buffer(constraints.size());
