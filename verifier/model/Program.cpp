@@ -18,6 +18,13 @@ constexpr std::size_t initialStackSize = 1024;
 // The largest magnitude of a clock constant that may enter a zone.
 constexpr int32_t maxClockConstant = (1 << 28) - 1;
 
+// Operands each opcode takes from the stack, for the debug checks of the
+// code the compiler emits.
+constexpr uint8_t operandsTaken[opcodeCount] = {
+    0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // push .. max
+    2, 2, 2, 1, 1, 1, 1, 2, 4, 2,                    // assign .. array
+    0, 1, 0, 0, 1, 1, 0};                            // jmp .. nop
+
 // Restores the flag of the program's own stack on every way out of a run.
 class RunGuard
 {
@@ -143,6 +150,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         assert(pc >= 0 && pc < codeSize);
         (void)codeSize;
         const int at = pc++;
+        assert(words[at] < 0 || words[at] >= opcodeCount || sp >= operandsTaken[words[at]]);
         switch (words[at]) {
         case word(Opcode::push):
             room(1);
