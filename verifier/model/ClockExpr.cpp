@@ -39,7 +39,7 @@ constraint_t evaluateConstraint(const Constraint& constraint, PublicState* state
     const int j = constraint.j->evaluate(state);
     const int bound = constraint.bound->evaluate(state);
     assert(i >= 0 && j >= 0);
-    if (bound < -MAX_CLOCK_CONSTANT || bound > MAX_CLOCK_CONSTANT)
+    if (!isClockConstant(bound))
         throw CannotEvaluateExpression("Clock bound out of range");
     const bool strict = constraint.strict && !(relaxLower && i == 0);
     return constraint_t{static_cast<uint32_t>(i), static_cast<uint32_t>(j),

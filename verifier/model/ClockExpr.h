@@ -1,14 +1,11 @@
 #pragma once
+#include "verifier/model/ClockBounds.h"
 #include "verifier/model/Constraint.h"
 #include "verifier/model/TCTLExpression.h"
 
 #include <vector>
 
 class UnpackedRegion;
-
-// Largest magnitude of a finite clock bound entering a zone, so that the
-// sums of the closure stay clear of the infinity bound.
-constexpr int MAX_CLOCK_CONSTANT = (1 << 28) - 1;
 
 // The conjunction of its clock constraints; restricts the zone.
 class ClockExpr : public AbstractTCTLExpression

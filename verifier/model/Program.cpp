@@ -3,6 +3,7 @@
 #include <cassert>
 #include <ostream>
 
+#include "verifier/model/ClockBounds.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/Opcode.h"
 #include "verifier/model/PublicState.h"
@@ -14,9 +15,6 @@ namespace {
 
 // Words the stack starts with; it grows beyond when a run needs more.
 constexpr std::size_t initialStackSize = 1024;
-
-// The largest magnitude of a clock constant that may enter a zone.
-constexpr int32_t maxClockConstant = (1 << 28) - 1;
 
 // Operands each opcode takes from the stack, for the debug checks of the
 // code the compiler emits.
@@ -287,7 +285,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
                 s[sp] = 1; // a recording state has no zone: assume it holds
                 break;
             }
-            if (bound < -maxClockConstant || bound > maxClockConstant)
+            if (!isClockConstant(bound))
                 throw CannotEvaluateExpression("Clock bound out of range");
             const UnpackedRegion* zone = global->getZone();
             const uint32_t i = static_cast<uint32_t>(x->getValue(state));

@@ -1,4 +1,5 @@
 #pragma once
+#include "verifier/model/ClockBounds.h"
 #include <cstdint>
 #include <string>
 
@@ -37,8 +38,8 @@ public:
     // The clock's name in ClockInfo::clocks.
     std::string getName() const override;
 
-    // The largest value a clock can be reset to: 2^28 - 1.
-    static constexpr int32_t maxValue = (1 << 28) - 1;
+    // The largest value a clock can be reset to.
+    static constexpr int32_t maxValue = MAX_CLOCK_CONSTANT;
 
 private:
     int32_t clock;
