@@ -105,4 +105,32 @@ TEST(ExpressionAnalyser, ReferenceParameterOfAProcessIsItsArgument)
     EXPECT_EQ(Snippet::names(possible), (Names{"b[0]", "b[1]", "b[2]"}));
 }
 
+TEST(ExpressionAnalyser, IndexWithoutRangeMaySelectAnyElement)
+{
+    // An integer declared without range, such as a constant parameter of a
+    // function: the range checker can give no interval for it.
+    Snippet snippet("int a[3];\n");
+    ORKA::symbol_t unranged =
+        snippet.system.getGlobals().frame.addSymbol("u", ORKA::type_t::INT, nullptr);
+    snippet.table->addStaticVariable(snippet.root, unranged, "u", INT32_MIN, INT32_MAX);
+    const ORKA::expression_t array = snippet.parse("a");
+    const ORKA::position_t at(1, 1, 1, 2);
+    const ORKA::expression_t index = ORKA::expression_t::createIdentifier(at, unranged);
+    const ORKA::expression_t element = ORKA::expression_t::createBinary(
+        at, ORKA::Constants::ARRAY_INDEX, array, index, array.getType().getSub());
+    const ORKA::expression_t assignment = ORKA::expression_t::createBinary(
+        at, ORKA::Constants::ASSIGN, element, ORKA::expression_t::createConstant(at, 1),
+        element.getType());
+
+    const ExpressionAnalyser analyser(*snippet.interpreter, snippet.root);
+    EXPECT_EQ(analyser.collectGuaranteedIndex(element), nullptr);
+    std::set<const Variable*> possible, reads, writes;
+    analyser.collectPossibleIndex(element, possible);
+    analyser.collectReads(assignment, reads);
+    analyser.collectWrites(assignment, writes);
+    EXPECT_EQ(Snippet::names(possible), (Names{"a[0]", "a[1]", "a[2]"}));
+    EXPECT_EQ(Snippet::names(reads), Names{"u"});
+    EXPECT_EQ(Snippet::names(writes), Names{});
+}
+
 } // namespace
