@@ -124,7 +124,9 @@ void Compiler::addValue(expression_t e)
 
 void Compiler::addRef(expression_t e)
 {
-    addExpression(e);
+    const bool reference = addExpression(e);
+    assert(reference);
+    (void)reference;
 }
 
 Variable* Compiler::resolve(expression_t identifier) const
@@ -183,11 +185,19 @@ bool Compiler::addExpression(expression_t e)
     case LT:
     case LE:
     case EQ:
+        if (kind == EQ && e[0].getType().getBase() == type_t::RECORD) {
+            addRecordComparison(e);
+            return false;
+        }
         addValue(e[0]);
         addValue(e[1]);
         add(opcodeOf(kind));
         return false;
     case NEQ:
+        if (e[0].getType().getBase() == type_t::RECORD) {
+            addRecordComparison(e);
+            return false;
+        }
         addValue(e[0]);
         addValue(e[1]);
         add(Opcode::eq).add(Opcode::lnot);
@@ -333,6 +343,53 @@ bool Compiler::addInlineIf(expression_t e)
         add(Opcode::loadvar);
     set(patch, Opcode::jmp).set(patch + 1, last()).set(patch + 2, Opcode::nop);
     return trueIsRef && falseIsRef;
+}
+
+void Compiler::addRecordComparison(expression_t e)
+{
+    // A record's own Variable holds no value: the two references are kept in
+    // temporaries of this site while the leaves are compared in order.
+    Variable* left = table->addStaticVariable(nullptr, symbol_t(), "", 0, INT32_MAX);
+    Variable* right = table->addStaticVariable(nullptr, symbol_t(), "", 0, INT32_MAX);
+    addPush(static_cast<int>(left->getIndex()));
+    addRef(e[0]);
+    add(Opcode::assign).add(Opcode::pop);
+    addPush(static_cast<int>(right->getIndex()));
+    addRef(e[1]);
+    add(Opcode::assign).add(Opcode::pop);
+    addPush(1);
+    std::vector<int> path;
+    addLeafComparisons(e[0].getType(), path, left, right);
+    if (e.getKind() == NEQ)
+        add(Opcode::lnot);
+}
+
+void Compiler::addLeafComparisons(type_t type, std::vector<int>& path, const Variable* left,
+                                  const Variable* right)
+{
+    const type_t base = type.getBase();
+    if (base == type_t::RECORD || base == type_t::ARRAY) {
+        const int32_t n = base == type_t::RECORD ? type.getRecordFields().getSize()
+                                                 : interpreter->evaluate(type.getArraySize());
+        for (int32_t i = 0; i < n; ++i) {
+            path.push_back(i);
+            addLeafComparisons(base == type_t::RECORD ? type.getRecordFields()[i].getType()
+                                                      : type.getSub(),
+                               path, left, right);
+            path.pop_back();
+        }
+        return;
+    }
+    for (const Variable* side : {left, right}) {
+        addPush(static_cast<int>(side->getIndex()));
+        add(Opcode::loadvar);
+        for (int position : path) {
+            addPush(position);
+            add(Opcode::array);
+        }
+        add(Opcode::loadvar);
+    }
+    add(Opcode::eq).add(Opcode::land);
 }
 
 void Compiler::addCall(expression_t e)

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/Pointer.h"
 #include "modellang/expression.h"
@@ -110,6 +111,10 @@ private:
     // A clock comparison inside integer code, compiled to cexpr tests.
     void addClockCondition(ORKA::expression_t e);
     bool addInlineIf(ORKA::expression_t e);
+    // == and != of two records: every leaf pair compared.
+    void addRecordComparison(ORKA::expression_t e);
+    void addLeafComparisons(ORKA::type_t type, std::vector<int>& path, const Variable* left,
+                            const Variable* right);
     void addCall(ORKA::expression_t e);
     // A Variable of the whole 32-bit range with no name, symbol or parent.
     Variable* addTemporary();

@@ -24,6 +24,7 @@ type_t stripArrays(type_t type)
 
 void Compiler::addFunction(function_t& function)
 {
+    assert(function.body);
     Variable* saved = scope;
     scope = table->addConstant(scope, function.symbol, last());
     const type_t returnType = function.symbol.getType().getReturnType();

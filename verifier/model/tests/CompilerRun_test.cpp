@@ -37,6 +37,9 @@ const char* const declarations =
     "int divide(int v) {\n"                                              // 18
     "  return 10 / v;\n"                                                 // 19
     "}\n"                                                                // 20
+    "typedef struct { int n[2]; R inner; } S;\n"
+    "S s1 = {{1, 2}, {3, true}}, s2 = {{1, 2}, {3, true}};\n"
+    "int differ() { s2.inner.f = 4; return s1 == s2; }\n"
     "void pair() { for (k = 1, i = k + 1; k < 0; k++) { } }\n"
     "int digits() { int t = 0; for (d : int[1,3]) t = t * 10 + d; return t; }\n"
     "int nested() { int[0,999999] t = 0; for (p : int[1,2]) for (q : int[1,3]) t = t * 10 + q;"
@@ -111,6 +114,13 @@ const Row rows[] = {
     {"r1 = make(3)", "", "&r1", "r1.f=3 r1.g=1"},
     {"make(6).f + make(2).f", "", "8", ""},
     {"field(r2) + r2.f", "", "4", "r2.f=4"},
+    // Records compare leaf by leaf.
+    {"r1 == r2", "", "0", ""},
+    {"r1 != r2", "", "1", ""},
+    {"r2 == make(4)", "", "1", ""},
+    {"r2 != make(4)", "", "0", ""},
+    {"s1 == s2", "", "1", ""},
+    {"differ()", "", "0", "s2.inner.f=4"},
     {"isSet(k)", "", "1", ""},
     {"divide(2)", "", "5", ""},
     {"divide(0)", "", "!Division by zero at line 19", ""},
@@ -236,6 +246,19 @@ TEST(Compiler, FailuresAreBugs)
             EXPECT_STREQ(error.what(), "Not implemented");
         }
     }
+}
+
+TEST(Compiler, ProgressMeasuresCompileByKind)
+{
+    // The checker leaves progress measures untyped.
+    Snippet snippet("int k = 5;\nint a[3] = {1, 2, 3};\n",
+                    "progress { k > 2 : k * 2 + a[1]; k - 9; }\n");
+    const auto& measures = snippet.system.getGlobals().progress;
+    ASSERT_EQ(measures.size(), 2u);
+    GlobalState* state = snippet.state();
+    EXPECT_EQ(snippet.compiler->compileValue(measures[0].guard)->evaluate(state), 1);
+    EXPECT_EQ(snippet.compiler->compileValue(measures[0].measure)->evaluate(state), 12);
+    EXPECT_EQ(snippet.compiler->compileValue(measures[1].measure)->evaluate(state), -4);
 }
 
 // Runs `body` on a thread with a stack of `bytes`, as the command loop does.

@@ -28,12 +28,12 @@ void reportErrors(const ErrorHandler& handler, const std::string& text)
 
 } // namespace
 
-Snippet::Snippet(const std::string& declarations)
+Snippet::Snippet(const std::string& declarations, const std::string& after)
 {
     resetVerifierGlobals();
     resetParserState();
     const std::string text =
-        declarations + "\nprocess P() { state s; init s; }\nsystem P;\n";
+        declarations + "\nprocess P() { state s; init s; }\nsystem P;\n" + after;
     parseQOL(text.c_str(), &handler, &system, true);
     reportErrors(handler, text);
     handler.clear();

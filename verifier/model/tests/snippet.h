@@ -25,9 +25,10 @@ class Snippet
 {
 public:
     // `declarations` are global declarations; a process P with one location
-    // and the system line are appended. Resets the verifier's and the
-    // parser's globals first; the test fails when the loaders record errors.
-    explicit Snippet(const std::string& declarations);
+    // and the system line are appended, then `after` (progress measures).
+    // Resets the verifier's and the parser's globals first; the test fails
+    // when the loaders record errors.
+    explicit Snippet(const std::string& declarations, const std::string& after = "");
     ~Snippet();
 
     // An expression over the globals, typed by the checker (the test fails
