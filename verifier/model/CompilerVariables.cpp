@@ -127,10 +127,16 @@ void Compiler::addFrameInitialisation(frame_t frame,
             const process_t* record = static_cast<const process_t*>(symbol.getData());
             if (!process || !record)
                 throw Bug("Cannot resolve identifier %s", symbol.getName().c_str());
+            // Ranges and sizes in the template may name its parameters.
+            Interpreter bound = *interpreter;
+            bound.addValuation(record->mapping);
             Variable* saved = scope;
+            Interpreter* savedInterpreter = interpreter;
             scope = process;
+            interpreter = &bound;
             addFrameInitialisation(record->templ->frame, record->mapping);
             scope = saved;
+            interpreter = savedInterpreter;
         } else if (base == type_t::INT || base == type_t::BOOL || base == type_t::RECORD) {
             Variable* v = scope->getChild(symbol);
             if (!v)
