@@ -113,6 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "process P() { state s; init s; }\nsystem P, P;", "Not a template: P"}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
+// The readers let a process take the name of a global record; the names
+// registered for both then collide, which refuses the model as a whole.
+TEST(Names, RegisteredTwiceRefuseTheModel)
+{
+    const char* const model = "struct { int x; } Q;\n"
+                              "process T() { int x; state s; init s; }\nQ = T();\nsystem Q;";
+    ASSERT_EQ(loadErrors(model), std::vector<std::string>{});
+    try {
+        BuiltModel built(model);
+        ADD_FAILURE() << "built";
+    } catch (const RuntimeError& e) {
+        EXPECT_STREQ(e.what(), "Duplicate variables added to VariableInfo.");
+    }
+}
+
 struct FailingInitialiser
 {
     const char* model;
