@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "verifier/model/ClockExpr.h"
+#include "verifier/model/ControlState.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/Process.h"
 #include "verifier/model/Variable.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/tests/modeldump.h"
@@ -199,4 +202,31 @@ TEST(CommonBuilder, ReferenceValueAndConstantParameters)
     EXPECT_EQ(s->getIntegerReference()[integerInfo.find("w[1]")], 5);
     EXPECT_EQ(s->getIntegerReference()[integerInfo.find("P1.val")], 3);
     s->release();
+}
+
+// A value parameter is a variable of the state that only starts at its
+// argument: what it may denote is judged by its range.
+TEST(CommonBuilder, ValueParameterIndicesCoverTheirWholeRange)
+{
+    BuiltModel model("chan c[3];\n"
+                     "clock k[3];\n"
+                     "process T(int[0,2] id) {\n"
+                     "  state S { k[id] <= 4 };\n"
+                     "  init S;\n"
+                     "  trans S -> S { guard k[id] > 1; sync c[id]!; assign id = (id + 1) % 3; };\n"
+                     "}\n"
+                     "P = T(0);\n"
+                     "system P;\n");
+    ASSERT_TRUE(model.system);
+    const Process& p = *model.system->processes[0];
+    EXPECT_EQ(p.getEdges()[0]->getChannels(), (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(p.locations[0]->channels.output, std::vector<uint32_t>{7u});
+
+    const std::set<unsigned> clocks{1, 2, 3};
+    const auto* invariant = dynamic_cast<const ClockExpr*>(p.locations[0]->invariant.get());
+    ASSERT_TRUE(invariant);
+    EXPECT_EQ(invariant->getConstraints()[0].iClocks, clocks);
+    const auto* guard = dynamic_cast<const ClockExpr*>(p.getEdges()[0]->getClockGuard().get());
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(guard->getConstraints()[0].jClocks, clocks);
 }
