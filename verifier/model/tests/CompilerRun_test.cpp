@@ -10,6 +10,7 @@
 #include <string>
 
 #include "verifier/model/ExpressionAnalyser.h"
+#include "verifier/model/NestingGuard.h"
 #include "verifier/model/Variable.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/snippet.h"
@@ -295,6 +296,60 @@ TEST(Compiler, LongLeftLeaningChain)
     });
     EXPECT_EQ(value, terms);
     EXPECT_EQ(Snippet::names(reads), std::vector<std::string>{"k"});
+}
+
+// A sum of n ones, nesting n levels deep.
+ORKA::expression_t sumOfOnes(int n)
+{
+    const ORKA::position_t at(1, 1, 1, 2);
+    ORKA::expression_t e = ORKA::expression_t::createConstant(at, 1);
+    for (int i = 1; i < n; ++i)
+        e = ORKA::expression_t::createBinary(at, ORKA::Constants::PLUS, e,
+                                             ORKA::expression_t::createConstant(at, 1),
+                                             ORKA::type_t::INT);
+    return e;
+}
+
+TEST(Compiler, NestingUpToTheLimitCompiles)
+{
+    Snippet snippet("int k = 1;\n");
+    const ORKA::expression_t deepest = sumOfOnes(NestingGuard::maxNesting);
+    int value = 0;
+    std::size_t reads = 1;
+    onLargeStack(std::size_t(4) << 30, [&] {
+        value = snippet.compiler->compileValue(deepest)->evaluate(snippet.state());
+        std::set<const Variable*> read;
+        ExpressionAnalyser(*snippet.interpreter, snippet.root).collectReads(deepest, read);
+        reads = read.size();
+    });
+    EXPECT_EQ(value, NestingGuard::maxNesting);
+    EXPECT_EQ(reads, 0u);
+}
+
+TEST(Compiler, NestingBeyondTheLimitIsAnError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reports a false stack overflow when a throw "
+                    "unwinds this many frames";
+#endif
+    Snippet snippet("int k = 1;\n");
+    const ORKA::expression_t tooDeep = sumOfOnes(NestingGuard::maxNesting + 1);
+    std::string compiled, analysed;
+    onLargeStack(std::size_t(4) << 30, [&] {
+        try {
+            snippet.compiler->compileValue(tooDeep);
+        } catch (const RuntimeError& error) {
+            compiled = error.what();
+        }
+        std::set<const Variable*> reads;
+        try {
+            ExpressionAnalyser(*snippet.interpreter, snippet.root).collectReads(tooDeep, reads);
+        } catch (const RuntimeError& error) {
+            analysed = error.what();
+        }
+    });
+    EXPECT_EQ(compiled, "Expression is too deeply nested");
+    EXPECT_EQ(analysed, "Expression is too deeply nested");
 }
 
 } // namespace
