@@ -41,6 +41,7 @@ const char* const declarations =
     "typedef struct { int n[2]; R inner; } S;\n"
     "S s1 = {{1, 2}, {3, true}}, s2 = {{1, 2}, {3, true}};\n"
     "int differ() { s2.inner.f = 4; return s1 == s2; }\n"
+    "void setF(R &q) { q.f = 9; }\n"
     "void pair() { for (k = 1, i = k + 1; k < 0; k++) { } }\n"
     "int digits() { int t = 0; for (d : int[1,3]) t = t * 10 + d; return t; }\n"
     "int nested() { int[0,999999] t = 0; for (p : int[1,2]) for (q : int[1,3]) t = t * 10 + q;"
@@ -84,6 +85,8 @@ const Row rows[] = {
     {"k <<= 2", "", "&k", "k=20"},
     {"b = 5", "", "&b", "b=1"},
     {"b |= 6", "", "&b", "b=1"},
+    // += and -= store the sum as it is, also into a boolean.
+    {"b += 2", "", "!Increment on variable b at line 1 is out of range", "b=0"},
     {"small = 4", "", "!Assignment to variable small at line 1 is out of range", "small=0"},
     {"i += 9", "", "!Increment on variable i at line 1 is out of range", "i=2"},
     {"r1 = r2", "", "&r1", "r1.f=4 r1.g=1"},
@@ -110,6 +113,7 @@ const Row rows[] = {
     {"get(k) + get(i)", "", "7", ""},
     {"bump(k)", "", "0", "k=6"},
     {"bump(a[i])", "", "0", "a[2]=4"},
+    {"setF(r1)", "", "0", "r1.f=9"},
     {"twice(100000)", "", "200000", ""},
     {"maybe(1) * 10 + maybe(0)", "", "10", "k=5"},
     {"r1 = make(3)", "", "&r1", "r1.f=3 r1.g=1"},
@@ -188,6 +192,20 @@ TEST(Compiler, InitialisersAndDefaults)
         EXPECT_EQ(snippet.value(state, name), value) << name;
 }
 
+TEST(Compiler, ProcessesAreInitialisedWithTheirArguments)
+{
+    Snippet snippet("int k = 3;\n"
+                    "process T(const int n, int &r, int[0,5] v) {\n"
+                    "  int[0,20] m = n * 2; bool f; state s; init s; }\n",
+                    "Q = T(4, k, 5);\nsystem P, Q;\n");
+    GlobalState* state = snippet.state();
+    const std::pair<const char*, int> expected[] = {
+        {"k", 3}, {"Q.n", 4}, {"Q.v", 5}, {"Q.m", 8}, {"Q.f", 0},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(snippet.value(state, name), value) << name;
+}
+
 TEST(Compiler, ArrayAssignmentCopiesElementWise)
 {
     // The checker admits equal shapes only; the copy is leaf by leaf.
@@ -253,7 +271,7 @@ TEST(Compiler, ProgressMeasuresCompileByKind)
 {
     // The checker leaves progress measures untyped.
     Snippet snippet("int k = 5;\nint a[3] = {1, 2, 3};\n",
-                    "progress { k > 2 : k * 2 + a[1]; k - 9; }\n");
+                    "system P;\nprogress { k > 2 : k * 2 + a[1]; k - 9; }\n");
     const auto& measures = snippet.system.getGlobals().progress;
     ASSERT_EQ(measures.size(), 2u);
     GlobalState* state = snippet.state();
