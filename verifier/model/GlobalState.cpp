@@ -59,7 +59,13 @@ GlobalState* GlobalState::create(System* system)
         GlobalState* state = system->statePool.back();
         system->statePool.pop_back();
         if (state != nullptr)
+        {
+            // Registries must not change while a model's states exist.
+            assert(static_cast<unsigned>(state->integers->getCount()) == integerInfo.getCount());
+            assert(static_cast<unsigned>(state->metas->getCount()) == metaInfo.getCount());
+            assert(state->zone->getDimension() == ClockInfo::clocks.size());
             return state;
+        }
     }
     return create(system, ::operator new(sizeOf(system)));
 }
@@ -96,7 +102,9 @@ GlobalState& GlobalState::operator=(const GlobalState& other)
     assert(system == other.system);
     // Locations, both tables and the zone are one run of payload words of
     // equal shape; the counts and the dimension copied along are equal.
-    base_copyBest(payload(), other.payload(), payloadWords(system));
+    const size_t words = reinterpret_cast<const uint32_t*>(zone) +
+                         UnpackedRegion::sizeOf(zone->getDimension()) - payload();
+    base_copyBest(payload(), other.payload(), words);
     traceIndex = other.traceIndex;
     saveFlag = other.saveFlag;
     return *this;
