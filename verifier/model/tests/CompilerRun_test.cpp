@@ -42,6 +42,8 @@ const char* const declarations =
     "S s1 = {{1, 2}, {3, true}}, s2 = {{1, 2}, {3, true}};\n"
     "int differ() { s2.inner.f = 4; return s1 == s2; }\n"
     "void setF(R &q) { q.f = 9; }\n"
+    "int typed() { typedef int[0,3] T; T v = 2; typedef int U[2]; U w; chan c;"
+    " w[1] = 300; return v + w[1]; }\n"
     "void pair() { for (k = 1, i = k + 1; k < 0; k++) { } }\n"
     "int digits() { int t = 0; for (d : int[1,3]) t = t * 10 + d; return t; }\n"
     "int nested() { int[0,999999] t = 0; for (p : int[1,2]) for (q : int[1,3]) t = t * 10 + q;"
@@ -114,6 +116,8 @@ const Row rows[] = {
     {"bump(k)", "", "0", "k=6"},
     {"bump(a[i])", "", "0", "a[2]=4"},
     {"setF(r1)", "", "0", "r1.f=9"},
+    // Type names and channels declared in a body.
+    {"typed()", "", "302", ""},
     {"twice(100000)", "", "200000", ""},
     {"maybe(1) * 10 + maybe(0)", "", "10", "k=5"},
     {"r1 = make(3)", "", "&r1", "r1.f=3 r1.g=1"},
