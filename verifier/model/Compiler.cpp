@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "verifier/model/NestingGuard.h"
 #include "verifier/model/NormalisationHelper.h"
 #include "verifier/model/Program.h"
 #include "verifier/model/Variable.h"
@@ -144,6 +145,7 @@ Variable* Compiler::addTemporary()
 
 bool Compiler::addExpression(expression_t e)
 {
+    const NestingGuard level(nesting);
     const kind_t kind = e.getKind();
     if (kind == AND) {
         addValue(e[0]);

@@ -3,6 +3,8 @@
 #include "dbm/dbm.h"
 #include "verifier/model/ActionTransition.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/Opcode.h"
+#include "verifier/model/Program.h"
 #include "verifier/model/SystemSketch.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/testreset.h"
@@ -60,6 +62,27 @@ TEST_F(EdgeTest, IntegerGuardsAndTheirFailures)
     warnings = true;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(edge(2).evalIntegerGuards(state));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot evaluate guard: Division by zero at line 4\n");
+    state->release();
+}
+
+TEST_F(EdgeTest, CompiledGuardDividingByZero)
+{
+    GlobalState* state = stateWithEdges({});
+    base::Pointer<Program> program = new Program(new VariableTable);
+    for (const Opcode op : {Opcode::push, Opcode::push})
+    {
+        program->add(4, word(op));
+        program->add(4, 0);
+    }
+    program->add(4, word(Opcode::div));
+    program->add(4, word(Opcode::halt));
+    Edge edge;
+    edge.setGuard(new ProgramExpression(program, 0), sketch::alwaysTrue(), "0 / 0");
+    warnings = true;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(edge.evalIntegerGuards(state));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Cannot evaluate guard: Division by zero at line 4\n");
     state->release();
