@@ -109,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "trans s -> s { select a : int[L, H], b : int[H, L]; assign g = a + b; }; }\n"
                    "P = T(1, 2);\nsystem P;",
                    ""},
+        EscapeCase{"ClockComparisonUnderADisjunction",
+                   "clock x; bool b;\n"
+                   "process P() { state s; init s; trans s -> s { guard b || x < 3; }; }\n"
+                   "system P;",
+                   ""},
         EscapeCase{"ProcessGivenTwice",
                    "process P() { state s; init s; }\nsystem P, P;", "Not a template: P"}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });

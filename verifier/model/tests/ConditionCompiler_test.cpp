@@ -218,8 +218,9 @@ TEST_F(ConditionCompiler, ClockGuardIsTheConjunctionOfTheClockConjuncts)
     for (const Case& c : cases) {
         const expression_t clock = CommonBuilder::extractClockGuard(parse(c.guard));
         EXPECT_EQ(clock.toString(), c.clockPart) << c.guard;
-        if (!clock.empty())
+        if (!clock.empty()) {
             EXPECT_TRUE(clock.getType().getBase() == c.type.getBase()) << c.guard;
+        }
     }
 }
 
