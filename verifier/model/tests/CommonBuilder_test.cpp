@@ -12,6 +12,7 @@
 #include "verifier/model/Process.h"
 #include "verifier/model/Variable.h"
 #include "verifier/model/VariableInfo.h"
+#include "verifier/model/testreset.h"
 #include "verifier/model/tests/modeldump.h"
 
 using Lines = std::vector<std::string>;
@@ -229,4 +230,43 @@ TEST(CommonBuilder, ValueParameterIndicesCoverTheirWholeRange)
     const auto* guard = dynamic_cast<const ClockExpr*>(p.getEdges()[0]->getClockGuard().get());
     ASSERT_TRUE(guard);
     EXPECT_EQ(guard->getConstraints()[0].jClocks, clocks);
+}
+
+TEST(CommonBuilder, ProgressMeasuresAndUpdatesAroundTransitions)
+{
+    BuiltModel model("int[0,9] i = 2, j = 3, n;\n"
+                     "before_update { n = n + 1 }\n"
+                     "after_update { n = n * 2 }\n"
+                     "process P() { state s; init s; }\n"
+                     "system P;\n"
+                     "progress { i > 0 : j + 1; i; }\n");
+    ASSERT_TRUE(model.system);
+    ASSERT_EQ(model.system->progressMeasures.size(), 2u);
+    GlobalState* s = model.system->calcInitial();
+    const System::ProgressMeasure& first = model.system->progressMeasures.front();
+    const System::ProgressMeasure& second = model.system->progressMeasures.back();
+    ASSERT_TRUE(first.guard);
+    EXPECT_EQ(first.guard->evaluate(s), 1);
+    EXPECT_EQ(first.measure->evaluate(s), 4);
+    EXPECT_FALSE(second.guard);
+    EXPECT_EQ(second.measure->evaluate(s), 2);
+
+    const int n = integerInfo.find("n");
+    model.system->getPreAssignment()->evaluate(s);
+    EXPECT_EQ(s->getIntegerReference()[n], 1);
+    model.system->getPostAssignment()->evaluate(s);
+    EXPECT_EQ(s->getIntegerReference()[n], 2);
+    s->release();
+}
+
+TEST(CommonBuilder, ConstantsAreSharedUntilTheReset)
+{
+    resetVerifierGlobals();
+    const base::Pointer<Expression> one = constant(1);
+    EXPECT_TRUE(constant(1) == one);
+    EXPECT_FALSE(constant(2) == one);
+    EXPECT_EQ(constant(-7)->evaluate(nullptr), -7);
+    resetVerifierGlobals();
+    EXPECT_FALSE(constant(1) == one);
+    EXPECT_EQ(constant(1)->evaluate(nullptr), 1);
 }
