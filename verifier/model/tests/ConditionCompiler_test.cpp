@@ -30,7 +30,7 @@ const char* const clocks = "clock x, y;\n"
                            "int i;\n"
                            "int[0,5] j;\n"
                            "bool b;\n"
-                           "process P() { state s; init s; }\n"
+                           "process P() { clock z; int[0,3] v = 2; state s; init s; }\n"
                            "system P;\n";
 
 template <class Set>
@@ -115,7 +115,8 @@ TEST_P(Properties, Compile)
         << GetParam().property;
 }
 
-// Clocks: t(0) 0, x 1, y 2, c[0] 3, c[1] 4. On the state i = j = 0, k = 1.
+// Clocks: t(0) 0, x 1, y 2, c[0] 3, c[1] 4, P.z 5. On the state i = j = 0,
+// k = 1, P.v = 2.
 INSTANTIATE_TEST_SUITE_P(
     Table, Properties,
     testing::Values(PropertyCase{"x < 5", "1-0<5 {1}{} (5,5)"},
@@ -134,6 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PropertyCase{"x >= j", "0-1<=0 {}{1} (-5,0)"},
                     PropertyCase{"i > 0 && x < 5", "and(code=0, 1-0<5 {1}{} (5,5))"},
                     PropertyCase{"b || x < 5", "or(code=0, 1-0<5 {1}{} (5,5))"},
+                    PropertyCase{"P.s && P.v == 2", "code=1"},
+                    PropertyCase{"P.z - x <= P.v", "5-1<=2 {5}{1} (0,3)"},
                     PropertyCase{"x < 5 imply y > 1",
                                  "or(0-1<=-5 {}{1} (-5,-5), 0-2<-1 {}{2} (-1,-1))"}));
 
