@@ -435,7 +435,8 @@ void Compiler::addCall(expression_t e)
     for (uint32_t i = count; i-- > 0;) {
         const type_t parameter = parameters[static_cast<int32_t>(i)].getType();
         Variable* slot = function->getChild(i);
-        assert(slot);
+        if (!slot)
+            throw Bug("Cannot build expression");
         addPush(static_cast<int>(slot->getIndex()));
         add(Opcode::swap);
         const bool byValue = !parameter.hasPrefix(prefix::REFERENCE);
