@@ -42,6 +42,7 @@ const char* const declarations =
     "S s1 = {{1, 2}, {3, true}}, s2 = {{1, 2}, {3, true}};\n"
     "int differ() { s2.inner.f = 4; return s1 == s2; }\n"
     "void setF(R &q) { q.f = 9; }\n"
+    "int both(const R &p, const R &q) { return p.f * 10 + q.f; }\n"
     "int typed() { typedef int[0,3] T; T v = 2; typedef int U[2]; U w; chan c;"
     " w[1] = 300; return v + w[1]; }\n"
     "void pair() { for (k = 1, i = k + 1; k < 0; k++) { } }\n"
@@ -122,6 +123,9 @@ const Row rows[] = {
     {"maybe(1) * 10 + maybe(0)", "", "10", "k=5"},
     {"r1 = make(3)", "", "&r1", "r1.f=3 r1.g=1"},
     {"make(6).f + make(2).f", "", "8", ""},
+    {"both(make(1), make(2))", "", "12", ""},
+    {"make(1) == make(2)", "", "0", ""},
+    {"make(2) == make(2)", "", "1", ""},
     {"field(r2) + r2.f", "", "4", "r2.f=4"},
     // Records compare leaf by leaf.
     {"r1 == r2", "", "0", ""},
