@@ -2,6 +2,8 @@
 
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
 
@@ -11,5 +13,7 @@ void resetVerifierGlobals()
     integerInfo.clear();
     metaInfo.clear();
     ChannelInfo::clear();
+    tauClock = -1;
     resetSearchFlags();
+    GlobalState::setDiscreteCost(nullptr);
 }
