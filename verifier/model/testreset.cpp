@@ -2,6 +2,7 @@
 
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
+#include "verifier/model/ConstEdgeArray.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VariableInfo.h"
@@ -16,4 +17,5 @@ void resetVerifierGlobals()
     tauClock = -1;
     resetSearchFlags();
     GlobalState::setDiscreteCost(nullptr);
+    resetEdgeArrayInterning();
 }
