@@ -9,6 +9,12 @@ ControlState::ControlState(unsigned index, unsigned processIndex, unsigned local
 {
 }
 
+void ControlState::setInvariant(const base::Pointer<TCTLExpression>& condition, std::string text)
+{
+    invariant = condition;
+    invariantText = std::move(text);
+}
+
 void ControlState::buildState()
 {
     const int count = static_cast<int>(ChannelInfo::channelInfo.size());

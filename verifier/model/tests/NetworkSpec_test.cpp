@@ -1,4 +1,5 @@
 #include "verifier/model/tests/support/NetworkSpec.h"
+#include "verifier/model/tests/support/exampleNetworks.h"
 
 #include "modellang/loading.h"
 #include "verifier/model/exceptions.h"
@@ -42,47 +43,11 @@ TEST(NetworkSpecExpressions, EvaluateOverTheVariableValues)
     EXPECT_THROW(fixture::evaluate(var(1) / (var(0) - 5), values), CannotEvaluateExpression);
 }
 
-// Two processes P and Q with a handshake on c, a broadcast on b, an urgent
-// channel u, a committed and an urgent location, invariants and updates.
-NetworkSpec twoProcesses()
-{
-    NetworkSpec n;
-    int x = n.clock("x"), y = n.clock("y");
-    int k = n.intVariable("k", 0, 3, 1);
-    n.intVariable("m", -2, 2);
-    int c = n.channel("c"), b = n.channel("b", false, true), u = n.channel("u", true);
-
-    fixture::ProcessSpec& p = n.process("P");
-    int p0 = p.location("idle", false, false, {{x, fixture::NO_CLOCK, Rel::LessEqual, 5}});
-    int p1 = p.location("busy", true);
-    fixture::EdgeSpec& send = p.edge(p0, p1);
-    send.guard = var(k) < 3;
-    send.clockGuard = {{x, fixture::NO_CLOCK, Rel::GreaterEqual, 2}, {x, y, Rel::Less, 4}};
-    send.channel = c;
-    send.send = true;
-    send.assignments = {{k, var(k) + 1}};
-    send.resets = {{x}};
-    fixture::EdgeSpec& shout = p.edge(p1, p0);
-    shout.channel = b;
-    shout.send = true;
-    p.edge(p0, p0).channel = u;
-
-    fixture::ProcessSpec& q = n.process("Q");
-    int q0 = q.location("wait");
-    int q1 = q.location("got", false, true);
-    q.edge(q0, q1).channel = c;
-    q.edge(q1, q0).channel = b;
-    fixture::EdgeSpec& urgentSend = q.edge(q0, q0);
-    urgentSend.channel = u;
-    urgentSend.send = true;
-    urgentSend.resets = {{y, 1}};
-    urgentSend.alsoWritten = {x, y};
-    return n;
-}
+using fixture::handshakeBroadcastUrgent;
 
 TEST(NetworkSpecText, LabelsInTheModelLanguage)
 {
-    NetworkSpec n = twoProcesses();
+    NetworkSpec n = handshakeBroadcastUrgent();
     const fixture::EdgeSpec& send = n.processes[0].edges[0];
     EXPECT_EQ(fixture::guardText(send, n), "(k < 3) && x >= 2 && x - y < 4");
     EXPECT_EQ(fixture::syncText(send, n), "c!");
@@ -101,7 +66,7 @@ TEST(NetworkSpecText, LabelsInTheModelLanguage)
 
 TEST(NetworkSpecText, DocumentReadsBackAsTheSameNetwork)
 {
-    NetworkSpec n = twoProcesses();
+    NetworkSpec n = handshakeBroadcastUrgent();
     std::string document = fixture::modelDocument(n);
     ORKA::ErrorHandler handler;
     ORKA::TimedAutomataSystem system;

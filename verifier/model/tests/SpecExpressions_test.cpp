@@ -88,3 +88,80 @@ TEST_F(SpecExpressionsTest, OutOfRangeStoreFailsBeforeTheRest)
 }
 
 } // namespace
+
+namespace {
+
+using fixture::ClockConstraint;
+using Rel = ClockConstraint::Relation;
+
+// Zones over t(0), x, y.
+class ClockConditionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetVerifierGlobals();
+        for (const char* name : {"t(0)", "x", "y"})
+            ClockInfo::addClock(name);
+        system = new System(1, 1);
+        state = GlobalState::create(system.get());
+        reference = GlobalState::create(system.get());
+    }
+    void TearDown() override
+    {
+        state->release();
+        reference->release();
+        system = nullptr;
+        resetVerifierGlobals();
+    }
+
+    // Both states from the delayed zero zone (x == y, both >= 0).
+    void startDelayed()
+    {
+        for (GlobalState* s : {state, reference}) {
+            s->getZone()->zeroRegion();
+            s->delayAction();
+        }
+    }
+
+    base::Pointer<System> system;
+    GlobalState* state = nullptr;
+    GlobalState* reference = nullptr;  // restricted by hand
+};
+
+TEST_F(ClockConditionTest, RestrictsTheZoneAsTheRelationsSay)
+{
+    struct Case {
+        std::vector<ClockConstraint> constraints;
+        std::vector<constraint_t> expected;  // the same restriction by hand
+        bool holds;
+    };
+    const int X = 0, Y = 1;
+    const Case cases[] = {
+        {{}, {}, true},
+        {{{X, fixture::NO_CLOCK, Rel::LessEqual, 5}}, {{1, 0, dbm_bound2raw(5, false)}}, true},
+        {{{X, fixture::NO_CLOCK, Rel::Less, 5}}, {{1, 0, dbm_bound2raw(5, true)}}, true},
+        {{{X, fixture::NO_CLOCK, Rel::Greater, 2}}, {{0, 1, dbm_bound2raw(-2, true)}}, true},
+        {{{Y, fixture::NO_CLOCK, Rel::GreaterEqual, 2}}, {{0, 2, dbm_bound2raw(-2, false)}}, true},
+        {{{X, fixture::NO_CLOCK, Rel::Equal, 3}},
+         {{1, 0, dbm_bound2raw(3, false)}, {0, 1, dbm_bound2raw(-3, false)}}, true},
+        {{{X, Y, Rel::LessEqual, 0}, {Y, fixture::NO_CLOCK, Rel::Less, 4}},
+         {{1, 2, dbm_bound2raw(0, false)}, {2, 0, dbm_bound2raw(4, true)}}, true},
+        // x == y in the delayed zero zone: x - y > 0 cannot hold.
+        {{{X, Y, Rel::Greater, 0}}, {}, false},
+        {{{X, fixture::NO_CLOCK, Rel::Less, 2}, {X, fixture::NO_CLOCK, Rel::Greater, 2}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        startDelayed();
+        base::Pointer<TCTLExpression> condition = fixture::clockCondition(c.constraints);
+        EXPECT_EQ(condition->isTrivial(), c.constraints.empty());
+        EXPECT_EQ(condition->evaluate(state), c.holds) << c.constraints.size();
+        if (c.holds) {
+            if (!c.expected.empty())
+                reference->tighten(c.expected.data(), static_cast<int>(c.expected.size()));
+            EXPECT_TRUE(*state->getZone() == *reference->getZone()) << c.constraints.size();
+        }
+    }
+}
+
+} // namespace

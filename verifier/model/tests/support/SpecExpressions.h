@@ -2,6 +2,7 @@
 // place of compiled bytecode.
 #pragma once
 #include "verifier/model/Expression.h"
+#include "verifier/model/TCTLExpression.h"
 #include "verifier/model/tests/support/NetworkSpec.h"
 
 #include <string>
@@ -59,5 +60,12 @@ private:
     std::vector<Store> stores;
     std::vector<Reset> resets;
 };
+
+// The conjunction of the constraints as the condition compiler builds it:
+// one single-constraint ClockExpr per relation (< and <= as written, >= and >
+// swapped with the bound -1 * c, == both), joined left-nested by
+// conjunction(); no constraints give an adaptor over the constant 1. Clock k
+// of a NetworkSpec is zone clock k + 1; NO_CLOCK is the reference clock.
+base::Pointer<TCTLExpression> clockCondition(const std::vector<ClockConstraint>& constraints);
 
 } // namespace fixture
