@@ -172,7 +172,9 @@ TEST_P(PassedWaitingListTest, LookupStoresThePassedState)
     EXPECT_FALSE(list->lookup(state(part(1), {atMost(X, 2)})));
     EXPECT_EQ(list->getSize(), 0);
     if (!GetParam().bitState)
+    {
         EXPECT_FALSE(list->tryPut(state(part(1), {atMost(X, 1)})));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PassedWaitingListTest, testing::ValuesIn(listKinds),

@@ -151,7 +151,9 @@ protected:
             const Entry& e = reference.entries[k.entry];
             ASSERT_EQ(set.isValid(k.key), e.valid);
             if (e.valid)
+            {
                 ASSERT_EQ(set.isPermanent(k.key), e.permanent);
+            }
             set.writeTo(k.key, written);
             ASSERT_TRUE(discreteOf(written) == e.discrete);
             ASSERT_EQ(zoneOf(written), e.zone) << zoneText(written->getZone()->getMatrix())
