@@ -22,6 +22,7 @@ public:
 
     const Edge** getEdges() const { return edges; }
     int getPriority() const { return priority; }
+    void setPriority(int value) { priority = value; }
 
     // Deletes the array, when there is one, and forgets it in this copy.
     void free();

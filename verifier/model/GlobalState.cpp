@@ -59,7 +59,13 @@ GlobalState* GlobalState::create(System* system)
         GlobalState* state = system->statePool.back();
         system->statePool.pop_back();
         if (state != nullptr)
+        {
+            // Registries must not change while a model's states exist.
+            assert(static_cast<unsigned>(state->integers->getCount()) == integerInfo.getCount());
+            assert(static_cast<unsigned>(state->metas->getCount()) == metaInfo.getCount());
+            assert(state->zone->getDimension() == ClockInfo::clocks.size());
             return state;
+        }
     }
     return create(system, ::operator new(sizeOf(system)));
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ const char* bugOf(const std::function<void()>& f)
     }
     return message.c_str();
 }
+
+// States are released, never deleted: no deleting path compiles.
+static_assert(!std::is_destructible_v<GlobalState>);
+static_assert(!std::is_destructible_v<PublicState>);
 
 TEST_F(GlobalStateTest, BlockLayout)
 {
