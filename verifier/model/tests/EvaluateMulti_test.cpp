@@ -143,6 +143,7 @@ TEST_F(EvaluateMultiFixture, DisjunctionDropsCoveredPiecesOfEqualTraceIndex)
         {"overlapping pieces both stay", {{interval(0, 10), 0}}, "[0,6]@0 [2,10]@0"},
         {"right inside left is dropped", {{interval(0, 1), 0}, {interval(0, 4), 1}}, "[0,1]@0 [0,4]@1"},
         {"left equal to right is dropped", {{interval(3, 5), 0}}, "[3,5]@0"},
+        {"left inside right is dropped", {{interval(3, 10), 0}}, "[3,10]@0"},
         {"a state satisfying nothing goes", {{interval(0, 1), 0}, {interval(7, 8), 1}}, "[0,1]@0 [7,8]@1"},
         {"pieces of other trace indices are not compared",
          {{interval(0, 10), 0}, {interval(3, 4), 1}}, "[0,6]@0 [2,10]@0 [3,4]@1"},

@@ -62,8 +62,8 @@ TEST(SystemFixture, FillsTheRegistriesAndTheLocationTable)
         const char* name;
         bool committed, urgent;
     };
-    const Expected table[] = {{P, IDLE, "idle", false, false}, {P, BUSY, "busy", true, false},
-                              {Q, WAIT, "wait", false, false}, {Q, GOT, "got", false, true}};
+    const Expected table[] = {{P, IDLE, "P.idle", false, false}, {P, BUSY, "P.busy", true, false},
+                              {Q, WAIT, "Q.wait", false, false}, {Q, GOT, "Q.got", false, true}};
     for (unsigned g = 0; g < 4; ++g) {
         const Expected& e = table[g];
         ControlState* l = s->locations.get(g);

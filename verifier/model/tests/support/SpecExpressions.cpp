@@ -3,6 +3,7 @@
 #include "verifier/model/AndExpr.h"
 #include "verifier/model/ClockExpr.h"
 #include "verifier/model/PublicState.h"
+#include "verifier/model/SystemSketch.h"
 #include "verifier/model/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"
 
@@ -44,8 +45,7 @@ std::set<unsigned> clocksOf(unsigned zoneClock)
 // l - r < c (strict) or <= c.
 base::Pointer<TCTLExpression> upper(unsigned l, unsigned r, int c, bool strict)
 {
-    return new ClockExpr(Constraint(constant(static_cast<int>(l)), constant(static_cast<int>(r)),
-                                    constant(c), strict, clocksOf(l), clocksOf(r), {c, c}));
+    return sketch::clockBound(l, r, c, strict);
 }
 
 // l - r > c (strict) or >= c, as r - l < -1 * c (or <=).

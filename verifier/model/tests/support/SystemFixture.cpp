@@ -1,11 +1,10 @@
 #include "verifier/model/tests/support/SystemFixture.h"
 
-#include "verifier/model/ChannelInfo.h"
-#include "verifier/model/ClockInfo.h"
 #include "verifier/model/ControlState.h"
 #include "verifier/model/Edge.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/Process.h"
+#include "verifier/model/SystemSketch.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/testreset.h"
 
@@ -14,17 +13,6 @@
 namespace fixture {
 
 namespace {
-
-void registerNames(const NetworkSpec& network)
-{
-    ClockInfo::addClock("t(0)");
-    for (const std::string& c : network.clocks)
-        ClockInfo::addClock(c);
-    for (const IntVariableSpec& v : network.ints)
-        integerInfo.add(v.name, v.min, v.max, v.init);
-    for (const ChannelSpec& c : network.channels)
-        ChannelInfo::addChannel(c.urgent, c.broadcast, c.name, 0);
-}
 
 base::Pointer<Expression> updateOf(const EdgeSpec& e, const NetworkSpec& network)
 {
@@ -46,52 +34,52 @@ base::Pointer<Expression> updateOf(const EdgeSpec& e, const NetworkSpec& network
 SystemFixture::SystemFixture(const NetworkSpec& network) : spec(network)
 {
     resetVerifierGlobals();
-    registerNames(spec);
+    SystemSketch sketch;  // registers "t(0)"
+    for (const std::string& c : spec.clocks)
+        sketch.clock(c);
+    for (const IntVariableSpec& v : spec.ints)
+        sketch.integer(v.name, v.min, v.max, v.init);
+    for (const ChannelSpec& c : spec.channels)
+        sketch.channel(c.name, c.urgent, c.broadcast);
 
-    compiled = new System(static_cast<unsigned>(spec.processes.size()),
-                          static_cast<unsigned>(spec.locationCount()));
     guards.resize(spec.processes.size());
     for (size_t p = 0; p < spec.processes.size(); ++p) {
         const ProcessSpec& ps = spec.processes[p];
-        base::Pointer<Process> process(new Process(static_cast<unsigned>(ps.locations.size()), ps.name));
-        process->index = static_cast<int32_t>(p);
-        for (size_t k = 0; k < ps.locations.size(); ++k) {
-            const LocationSpec& l = ps.locations[k];
-            ControlState* location = compiled->locations.add(static_cast<unsigned>(p), static_cast<unsigned>(k),
-                                                             l.name, l.committed, l.urgent);
-            assert(location != nullptr);
-            location->setInvariant(clockCondition(l.invariant), invariantText(l, spec));
-            process->setControlState(static_cast<int>(k), location);
-        }
-
-        std::vector<base::Pointer<Edge>> edges;
-        for (size_t k = 0; k < ps.edges.size(); ++k) {
-            const EdgeSpec& e = ps.edges[k];
-            base::Pointer<Edge> edge(new Edge);
-            edge->source = process->locations.at(e.source);
-            edge->target = process->locations.at(e.target);
-            edge->processIndex = static_cast<int32_t>(p);
-            edge->edgeIndex = static_cast<int32_t>(k);
-
+        int process = sketch.process(ps.name);
+        for (const LocationSpec& l : ps.locations)
+            sketch.location(process, l.name, l.committed, l.urgent, clockCondition(l.invariant));
+        sketch.initial(process, ps.initial);
+        for (const EdgeSpec& e : ps.edges) {
+            SystemSketch::EdgeSketch& edge = sketch.edge(process, e.source, e.target);
             base::Pointer<IntExprExpression> guard(new IntExprExpression(e.guard));
             guards[p].push_back(guard);
-            edge->setGuard(guard, clockCondition(e.clockGuard), guardText(e, spec));
+            edge.guard(guard).clockGuard(clockCondition(e.clockGuard));
             if (e.channel >= 0) {
-                int id = e.send ? channelId(e.channel) : -channelId(e.channel);
-                edge->setSync(new Constant(id), {id}, syncText(e, spec));
+                if (e.send)
+                    edge.send(channelId(e.channel));
+                else
+                    edge.receive(channelId(e.channel));
             }
-            edge->setAssignment(updateOf(e, spec), assignmentText(e, spec));
             std::set<unsigned> written;
             for (int c : e.writtenClocks())
                 written.insert(zoneClock(c));
-            edge->setClockUsage({}, written);
-            edges.push_back(edge);
+            edge.update(updateOf(e, spec), written);
         }
-        process->setEdges(edges);
-        process->initial = process->locations.at(ps.initial);
-        compiled->setProcess(static_cast<int>(p), process);
     }
-    compiled->construct();
+    compiled = sketch.build();
+
+    // The texts of the model document, which the sketch leaves empty.
+    for (size_t p = 0; p < spec.processes.size(); ++p) {
+        const ProcessSpec& ps = spec.processes[p];
+        for (size_t k = 0; k < ps.locations.size(); ++k)
+            location(static_cast<int>(p), static_cast<int>(k))->invariantText = invariantText(ps.locations[k], spec);
+        for (size_t k = 0; k < ps.edges.size(); ++k) {
+            Edge* e = edge(static_cast<int>(p), static_cast<int>(k));
+            e->guardText = guardText(ps.edges[k], spec);
+            e->syncText = syncText(ps.edges[k], spec);
+            e->assignmentText = assignmentText(ps.edges[k], spec);
+        }
+    }
 }
 
 SystemFixture::~SystemFixture()

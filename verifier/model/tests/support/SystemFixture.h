@@ -12,22 +12,21 @@ class GlobalState;
 
 namespace fixture {
 
-// Builds the system the way the compiled-model builder does, through the
-// model's own constructors and setters, and completes it with
-// System::construct():
+// Builds the system through SystemSketch, which uses the model's own
+// constructors and setters and ends with System::construct():
 //   registries: clock "t(0)", then the network's clocks (clock k is zone
 //   clock k + 1); the int variables with their ranges and initial values
 //   (variable k has index k; the initial value is registered directly, so
 //   the system has no initialisation code); the channels (channel k has id
 //   k + 1); no meta variables;
-//   locations in process order (global index = running count), each with
-//   its invariant (a condition that always holds when it has none);
+//   locations in process order (global index = running count; named
+//   "<process>.<location>"), each with its invariant as clockCondition();
 //   edges in the order of the network (edge index = position in its
 //   process): integer guard an IntExprExpression (always set), clock guard
 //   as clockCondition(), sync the constant +id / -id with the channel set
-//   {+id} / {-id} (none without a channel), update an UpdateExpression
-//   (none without assignments and resets), written clocks as zone clocks,
-//   and the texts of the model document.
+//   {+id} / {-id}, update an UpdateExpression (none without assignments and
+//   resets), written clocks as zone clocks;
+//   the guard, sync, assignment and invariant texts of the model document.
 // Construction and destruction reset every process-wide value of the
 // verifier (resetVerifierGlobals), so one fixture lives at a time, and every
 // state taken from the system must be released before the fixture goes.
