@@ -1,5 +1,6 @@
 #include "verifier/search/tests/transitionRecording.h"
 
+#include "dbm/constraints.h"
 #include "verifier/model/Edge.h"
 
 #include <algorithm>
@@ -64,6 +65,25 @@ void warmPool(System* system, int n)
         blocks.push_back(GlobalState::create(system));
     for (GlobalState* block : blocks)
         block->release();
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+bool admits(const GlobalState* state, unsigned clock, int value)
+{
+    GlobalState* probe = state->copy();
+    constraint_t point[2] = {{clock, 0, dbm_bound2raw(value, false)},
+                             {0, clock, dbm_bound2raw(-value, false)}};
+    const bool holds = probe->tighten(point, 2);
+    probe->release();
+    return holds;
+}
+
+bool unboundedAbove(const GlobalState* state, unsigned clock)
+{
+    return admits(state, clock, 1000000);
 }
 
 } // namespace testing_support

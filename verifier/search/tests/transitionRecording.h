@@ -56,3 +56,14 @@ public:
 void warmPool(System* system, int n);
 
 } // namespace testing_support
+
+namespace testing_support {
+
+// Whether the state's zone holds a valuation with `clock` (a zone clock)
+// at `value`; the state is not changed.
+bool admits(const GlobalState* state, unsigned clock, int value);
+
+// The state's zone lets `clock` reach any value (samples far above).
+bool unboundedAbove(const GlobalState* state, unsigned clock);
+
+} // namespace testing_support
