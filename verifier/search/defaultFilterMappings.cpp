@@ -1,5 +1,6 @@
 #include "verifier/search/defaultFilterMappings.h"
 
+#include "verifier/search/TraceStoreFilter.h"
 #include "verifier/search/filterNames.h"
 
 const std::vector<DefaultFilterMapping>& defaultFilterMappings()
@@ -10,6 +11,9 @@ const std::vector<DefaultFilterMapping>& defaultFilterMappings()
     // lu-local-normalisation-filter, delay-filter, deallocation-sink,
     // new-successor-filter, new-transition-filter, tracestore-filter,
     // progress-filter.
-    static const std::vector<DefaultFilterMapping> rows = {};
+    static const std::vector<DefaultFilterMapping> rows = {
+        // Traces and extrapolation.
+        {TRACESTORE_FILTER, createTraceStoreFilter},
+    };
     return rows;
 }
