@@ -1,5 +1,7 @@
 #include "verifier/search/defaultFilterMappings.h"
 
+#include "verifier/search/LocalNormalisationFilter.h"
+#include "verifier/search/NormalisationFilter.h"
 #include "verifier/search/TraceStoreFilter.h"
 #include "verifier/search/filterNames.h"
 
@@ -13,6 +15,10 @@ const std::vector<DefaultFilterMapping>& defaultFilterMappings()
     // progress-filter.
     static const std::vector<DefaultFilterMapping> rows = {
         // Traces and extrapolation.
+        {NORMALISATION_FILTER, createDifferenceNormalisationFilter},
+        {DIFFERENCE_NORMALISATION_FILTER, createDifferenceNormalisationFilter},
+        {LOCAL_NORMALISATION_FILTER, createLocalNormalisationFilter},
+        {LU_LOCAL_NORMALISATION_FILTER, createLULocalNormalisationFilter},
         {TRACESTORE_FILTER, createTraceStoreFilter},
     };
     return rows;
