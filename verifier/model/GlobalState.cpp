@@ -102,7 +102,9 @@ GlobalState& GlobalState::operator=(const GlobalState& other)
     assert(system == other.system);
     // Locations, both tables and the zone are one run of payload words of
     // equal shape; the counts and the dimension copied along are equal.
-    base_copyBest(payload(), other.payload(), payloadWords(system));
+    const size_t words = reinterpret_cast<const uint32_t*>(zone) +
+                         UnpackedRegion::sizeOf(zone->getDimension()) - payload();
+    base_copyBest(payload(), other.payload(), words);
     traceIndex = other.traceIndex;
     saveFlag = other.saveFlag;
     return *this;

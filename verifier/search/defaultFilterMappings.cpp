@@ -1,6 +1,11 @@
 #include "verifier/search/defaultFilterMappings.h"
 
+#include "verifier/search/DeallocationSink.h"
+#include "verifier/search/DelayFilter.h"
 #include "verifier/search/LocalNormalisationFilter.h"
+#include "verifier/search/NewProgress.h"
+#include "verifier/search/NewSuccessorFilter.h"
+#include "verifier/search/NewTransitionFilter.h"
 #include "verifier/search/NormalisationFilter.h"
 #include "verifier/search/TraceStoreFilter.h"
 #include "verifier/search/filterNames.h"
@@ -20,6 +25,12 @@ const std::vector<DefaultFilterMapping>& defaultFilterMappings()
         {LOCAL_NORMALISATION_FILTER, createLocalNormalisationFilter},
         {LU_LOCAL_NORMALISATION_FILTER, createLULocalNormalisationFilter},
         {TRACESTORE_FILTER, createTraceStoreFilter},
+        // Transition, successor and delay stages.
+        {DELAY_FILTER, &createDelayFilter},
+        {DEALLOCATION_SINK, &createDeallocationSink},
+        {NEW_SUCCESSOR_FILTER, &createNewSuccessorFilter},
+        {NEW_TRANSITION_FILTER, &createNewTransitionFilter},
+        {PROGRESS_FILTER, &createNewProgress},
     };
     return rows;
 }

@@ -1,6 +1,11 @@
 #include "verifier/model/GlobalState.h"
+#include "verifier/search/DeallocationSink.h"
+#include "verifier/search/DelayFilter.h"
 #include "verifier/search/FilterConfiguration.h"
 #include "verifier/search/LocalNormalisationFilter.h"
+#include "verifier/search/NewProgress.h"
+#include "verifier/search/NewSuccessorFilter.h"
+#include "verifier/search/NewTransitionFilter.h"
 #include "verifier/search/NormalisationFilter.h"
 #include "verifier/search/TraceStoreFilter.h"
 #include "verifier/search/defaultFilterMappings.h"
@@ -37,7 +42,13 @@ TEST(DefaultFilterMappingsTest, DefaultNamesCreateTheirComponents)
         {LOCAL_NORMALISATION_FILTER, kind<LocalNormalisationFilter>()},
         {LU_LOCAL_NORMALISATION_FILTER, kind<LULocalNormalisationFilter>()},
         {TRACESTORE_FILTER, kind<TraceStoreFilter>()},
+        {DELAY_FILTER, kind<DelayFilter>()},
+        {DEALLOCATION_SINK, kind<DeallocationSink>()},
+        {NEW_SUCCESSOR_FILTER, kind<NewSuccessorFilter>()},
+        {NEW_TRANSITION_FILTER, kind<NewTransitionFilter>()},
+        {PROGRESS_FILTER, kind<NewProgress>()},
     };
+    EXPECT_EQ(defaultFilterMappings().size(), std::size(rows));
     FilterConfiguration configuration;
     for (const Row& row : rows) {
         std::unique_ptr<pipeline::Connectable> object(configuration.createObject(row.name));
