@@ -38,6 +38,7 @@ constraint_t evaluateConstraint(const Constraint& constraint, PublicState* state
     const int i = constraint.i->evaluate(state);
     const int j = constraint.j->evaluate(state);
     const int bound = constraint.bound->evaluate(state);
+    assert(i >= 0 && j >= 0);
     if (bound < -MAX_CLOCK_CONSTANT || bound > MAX_CLOCK_CONSTANT)
         throw CannotEvaluateExpression("Clock bound out of range");
     const bool strict = constraint.strict && !(relaxLower && i == 0);
@@ -78,12 +79,15 @@ bool ClockExpr::evaluate(PublicState* state) const
 
 bool ClockExpr::evaluateFuzzy(const GlobalState* state, UnpackedRegion* zone) const
 {
+    assert(zone->getDimension() == state->getZone()->getDimension());
     // Bound and clock expressions only read the state.
     PublicState* reader = const_cast<GlobalState*>(state);
     ConstraintBuffer buffer(constraints.size());
     constraint_t* raw = buffer.get();
     for (size_t k = 0; k < constraints.size(); ++k)
         raw[k] = evaluateConstraint(constraints[k], reader, true);
+    for (size_t k = 0; k < constraints.size(); ++k)
+        assert(raw[k].i < zone->getDimension() && raw[k].j < zone->getDimension());
     if (constraints.size() == 1)
         return dbm_constrain1(zone->getMatrix(), zone->getDimension(), raw[0].i, raw[0].j, raw[0].value);
     return dbm_constrainN(zone->getMatrix(), zone->getDimension(), raw,

@@ -18,6 +18,13 @@ constexpr std::size_t initialStackSize = 1024;
 // The largest magnitude of a clock constant that may enter a zone.
 constexpr int32_t maxClockConstant = (1 << 28) - 1;
 
+// Operands each opcode takes from the stack, for the debug checks of the
+// code the compiler emits.
+constexpr uint8_t operandsTaken[opcodeCount] = {
+    0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // push .. max
+    2, 2, 2, 1, 1, 1, 1, 2, 4, 2,                    // assign .. array
+    0, 1, 0, 0, 1, 1, 0};                            // jmp .. nop
+
 // Restores the flag of the program's own stack on every way out of a run.
 class RunGuard
 {
@@ -64,12 +71,12 @@ int Program::lineOf(int address) const
     return lines[static_cast<std::size_t>(address)];
 }
 
-void Program::reserveStack(std::size_t top)
+void Program::reserveStack(std::vector<int32_t>& operands, std::size_t top)
 {
-    std::size_t grown = stack.size();
+    std::size_t grown = operands.size();
     while (grown <= top)
         grown *= 2;
-    stack.resize(grown, 0);
+    operands.resize(grown, 0);
 }
 
 bool Program::copyCompound(PublicState* state, Variable* target, const Variable* source)
@@ -106,19 +113,21 @@ int Program::run(PublicState* state, int start)
     if (running) {
         // Runs do not nest in this system; should one ever, it must not
         // share the stack of the run it interrupts.
-        Program nested(table);
-        nested.code = code;
-        nested.lines = lines;
-        return nested.run(state, start);
+        std::vector<int32_t> own(initialStackSize, 0);
+        return execute(own, state, start);
     }
     RunGuard guard(running);
+    return execute(stack, state, start);
+}
 
+int Program::execute(std::vector<int32_t>& operands, PublicState* state, int start)
+{
     Variable* const* variables = table->data();
     const unsigned variableCount = table->size();
     const int32_t* const words = code.data();
     const int codeSize = size();
-    int32_t* s = stack.data();
-    std::size_t capacity = stack.size();
+    int32_t* s = operands.data();
+    std::size_t capacity = operands.size();
     std::size_t sp = 0; // the top element; slot 0 holds 0
     std::size_t fp = 0;
     int pc = start;
@@ -131,9 +140,9 @@ int Program::run(PublicState* state, int start)
     };
     auto room = [&](std::size_t slots) {
         if (sp + slots >= capacity) {
-            reserveStack(sp + slots);
-            s = stack.data();
-            capacity = stack.size();
+            reserveStack(operands, sp + slots);
+            s = operands.data();
+            capacity = operands.size();
         }
     };
 
@@ -141,6 +150,7 @@ int Program::run(PublicState* state, int start)
         assert(pc >= 0 && pc < codeSize);
         (void)codeSize;
         const int at = pc++;
+        assert(words[at] < 0 || words[at] >= opcodeCount || sp >= operandsTaken[words[at]]);
         switch (words[at]) {
         case word(Opcode::push):
             room(1);

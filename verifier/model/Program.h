@@ -51,8 +51,10 @@ public:
     void print(std::ostream& out) const;
 
 private:
-    // Grows the stack so that slots up to `top` exist.
-    void reserveStack(std::size_t top);
+    // The run loop on the operand stack `operands` (slot 0 set to 0).
+    int execute(std::vector<int32_t>& operands, PublicState* state, int start);
+    // Grows `operands` so that slots up to `top` exist.
+    static void reserveStack(std::vector<int32_t>& operands, std::size_t top);
     // assignN: copies `source` into `target` leaf by leaf; false at the first
     // refused leaf, earlier leaves keeping their new values.
     static bool copyCompound(PublicState* state, Variable* target, const Variable* source);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbm/dbm.h"
+#include "verifier/model/ExpressionVisitor.h"
 #include "verifier/model/Opcode.h"
 #include "verifier/model/Program.h"
 #include "verifier/model/exceptions.h"
@@ -179,6 +180,7 @@ TEST_F(Interpreter, StackAndControlFlow)
         {"after a value was popped", {{push, 9}, pop, halt}, value(0)},
         {"word 34", {{push, 1}, Ins::raw(34), halt}, bug("Unsupported operation")},
         {"word -1", {Ins::raw(-1)}, bug("Unsupported operation")},
+        {"data -1", {{push, 5}, {data, -1}, halt}, bug("Unsupported operation")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +222,19 @@ TEST_F(Interpreter, CallsNestAndReturnInPlaceOfTheAddress)
     EXPECT_EQ(run({{push, 7}, {push, empty}, call, plus, halt}), value(7));
     // The program is reusable: run f again directly through an expression.
     const int twice = assemble(p, {{push, f}, call, {push, f}, call, plus, halt});
-    EXPECT_EQ(ProgramExpression(code, twice).evaluate(state()), 222);
+    ProgramExpression expression(code, twice);
+    EXPECT_EQ(expression.evaluate(state()), 222);
+
+    // Visitors see bytecode as an opaque leaf.
+    struct Counting : ExpressionVisitor {
+        int calls = 0;
+        void visitProduct(Product*) override { ++calls; }
+        void visitCommaExpression(CommaExpression*) override { ++calls; }
+        void visitConstant(Constant*) override { ++calls; }
+        void visitNotExpression(NotExpression*) override { ++calls; }
+    } visitor;
+    expression.accept(visitor);
+    EXPECT_EQ(visitor.calls, 0);
 }
 
 TEST_F(Interpreter, LongCallChainsGrowTheStack)

@@ -199,6 +199,45 @@ TEST_F(ModelContract, EdgesCarryGuardAssignmentAndSelectFrame)
               range_t(0, 2));
 }
 
+TEST_F(ModelContract, LocationsAreSymbolsOfTheirRecords)
+{
+    load("clock x;\n"
+         "process P() { state A { x <= 4 }, B, C; commit B; urgent C; init B;\n"
+         "  trans A -> B { }, C -> A { }; }\n"
+         "system P;\n");
+    template_t& p = templ("P");
+    ASSERT_EQ(p.states.size(), 3u);
+    struct Expected {
+        const char* name;
+        bool committed, urgent, invariant;
+    };
+    const Expected expected[] = {{"A", false, false, true}, {"B", true, false, false},
+                                 {"C", false, true, false}};
+    for (std::size_t i = 0; i < p.states.size(); ++i) {
+        const state_t& st = p.states[i];
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(st.symbol.getName(), expected[i].name);
+        EXPECT_EQ(st.index, static_cast<int32_t>(i));
+        EXPECT_EQ(st.symbol.getType().getBase(), type_t::LOCATION);
+        EXPECT_EQ(st.symbol.getData(), &st);
+        EXPECT_EQ(st.symbol.getType().hasPrefix(prefix::COMMITTED), expected[i].committed);
+        EXPECT_EQ(st.symbol.getType().hasPrefix(prefix::URGENT), expected[i].urgent);
+        EXPECT_EQ(!st.invariant.empty(), expected[i].invariant);
+        symbol_t inFrame;
+        ASSERT_TRUE(p.frame.resolve(expected[i].name, inFrame));
+        EXPECT_EQ(inFrame, st.symbol);
+    }
+    EXPECT_EQ(p.initialLocation, p.states[1].symbol);
+    ASSERT_EQ(p.edges.size(), 2u);
+    EXPECT_EQ(p.edges[0].source, &p.states[0]);
+    EXPECT_EQ(p.edges[0].target, &p.states[1]);
+    EXPECT_EQ(p.edges[1].source, &p.states[2]);
+    EXPECT_EQ(p.edges[1].index, 1);
+    // No before or after update was given.
+    EXPECT_TRUE(system.getBeforeUpdate().empty());
+    EXPECT_TRUE(system.getAfterUpdate().empty());
+}
+
 TEST_F(ModelContract, ProcessMemberNamingALocationIsAnInteger)
 {
     // Only properties can name another process's location.
