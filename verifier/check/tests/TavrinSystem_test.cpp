@@ -215,8 +215,8 @@ TEST_F(Activation, ClockLimitRefusesCleanlyAndTheNextModelActivates)
     good->deallocate(initial);
 }
 
-// A system whose activation failed is activated again on its next use.
-TEST_F(Activation, FailedSystemIsRebuiltOnNextUse)
+// A failed activation after a good one: the good one is gone too.
+TEST_F(Activation, FailedActivationDisplacesTheActiveOneAndLeavesNone)
 {
     const std::string tooMany = xmlModel(
         "clock c[" + std::to_string(TavrinSystem::maxClocks() - 1) + "];",
