@@ -1,5 +1,10 @@
 #include "verifier/search/defaultFilterMappings.h"
 
+#include "verifier/search/DeallocationSink.h"
+#include "verifier/search/DelayFilter.h"
+#include "verifier/search/NewProgress.h"
+#include "verifier/search/NewSuccessorFilter.h"
+#include "verifier/search/NewTransitionFilter.h"
 #include "verifier/search/filterNames.h"
 
 const std::vector<DefaultFilterMapping>& defaultFilterMappings()
@@ -10,6 +15,13 @@ const std::vector<DefaultFilterMapping>& defaultFilterMappings()
     // lu-local-normalisation-filter, delay-filter, deallocation-sink,
     // new-successor-filter, new-transition-filter, tracestore-filter,
     // progress-filter.
-    static const std::vector<DefaultFilterMapping> rows = {};
+    static const std::vector<DefaultFilterMapping> rows = {
+        // Transition, successor and delay stages.
+        {DELAY_FILTER, &createDelayFilter},
+        {DEALLOCATION_SINK, &createDeallocationSink},
+        {NEW_SUCCESSOR_FILTER, &createNewSuccessorFilter},
+        {NEW_TRANSITION_FILTER, &createNewTransitionFilter},
+        {PROGRESS_FILTER, &createNewProgress},
+    };
     return rows;
 }
