@@ -5,6 +5,7 @@
 #include "verifier/search/NewProgress.h"
 #include "verifier/search/NewSuccessorFilter.h"
 #include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/TraceStoreFilter.h"
 #include "verifier/search/filterNames.h"
 
 const std::vector<DefaultFilterMapping>& defaultFilterMappings()
@@ -21,6 +22,8 @@ const std::vector<DefaultFilterMapping>& defaultFilterMappings()
         {DEALLOCATION_SINK, &createDeallocationSink},
         {NEW_SUCCESSOR_FILTER, &createNewSuccessorFilter},
         {NEW_TRANSITION_FILTER, &createNewTransitionFilter},
+        // Traces and extrapolation.
+        {TRACESTORE_FILTER, createTraceStoreFilter},
         {PROGRESS_FILTER, &createNewProgress},
     };
     return rows;
