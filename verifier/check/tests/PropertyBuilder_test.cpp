@@ -150,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
              "Unknown identifier: j"},
         Case{"LeadsToLeftSideError", "j == 1 --> i == 0", {}, "Unknown identifier: j"},
         Case{"LeadsToRightSideError", "i == 0 --> k == 0", {}, "Unknown identifier: k"},
+        // The left side is checked first, so its error comes first.
+        Case{"LeadsToChecksLeftFirst",
+             "(i = 1) --> Proc",
+             {},
+             "Property must be side effect free"},
+        Case{"LeadsToChecksRightToo", "i == 1 --> Proc", {}, "Property must be a constraint"},
         Case{"SideEffect", "A[] i = 1", {}, "Property must be side effect free"},
         Case{"NotAConstraint", "E<> Proc", {}, "Property must be a constraint"},
         Case{"BrokenCall", "E<> f(1, +)", {}, "syntax error, unexpected ')'"}),
