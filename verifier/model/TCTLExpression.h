@@ -35,9 +35,9 @@ public:
     // A new condition holding exactly where this one does not; never
     // simplifies and shares only the leaves' run-time expressions.
     virtual base::Pointer<TCTLExpression> negate() = 0;
-    // True when the state satisfies the condition; the zone is restricted
-    // to the satisfying part. When false the zone may be restricted or
-    // empty.
+    // True when the state satisfies the condition; clock parts restrict the
+    // zone (to exactly the satisfying part only when isConvex). When false
+    // the zone may be restricted or empty.
     virtual bool evaluate(PublicState* state) const = 0;
     // Replaces the states of the list by states that together cover exactly
     // the satisfying part of each. Dropped states are released; every state
