@@ -1,5 +1,4 @@
-#ifndef CDD_CDD_H
-#define CDD_CDD_H
+#pragma once
 
 // The whole clock difference diagram package: the kernel (package state,
 // nodes, counts), the caches, the bound diagrams, the traversals, the
@@ -11,5 +10,3 @@
 #include "cdd/cppext.h"
 #include "cdd/kernel.h"
 #include "cdd/traverse.h"
-
-#endif

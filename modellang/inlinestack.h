@@ -1,5 +1,4 @@
-#ifndef MODELLANG_INLINESTACK_H
-#define MODELLANG_INLINESTACK_H
+#pragma once
 
 // A last-in first-out stack for walking trees without recursion. The first
 // INLINE items live in the object itself, so that walking a usual tree
@@ -45,5 +44,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_STATEMENT_H
-#define MODELLANG_STATEMENT_H
+#pragma once
 
 // The statements of function bodies and the visitor over them.
 //
@@ -222,5 +221,3 @@ public:
 };
 
 } // namespace ORKA
-
-#endif

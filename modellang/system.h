@@ -1,5 +1,4 @@
-#ifndef MODELLANG_SYSTEM_H
-#define MODELLANG_SYSTEM_H
+#pragma once
 
 // The parsed network of timed automata and the visitor over it.
 //
@@ -239,5 +238,3 @@ public:
 };
 
 } // namespace ORKA
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CDD_TESTS_CDDTESTUTIL_H
-#define CDD_TESTS_CDDTESTUTIL_H
+#pragma once
 
 // Test support: a started package per test, a point evaluator of diagrams
 // and zones, grids of points, random zones and path enumeration.
@@ -45,5 +44,3 @@ void forEachPath(node_* r, const std::function<void(const std::vector<PathBound>
 
 // Whether the bounds have a common real solution (closure of a matrix).
 bool consistent(const std::vector<PathBound>& bounds, int clocks);
-
-#endif
