@@ -383,7 +383,7 @@ TEST_F(CddOperations, SurvivesFrequentCollections)
     EXPECT_GT(checkedCollections, 20);
     for (const auto& [diff, d] : kept) {
         EXPECT_EQ(cdd_check(d), 1);
-        expectSet(d, dim, [&](const std::vector<int>& p) { return diff.contains(p, dim); }, "kept");
+        expectSet(d, dim, [&, &diff = diff](const std::vector<int>& p) { return diff.contains(p, dim); }, "kept");
     }
 }
 

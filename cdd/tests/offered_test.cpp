@@ -85,7 +85,7 @@ TEST_F(CddOffered, IfThenElseAndEquivalence)
         auto [g, pg] = mixed();
         auto [h, ph] = mixed();
         cdd r(cdd_ite(f, g, h));
-        expectSame(r, [&](const std::vector<int>& p) { return pf(p) ? pg(p) : ph(p); }, "ite");
+        expectSame(r, [&, &pf = pf, &pg = pg, &ph = ph](const std::vector<int>& p) { return pf(p) ? pg(p) : ph(p); }, "ite");
         // The same set built another way.
         cdd other(orOf(cdd(cdd_apply(f, g, cddop_and)), cdd(cdd_apply(cdd_neg(f), h, cddop_and))));
         EXPECT_TRUE(equiv(r, other));
@@ -107,7 +107,7 @@ TEST_F(CddOffered, ContainsAgreesWithPointInclusion)
         auto [d, pd] = mixed();
         Zone z = zone();
         bool all = true;
-        forCoarseGrid([&](const std::vector<int>& p) {
+        forCoarseGrid([&, &pd = pd](const std::vector<int>& p) {
             if (inZone(z.data(), DIM, p, SCALE) && !pd(p))
                 all = false;
         });
@@ -133,7 +133,7 @@ TEST_F(CddOffered, ExistProjectsClocksAway)
             ASSERT_NE(e.handle(), nullptr);
             expectSame(
                 e,
-                [&, clock](const std::vector<int>& p) {
+                [&, &pd = pd, clock](const std::vector<int>& p) {
                     std::vector<int> q(p);
                     // Zones keep clocks non-negative; a witness lies within the
                     // constants of the others plus those of the zones.
@@ -160,7 +160,7 @@ TEST_F(CddOffered, ReplaceRenamesClocks)
             // Clock c of d is clock perm[c] of r.
             expectSame(
                 r,
-                [&](const std::vector<int>& p) {
+                [&, &pd = pd](const std::vector<int>& p) {
                     std::vector<int> q(p.size());
                     for (size_t c = 0; c < p.size(); ++c)
                         q[c] = p[perm[c]];
@@ -180,7 +180,7 @@ TEST_F(CddOffered, ApplyReduceIsReduceOfApply)
             cdd r(cdd_apply_reduce(a, cdd_neg(b), op));
             expectSame(
                 r,
-                [&](const std::vector<int>& p) {
+                [&, &pa = pa, &pb = pb](const std::vector<int>& p) {
                     return op == cddop_and ? pa(p) && !pb(p) : pa(p) != !pb(p);
                 },
                 "apply_reduce");
