@@ -26,6 +26,13 @@ public:
     // The last item pushed; the stack must not be empty. The reference is
     // valid until the next push.
     T& top() { return count <= INLINE ? items[count - 1] : spill.back(); }
+    // Removes the last item and gives it back; the stack must not be empty.
+    T take()
+    {
+        T item = top();
+        pop();
+        return item;
+    }
     // Removes the last item; the stack must not be empty.
     void pop()
     {
