@@ -3,8 +3,7 @@
 
 #include "base/bitstring.h"
 #include "base/intutils.h"
-
-#include <vector>
+#include "base/scratcharray.h"
 
 namespace {
 
@@ -17,24 +16,15 @@ inline void markEmpty(int32_t* dbm) { dbm[0] = -1; }
 class TouchedSet
 {
 public:
-    explicit TouchedSet(uint32_t dim) : wordCount(base_bitWords(dim))
+    explicit TouchedSet(uint32_t dim) : bits(base_bitWords(dim))
     {
-        if (wordCount > LOCAL_WORDS) {
-            spill.assign(wordCount, 0);
-            bits = spill.data();
-        } else {
-            base_fill(local, wordCount, 0u);
-        }
+        base_fill(bits.data(), bits.size(), 0u);
     }
-    void mark(uint32_t clock) { base_setOneBit(bits, clock); }
-    const uint32_t* data() const { return bits; }
+    void mark(uint32_t clock) { base_setOneBit(bits.data(), clock); }
+    const uint32_t* data() const { return bits.data(); }
 
 private:
-    static constexpr size_t LOCAL_WORDS = 64;
-    size_t wordCount;
-    uint32_t local[LOCAL_WORDS];
-    uint32_t* bits = local;
-    std::vector<uint32_t> spill;
+    base::ScratchArray<uint32_t, 64> bits;
 };
 
 // Closes through pivot k: every row i other than k, then its diagonal.
