@@ -2,6 +2,7 @@
 
 #include "cdd/cdd.h"
 #include "cddtestutil.h"
+#include "dbm/tests/zone_oracle.h"
 #include "dbm/dbm.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,7 @@ protected:
 
     Zone zone()
     {
-        Zone z(DIM * DIM);
-        randomZone(rng_, DIM, MAXC, z.data());
-        return z;
+        return oracle::randomZone(rng_, DIM, MAXC);
     }
 
     // A union of zones minus a zone, with its predicate.
@@ -56,8 +55,8 @@ protected:
         cdd d(orOf(cdd(cdd_from_dbm(a.data(), DIM)), cdd(cdd_from_dbm(b.data(), DIM))));
         d = cdd_apply(d, cdd_neg(cdd(cdd_from_dbm(c.data(), DIM))), cddop_and);
         auto pred = [a, b, c](const std::vector<int>& p) {
-            return (inZone(a.data(), DIM, p, SCALE) || inZone(b.data(), DIM, p, SCALE))
-                && !inZone(c.data(), DIM, p, SCALE);
+            return (oracle::contains(a.data(), DIM, p, SCALE) || oracle::contains(b.data(), DIM, p, SCALE))
+                && !oracle::contains(c.data(), DIM, p, SCALE);
         };
         return {d, pred};
     }
@@ -108,7 +107,7 @@ TEST_F(CddOffered, ContainsAgreesWithPointInclusion)
         Zone z = zone();
         bool all = true;
         forCoarseGrid([&, &pd = pd](const std::vector<int>& p) {
-            if (inZone(z.data(), DIM, p, SCALE) && !pd(p))
+            if (oracle::contains(z.data(), DIM, p, SCALE) && !pd(p))
                 all = false;
         });
         EXPECT_EQ(cdd_contains(d, z.data(), DIM), all);
