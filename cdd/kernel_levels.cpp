@@ -1,6 +1,7 @@
 // Levels: the clock differences and boolean variables the diagrams branch on.
 #include "cdd/kernel.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "cdd/kernel_internal.h"
@@ -95,6 +96,7 @@ int cdd_add_bddvar(int n)
 
 LevelInfo* cdd_get_levelinfo(int level)
 {
+    assert(level >= 0 && level < cdd_levelcnt);
     return &cdd_levelinfo[level];
 }
 

@@ -2,14 +2,15 @@
 // node constructors.
 #include "cdd/kernel.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
 
 #include "cdd/cache.h"
-#include "hash/compute.h"
 #include "cdd/kernel_internal.h"
+#include "hash/compute.h"
 
 using namespace cdd_kernel;
 
@@ -274,6 +275,25 @@ void refstack_grow()
     cdd_refstacksize = size;
 }
 
+// The shape the pairs of a new CDD node must have (see cdd_make_cdd_node).
+[[maybe_unused]] bool wellFormedPairs(int level, const elem_* pairs, int k)
+{
+    if (pairs[k - 1].bnd != CDD_INFINITY || cdd_mask(pairs[0].child) != 0)
+        return false;
+    for (int i = 0; i < k; ++i) {
+        if (cdd_level(pairs[i].child) <= static_cast<uint32_t>(level))
+            return false;
+        if (i > 0 && (pairs[i - 1].bnd >= pairs[i].bnd || pairs[i - 1].child == pairs[i].child))
+            return false;
+    }
+    return true;
+}
+
+[[maybe_unused]] bool isLevelOf(int level, int type)
+{
+    return cdd_running && level >= 0 && level < cdd_levelcnt && cdd_levelinfo[level].type == type;
+}
+
 } // namespace
 
 void cdd_push(node_* child, int32_t bnd)
@@ -287,6 +307,7 @@ void cdd_push(node_* child, int32_t bnd)
 
 node_* cdd_make_cdd_node(int level, elem_* pairs, int k)
 {
+    assert(k >= 1);
     if (k == 1)
         return pairs[0].child;
     if (k > cdd_maxcddsize) {
@@ -294,6 +315,8 @@ node_* cdd_make_cdd_node(int level, elem_* pairs, int k)
         cdd_errorcond = -21;
         return nullptr;
     }
+    assert(isLevelOf(level, TYPE_CDD));
+    assert(wellFormedPairs(level, pairs, k));
     nodemanager_* m = get_cddmanager(k);
     subtable_* t = m->tables[level] ? m->tables[level] : new_subtable(m, static_cast<uint32_t>(level));
     uint32_t h = pairs_hash(pairs, static_cast<uint32_t>(k));
@@ -329,6 +352,8 @@ node_* cdd_make_bdd_node(int level, node_* low, node_* high)
 {
     if (low == high)
         return low;
+    assert(isLevelOf(level, TYPE_BDD));
+    assert(cdd_level(low) > static_cast<uint32_t>(level) && cdd_level(high) > static_cast<uint32_t>(level));
     uintptr_t b = cdd_mask(low);
     low = cdd_xor(low, b);
     high = cdd_xor(high, b);

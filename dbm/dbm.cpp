@@ -4,6 +4,7 @@
 #include "base/bitstring.h"
 #include "base/intutils.h"
 #include "base/scratcharray.h"
+#include "dbm/contracts.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ bool dbm_close(int32_t* dbm, uint32_t dim)
 
 bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched)
 {
+    assert(touched != nullptr || dim == 0);
     if (dim == 0)
         return false;
     if (dim == 1)
@@ -163,6 +165,7 @@ bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched)
 
 bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
 {
+    assert(k < dim || dim == 0);
     if (dim == 0)
         return false;
     return closeThrough(dbm, dim, k);
@@ -170,6 +173,7 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
 
 void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
+    assert(i < dim && j < dim);
     if (dim < 3)
         return;
     const int32_t c = dbm[i * dim + j];
@@ -202,6 +206,8 @@ void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 
 bool dbm_constrain1(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t raw)
 {
+    assert(i < dim && j < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     bool tightened;
     if (!tightenCell(dbm, dim, i, j, raw, tightened))
         return false;
@@ -212,6 +218,8 @@ bool dbm_constrain1(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t 
 
 bool dbm_constrainN(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n)
 {
+    assert(n == 0 || constraints != nullptr);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     if (n == 0)
         return true;
     TighteningRun run(dbm, dim);
@@ -225,6 +233,8 @@ bool dbm_constrainN(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
 bool dbm_constrainIndexedN(int32_t* dbm, uint32_t dim, const uint32_t* indexTable,
                            const constraint_t* constraints, uint32_t n)
 {
+    assert(n == 0 || (constraints != nullptr && indexTable != nullptr));
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     if (n == 0)
         return true;
     TighteningRun run(dbm, dim);
@@ -239,6 +249,7 @@ bool dbm_constrainIndexedN(int32_t* dbm, uint32_t dim, const uint32_t* indexTabl
 bool dbm_constrain(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t raw,
                    uint32_t* touched)
 {
+    assert(i < dim && j < dim);
     if (raw >= dbm[i * dim + j])
         return true;
     dbm[i * dim + j] = raw;
@@ -251,6 +262,8 @@ bool dbm_constrain(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t r
 
 bool dbm_constrainClock(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
 {
+    assert(k < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     int32_t& upper = dbm[k * dim];
     int32_t& lower = dbm[k];
     bool changed = false;
@@ -281,6 +294,7 @@ bool dbm_constrainClock(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
 
 bool dbm_intersection(int32_t* dst, const int32_t* src, uint32_t dim)
 {
+    assert(dbm_contract::closedDiagonal(dst, dim) && dbm_contract::closedDiagonal(src, dim));
     if (dim == 0)
         return false;
     if (dim == 1)

@@ -4,10 +4,12 @@
 #include <cstddef>
 
 #include "base/scratcharray.h"
+#include "dbm/contracts.h"
 
 uint32_t dbm_computeTables(const uint32_t* srcBits, const uint32_t* dstBits, uint32_t nWords,
                            uint32_t* clockTable, int32_t* indexTable)
 {
+    assert(nWords >= 1);
     uint32_t s = 0;
     uint32_t d = 0;
     for (uint32_t w = 0; w < nWords; ++w) {
@@ -30,6 +32,7 @@ uint32_t dbm_computeTables(const uint32_t* srcBits, const uint32_t* dstBits, uin
 void dbm_updateDBM(int32_t* dst, const int32_t* src, uint32_t dstDim, uint32_t srcDim,
                    const int32_t* indexTable)
 {
+    assert(dstDim >= 2);
     // Row 0: the lower bounds of mapped clocks; new clocks start at >= 0.
     dst[0] = dbm_LE_ZERO;
     for (uint32_t j = 1; j < dstDim; ++j)

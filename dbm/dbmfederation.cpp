@@ -2,6 +2,7 @@
 // whole.
 #include "dbm/dbmfederation.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "dbm/federation_support.h"
@@ -125,12 +126,14 @@ bool dbmf_hasDBM(const fednode_t* list, const int32_t* dbm, uint32_t dim)
 
 void dbmf_cleanUp(fed_t* fed, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
     removeMembers(fed, factory, [dim](int32_t* dbm) { return dbm_isEmpty(dbm, dim); });
 }
 
 int dbmf_addZero(fed_t* fed, uint32_t k, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     fednode_t* node = dbmf_internAllocate(factory);
     if (!node)
         return -1;
@@ -142,6 +145,7 @@ int dbmf_addZero(fed_t* fed, uint32_t k, fedfactory_t* factory)
 
 int dbmf_addInit(fed_t* fed, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     fednode_t* node = dbmf_internAllocate(factory);
     if (!node)
         return -1;
@@ -179,6 +183,7 @@ bool unionAdd(fed_t* fed, fednode_t* node, fedfactory_t* factory)
 
 bool dbmf_union(fed_t* fed, fednode_t* list, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     if (!fed->first) {
         fed->first = list;
         return true;
@@ -194,6 +199,7 @@ bool dbmf_union(fed_t* fed, fednode_t* list, fedfactory_t* factory)
 
 bool dbmf_unionWithCopy(fed_t* fed, const fednode_t* list, fedfactory_t* factory, int* valid)
 {
+    assert(fed->dim == factory->dim);
     if (!fed->first) {
         int copied = 1;
         fed->first = dbmf_copyDBMList(list, fed->dim, &copied, factory);

@@ -1,18 +1,22 @@
 // Zone operations lifted to federations: each member in turn.
 #include "dbm/dbmfederation.h"
 
+#include <cassert>
+
 #include "dbm/federation_support.h"
 
 using namespace dbmf_detail;
 
 void dbmf_convexUnion(int32_t* dbm, uint32_t dim, const fednode_t* list)
 {
+    assert(list != nullptr);
     for (; list; list = list->next)
         dbm_convexUnion(dbm, list->dbm, dim);
 }
 
 void dbmf_convexUnionWithSelf(fed_t* fed, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     if (!fed->first)
         return;
     dbmf_convexUnion(fed->first->dbm, fed->dim, fed->first->next);
@@ -76,6 +80,7 @@ fednode_t* dbmf_intersectionWithFederation(const fednode_t* fedF1, const fednode
 
 bool dbmf_intersectsDBM(fed_t* fed, const int32_t* dbm, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
     removeMembers(fed, factory,
                   [&](int32_t* member) { return !dbm_intersection(member, dbm, dim); });
@@ -84,6 +89,7 @@ bool dbmf_intersectsDBM(fed_t* fed, const int32_t* dbm, fedfactory_t* factory)
 
 int dbmf_intersectsFederation(fed_t* fed, const fednode_t* list, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     int ok = 1;
     fednode_t* result = dbmf_intersectionWithFederation(list, fed->first, fed->dim, &ok, factory);
     emptyFederation(fed, factory);
@@ -103,6 +109,8 @@ bool dbmf_DBMsHaveIntersection(const fednode_t* list, const int32_t* dbm, uint32
 
 bool dbmf_constrain1(fed_t* fed, uint32_t i, uint32_t j, int32_t raw, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
+    assert(i < fed->dim && j < fed->dim);
     uint32_t dim = fed->dim;
     removeMembers(fed, factory,
                   [&](int32_t* dbm) { return !dbm_constrain1(dbm, dim, i, j, raw); });
@@ -112,6 +120,7 @@ bool dbmf_constrain1(fed_t* fed, uint32_t i, uint32_t j, int32_t raw, fedfactory
 bool dbmf_constrainN(fed_t* fed, const constraint_t* constraints, uint32_t n,
                      fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
     if (dim > 1)
         removeMembers(fed, factory,
@@ -122,6 +131,7 @@ bool dbmf_constrainN(fed_t* fed, const constraint_t* constraints, uint32_t n,
 bool dbmf_constrainIndexedN(fed_t* fed, const uint32_t* indexTable,
                             const constraint_t* constraints, uint32_t n, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
     if (dim > 1)
         removeMembers(fed, factory, [&](int32_t* dbm) {
@@ -260,6 +270,7 @@ bool dbmf_areDBMsIncludedIn(const fednode_t* list1, const fednode_t* list2, uint
 
 bool dbmf_removePartialIncluded(fed_t* fed, const fednode_t* list, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
     removeMembers(fed, factory,
                   [&](int32_t* dbm) { return dbmf_isIncludedIn(dbm, list, dim); });

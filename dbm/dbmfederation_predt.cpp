@@ -1,6 +1,8 @@
 // The timed predecessor of a federation avoiding a bad federation.
 #include "dbm/dbmfederation.h"
 
+#include <cassert>
+
 #include "dbm/federation_support.h"
 
 using namespace dbmf_detail;
@@ -60,6 +62,7 @@ bool simpleBad(const int32_t* dbmA, const int32_t* dbmB, uint32_t dim, fednode_t
 
 int dbmf_predt(fed_t* fedG, fed_t* fedH, fedfactory_t* factory)
 {
+    assert(fedG->dim == factory->dim && fedH->dim == factory->dim);
     if (!fedG->first)
         return 0;
     uint32_t dim = fedG->dim;

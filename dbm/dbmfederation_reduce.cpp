@@ -2,12 +2,15 @@
 // subtraction.
 #include "dbm/dbmfederation.h"
 
+#include <cassert>
+
 #include "dbm/federation_support.h"
 
 using namespace dbmf_detail;
 
 void dbmf_reduce(fed_t* fed, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
     if (dim <= 1) {
         keepFirst(fed, factory);
@@ -40,6 +43,7 @@ void dbmf_reduce(fed_t* fed, fedfactory_t* factory)
 
 int dbmf_expensiveReduce(fed_t* fed, fedfactory_t* factory)
 {
+    assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
     if (dim <= 1) {
         keepFirst(fed, factory);

@@ -2,6 +2,7 @@
 // along a minimal constraint set.
 #include "dbm/dbmfederation.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "base/bitstring.h"
@@ -127,6 +128,8 @@ fednode_t* dbmf_internSubstractDBMFromDBM(const int32_t* dbmA, const int32_t* db
                                           uint32_t dim, int* valid, fedfactory_t* factory,
                                           const uint32_t* minimalSetB, uint32_t count)
 {
+    assert(count >= 1);
+    assert(dim == factory->dim);
     // With several constraints the current zone C is a working copy of A
     // that moves inside each constraint in turn; with one, C is A itself.
     fednode_t* work = nullptr;
@@ -212,6 +215,7 @@ fednode_t* dbmf_substractDBMFromDBM(const int32_t* dbmA, const int32_t* dbmB, ui
 
 int dbmf_substractDBM(fed_t* fedG, const int32_t* dbmB, fedfactory_t* factory)
 {
+    assert(fedG->dim == factory->dim);
     if (!fedG->first)
         return 0;
     uint32_t dim = fedG->dim;
@@ -253,6 +257,7 @@ int dbmf_substractDBM(fed_t* fedG, const int32_t* dbmB, fedfactory_t* factory)
 
 int dbmf_substractFederation(fed_t* fedG, const fednode_t* fedF, fedfactory_t* factory)
 {
+    assert(fedG->dim == factory->dim);
     for (; fedF && fedG->first; fedF = fedF->next)
         if (dbmf_substractDBM(fedG, fedF->dbm, factory) < 0)
             return -1;

@@ -1,6 +1,8 @@
 // Expression nodes: storage, counted handles and the factories.
 #include "modellang/expression.h"
 
+#include <cassert>
+
 #include "modellang/expressionnode.h"
 #include "modellang/inlinestack.h"
 #include "modellang/system.h"
@@ -138,36 +140,43 @@ void expression_t::release(expression_data* node) noexcept
 
 kind_t expression_t::getKind() const
 {
+    assert(data != nullptr);
     return data->kind;
 }
 
 position_t expression_t::getPosition() const
 {
+    assert(data != nullptr);
     return data->position;
 }
 
 type_t expression_t::getType() const
 {
+    assert(data != nullptr);
     return data->type;
 }
 
 void expression_t::setType(type_t type)
 {
+    assert(data != nullptr);
     data->type = std::move(type);
 }
 
 int32_t expression_t::getValue() const
 {
+    assert(data != nullptr);
     return data->value;
 }
 
 int32_t expression_t::getIndex() const
 {
+    assert(data != nullptr);
     return data->value;
 }
 
 synchronisation_t expression_t::getSync() const
 {
+    assert(data != nullptr);
     return static_cast<synchronisation_t>(data->value);
 }
 
@@ -178,21 +187,25 @@ uint32_t expression_t::getSize() const
 
 expression_t& expression_t::operator[](uint32_t i)
 {
+    assert(data != nullptr && i < data->size);
     return data->children[i];
 }
 
 expression_t expression_t::operator[](uint32_t i) const
 {
+    assert(data != nullptr && i < data->size);
     return data->children[i];
 }
 
 expression_t& expression_t::get(uint32_t i)
 {
+    assert(data != nullptr && i < data->size);
     return data->children[i];
 }
 
 expression_t expression_t::get(uint32_t i) const
 {
+    assert(data != nullptr && i < data->size);
     return data->children[i];
 }
 

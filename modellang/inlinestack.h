@@ -4,6 +4,7 @@
 // INLINE items live in the object itself, so that walking a usual tree
 // allocates nothing; deeper trees spill to the heap.
 
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -25,7 +26,11 @@ public:
     }
     // The last item pushed; the stack must not be empty. The reference is
     // valid until the next push.
-    T& top() { return count <= INLINE ? items[count - 1] : spill.back(); }
+    T& top()
+    {
+        assert(count > 0);
+        return count <= INLINE ? items[count - 1] : spill.back();
+    }
     // Removes the last item and gives it back; the stack must not be empty.
     T take()
     {
@@ -36,6 +41,7 @@ public:
     // Removes the last item; the stack must not be empty.
     void pop()
     {
+        assert(count > 0);
         if (count > INLINE) {
             spill.pop_back();
         } else {

@@ -1,6 +1,7 @@
 #include "storage/MinDBMStorage.h"
 
 #include "base/scratcharray.h"
+#include "dbm/contracts.h"
 #include "dbm/mingraph.h"
 
 namespace storage {
@@ -22,6 +23,7 @@ std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, st
     if (dim == 1) {
         return 0;
     }
+    assert(dim >= 2 && dbm_contract::closedDiagonal(dbm, dim));
     std::size_t words = (std::size_t{dim} * dim + 31) / 32;
     base::ScratchArray<std::uint32_t, LOCAL_BIT_MATRIX_WORDS> bits(words);
     std::uint32_t* bitMatrix = bits.data();
