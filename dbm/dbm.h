@@ -16,6 +16,13 @@
 // dimension and, for closedness, the cheap part: the diagonal (the full test
 // is cubic).
 //
+// Failures cross the border of the zone library as C-style returns, never
+// as exceptions: false or the empty mark for an empty zone; -1, null or a
+// cleared flag when memory ran out (federations, encoded zones), as said at
+// each function. A caller checks the return at the call and, in the
+// verifier, turns it into its own exception there. Broken contracts are not
+// failures: the debug build stops at them.
+//
 // Touched set: a bit string of (dim + 31) / 32 words, bit k set when clock k
 // took part in a change; it tells dbm_closex which clocks to close through.
 

@@ -29,6 +29,10 @@ void writeTreeChain(TreeWriter writer, std::uint32_t index);
 // and masks shorter than n positions are not detected; the debug build only
 // asserts that a handle names a word of the allocator's pools.
 //
+// Failures cross the border of the stores as exceptions: std::bad_alloc when
+// an entry cannot be allocated, the store then unchanged. The verifier
+// catches it at the call and turns it into its own exception.
+//
 // Active variants work on the positions of a mask of maskWords words:
 // position p is active when bit p % 32 of mask[p / 32] is set; the stored
 // vector is the sequence of active values by increasing position.

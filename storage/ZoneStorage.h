@@ -19,6 +19,10 @@ namespace storage {
 // the stored zone's; the debug build asserts that a handle names an entry
 // with references, that dimensions agree and that a saved zone's diagonal
 // is that of a closed, non-empty zone.
+//
+// Failures cross the border of the stores as exceptions: std::bad_alloc when
+// an entry cannot be allocated, the store then unchanged. The verifier
+// catches it at the call and turns it into its own exception.
 class ZoneStorage {
 public:
     ZoneStorage() = default;
