@@ -3,12 +3,14 @@
 #include <libxml/xmlreader.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "modellang/expressionbuilder.h"
 #include "modellang/parser.h"
 #include "modellang/systembuilder.h"
 #include "modellang/typechecker.h"
+#include "modellang/xmlmessages.h"
 #include "modellang/xmlreader.h"
 
 using namespace ORKA;
@@ -21,9 +23,10 @@ const int MEMORY_OPTIONS = XML_PARSE_NOCDATA | XML_PARSE_NONET;
 const int FILE_OPTIONS = XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS | XML_PARSE_NONET;
 
 // Walks the document of `reader`, which it takes; `source` names the
-// document in the record made when libxml2 could not open it.
-int walk(xmlTextReaderPtr reader, const std::string& source, ParserBuilder* builder,
-         ErrorHandler* handler, bool newSyntax)
+// document in the record made when libxml2 could not open it. `messages`
+// has collected libxml2's messages since before the reader was opened.
+int walk(xmlTextReaderPtr reader, XMLMessages& messages, const std::string& source,
+         ParserBuilder* builder, ErrorHandler* handler, bool newSyntax)
 {
     if (reader == nullptr) {
         // Nothing read is no empty model.
@@ -32,7 +35,7 @@ int walk(xmlTextReaderPtr reader, const std::string& source, ParserBuilder* buil
         return -1;
     }
     try {
-        XMLReader document(reader, builder, handler, newSyntax);
+        XMLReader document(reader, messages, builder, handler, newSyntax);
         document.nta();
     } catch (const XMLReader::Abandoned&) {
         return -1;
@@ -57,16 +60,25 @@ bool check(TimedAutomataSystem* system, ErrorHandler* handler)
 int parseXMLBuffer(const char* text, ParserBuilder* builder, ErrorHandler* handler,
                    bool newSyntax)
 {
+    // libxml2 takes the length as an int.
+    size_t length = std::strlen(text);
+    if (length > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        handler->setCurrentPath(nullptr);
+        handler->handleError("%s", "XML document too large (over 2 GiB)");
+        return -1;
+    }
+    XMLMessages messages;
     xmlTextReaderPtr reader =
-        xmlReaderForMemory(text, static_cast<int>(std::strlen(text)), "", "", MEMORY_OPTIONS);
-    return walk(reader, "XML document", builder, handler, newSyntax);
+        xmlReaderForMemory(text, static_cast<int>(length), "", "", MEMORY_OPTIONS);
+    return walk(reader, messages, "XML document", builder, handler, newSyntax);
 }
 
 int parseXMLFile(const char* filename, ParserBuilder* builder, ErrorHandler* handler,
                  bool newSyntax)
 {
+    XMLMessages messages;
     xmlTextReaderPtr reader = xmlReaderForFile(filename, "", FILE_OPTIONS);
-    return walk(reader, filename, builder, handler, newSyntax);
+    return walk(reader, messages, filename, builder, handler, newSyntax);
 }
 
 bool parseXMLBuffer(const char* text, ErrorHandler* handler, TimedAutomataSystem* system,

@@ -41,9 +41,10 @@ bool parseQOL(FILE* stream, ORKA::ErrorHandler* handler, ORKA::TimedAutomataSyst
 // --- Builder level: the document's structure and texts go to `builder`,
 // which keeps what it built. Each answers 0 when the walk completed and -1
 // when the document could not be opened or the walk was abandoned; either
-// way the cause is recorded in `handler`.
+// way the cause is recorded in `handler`. libxml2 writes nothing to standard
+// error: the record of a malformed document names its first message.
 
-// A document in `text`, ended by a NUL.
+// A document in `text`, ended by a NUL; one over 2 GiB is refused.
 int parseXMLBuffer(const char* text, ORKA::ParserBuilder* builder, ORKA::ErrorHandler* handler,
                    bool newSyntax);
 // A document in the file `filename`; blank text nodes are dropped.

@@ -34,8 +34,10 @@ enum qol_part_t {
 // callback but property and quit the construct's span is set on the builder
 // and on `handler`, and a TypeException thrown by the callback is recorded in
 // `handler` at that span while the parse goes on. Syntax errors are recorded
-// in `handler` and the parse recovers where the grammar allows. Exceptions of
-// any other type leave the parse unhandled.
+// in `handler` and the parse recovers where the grammar allows. A name longer
+// than 63 characters reaches the builder as its first 63, with the warning
+// "Identifier longer than 63 characters is cut" at its span, once per
+// occurrence. Exceptions of any other type leave the parse unhandled.
 
 // Parses `text` in mode `part`, in the new syntax when `newSyntax`, else the
 // old one. Returns -1 when the parse was abandoned (an error it could not

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "modellang/keywords.h"
 #include "modellang/parserstate.h"
@@ -15,7 +16,28 @@ namespace {
 // over.
 const int NODE_ELEMENT = 1;
 const int NODE_TEXT = 3;
+const int NODE_CDATA = 4;
+const int NODE_ENTITY_REFERENCE = 5;
+const int NODE_WHITESPACE = 13;
+const int NODE_SIGNIFICANT_WHITESPACE = 14;
 const int NODE_END_ELEMENT = 15;
+
+// The path of a child that the walk does not enter: the path of the element
+// being read, then the child's name.
+class ChildPath : public XPath {
+public:
+    ChildPath(const Path& parent, std::string name) : parent(parent), name(std::move(name)) {}
+    std::string get() const override { return parent.get() + "/" + name; }
+
+private:
+    const Path& parent;
+    std::string name;
+};
+
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
 struct TagText {
     const char* text;
@@ -205,10 +227,12 @@ std::string Path::get() const
 
 // --- The reader.
 
-XMLReader::XMLReader(xmlTextReaderPtr reader, ParserBuilder* builder,
+XMLReader::XMLReader(xmlTextReaderPtr reader, XMLMessages& messages, ParserBuilder* builder,
                      ErrorHandler* errorHandler, bool newSyntax)
-    : reader(reader), builder(builder), errorHandler(errorHandler), newSyntax(newSyntax)
+    : reader(reader), messages(messages), builder(builder), errorHandler(errorHandler),
+      newSyntax(newSyntax)
 {
+    messages.listenTo(reader);
     builder->setErrorHandler(errorHandler);
     errorHandler->setCurrentPath(&path);
     try {
@@ -255,29 +279,34 @@ std::optional<std::string> XMLReader::getAttribute(const char* name)
     return text;
 }
 
+void XMLReader::advance(bool skipSubtree)
+{
+    int result = skipSubtree ? xmlTextReaderNext(reader.get()) : xmlTextReaderRead(reader.get());
+    if (result == 0)
+        abandon("Unexpected end of document");
+    if (result != 1)
+        abandon("Malformed XML document" + messages.describe());
+}
+
+std::string XMLReader::nodeName()
+{
+    const xmlChar* name = xmlTextReaderConstLocalName(reader.get());
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
 void XMLReader::read()
 {
     int type = getNodeType();
     if (type == NODE_END_ELEMENT || (type == NODE_ELEMENT && isEmpty())) {
         int closed = path.pop();
-        if (closed == -1 || closed != getElement()) {
-            const xmlChar* name = xmlTextReaderConstLocalName(reader.get());
-            abandon(std::string("Mismatched end tag ") +
-                    (name != nullptr ? reinterpret_cast<const char*>(name) : ""));
-        }
+        if (closed == -1 || closed != getElement())
+            abandon("Mismatched end tag " + nodeName());
     }
-    int result = xmlTextReaderRead(reader.get());
-    if (result == 0)
-        abandon("Unexpected end of document");
-    if (result != 1)
-        abandon("Malformed XML document");
+    advance(false);
     if (getNodeType() == NODE_ELEMENT) {
         int tag = getElement();
-        if (tag == -1) {
-            const xmlChar* name = xmlTextReaderConstLocalName(reader.get());
-            abandon(std::string("Unknown element ") +
-                    (name != nullptr ? reinterpret_cast<const char*>(name) : ""));
-        }
+        if (tag == -1)
+            abandon("Unknown element " + nodeName());
         path.push(static_cast<tag_t>(tag));
     }
 }
@@ -295,12 +324,46 @@ bool XMLReader::begin(tag_t tag, bool skipEmpty)
     }
 }
 
-const char* XMLReader::getText()
+XMLReader::Content XMLReader::getText(std::string& text, bool report)
 {
-    read();
-    if (getNodeType() != NODE_TEXT)
-        return nullptr;
-    return reinterpret_cast<const char*>(xmlTextReaderConstValue(reader.get()));
+    text.clear();
+    if (isEmpty())
+        return Content::NONE;
+    // Children are stepped over without entering the path: what stands
+    // inside a text is no part of the document's structure.
+    bool refused = false;
+    advance(false);
+    for (int type = getNodeType(); type != NODE_END_ELEMENT; type = getNodeType()) {
+        if (type == NODE_ELEMENT) {
+            // Reading around it would parse a text other than the one written.
+            if (report && !refused) {
+                ChildPath child(path, nodeName());
+                errorHandler->setCurrentPath(&child);
+                errorHandler->handleError("%s", ("Unexpected element " + nodeName()).c_str());
+                errorHandler->setCurrentPath(&path);
+            }
+            refused = true;
+            advance(true);
+            continue;
+        }
+        if (type == NODE_ENTITY_REFERENCE) {
+            // Entities are never expanded, so the text would lose its content.
+            if (report && !refused)
+                recordAtPath("Unexpected entity reference " + nodeName());
+            refused = true;
+        } else if (type == NODE_TEXT || type == NODE_CDATA || type == NODE_WHITESPACE ||
+                   type == NODE_SIGNIFICANT_WHITESPACE) {
+            const xmlChar* value = xmlTextReaderConstValue(reader.get());
+            if (value != nullptr)
+                text += reinterpret_cast<const char*>(value);
+        }
+        advance(false);
+    }
+    if (refused || isBlank(text)) {
+        text.clear();
+        return refused ? Content::REFUSED : Content::NONE;
+    }
+    return Content::TEXT;
 }
 
 std::string XMLReader::getLocation(const std::string& id)
@@ -311,9 +374,9 @@ std::string XMLReader::getLocation(const std::string& id)
     return found->second;
 }
 
-int XMLReader::parse(const char* text, qol_part_t part)
+int XMLReader::parse(const std::string& text, qol_part_t part)
 {
-    return ::parseQOL(text, builder, errorHandler, newSyntax, part);
+    return ::parseQOL(text.c_str(), builder, errorHandler, newSyntax, part);
 }
 
 void XMLReader::recordError(const char* message)
@@ -353,8 +416,8 @@ void XMLReader::nta()
 void XMLReader::declaration()
 {
     if (begin(TAG_DECLARATION, true)) {
-        const char* text = getText();
-        if (text != nullptr)
+        std::string text;
+        if (getText(text) == Content::TEXT)
             parse(text, PART_DECLARATIONS);
     }
 }
@@ -389,11 +452,11 @@ std::optional<std::string> XMLReader::name()
 {
     if (!begin(TAG_NAME, true))
         return std::nullopt;
-    const char* text = getText();
-    if (text == nullptr)
+    std::string text;
+    if (getText(text) != Content::TEXT)
         return std::nullopt;
     std::string identifier;
-    const char* refusal = checkName(text, identifier);
+    const char* refusal = checkName(text.c_str(), identifier);
     if (refusal != nullptr) {
         recordError(refusal);
         return std::nullopt;
@@ -405,8 +468,8 @@ int XMLReader::parameter()
 {
     if (!begin(TAG_PARAMETER, true))
         return 0;
-    const char* text = getText();
-    if (text == nullptr)
+    std::string text;
+    if (getText(text) != Content::TEXT)
         return 0;
     return parse(text, PART_PARAMETERS);
 }
@@ -443,16 +506,16 @@ bool XMLReader::labels(bool inTransition)
     bool hasInvariant = false;
     while (begin(TAG_LABEL, true)) {
         std::optional<std::string> kind = getAttribute("kind");
-        const char* text = getText();
-        if (text == nullptr || !kind)
+        qol_part_t part = kind ? transitionPart(*kind) : PART_SYSTEM_TEXT;
+        if (!inTransition && part != PART_INVARIANT)
+            part = PART_SYSTEM_TEXT;
+        // A label that is not parsed is not read either, whatever it holds.
+        std::string text;
+        if (getText(text, part != PART_SYSTEM_TEXT) != Content::TEXT ||
+            part == PART_SYSTEM_TEXT)
             continue;
-        if (inTransition) {
-            qol_part_t part = transitionPart(*kind);
-            if (part != PART_SYSTEM_TEXT)
-                parse(text, part);
-        } else if (*kind == "invariant" && parse(text, PART_INVARIANT) != -1) {
+        if (parse(text, part) != -1 && part == PART_INVARIANT)
             hasInvariant = true;
-        }
     }
     return hasInvariant;
 }
@@ -514,24 +577,28 @@ void XMLReader::transition()
 void XMLReader::instantiation()
 {
     if (begin(TAG_INSTANTIATION, false)) {
-        const char* text = getText();
-        parse(text != nullptr ? text : "", PART_INSTANTIATION);
+        bool empty = isEmpty();
+        std::string text;
+        if (getText(text) != Content::REFUSED)
+            parse(text, PART_INSTANTIATION);
+        // The next handler must not see this element again.
+        if (empty)
+            read();
     }
 }
 
 void XMLReader::system()
 {
     if (begin(TAG_SYSTEM, false)) {
-        const char* text = getText();
-        parse(text != nullptr ? text : "", PART_SYSTEM);
+        std::string text;
+        if (getText(text) != Content::REFUSED)
+            parse(text, PART_SYSTEM);
         return;
     }
     // The walk stands on an element it does not read: what follows would be
     // dropped without a word.
     if (!leftInside) {
-        const xmlChar* element = xmlTextReaderConstLocalName(reader.get());
-        recordAtPath(std::string("Unexpected element ") +
-                     (element != nullptr ? reinterpret_cast<const char*>(element) : ""));
+        recordAtPath("Unexpected element " + nodeName());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "modellang/abstractbuilder.h"
 #include "modellang/error.h"
 #include "modellang/parser.h"
+#include "modellang/xmlmessages.h"
 
 namespace ORKA {
 
@@ -85,6 +86,12 @@ private:
 // refused location, edge, initial location or template is left behind);
 // every other exception of a callback passes through.
 //
+// The text of an element is all its text and CDATA children joined in
+// document order, comments and processing instructions skipped, and
+// positions count within that joined text. An element or an entity
+// reference among them refuses the text with a record; the text is then not
+// parsed and the walk goes on after the element.
+//
 // A document the walk cannot follow is abandoned: an error record naming
 // the cause (malformed XML, an unknown element, an unmatched end tag, the
 // end of the document before the system element, a transition without
@@ -100,11 +107,13 @@ public:
     struct Abandoned {};
 
     // Takes `reader` (an open document; freed by the reader, also when the
-    // constructor throws), gives the builder the error handler, makes the
-    // path the handler's current path and steps onto the first node. Throws
+    // constructor throws), sends its libxml2 messages to `messages` (which
+    // must outlive the reader; the record of a malformed document names the
+    // first of them), gives the builder the error handler, makes the path
+    // the handler's current path and steps onto the first node. Throws
     // Abandoned when that step fails.
-    XMLReader(xmlTextReaderPtr reader, ParserBuilder* builder, ErrorHandler* errorHandler,
-              bool newSyntax);
+    XMLReader(xmlTextReaderPtr reader, XMLMessages& messages, ParserBuilder* builder,
+              ErrorHandler* errorHandler, bool newSyntax);
     // Frees the document and leaves the handler without current path.
     virtual ~XMLReader();
 
@@ -124,9 +133,21 @@ private:
 
     // --- Primitives.
 
+    // What an element holds as text.
+    enum class Content {
+        NONE,   // no child text but white space
+        TEXT,   // text, CDATA and white space, the text being more than blanks
+        REFUSED // an element or entity reference among its children
+    };
+
+    // One step of libxml2's reader, over the subtree of the current node
+    // when `skipSubtree`; abandons at the end of the document or on an error.
+    void advance(bool skipSubtree);
     // One step: closes the element the reader stands on (its end tag or an
     // empty-element tag), advances, and opens the element it reaches.
     void read();
+    // The local name of the current node.
+    std::string nodeName();
     // Steps until the reader stands on an element start. Answers true when
     // it is `tag` (not empty, when `skipEmpty`; empty ones are stepped over),
     // false when it is another element; the reader stays on that element.
@@ -138,12 +159,18 @@ private:
     bool isEmpty();
     // A copy of the attribute of the current element, if it has one.
     std::optional<std::string> getAttribute(const char* name);
-    // Steps into the current element and answers the text node reached, or
-    // null; valid until the next step.
-    const char* getText();
+    // The text of the element start the reader stands on: its text, CDATA
+    // and white space children joined in document order, comments and
+    // processing instructions skipped. Leaves the reader on the element's
+    // end tag, or on the element itself when it is empty. An element or
+    // entity reference among the children refuses the text; `text` is left
+    // empty unless the answer is TEXT. The first refusing child is recorded
+    // ("Unexpected element <name>" at its path, "Unexpected entity reference
+    // <name>" at the element's) when `report`.
+    Content getText(std::string& text, bool report = true);
     // The name of the location with `id`; abandons for an id not read.
     std::string getLocation(const std::string& id);
-    int parse(const char* text, qol_part_t part);
+    int parse(const std::string& text, qol_part_t part);
 
     // Records `message` at the current path and position.
     void recordError(const char* message);
@@ -169,6 +196,7 @@ private:
     void system();
 
     std::unique_ptr<xmlTextReader, FreeReader> reader;
+    const XMLMessages& messages;
     std::map<std::string, std::string> locationNames; // id to name, all templates
     ParserBuilder* builder;
     ErrorHandler* errorHandler;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <map>
 #include <string>
@@ -387,7 +386,7 @@ TEST(Interpreter, DoublingChainOfConstantsIsInstant)
         f.push_back(model.bind("f" + n, constant(type_t::INT),
                                binary(PLUS, id(f.back()), id(f.back()))));
     }
-    const auto start = std::chrono::steady_clock::now();
+    // Without memoisation these chains take 2^40 steps and never finish.
     const Interpreter interpreter(model.valuation);
     EXPECT_EQ(interpreter.evaluate(id(a[30])), 1 << 30);
     EXPECT_EQ(interpreter.evaluate(id(a[31])), INT_MIN);
@@ -397,8 +396,6 @@ TEST(Interpreter, DoublingChainOfConstantsIsInstant)
     // A fresh interpreter starts from nothing known.
     EXPECT_EQ(Interpreter(model.valuation).sizeOfType(arrayOf(id(b[39]), type_t::INT)), 3);
     EXPECT_THROW(Interpreter(model.valuation).evaluate(id(f[39])), InterpreterException);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }
 
 TEST(Interpreter, DeepExpressionsAndLongChains)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <libxml/xmlerror.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -203,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
     Loading, PartialDocuments,
     ::testing::Values(
         FailedDocument{"Truncated", cut(model(), "<system>"),
-                       {"Malformed XML document @/nta/template[2] @-1.-1--1.-1"}},
+                       {"Malformed XML document (line 1: Extra content at the end of the "
+                        "document) @/nta/template[2] @-1.-1--1.-1"}},
         FailedDocument{"NoSystem", cut(model(), "<system>") + "</nta>",
                        {"Unexpected end of document @/nta @-1.-1--1.-1"}},
         FailedDocument{"UnknownElement",
@@ -234,6 +237,76 @@ TEST_F(Loading, MalformedDocumentLevels)
     EXPECT_FALSE(parseXMLBuffer(text, &modelErrors, &system, true));
     EXPECT_EQ(records(modelErrors.getErrors()), records(builderErrors.getErrors()));
     EXPECT_EQ(modelErrors.getErrors().size(), 1u);
+}
+
+// Counts what libxml2 gives the thread's own handler.
+void countMessage(void* count, xmlErrorPtr)
+{
+    ++*static_cast<int*>(count);
+}
+
+TEST_F(Loading, LibxmlMessagesGoToTheRecordsOnly)
+{
+    char directory[] = "/tmp/loading_dirXXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    // A handler of the caller's own sees nothing of a load and is still in
+    // place after it.
+    int seen = 0;
+    xmlSetStructuredErrorFunc(&seen, &countMessage);
+    ::testing::internal::CaptureStderr();
+    ORKA::testing::TraceBuilder builder;
+    ErrorHandler handler;
+    // A mismatch, a warning before a fatal error, and a read that libxml2
+    // reports as an I/O error.
+    EXPECT_EQ(parseXMLBuffer("<nta>\n<template>\n</transition>", &builder, &handler, true), -1);
+    EXPECT_EQ(parseXMLBuffer("<nta xmlns:a=\"x y\">\n<declaration>int x;</nta>", &builder,
+                             &handler, true),
+              -1);
+    EXPECT_EQ(parseXMLFile(directory, &builder, &handler, true), -1);
+    std::string written = ::testing::internal::GetCapturedStderr();
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    rmdir(directory);
+    EXPECT_EQ(written, "");
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(records(handler.getErrors()),
+              (Lines{"Malformed XML document (line 3: Opening and ending tag mismatch: template "
+                     "line 2 and transition) @ @-1.-1--1.-1",
+                     "Malformed XML document (line 2: Opening and ending tag mismatch: "
+                     "declaration line 2 and nta) @ @-1.-1--1.-1",
+                     "Malformed XML document (line 1: Extra content at the end of the document) "
+                     "@ @-1.-1--1.-1"}));
+    parseXMLBuffer("<nta>", &builder, &handler, true);
+    EXPECT_EQ(seen, 0);
+}
+
+TEST_F(Loading, DocumentsOver2GiBAreRefused)
+{
+    // 2 GiB of text, one byte more than an int counts, in 1 MiB of memory:
+    // one shared chunk mapped over and over, then a chunk of zeros that ends
+    // the text.
+    const size_t chunk = size_t{1} << 20;
+    const size_t chunks = 2048;
+    int fd = memfd_create("document", 0);
+    ASSERT_NE(fd, -1);
+    const std::string filler(chunk, ' ');
+    ASSERT_EQ(write(fd, filler.data(), chunk), static_cast<ssize_t>(chunk));
+    void* region = mmap(nullptr, (chunks + 1) * chunk, PROT_READ,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(region, MAP_FAILED);
+    char* text = static_cast<char*>(region);
+    for (size_t i = 0; i < chunks; ++i)
+        ASSERT_NE(mmap(text + i * chunk, chunk, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0),
+                  MAP_FAILED);
+    close(fd);
+
+    // Measuring the text takes seconds: once, through the server's loader.
+    TimedAutomataSystem system;
+    ErrorHandler handler;
+    EXPECT_FALSE(parseXMLBuffer(text, &handler, &system, true));
+    munmap(region, (chunks + 1) * chunk);
+    EXPECT_EQ(records(handler.getErrors()),
+              Lines{"XML document too large (over 2 GiB) @ @-1.-1--1.-1"});
+    EXPECT_TRUE(system.getTemplates().empty());
 }
 
 TEST_F(Loading, TheHandlerKeepsNoPathOfTheLoad)

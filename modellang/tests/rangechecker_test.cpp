@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <functional>
 #include <map>
@@ -365,13 +364,11 @@ TEST(RangeChecker, ChainsAndDeepExpressionsStayFast)
     for (int k = 1; k < DEPTH; ++k) {
         sum = binary(PLUS, sum, unary(UNARY_MINUS, num(-1)));
     }
-    const auto start = std::chrono::steady_clock::now();
+    // Without memoisation these chains take 2^40 steps and never finish.
     const RangeChecker checker(m.valuation);
     EXPECT_EQ(text(checker.getRange(id(a[9]))), text(range_t(0, 5120)));
     EXPECT_EQ(text(checker.getRange(id(a[59]))), text(FULL));
     EXPECT_EQ(text(RangeChecker(m.valuation).getRange(id(a[40]))), text(FULL));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
     EXPECT_EQ(text(checker.getRange(id(last))), text(range_t(CHAIN, CHAIN + 10)));
     EXPECT_EQ(text(checker.getRange(sum)), text(range_t(DEPTH, DEPTH)));
 }

@@ -25,6 +25,7 @@ constexpr int PROP = SYNTAX_PROPERTY;
 struct Scan {
     std::vector<std::string> tokens; // "NAME(value) @location", "$end" last
     std::vector<std::string> errors;
+    std::vector<std::string> warnings; // "message @location"
 };
 
 // Runs the scanner alone over `text` with the given syntax value.
@@ -54,6 +55,9 @@ Scan scan(int syntaxValue, const char* text, TraceBuilder& builder)
     }
     endInput();
     result.errors = errorTexts(handler);
+    for (const ErrorHandler::error_t& w : handler.getWarnings())
+        result.warnings.push_back(w.msg + " @" + positionText(w.first_line, w.first_column,
+                                                               w.last_line, w.last_column));
     ch = nullptr;
     errorHandler = nullptr;
     return result;
@@ -239,6 +243,53 @@ TEST_F(ScannerSequences, LongTypeNameIsCutButAskedWhole)
     EXPECT_EQ(result.tokens[0], "T_TYPENAME(" + LONG63 + ") @1.1-1.71");
     EXPECT_EQ(builder.typeQueries, std::vector<std::string>{LONG70});
 }
+
+struct CutCase {
+    const char* name;
+    int syntax;
+    std::string text;
+    std::vector<std::string> tokens; // without the final $end
+    std::vector<std::string> warnings;
+};
+
+class LongIdentifiers : public ORKA::testing::ParserCaseTest<CutCase> {};
+
+const char* const CUT = "Identifier longer than 63 characters is cut";
+const std::string LONG64A = LONG63 + "a";
+const std::string LONG64B = LONG63 + "b";
+
+TEST_P(LongIdentifiers, AreCutWithOneWarningPerOccurrence)
+{
+    const CutCase& c = GetParam();
+    TraceBuilder builder;
+    builder.typeNames = {LONG70};
+    Scan result = scan(c.syntax, c.text.c_str(), builder);
+    result.tokens.pop_back();
+    EXPECT_EQ(result.tokens, c.tokens);
+    EXPECT_EQ(result.warnings, c.warnings);
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scanner, LongIdentifiers,
+    ::testing::Values(
+        CutCase{"SixtyThreeIsKept", NEW, LONG63, {"T_ID(" + LONG63 + ") @1.1-1.64"}, {}},
+        CutCase{"SixtyFour", NEW, LONG64A,
+                {"T_ID(" + LONG63 + ") @1.1-1.65"},
+                {std::string(CUT) + " @1.1-1.65"}},
+        // Two names that differ only past the cut become one name: each
+        // occurrence is warned about at its own place.
+        CutCase{"TwoNamesAlias", NEW, LONG64A + " =\n " + LONG64B,
+                {"T_ID(" + LONG63 + ") @1.1-1.65", "T_ASSIGNMENT @1.66-1.67",
+                 "T_ID(" + LONG63 + ") @2.2-2.66"},
+                {std::string(CUT) + " @1.1-1.65", std::string(CUT) + " @2.2-2.66"}},
+        CutCase{"TypeName", NEW, LONG70,
+                {"T_TYPENAME(" + LONG63 + ") @1.1-1.71"},
+                {std::string(CUT) + " @1.1-1.71"}},
+        CutCase{"InProperties", PROP, "x < " + LONG64A,
+                {"T_ID(x) @1.1-1.2", "T_LT @1.3-1.4", "T_ID(" + LONG63 + ") @1.5-1.69"},
+                {std::string(CUT) + " @1.5-1.69"}}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 TEST(Keywords, LookupAndMasks)
 {

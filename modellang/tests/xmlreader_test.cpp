@@ -308,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "a123456789b123456789c123456789d123456789e123456789f123456789g1234", {}},
         NameCase{"EmptyElementIsSkipped", "<name/>", "_id7", {}},
         NameCase{"BlankTextIsNoText", "<name>   </name>", "_id7", {}},
-        NameCase{"CommentFirstIsNoText", "<name><!-- c -->A</name>", "_id7", {}},
+        NameCase{"CommentsAreSkipped", "<name><!-- c -->A<!-- d -->B</name>", "AB", {}},
+        NameCase{"CommentOnlyIsNoText", "<name><!-- c --></name>", "_id7", {}},
         NameCase{"TwoWords", "<name>A B</name>", "_id7", {"Invalid identifier"}},
         NameCase{"LeadingDigit", "<name>1A</name>", "_id7", {"Invalid identifier"}},
         NameCase{"LeadingDollar", "<name>$A</name>", "_id7", {"Invalid identifier"}},
@@ -515,18 +516,121 @@ TEST_F(Reader, LabelPositionsCountWithinTheMergedText)
               w.trace.end());
 }
 
+struct TextCase {
+    const char* label;
+    std::string declaration; // content of the global declaration element
+    std::string edgeLabels;  // label elements of the one transition
+    // The texts the parser must see, in order: the callbacks of the walk's
+    // texts are those of these texts parsed alone, positions included.
+    std::vector<std::pair<qol_part_t, std::string>> joined;
+    Lines errors; // "message @path @position"
+};
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ElementTexts : public ORKA::testing::ParserCaseTest<TextCase> {};
+
+TEST_P(ElementTexts, JoinAllTextChildrenOrRefuseTheText)
+{
+    const TextCase& c = GetParam();
+    Walk w = walk(nta("<declaration>" + c.declaration + "</declaration>" +
+                      templateP("<location id=\"a\"/><init ref=\"a\"/>"
+                                "<transition><source ref=\"a\"/><target ref=\"a\"/>" +
+                                c.edgeLabels + "</transition>") +
+                      SYSTEM));
+    // Whatever a text holds, the structure around it is read.
+    EXPECT_EQ(w.result, 0);
+    const Lines structure = {"procBegin(P, 0)",      "procState(_a, false)", "procStateInit(_a)",
+                             "procEdgeBegin(_a, _a)", "procEdgeEnd(_a, _a)",  "procEnd()",
+                             "process(P)",            "done()"};
+    Lines texts;
+    Lines built;
+    for (size_t i = 0; i < w.calls.size(); ++i) {
+        if (std::find(structure.begin(), structure.end(), w.calls[i]) != structure.end())
+            built.push_back(w.calls[i]);
+        else
+            texts.push_back(w.trace[i]);
+    }
+    EXPECT_EQ(built, structure);
+    EXPECT_EQ(w.errors, c.errors);
+
+    Lines alone;
+    for (const auto& [part, text] : c.joined) {
+        TraceBuilder builder;
+        ErrorHandler handler;
+        parseQOL(text.c_str(), &builder, &handler, true, part);
+        alone.insert(alone.end(), builder.trace.begin(), builder.trace.end());
+    }
+    EXPECT_EQ(texts, alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ElementTexts,
+    ::testing::Values(
+        TextCase{"CommentFirst", "",
+                 "<label kind=\"guard\"><!-- note -->a &gt; 5 &amp;&amp; b</label>",
+                 {{PART_GUARD, "a > 5 && b"}}, {}},
+        TextCase{"CommentInTheMiddle", "",
+                 "<label kind=\"assignment\">a = 1<!-- c -->, zz = 3</label>",
+                 {{PART_ASSIGN, "a = 1, zz = 3"}}, {}},
+        TextCase{"SeveralComments", "int a;<!-- c -->int b;<!-- d --><!-- e -->\nint c;", "",
+                 {{PART_DECLARATIONS, "int a;int b;\nint c;"}}, {}},
+        TextCase{"BlanksBetweenComments", "",
+                 "<label kind=\"assignment\">a = 1<!-- c -->  <!-- d -->, b = 2</label>",
+                 {{PART_ASSIGN, "a = 1  , b = 2"}}, {}},
+        TextCase{"ProcessingInstruction", "",
+                 "<label kind=\"guard\">a<?editor hint?> &lt; b</label>",
+                 {{PART_GUARD, "a < b"}}, {}},
+        TextCase{"CdataTextAndEntity", "",
+                 "<label kind=\"guard\"><![CDATA[a <]]> b &amp;&amp;<!-- c --> a &gt; 1</label>",
+                 {{PART_GUARD, "a < b && a > 1"}}, {}},
+        // A syntax error is placed within the joined text.
+        TextCase{"ErrorAfterAComment", "", "<label kind=\"guard\">a &lt;<!-- c --> )</label>",
+                 {{PART_GUARD, "a < )"}},
+                 {"syntax error, unexpected ')' @/nta/template[1]/transition[1]/label[1] "
+                  "@1.5-1.6"}},
+        TextCase{"CommentsAndBlanksOnly", "<!-- c -->",
+                 "<label kind=\"guard\"><!-- c --></label>"
+                 "<label kind=\"assignment\"> <!-- c --> </label>",
+                 {}, {}},
+        // The label with the element is refused; the next one is read.
+        TextCase{"ElementInsideLabel", "",
+                 "<label kind=\"guard\">x<b/>y</label><label kind=\"assignment\">a = 1</label>",
+                 {{PART_ASSIGN, "a = 1"}},
+                 {"Unexpected element b @/nta/template[1]/transition[1]/label[1]/b @-1.-1--1.-1"}},
+        // Known names are no exception, only the first element is recorded,
+        // and what it holds is not read.
+        TextCase{"ElementTreeInsideDeclaration", "int a;<name>int b;<x>c</x></name><y/>int c;", "",
+                 {}, {"Unexpected element name @/nta/declaration/name @-1.-1--1.-1"}},
+        // A label that is not parsed refuses nothing.
+        TextCase{"ElementInsideIgnoredLabel", "", "<label kind=\"comments\">x<b/>y</label>", {},
+                 {}}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.label; });
+
 TEST_F(Reader, EmptyInstantiationAndSystemElements)
 {
     // An empty instantiation is an empty list; an empty system element is
-    // parsed as the empty system text, which the parser refuses.
+    // parsed as the empty system text, which the parser refuses. Neither
+    // takes the text that follows it, and nothing after the system element
+    // is read.
     const std::string templ = templateP("<location id=\"a\"/><init ref=\"a\"/>");
-    Walk w = walk(nta(templ + "<instantiation/><system/>"));
+    Walk w = walk(nta(templ + "<instantiation/>S = P();<system/>system P;<queries/>"));
     EXPECT_EQ(w.result, 0);
     EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)", "procState(_a, false)", "procStateInit(_a)",
                               "procEnd()", "done()"}));
     ASSERT_FALSE(w.errors.empty());
     for (const std::string& e : w.errors)
         EXPECT_NE(e.find("@/nta/system @1."), std::string::npos) << e;
+
+    // Blanks and comments alone are no text either: the same records, at the
+    // same positions, as for the empty element.
+    Walk blank = walk(
+        nta(templ + "<instantiation> </instantiation><system>\n <!-- c -->\n</system>"));
+    EXPECT_EQ(blank.calls, w.calls);
+    EXPECT_EQ(blank.errors, w.errors);
 
     Walk instantiationOnly = walk(nta(templ + "<instantiation></instantiation>" + SYSTEM));
     EXPECT_EQ(instantiationOnly.result, 0);
@@ -565,14 +669,26 @@ const std::string twoLocations = "<location id=\"a\"><name>A</name></location>"
 INSTANTIATE_TEST_SUITE_P(
     Reader, Abandoned,
     ::testing::Values(
-        AbandonCase{"EmptyText", "", "Malformed XML document @", {}},
-        AbandonCase{"NotXml", "system P;", "Malformed XML document @", {}},
+        // libxml2's first message and its line follow the reader's own.
+        AbandonCase{"EmptyText", "",
+                    "Malformed XML document (line 1: Extra content at the end of the document) @",
+                    {}},
+        AbandonCase{"NotXml", "system P;",
+                    "Malformed XML document (line 1: Document is empty) @", {}},
         AbandonCase{"Truncated",
                     "<nta><declaration>int x;</declaration><template><name>P</name>",
-                    "Malformed XML document @/nta/template[1]/name",
+                    "Malformed XML document (line 1: Extra content at the end of the document)"
+                    " @/nta/template[1]/name",
                     {"typeName(0, int, 0)", "declVar(x, 0, false)", "declVarEnd()"}},
-        AbandonCase{"MismatchedTags", nta(templateP("<location id=\"a\"></init>")),
-                    "Malformed XML document @", {}},
+        AbandonCase{"MismatchedTags",
+                    nta(templateP("\n<location id=\"a\">\n</init>")),
+                    "Malformed XML document (line 3: Opening and ending tag mismatch: "
+                    "location line 2 and init) @",
+                    {}},
+        AbandonCase{"MessageOnTwoLines", "<nta>\xc3\x28</nta>",
+                    "Malformed XML document (line 1: Input is not proper UTF-8, indicate "
+                    "encoding ! Bytes: 0xC3 0x28 0x3C 0x2F) @",
+                    {}},
         AbandonCase{"UnknownRoot", "<model/>", "Unknown element model @", {}},
         AbandonCase{"OtherRoot", templateP(""), "Missing nta element @/template[1]", {}},
         AbandonCase{"EmptyRoot", "<nta/>", "Unexpected end of document @/nta", {}},
@@ -610,12 +726,7 @@ INSTANTIATE_TEST_SUITE_P(
         AbandonCase{"NoSystemAfterInstantiation",
                     nta("<instantiation>S = P();</instantiation>"),
                     "Unexpected end of document @/nta",
-                    {"instantiationBegin(S, P)", "instantiationEnd(S, P, 0)"}},
-        AbandonCase{"UnknownElementAfterEmptySystemElement",
-                    nta(templateP(twoLocations) + "<system/><queries/>"),
-                    "Unknown element queries @/nta/system",
-                    {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)",
-                     "procStateInit(A)", "procEnd()"}}),
+                    {"instantiationBegin(S, P)", "instantiationEnd(S, P, 0)"}}),
     [](const ::testing::TestParamInfo<AbandonCase>& info) { return info.param.label; });
 
 struct OrderCase {
@@ -851,11 +962,13 @@ TEST_F(Reader, EntitiesAreNeitherFetchedNorExpanded)
     Walk w = walk(document);
     unlink(path);
     EXPECT_EQ(w.result, 0);
-    // Only the text before the first reference is a declaration text.
-    EXPECT_EQ(w.calls, (Lines{"typeName(0, int, 0)", "declVar(a, 0, false)", "declVarEnd()",
-                              "procBegin(P, 0)", "procState(_a, false)", "procStateInit(_a)",
+    // A text with a reference is not the text written: it is refused, not
+    // read around the reference.
+    EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)", "procState(_a, false)", "procStateInit(_a)",
                               "procEnd()", "process(P)", "done()"}));
-    EXPECT_EQ(w.errors, Lines{});
+    EXPECT_EQ(w.errors,
+              (Lines{"Unexpected entity reference ext @/nta/declaration @-1.-1--1.-1",
+                     "Unexpected entity reference ext @/nta/template[1]/declaration @-1.-1--1.-1"}));
 }
 
 TEST_F(Reader, LargeDeclarationArrivesAsOneText)

@@ -1,5 +1,6 @@
 // Runs the server on the input of a transcript and compares its output and
-// exit status with the transcript's expectations, byte for byte.
+// exit status with the transcript's expectations, byte for byte. The server
+// must write nothing to standard error.
 //
 // Transcript lines:
 //   # ...          comment
@@ -110,22 +111,37 @@ bool parseTranscript(const std::string& path, Transcript& t)
     return true;
 }
 
-bool runServer(const char* server, const std::string& input, std::string& output, int& status)
+// Reads `fd` to its end, then closes it.
+void drain(int fd, std::string& into)
 {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return false;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, n);
+    close(fd);
+}
+
+bool runServer(const char* server, const std::string& input, std::string& output,
+               std::string& errors, int& status)
+{
+    int toChild[2], fromChild[2], errorsOfChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0 || pipe(errorsOfChild) != 0) return false;
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
         dup2(toChild[0], 0);
         dup2(fromChild[1], 1);
+        dup2(errorsOfChild[1], 2);
         close(toChild[0]); close(toChild[1]);
         close(fromChild[0]); close(fromChild[1]);
+        close(errorsOfChild[0]); close(errorsOfChild[1]);
         execl(server, server, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(toChild[0]);
     close(fromChild[1]);
+    close(errorsOfChild[1]);
+    // Read apart from the output, so that neither pipe can fill and stall the server.
+    std::thread errorReader([&] { drain(errorsOfChild[0], errors); });
     std::thread writer([&] {
         size_t sent = 0;
         while (sent < input.size()) {
@@ -135,11 +151,9 @@ bool runServer(const char* server, const std::string& input, std::string& output
         }
         close(toChild[1]);
     });
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fromChild[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
-    close(fromChild[0]);
+    drain(fromChild[0], output);
     writer.join();
+    errorReader.join();
     int raw = 0;
     waitpid(pid, &raw, 0);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -169,8 +183,9 @@ int main(int argc, char** argv)
     Transcript t;
     if (!parseTranscript(argv[2], t)) return 2;
     std::string output;
+    std::string errors;
     int status = 0;
-    if (!runServer(argv[1], t.input, output, status)) {
+    if (!runServer(argv[1], t.input, output, errors, status)) {
         std::cerr << "cannot run " << argv[1] << ": " << std::strerror(errno) << "\n";
         return 2;
     }
@@ -180,6 +195,10 @@ int main(int argc, char** argv)
         while (at < output.size() && at < t.output.size() && output[at] == t.output[at]) ++at;
         std::cerr << "output differs at byte " << at << "\n--- expected\n" << visible(t.output)
                   << "\n--- received\n" << visible(output) << "\n";
+        ok = false;
+    }
+    if (!errors.empty()) {
+        std::cerr << "the server wrote to standard error:\n" << visible(errors) << "\n";
         ok = false;
     }
     if (status != t.status) {

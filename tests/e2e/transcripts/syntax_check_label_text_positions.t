@@ -1,4 +1,4 @@
-# Positions count bytes within the decoded label text: entities, CDATA merged with the text around it, a tab, a second line; a comment ends the text. Syntax errors keep the type checker from running (the invariant x >= 3 is not reported).
+# Positions count bytes within the decoded label text: entities, CDATA merged with the text around it, a tab, a second line; a comment is skipped and the text goes on after it. Syntax errors keep the type checker from running (the invariant x >= 3 is not reported).
 > syntaxCheck
 >@ ../models/label_text_positions.xml
 > .
@@ -27,11 +27,11 @@
 < syntax error, unexpected T_ASSIGNMENT.
 < error
 < /nta/template[1]/transition[2]/label[3].
-< 1 3 1 4
-< syntax error, unexpected $end.
+< 1 5 1 6
+< syntax error, unexpected ')'.
 < error
 < /nta/template[1]/transition[2]/label[3].
-< 1 3 1 4
+< 1 5 1 6
 < '!' or '?' expected.
 < .
 < 0

@@ -1,4 +1,4 @@
-# A document that is not well-formed XML is refused, never accepted as a partial model.
+# A document that is not well-formed XML is refused, never accepted as a partial model; the record names libxml2's message and line.
 > syntaxCheck
 >@ ../models/malformed.xml
 > .
@@ -8,6 +8,6 @@
 < error
 < .
 < -1 -1 -1 -1
-< Malformed XML document.
+< Malformed XML document (line 8: Opening and ending tag mismatch: template line 4 and templat).
 < .
 < 0

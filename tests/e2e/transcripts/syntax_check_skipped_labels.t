@@ -1,4 +1,4 @@
-# Labels that are stepped over: other kinds in a location, a kind with a capital, empty labels, no kind, no text (a comment first, blanks only); nails with and without content.
+# Labels that are stepped over: other kinds in a location, a kind with a capital, empty labels, no kind, no text (a comment only, blanks only); nails with and without content.
 > syntaxCheck
 >@ ../models/skipped_labels.xml
 > .

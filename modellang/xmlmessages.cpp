@@ -1,0 +1,64 @@
+#include "modellang/xmlmessages.h"
+
+#include <libxml/globals.h>
+
+#include <cassert>
+
+namespace ORKA {
+
+namespace {
+
+// Messages that bypass the structured handler arrive in printf pieces that
+// carry nothing a record could use.
+void discard(void*, const char*, ...) {}
+
+} // namespace
+
+XMLMessages::XMLMessages()
+    : previousStructured(xmlStructuredError),
+      previousStructuredContext(xmlStructuredErrorContext),
+      previousGeneric(xmlGenericError),
+      previousGenericContext(xmlGenericErrorContext)
+{
+    xmlSetStructuredErrorFunc(this, &XMLMessages::collect);
+    xmlSetGenericErrorFunc(nullptr, &discard);
+}
+
+XMLMessages::~XMLMessages()
+{
+    xmlSetStructuredErrorFunc(previousStructuredContext, previousStructured);
+    xmlSetGenericErrorFunc(previousGenericContext, previousGeneric);
+}
+
+void XMLMessages::listenTo(xmlTextReaderPtr reader)
+{
+    assert(reader != nullptr);
+    xmlTextReaderSetStructuredErrorHandler(reader, &XMLMessages::collect, this);
+}
+
+void XMLMessages::collect(void* self, xmlErrorPtr error)
+{
+    XMLMessages& messages = *static_cast<XMLMessages*>(self);
+    if (error == nullptr || error->level <= messages.level)
+        return;
+    messages.level = error->level;
+    messages.line = error->line;
+    messages.message = error->message != nullptr ? error->message : "";
+    for (char& c : messages.message) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    size_t end = messages.message.find_last_not_of(' ');
+    messages.message.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+std::string XMLMessages::describe() const
+{
+    if (level == XML_ERR_NONE)
+        return "";
+    if (line <= 0)
+        return " (" + message + ")";
+    return " (line " + std::to_string(line) + ": " + message + ")";
+}
+
+} // namespace ORKA

@@ -1,0 +1,48 @@
+#pragma once
+
+// libxml2 writes its parse and I/O messages to standard error unless told
+// otherwise; a model reader wants them in its own error record instead.
+
+#include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
+
+#include <string>
+
+namespace ORKA {
+
+// While it lives, every message libxml2 raises on this thread (parse errors,
+// I/O errors, warnings) is collected here and none reaches standard error.
+// The thread's previous handlers come back when it is destroyed, so nothing
+// outlives one load. Not copyable; one per load, on the loading thread.
+class XMLMessages {
+public:
+    XMLMessages();
+    ~XMLMessages();
+
+    XMLMessages(const XMLMessages&) = delete;
+    XMLMessages& operator=(const XMLMessages&) = delete;
+
+    // Sends the messages of `reader` (not null) here too; libxml2 would
+    // otherwise give a reader's own parse errors to standard error.
+    void listenTo(xmlTextReaderPtr reader);
+
+    // " (line L: message)" for the first message of the highest severity
+    // seen (fatal before error before warning), " (message)" when libxml2
+    // gave no line; line breaks in the message become blanks. "" when
+    // nothing was raised.
+    std::string describe() const;
+
+private:
+    static void collect(void* self, xmlErrorPtr error);
+
+    int level = XML_ERR_NONE;
+    int line = 0;
+    std::string message;
+
+    xmlStructuredErrorFunc previousStructured;
+    void* previousStructuredContext;
+    xmlGenericErrorFunc previousGeneric;
+    void* previousGenericContext;
+};
+
+} // namespace ORKA

@@ -1,0 +1,45 @@
+#pragma once
+#include "verifier/model/ClockBounds.h"
+#include "verifier/model/Constraint.h"
+#include "verifier/model/TCTLExpression.h"
+
+#include <vector>
+
+class UnpackedRegion;
+
+// The conjunction of its clock constraints; restricts the zone.
+class ClockExpr : public AbstractTCTLExpression
+{
+public:
+    explicit ClockExpr(const Constraint& constraint);
+    // At least one constraint.
+    explicit ClockExpr(std::vector<Constraint> constraints);
+
+    void accept(TCTLVisitor& visitor) override;
+    bool atomic() const override { return false; }
+    // Writes nothing.
+    void print(std::ostream&) const override {}
+    // One constraint: a ClockExpr of its negation; several: the left-nested
+    // OrExpr of the negated constraints, each in a ClockExpr of its own.
+    base::Pointer<TCTLExpression> negate() override;
+    // Tightens the zone of the state with all constraints at once; true
+    // while it stays non-empty. A bound outside +-MAX_CLOCK_CONSTANT throws
+    // CannotEvaluateExpression "Clock bound out of range" before the zone
+    // is touched. Allocates nothing for up to INLINE_CONSTRAINTS constraints.
+    bool evaluate(PublicState* state) const override;
+    bool isTrivial() const override { return false; }
+    bool isConvex() const override { return true; }
+
+    // As evaluate, but on the given zone (same dimension as the state's),
+    // with every strict lower bound on a clock (first clock 0) applied as
+    // non-strict. The expressions are read on the state, which stays as it
+    // was.
+    bool evaluateFuzzy(const GlobalState* state, UnpackedRegion* zone) const;
+
+    const std::vector<Constraint>& getConstraints() const { return constraints; }
+
+    static constexpr size_t INLINE_CONSTRAINTS = 4;
+
+private:
+    std::vector<Constraint> constraints;
+};

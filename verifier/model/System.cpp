@@ -1,0 +1,232 @@
+#include "verifier/model/System.h"
+
+#include "dbm/dbm.h"
+#include "verifier/model/ChannelInfo.h"
+#include "verifier/model/ControlState.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/IncrementMeta.h"
+#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/VariableInfo.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
+
+#include <cassert>
+#include <climits>
+#include <iostream>
+
+System::System(unsigned processCount, unsigned locationCount)
+    : processes(processCount), locations(locationCount)
+{
+}
+
+System::~System()
+{
+    for (GlobalState* block : statePool)
+        GlobalState::free(block);
+}
+
+void System::setProcess(int index, const base::Pointer<Process>& process)
+{
+    assert(index >= 0 && static_cast<size_t>(index) < processes.size());
+    processes[index] = process;
+}
+
+namespace {
+
+void appendInOrder(base::Pointer<Expression>& stored, const base::Pointer<Expression>& added)
+{
+    if (!stored)
+        stored = added;
+    else
+        stored = new CommaExpression(stored, added);
+}
+
+} // namespace
+
+void System::addPreAssignment(const base::Pointer<Expression>& expression)
+{
+    appendInOrder(preAssignment, expression);
+}
+
+void System::addPostAssignment(const base::Pointer<Expression>& expression)
+{
+    appendInOrder(postAssignment, expression);
+}
+
+void System::activateDepthTracking()
+{
+    if (metaInfo.find("#depth") >= 0)
+        return;
+    const int index = metaInfo.add("#depth", 0, INT_MAX, 0);
+    addPostAssignment(new IncrementMeta(index));
+}
+
+void System::construct()
+{
+    for (const base::Pointer<Process>& process : processes)
+        process->buildProcess();
+}
+
+void System::accept(ModelVisitor& visitor)
+{
+    for (const base::Pointer<Process>& process : processes)
+        process->accept(visitor);
+    visitor.visitSystem(this);
+}
+
+size_t System::getSizeOfUnpackedState() const { return GlobalState::sizeOf(this); }
+
+GlobalState* System::calcInitial()
+{
+    GlobalState* state = GlobalState::create(this);
+    for (unsigned p = 0; p < processes.size(); ++p)
+        state->setLocation(p, processes[p]->initial);
+    state->getZone()->zeroRegion();
+    state->getIntegerTable()->init(integerInfo);
+    state->getMetaTable()->init(metaInfo);
+    // A recycled block keeps its last user's bookkeeping words.
+    state->saveFlag = 0;
+    state->traceIndex = -1;
+    if (initialisation)
+    {
+        try
+        {
+            initialisation->evaluate(state);
+        }
+        catch (...)
+        {
+            state->release();
+            throw;
+        }
+    }
+    return state;
+}
+
+bool System::evalInvariant(GlobalState* state) const
+{
+    for (unsigned p = 0; p < processes.size(); ++p)
+    {
+        const ControlState* location = state->getLocation(p);
+        if (!location->invariant)
+            continue;
+        try
+        {
+            if (!location->invariant->evaluate(state))
+                return false;
+        }
+        catch (const CannotEvaluateExpression& failure)
+        {
+            if (warnings)
+                std::cerr << "Cannot evaluate invariant: " << failure.what() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+int System::committed(const GlobalState* state) const
+{
+    int count = 0;
+    for (unsigned p = 0; p < processes.size(); ++p)
+        if (state->getLocation(p)->committed)
+            ++count;
+    return count;
+}
+
+bool System::isUrgentState(const GlobalState* state) const
+{
+    for (unsigned p = 0; p < processes.size(); ++p)
+        if (state->getLocation(p)->urgent)
+            return true;
+    return false;
+}
+
+bool System::hasUrgentEdges(const GlobalState* state) const
+{
+    if (ChannelInfo::urgentChannelCount == 0)
+        return false;
+    const unsigned count = getProcessCount();
+    for (unsigned j = 0; j < count; ++j)
+        for (const base::Pointer<Edge>& edge : state->getLocation(j)->urgentBroadcastEdges)
+            if (edge->evalIntegerGuards(state))
+                return true;
+    // Candidates are the processes whose location may synchronise urgently;
+    // pairs j before k in process order.
+    for (unsigned j = 0; j < count; ++j)
+    {
+        const ControlState* first = state->getLocation(j);
+        if (!first->urgentChannels.canSynchronise())
+            continue;
+        for (unsigned k = j + 1; k < count; ++k)
+        {
+            const ControlState* second = state->getLocation(k);
+            if (!second->urgentChannels.canSynchronise() ||
+                !first->urgentChannels.canSynchroniseWith(second->urgentChannels))
+                continue;
+            for (const base::Pointer<Edge>& q : first->urgentEdges)
+            {
+                try
+                {
+                    const int channel = q->evalSync(state);
+                    if (!q->evalIntegerGuards(state))
+                        continue;
+                    for (const base::Pointer<Edge>& r : second->urgentEdges)
+                        if (r->evalSync(state) == -channel && r->evalIntegerGuards(state))
+                            return true;
+                }
+                catch (const CannotEvaluateExpression& failure)
+                {
+                    if (warnings)
+                        std::cerr << "Cannot evaluate synchronisation: " << failure.what() << '\n';
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool System::noSave(ConstEdgeArray edges, const GlobalState* state) const
+{
+    if (edges.isNull() || edges[0] == nullptr)
+        return false;
+    for (size_t k = 0; edges[k] != nullptr; ++k)
+    {
+        const Edge* edge = edges[k];
+        const unsigned p = static_cast<unsigned>(edge->processIndex);
+        if (processes[p]->loopEntry[state->getLocation(p)->localIndex])
+            return false;
+    }
+    return true;
+}
+
+bool System::stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRegion* zone) const
+{
+    RegionRecorder recorder(state, recorderBuffers);
+    if (!edges.isNull() && edges[0] != nullptr)
+    {
+        for (size_t k = 0; edges[k] != nullptr; ++k)
+            edges[k]->evalClockGuards(&recorder);
+        for (size_t k = 0; edges[k] != nullptr; ++k)
+            recorder.moveProcess(static_cast<unsigned>(edges[k]->processIndex),
+                                 edges[k]->target->index);
+        if (preAssignment)
+            preAssignment->evaluate(&recorder);
+        for (size_t k = 0; edges[k] != nullptr; ++k)
+            edges[k]->resetAssigns(&recorder);
+        if (postAssignment)
+            postAssignment->evaluate(&recorder);
+    }
+    int32_t* dbm = zone->getMatrix();
+    const uint32_t dim = zone->getDimension();
+    const std::vector<RegionRecorder::reset_t>& resets = recorder.getResets();
+    for (auto reset = resets.rbegin(); reset != resets.rend(); ++reset)
+    {
+        if (!dbm_constrainClock(dbm, dim, reset->clock, reset->value))
+            return false;
+        dbm_freeClock(dbm, dim, reset->clock);
+    }
+    const std::vector<constraint_t>& guards = recorder.getConstraints();
+    if (guards.size() == 1)
+        return dbm_constrain1(dbm, dim, guards[0].i, guards[0].j, guards[0].value);
+    return dbm_constrainN(dbm, dim, guards.data(), static_cast<uint32_t>(guards.size()));
+}

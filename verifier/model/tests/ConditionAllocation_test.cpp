@@ -1,0 +1,78 @@
+// Guards and invariants are evaluated for every successor: their evaluation
+// must not touch the heap. Counts every allocation of the process.
+#include "verifier/model/AndExpr.h"
+#include "verifier/model/ClockExpr.h"
+#include "verifier/model/OrExpr.h"
+#include "verifier/model/tests/conditions_fixture.h"
+
+#include "dbm/dbm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+size_t allocations = 0;
+}
+
+// Every replaceable form goes through malloc and free, so that no block
+// from the run-time's own operator new reaches free.
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace {
+
+using namespace conditiontest;
+using Condition_ = base::Pointer<TCTLExpression>;
+
+TEST(ConditionAllocation, EvaluationAllocatesNothing)
+{
+    StateWorld world(3, 1);
+    Matrix zone(9);
+    dbm_init(zone.data(), 3);
+    const Condition_ x = clockConstraint(1, 0, 4, false), y = clockConstraint(0, 2, -1, true);
+    const Condition_ conditions[] = {
+        x,
+        conjunction(x, y),
+        Condition_(new OrExpr(adaptor(constant(0)), y)),
+        Condition_(new OrExpr(conjunction(x, y), clockConstraint(2, 1, 3, false))),
+    };
+    UnpackedRegion* given = UnpackedRegion::create(3, true);
+    GlobalState* state = world.state(zone);
+    for (const Condition_& condition : conditions) {
+        std::copy(zone.begin(), zone.end(), state->getZone()->getMatrix());
+        const size_t before = allocations;
+        EXPECT_TRUE(condition->evaluate(state));
+        EXPECT_EQ(allocations, before);
+    }
+    const auto* clock = dynamic_cast<const ClockExpr*>(y.get());
+    const size_t before = allocations;
+    EXPECT_TRUE(clock->evaluateFuzzy(state, given));
+    EXPECT_EQ(allocations, before);
+    state->release();
+    UnpackedRegion::remove(given);
+}
+
+} // namespace

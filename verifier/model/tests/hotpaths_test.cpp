@@ -1,0 +1,128 @@
+// The per-successor operations of the compiled model allocate nothing once
+// warm: counted through a replaced global operator new.
+#include "dbm/dbm.h"
+#include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/SystemSketch.h"
+#include "verifier/model/testreset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+size_t allocations = 0;
+}
+
+// Every form of the global allocation functions, so that no block crosses
+// between these and the run-time's own.
+void* operator new(size_t size)
+{
+    ++allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    ++allocations;
+    const size_t a = static_cast<size_t>(alignment);
+    if (void* block = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size, std::align_val_t alignment)
+{
+    return operator new(size, alignment);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+
+namespace {
+
+TEST(HotPaths, StateOperationsAndQueriesAllocateNothingOnceWarm)
+{
+    resetVerifierGlobals();
+    base::Pointer<System> system;
+    {
+        SystemSketch sketch;
+        const int x = sketch.clock("x");
+        sketch.clock("y");
+        const int v = sketch.integer("v", 0, 9);
+        sketch.meta("m", 0, 9);
+        const int urgent = sketch.channel("u", true);
+        const int s = sketch.process("S");
+        sketch.location(s, "A", false, false, sketch::clockBound(x, 0, 10, false));
+        sketch.location(s, "B");
+        sketch.edge(s, 0, 1)
+            .send(urgent)
+            .guard(sketch::integerEquals(v, 0))
+            .clockGuard(sketch::clockBound(0, x, -2, true))
+            .update(sketch::clockReset(x, 0));
+        const int r = sketch.process("R");
+        sketch.location(r, "C");
+        sketch.edge(r, 0, 0).receive(urgent).guard(sketch::integerEquals(v, 1));
+        system = sketch.build();
+    }
+    const Edge* label[2] = {system->processes[0]->edges[0].get(), nullptr};
+    UnpackedRegion* zone = UnpackedRegion::create(3, true);
+    const constraint_t bound{1, 0, dbm_bound2raw(7, false)};
+
+    auto successorWork = [&] {
+        GlobalState* state = system->calcInitial();
+        GlobalState* other = state->copy();
+        *other = *state;
+        other->delayAction();
+        EXPECT_TRUE(system->evalInvariant(other));
+        EXPECT_TRUE(other->tighten(&bound, 1));
+        other->reset(2, 1);
+        EXPECT_TRUE(state->discEqual(other));
+        EXPECT_EQ(other->relation(state), DIFFERENT); // y differs
+        EXPECT_FALSE(system->hasUrgentEdges(other));
+        EXPECT_EQ(system->committed(other), 0);
+        EXPECT_FALSE(system->isUrgentState(other));
+        EXPECT_TRUE(label[0]->evalIntegerGuards(other));
+        EXPECT_TRUE(label[0]->evalClockGuards(other));
+        label[0]->resetAssigns(other);
+        EXPECT_TRUE(system->noSave(ConstEdgeArray(label), other)); // S has no cycle
+        dbm_init(zone->getMatrix(), 3);
+        EXPECT_TRUE(system->stepBack(state, ConstEdgeArray(label), zone));
+        EXPECT_TRUE(ConstEdgeArray(label).intern().equals(ConstEdgeArray(label)));
+        GlobalState* discrete = other->discreteCopy();
+        discrete->release();
+        other->release();
+        state->release();
+    };
+    allocations = 0;
+    successorWork(); // warm: pool blocks, recorder buffers, intern entry
+    EXPECT_GT(allocations, 0u) << "the counter sees allocations";
+    allocations = 0;
+    for (int round = 0; round < 10; ++round)
+        successorWork();
+    EXPECT_EQ(allocations, 0u);
+
+    UnpackedRegion::remove(zone);
+    system = nullptr;
+    resetVerifierGlobals();
+}
+
+} // namespace
