@@ -2,6 +2,7 @@
 #pragma once
 #include "base/allocator.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -81,8 +82,10 @@ public:
     // the first POOL_WORDS words of an own block); 0 when p lies in no pool.
     std::uint32_t referenceOf(const void* p) const;
     // The word that a reference from referenceOf names (reference not 0).
+    // The debug build checks that it names a word of an open pool.
     std::uint32_t* addressOf(std::uint32_t reference) const
     {
+        assert(isReference(reference));
         return pools[(reference >> POOL_NUMBER_SHIFT) - 1].words + ((reference & OFFSET_MASK) >> 2);
     }
 
@@ -95,6 +98,12 @@ private:
         std::size_t size;  // in words
     };
 
+    bool isReference(std::uint32_t reference) const
+    {
+        const std::uint32_t pool = reference >> POOL_NUMBER_SHIFT;
+        return (reference & 3) == 0 && pool >= 1 && pool <= poolCount && pools[pool - 1].words != nullptr &&
+               ((reference & OFFSET_MASK) >> 2) < pools[pool - 1].size;
+    }
     void growFreeLists(unsigned size);
     std::uint32_t* openPool(std::size_t words);
     std::uint32_t* allocateOwnBlock(unsigned n);

@@ -1,5 +1,4 @@
-#ifndef CDD_CACHE_H
-#define CDD_CACHE_H
+#pragma once
 
 // The four direct-mapped operation caches of the CDD package. Entries hold
 // no reference counts: a hit whose result has count 0 revives it, and the
@@ -106,5 +105,3 @@ inline uint32_t cdd_relaxindex(node_* r, int32_t low, int32_t up, int32_t clock1
                     cdd_pair(static_cast<uint32_t>(clock2), static_cast<uint32_t>(up)))
         % relaxcache.size;
 }
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CDD_CDDOP_H
-#define CDD_CDDOP_H
+#pragma once
 
 // Operations on clock difference diagrams. All take and return node
 // references; a returned reference carries no count of its own, so the
@@ -79,5 +78,3 @@ void cdd_mark_clock(int* levels, int clock);
 // r and low < difference <= high at the clock level; r itself when the
 // interval is the whole line.
 node_* add_bound(node_* r, int level, int low, int high);
-
-#endif

@@ -3,9 +3,11 @@
 #include "cdd/cddop.h"
 
 #include "cdd/opsupport.h"
+#include "dbm/contracts.h"
 #include "dbm/dbm.h"
 #include "dbm/mingraph.h"
 
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +43,7 @@ inline bool bit(const uint32_t* bits, size_t b)
 
 node_* cdd_from_dbm(const int* dbm, unsigned dim)
 {
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     cdd_stackguard guard;
     size_t cells = static_cast<size_t>(dim) * dim;
     scratch_words bits((cells + 31) / 32);

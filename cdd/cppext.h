@@ -1,5 +1,4 @@
-#ifndef CDD_CPPEXT_H
-#define CDD_CPPEXT_H
+#pragma once
 
 // The counted handle through which clients hold a diagram: one node
 // reference, on which the handle holds one count. Two handles denote the
@@ -30,5 +29,3 @@ public:
 private:
     node_* root_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CDD_KERNEL_H
-#define CDD_KERNEL_H
+#pragma once
 
 // The node kernel of the clock difference diagram package: one global,
 // single-threaded package state holding the nodes, their unique tables,
@@ -327,5 +326,3 @@ struct cdd_stackguard {
     cdd_stackguard(const cdd_stackguard&) = delete;
     cdd_stackguard& operator=(const cdd_stackguard&) = delete;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CDD_OPSUPPORT_H
-#define CDD_OPSUPPORT_H
+#pragma once
 
 // Building blocks shared by the recursive operations: walking the
 // intervals of an operand, building the pair list of a new node on the
@@ -205,5 +204,3 @@ public:
 private:
     node_* ref_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CDD_RELAX_H
-#define CDD_RELAX_H
+#pragma once
 
 // Diagrams of one bound or one interval of a clock difference, and of one
 // boolean variable. Bounds are raw dbm bounds; CDD_INFINITY and
@@ -23,5 +22,3 @@ node_* cdd_interval_from_level(int level, int low, int high);
 // The same for x_i - x_j, i != j, both clocks of the package.
 node_* cdd_upper(int i, int j, int bound);
 node_* cdd_interval(int i, int j, int low, int high);
-
-#endif

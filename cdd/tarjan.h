@@ -1,5 +1,4 @@
-#ifndef CDD_TARJAN_H
-#define CDD_TARJAN_H
+#pragma once
 
 // Incremental consistency test of a set of clock difference constraints:
 // Bellman-Ford-Moore with a FIFO queue and Tarjan's detection of negative
@@ -72,5 +71,3 @@ private:
     std::vector<uint32_t> inqueue_;
     std::vector<int32_t> tree_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef CDD_TRAVERSE_H
-#define CDD_TRAVERSE_H
+#pragma once
 
 // Depth-first walks over the nodes of a diagram. The marking walks set the
 // visit mark (bit 30) of each node they reach, stop at the terminal and at
@@ -20,5 +19,3 @@ void cdd_unmark(node_* r);
 // child of count 0 writes "Invalid CDD\n" to standard error and stops.
 // 1 when the walk met no such child, else 0.
 int cdd_check(node_* r);
-
-#endif

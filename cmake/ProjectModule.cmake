@@ -1,29 +1,38 @@
-# project_folder(<library> [DEPS ...] [EXCLUDE file ...] [SOURCES extra ...])
+# project_folder(<library> [DEPS ...] [TEST_DEPS ...] [EXCLUDE file ...] [SOURCES extra ...])
 #   The static library of one folder: every *.cpp of the folder (not of its
 #   tests/) but the excluded ones, plus extra (for example generated) sources.
 #   Headers are included by their path from the source root ("dbm/dbm.h").
 #
+#   DEPS are exactly the libraries the folder's code includes. They are linked
+#   PRIVATE: a folder that uses another must name it itself, so a call against
+#   the one-way flow of the folders does not link.
+#
 #   Tests: every tests/*_test.cpp becomes its own GoogleTest executable
 #   <library>_<name>, registered with CTest under the label "unit"; the other
-#   *.cpp files of tests/ form a support library linked into each of them.
+#   *.cpp files of tests/ form a support library <library>_test_support linked
+#   into each of them. Tests link their library, its DEPS and TEST_DEPS (what
+#   only the tests include, for example another folder's test support).
 function(project_folder library)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;EXCLUDE;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   if(sources OR ARG_SOURCES)
     add_library(${library} STATIC ${sources} ${ARG_SOURCES})
-    set(scope PUBLIC)
+    target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    if(ARG_DEPS)
+      target_link_libraries(${library} PRIVATE ${ARG_DEPS})
+    endif()
   else()
-    # A folder without code yet: headers only.
+    # A folder without code yet: headers only, which may use their DEPS.
     add_library(${library} INTERFACE)
-    set(scope INTERFACE)
+    target_include_directories(${library} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    if(ARG_DEPS)
+      target_link_libraries(${library} INTERFACE ${ARG_DEPS})
+    endif()
   endif()
-  target_include_directories(${library} ${scope} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
-  if(ARG_DEPS)
-    target_link_libraries(${library} ${scope} ${ARG_DEPS})
-  endif()
+  set(test_links ${library} ${ARG_DEPS} ${ARG_TEST_DEPS})
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -34,13 +43,13 @@ function(project_folder library)
   if(support)
     set(support_library ${library}_test_support)
     add_library(${support_library} STATIC ${support})
-    target_link_libraries(${support_library} PUBLIC ${library} GTest::gtest)
+    target_link_libraries(${support_library} PUBLIC ${test_links} GTest::gtest)
   endif()
   foreach(test ${tests})
     get_filename_component(name ${test} NAME_WE)
     set(target ${library}_${name})
     add_executable(${target} ${test})
-    target_link_libraries(${target} PRIVATE ${library} ${support_library}
+    target_link_libraries(${target} PRIVATE ${test_links} ${support_library}
                           GTest::gtest GTest::gtest_main)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES LABELS unit TIMEOUT 900

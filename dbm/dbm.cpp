@@ -3,8 +3,8 @@
 
 #include "base/bitstring.h"
 #include "base/intutils.h"
-
-#include <vector>
+#include "base/scratcharray.h"
+#include "dbm/contracts.h"
 
 namespace {
 
@@ -17,24 +17,15 @@ inline void markEmpty(int32_t* dbm) { dbm[0] = -1; }
 class TouchedSet
 {
 public:
-    explicit TouchedSet(uint32_t dim) : wordCount(base_bitWords(dim))
+    explicit TouchedSet(uint32_t dim) : bits(base_bitWords(dim))
     {
-        if (wordCount > LOCAL_WORDS) {
-            spill.assign(wordCount, 0);
-            bits = spill.data();
-        } else {
-            base_fill(local, wordCount, 0u);
-        }
+        base_fill(bits.data(), bits.size(), 0u);
     }
-    void mark(uint32_t clock) { base_setOneBit(bits, clock); }
-    const uint32_t* data() const { return bits; }
+    void mark(uint32_t clock) { base_setOneBit(bits.data(), clock); }
+    const uint32_t* data() const { return bits.data(); }
 
 private:
-    static constexpr size_t LOCAL_WORDS = 64;
-    size_t wordCount;
-    uint32_t local[LOCAL_WORDS];
-    uint32_t* bits = local;
-    std::vector<uint32_t> spill;
+    base::ScratchArray<uint32_t, 64> bits;
 };
 
 // Closes through pivot k: every row i other than k, then its diagonal.
@@ -160,6 +151,7 @@ bool dbm_close(int32_t* dbm, uint32_t dim)
 
 bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched)
 {
+    assert(touched != nullptr || dim == 0);
     if (dim == 0)
         return false;
     if (dim == 1)
@@ -173,6 +165,7 @@ bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched)
 
 bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
 {
+    assert(k < dim || dim == 0);
     if (dim == 0)
         return false;
     return closeThrough(dbm, dim, k);
@@ -180,6 +173,7 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
 
 void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
+    assert(i < dim && j < dim);
     if (dim < 3)
         return;
     const int32_t c = dbm[i * dim + j];
@@ -212,6 +206,8 @@ void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 
 bool dbm_constrain1(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t raw)
 {
+    assert(i < dim && j < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     bool tightened;
     if (!tightenCell(dbm, dim, i, j, raw, tightened))
         return false;
@@ -222,6 +218,8 @@ bool dbm_constrain1(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t 
 
 bool dbm_constrainN(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n)
 {
+    assert(n == 0 || constraints != nullptr);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     if (n == 0)
         return true;
     TighteningRun run(dbm, dim);
@@ -235,6 +233,8 @@ bool dbm_constrainN(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
 bool dbm_constrainIndexedN(int32_t* dbm, uint32_t dim, const uint32_t* indexTable,
                            const constraint_t* constraints, uint32_t n)
 {
+    assert(n == 0 || (constraints != nullptr && indexTable != nullptr));
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     if (n == 0)
         return true;
     TighteningRun run(dbm, dim);
@@ -249,6 +249,7 @@ bool dbm_constrainIndexedN(int32_t* dbm, uint32_t dim, const uint32_t* indexTabl
 bool dbm_constrain(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t raw,
                    uint32_t* touched)
 {
+    assert(i < dim && j < dim);
     if (raw >= dbm[i * dim + j])
         return true;
     dbm[i * dim + j] = raw;
@@ -261,6 +262,8 @@ bool dbm_constrain(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t r
 
 bool dbm_constrainClock(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
 {
+    assert(k < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     int32_t& upper = dbm[k * dim];
     int32_t& lower = dbm[k];
     bool changed = false;
@@ -291,6 +294,7 @@ bool dbm_constrainClock(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
 
 bool dbm_intersection(int32_t* dst, const int32_t* src, uint32_t dim)
 {
+    assert(dbm_contract::closedDiagonal(dst, dim) && dbm_contract::closedDiagonal(src, dim));
     if (dim == 0)
         return false;
     if (dim == 1)

@@ -12,8 +12,16 @@
 // that finds the zone empty writes -1 into [0][0] and returns false; the
 // other cells are then meaningless (dbm_constrain and dbm_constrainClock
 // mark differently, as said there). "closed" below means the matrix must be
-// closed and non-empty on entry. Indices, dimensions and closedness are not
-// checked.
+// closed and non-empty on entry. The debug build checks indices against the
+// dimension and, for closedness, the cheap part: the diagonal (the full test
+// is cubic).
+//
+// Failures cross the border of the zone library as C-style returns, never
+// as exceptions: false or the empty mark for an empty zone; -1, null or a
+// cleared flag when memory ran out (federations, encoded zones), as said at
+// each function. A caller checks the return at the call and, in the
+// verifier, turns it into its own exception there. Broken contracts are not
+// failures: the debug build stops at them.
 //
 // Touched set: a bit string of (dim + 31) / 32 words, bit k set when clock k
 // took part in a change; it tells dbm_closex which clocks to close through.
@@ -107,13 +115,15 @@ void dbm_relaxUpClock(int32_t* dbm, uint32_t dim, uint32_t k);
 // ---- Comparison and union
 
 // Both closed and non-empty. Relation of a to b; EQUAL at once when
-// dim <= 1 or a and b are the same matrix.
+// dim <= 1 or a and b are the same matrix. Neither [0][0] nor the last
+// diagonal cell is read.
 relation_t dbm_relation(const int32_t* a, const int32_t* b, uint32_t dim);
 
 // "Different", "Superset", "Subset", "Equal"; "Error" for any other code.
 const char* dbm_relation2string(uint32_t code);
 
 // Both closed. dst := the convex hull (smallest zone including both).
+// Neither [0][0] nor the last diagonal cell is read or written.
 void dbm_convexUnion(int32_t* dst, const int32_t* src, uint32_t dim);
 
 // ---- Predicates

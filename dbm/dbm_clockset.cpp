@@ -2,11 +2,14 @@
 #include "dbm/dbm.h"
 
 #include <cstddef>
-#include <vector>
+
+#include "base/scratcharray.h"
+#include "dbm/contracts.h"
 
 uint32_t dbm_computeTables(const uint32_t* srcBits, const uint32_t* dstBits, uint32_t nWords,
                            uint32_t* clockTable, int32_t* indexTable)
 {
+    assert(nWords >= 1);
     uint32_t s = 0;
     uint32_t d = 0;
     for (uint32_t w = 0; w < nWords; ++w) {
@@ -29,6 +32,7 @@ uint32_t dbm_computeTables(const uint32_t* srcBits, const uint32_t* dstBits, uin
 void dbm_updateDBM(int32_t* dst, const int32_t* src, uint32_t dstDim, uint32_t srcDim,
                    const int32_t* indexTable)
 {
+    assert(dstDim >= 2);
     // Row 0: the lower bounds of mapped clocks; new clocks start at >= 0.
     dst[0] = dbm_LE_ZERO;
     for (uint32_t j = 1; j < dstDim; ++j)
@@ -54,14 +58,8 @@ uint32_t dbm_shrinkExpand(const int32_t* src, int32_t* dst, uint32_t srcDim,
                           uint32_t* clockTable)
 {
     // The index table lives on the stack for any realistic clock count.
-    constexpr uint32_t LOCAL_ENTRIES = 32 * 8;
-    int32_t local[LOCAL_ENTRIES];
-    std::vector<int32_t> spill;
-    int32_t* indexTable = local;
-    if (32 * nWords > LOCAL_ENTRIES) {
-        spill.resize(32 * static_cast<size_t>(nWords));
-        indexTable = spill.data();
-    }
+    base::ScratchArray<int32_t, 32 * 8> indexEntries(32 * static_cast<size_t>(nWords));
+    int32_t* indexTable = indexEntries.data();
     const uint32_t dstDim = dbm_computeTables(srcBits, dstBits, nWords, clockTable, indexTable);
     dst[0] = dbm_LE_ZERO;
     if (dstDim >= 2)

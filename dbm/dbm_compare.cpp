@@ -1,5 +1,6 @@
 // Relation, convex union, predicates and point inclusion.
 #include "dbm/dbm.h"
+#include "dbm/contracts.h"
 
 namespace {
 
@@ -9,6 +10,8 @@ inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
 
 relation_t dbm_relation(const int32_t* a, const int32_t* b, uint32_t dim)
 {
+    assert(dim <= 1 || a == b ||
+           (dbm_contract::closedInnerDiagonal(a, dim) && dbm_contract::closedInnerDiagonal(b, dim)));
     if (dim <= 1 || a == b)
         return EQUAL;
     // [0][0] and the last diagonal cell are left out: 1 in closed zones.
@@ -45,6 +48,7 @@ const char* dbm_relation2string(uint32_t code)
 
 void dbm_convexUnion(int32_t* dst, const int32_t* src, uint32_t dim)
 {
+    assert(dbm_contract::closedInnerDiagonal(dst, dim) && dbm_contract::closedInnerDiagonal(src, dim));
     if (dim <= 1)
         return;
     const uint32_t last = dim * dim - 1;

@@ -1,5 +1,6 @@
 // Extrapolation of zones beyond the constants clocks are compared with.
 #include "dbm/dbm.h"
+#include "dbm/contracts.h"
 
 namespace {
 
@@ -73,22 +74,26 @@ void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower,
 
 void dbm_extrapolateMaxBounds(int32_t* dbm, uint32_t dim, const int32_t* max)
 {
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     extrapolate(dbm, dim, max, max);
 }
 
 void dbm_diagonalExtrapolateMaxBounds(int32_t* dbm, uint32_t dim, const int32_t* max)
 {
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     diagonalExtrapolate(dbm, dim, max, max);
 }
 
 void dbm_extrapolateLUBounds(int32_t* dbm, uint32_t dim, const int32_t* lower,
                              const int32_t* upper)
 {
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     extrapolate(dbm, dim, lower, upper);
 }
 
 void dbm_diagonalExtrapolateLUBounds(int32_t* dbm, uint32_t dim, const int32_t* lower,
                                      const int32_t* upper)
 {
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     diagonalExtrapolate(dbm, dim, lower, upper);
 }

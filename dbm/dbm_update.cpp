@@ -1,5 +1,6 @@
 // Delay, past, clock updates, relaxation and stretching of closed zones.
 #include "dbm/dbm.h"
+#include "dbm/contracts.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ void dbm_up(int32_t* dbm, uint32_t dim)
 
 void dbm_down(int32_t* dbm, uint32_t dim)
 {
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     for (uint32_t i = 1; i < dim; ++i) {
         if (dbm[i] > 0)
             continue;
@@ -29,6 +31,9 @@ void dbm_down(int32_t* dbm, uint32_t dim)
 
 void dbm_updateValue(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
 {
+    assert(0 < k && k < dim);
+    assert(value >= 0);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     int32_t* rowK = dbm + k * dim;
     rowK[0] = 2 * value + 1;
     dbm[k] = 1 - 2 * value;
@@ -41,6 +46,8 @@ void dbm_updateValue(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
 
 void dbm_freeClock(int32_t* dbm, uint32_t dim, uint32_t k)
 {
+    assert(0 < k && k < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     for (uint32_t i = 0; i < dim; ++i) {
         if (i == k)
             continue;
@@ -51,6 +58,8 @@ void dbm_freeClock(int32_t* dbm, uint32_t dim, uint32_t k)
 
 void dbm_updateClock(int32_t* dbm, uint32_t dim, uint32_t x, uint32_t y)
 {
+    assert(0 < x && x < dim && y < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     if (x == y)
         return;
     for (uint32_t i = 0; i < dim; ++i) {
@@ -63,6 +72,8 @@ void dbm_updateClock(int32_t* dbm, uint32_t dim, uint32_t x, uint32_t y)
 
 void dbm_updateIncrement(int32_t* dbm, uint32_t dim, uint32_t x, int32_t v)
 {
+    assert(0 < x && x < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     if (v == 0)
         return;
     const int32_t shift = 2 * v;
@@ -78,6 +89,8 @@ void dbm_updateIncrement(int32_t* dbm, uint32_t dim, uint32_t x, int32_t v)
 
 void dbm_update(int32_t* dbm, uint32_t dim, uint32_t x, uint32_t y, int32_t v)
 {
+    assert(0 < x && x < dim && y < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     if (x == y) {
         dbm_updateIncrement(dbm, dim, x, v);
         return;
@@ -98,6 +111,8 @@ void dbm_update(int32_t* dbm, uint32_t dim, uint32_t x, uint32_t y, int32_t v)
 
 void dbm_relaxDownClock(int32_t* dbm, uint32_t dim, uint32_t k)
 {
+    assert(k < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     for (uint32_t i = 0; i < dim; ++i) {
         int32_t& ik = dbm[i * dim + k];
         if (!isFinite(ik) || !dbm_rawIsStrict(ik))
@@ -120,6 +135,8 @@ void dbm_relaxDownClock(int32_t* dbm, uint32_t dim, uint32_t k)
 
 void dbm_relaxUpClock(int32_t* dbm, uint32_t dim, uint32_t k)
 {
+    assert(k < dim);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
     int32_t* rowK = dbm + k * dim;
     for (uint32_t j = 0; j < dim; ++j) {
         int32_t& kj = rowK[j];
@@ -165,6 +182,7 @@ bool dbm_isStretchedUp(const int32_t* dbm, uint32_t dim)
 
 void dbm_stretchDown(int32_t* dbm, uint32_t dim, uint32_t k)
 {
+    assert(k < dim);
     for (uint32_t i = 0; i < dim; ++i) {
         if (i != k)
             dbm[i * dim + k] = dbm[i * dim];

@@ -4,6 +4,7 @@
 
 #include "base/bitstring.h"
 #include "base/intutils.h"
+#include "base/scratcharray.h"
 #include "dbm/dbm.h"
 #include "dbm/mingraph_forms.h"
 
@@ -65,14 +66,10 @@ class ClockClasses
 public:
     ClockClasses(const ClockClasses&) = delete;
     ClockClasses& operator=(const ClockClasses&) = delete;
-    ClockClasses(const int32_t* dbm, uint32_t dim) : dim(dim)
+    ClockClasses(const int32_t* dbm, uint32_t dim)
+        : dim(dim), words(3 * size_t(dim)), next(words.data()), inClass(next + dim),
+          representatives(inClass + dim)
     {
-        if (dim > LOCAL) {
-            spill.assign(3 * size_t(dim), 0);
-            next = spill.data();
-            inClass = next + dim;
-            representatives = inClass + dim;
-        }
         for (uint32_t i = 0; i < dim; ++i)
             inClass[i] = 0;
         for (uint32_t i = 0; i < dim; ++i) {
@@ -95,16 +92,15 @@ public:
     static constexpr uint32_t NONE = 0xffffffffu;
     uint32_t dim;
     uint32_t count = 0;
-    uint32_t* next = localNext;
-    uint32_t* inClass = localInClass;
-    uint32_t* representatives = localRepresentatives;
 
 private:
-    static constexpr uint32_t LOCAL = 256;
-    uint32_t localNext[LOCAL];
-    uint32_t localInClass[LOCAL];
-    uint32_t localRepresentatives[LOCAL];
-    std::vector<uint32_t> spill;
+    // Three words per clock, inline up to 256 clocks.
+    base::ScratchArray<uint32_t, 3 * 256> words;
+
+public:
+    uint32_t* const next;
+    uint32_t* const inClass;
+    uint32_t* const representatives;
 };
 
 inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }

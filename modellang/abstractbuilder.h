@@ -1,5 +1,4 @@
-#ifndef MODELLANG_ABSTRACTBUILDER_H
-#define MODELLANG_ABSTRACTBUILDER_H
+#pragma once
 
 #include <cstdint>
 #include <exception>
@@ -303,5 +302,3 @@ protected:
 };
 
 } // namespace ORKA
-
-#endif

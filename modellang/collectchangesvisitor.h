@@ -1,5 +1,4 @@
-#ifndef MODELLANG_COLLECTCHANGESVISITOR_H
-#define MODELLANG_COLLECTCHANGESVISITOR_H
+#pragma once
 
 #include <set>
 
@@ -40,5 +39,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

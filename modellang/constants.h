@@ -1,5 +1,4 @@
-#ifndef MODELLANG_CONSTANTS_H
-#define MODELLANG_CONSTANTS_H
+#pragma once
 
 // The expression kinds and synchronisation directions shared by the parser,
 // the builders, the type checker, the compiler and the verifier. The numeric
@@ -85,5 +84,3 @@ enum synchronisation_t {
 
 } // namespace Constants
 } // namespace ORKA
-
-#endif

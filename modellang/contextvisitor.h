@@ -1,5 +1,4 @@
-#ifndef MODELLANG_CONTEXTVISITOR_H
-#define MODELLANG_CONTEXTVISITOR_H
+#pragma once
 
 // Document paths of the constructs the type checker works on.
 //
@@ -73,5 +72,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

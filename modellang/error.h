@@ -1,5 +1,4 @@
-#ifndef MODELLANG_ERROR_H
-#define MODELLANG_ERROR_H
+#pragma once
 
 #include <ostream>
 #include <string>
@@ -97,5 +96,3 @@ private:
 std::ostream& operator<<(std::ostream& out, const ErrorHandler::error_t& error);
 
 } // namespace ORKA
-
-#endif

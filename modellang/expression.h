@@ -1,5 +1,4 @@
-#ifndef MODELLANG_EXPRESSION_H
-#define MODELLANG_EXPRESSION_H
+#pragma once
 
 // Expression trees of shared, counted nodes.
 //
@@ -137,5 +136,3 @@ private:
 std::ostream& operator<<(std::ostream& out, const expression_t& expression);
 
 } // namespace ORKA
-
-#endif

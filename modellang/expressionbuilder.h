@@ -1,5 +1,4 @@
-#ifndef MODELLANG_EXPRESSIONBUILDER_H
-#define MODELLANG_EXPRESSIONBUILDER_H
+#pragma once
 
 // The builder that turns the parser's expression callbacks into typed
 // expression trees on a stack, resolving names in its current scope.
@@ -130,5 +129,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

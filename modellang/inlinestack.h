@@ -1,10 +1,10 @@
-#ifndef MODELLANG_INLINESTACK_H
-#define MODELLANG_INLINESTACK_H
+#pragma once
 
 // A last-in first-out stack for walking trees without recursion. The first
 // INLINE items live in the object itself, so that walking a usual tree
 // allocates nothing; deeper trees spill to the heap.
 
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -26,10 +26,22 @@ public:
     }
     // The last item pushed; the stack must not be empty. The reference is
     // valid until the next push.
-    T& top() { return count <= INLINE ? items[count - 1] : spill.back(); }
+    T& top()
+    {
+        assert(count > 0);
+        return count <= INLINE ? items[count - 1] : spill.back();
+    }
+    // Removes the last item and gives it back; the stack must not be empty.
+    T take()
+    {
+        T item = top();
+        pop();
+        return item;
+    }
     // Removes the last item; the stack must not be empty.
     void pop()
     {
+        assert(count > 0);
         if (count > INLINE) {
             spill.pop_back();
         } else {
@@ -45,5 +57,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_INTERPRETER_H
-#define MODELLANG_INTERPRETER_H
+#pragma once
 
 // Evaluation of expressions that are constant under a valuation: a map that
 // binds symbols (the constants of a network, the parameters of a process)
@@ -93,5 +92,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

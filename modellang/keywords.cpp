@@ -13,7 +13,7 @@ constexpr unsigned MODEL = SYNTAX_OLD | SYNTAX_NEW;
 
 // Sorted by first letter, so that a lookup compares only the few keywords
 // that share the word's first letter and length.
-const Keyword table[] = {
+constexpr Keyword table[] = {
     {"after_update", T_AFTER, SYNTAX_NEW},
     {"and", T_KW_AND, ALL},
     {"assign", T_ASSIGN, MODEL},

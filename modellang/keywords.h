@@ -1,5 +1,4 @@
-#ifndef MODELLANG_KEYWORDS_H
-#define MODELLANG_KEYWORDS_H
+#pragma once
 
 namespace ORKA {
 
@@ -21,5 +20,3 @@ struct Keywords {
 bool isKeyword(const char* word, unsigned int mask);
 
 } // namespace ORKA
-
-#endif

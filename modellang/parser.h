@@ -1,5 +1,4 @@
-#ifndef MODELLANG_PARSER_H
-#define MODELLANG_PARSER_H
+#pragma once
 
 #include <cstdio>
 
@@ -72,5 +71,3 @@ void resetParserState();
 // Makes the start token of `part` (old-syntax token when !newSyntax) the next
 // token the parser reads; leaves it unchanged for a value outside qol_part_t.
 void setStartToken(ORKA::qol_part_t part, bool newSyntax);
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_PARSERSTATE_H
-#define MODELLANG_PARSERSTATE_H
+#pragma once
 
 // State of the one running text parse, shared by the scanner, the grammar
 // and the entry points. Not for use outside the parser.
@@ -111,5 +110,3 @@ void orka_error(const char* message);
 // later recovery messages go to the current lookahead.
 void orka_error(const ORKA::TypeException& message, int first_line, int first_column,
                 int last_line, int last_column);
-
-#endif

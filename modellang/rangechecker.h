@@ -1,5 +1,4 @@
-#ifndef MODELLANG_RANGECHECKER_H
-#define MODELLANG_RANGECHECKER_H
+#pragma once
 
 // The interval of values an integer or boolean expression can take: its
 // single value when it is constant under the valuation, otherwise derived
@@ -109,5 +108,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

@@ -50,6 +50,7 @@ BlockStatement::~BlockStatement()
 
 Statement* BlockStatement::pop_stat()
 {
+    assert(!stats.empty());
     Statement* last = stats.back();
     stats.pop_back();
     return last;

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_STATEMENT_H
-#define MODELLANG_STATEMENT_H
+#pragma once
 
 // The statements of function bodies and the visitor over them.
 //
@@ -7,6 +6,7 @@
 // the statements it holds; for, iteration, while, do-while and if statements
 // own their sub-statements. Each statement is handed to exactly one holder.
 
+#include <cassert>
 #include <vector>
 
 #include "modellang/expression.h"
@@ -114,7 +114,11 @@ public:
     // owns it.
     Statement* pop_stat();
     // The last statement, which stays (the block must not be empty).
-    Statement* back() { return stats.back(); }
+    Statement* back()
+    {
+        assert(!stats.empty());
+        return stats.back();
+    }
 
     iterator begin() { return stats.begin(); }
     iterator end() { return stats.end(); }
@@ -222,5 +226,3 @@ public:
 };
 
 } // namespace ORKA
-
-#endif

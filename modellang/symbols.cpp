@@ -1,5 +1,6 @@
 #include "modellang/symbols.h"
 
+#include <cassert>
 #include <unordered_map>
 #include <vector>
 
@@ -102,36 +103,43 @@ uint64_t symbol_t::sequence() const
 
 std::string symbol_t::getName() const
 {
+    assert(data != nullptr);
     return data->name;
 }
 
 type_t symbol_t::getType() const
 {
+    assert(data != nullptr);
     return data->type;
 }
 
 void symbol_t::setType(type_t type)
 {
+    assert(data != nullptr);
     data->type = std::move(type);
 }
 
 void* symbol_t::getData()
 {
+    assert(data != nullptr);
     return data->userData;
 }
 
 const void* symbol_t::getData() const
 {
+    assert(data != nullptr);
     return data->userData;
 }
 
 void symbol_t::setData(void* value)
 {
+    assert(data != nullptr);
     data->userData = value;
 }
 
 frame_t symbol_t::getFrame() const
 {
+    assert(data != nullptr);
     return frame_t(data->frame);
 }
 
@@ -209,11 +217,13 @@ int32_t frame_t::getSize() const
 
 symbol_t frame_t::operator[](int32_t index) const
 {
+    assert(data != nullptr && index >= 0 && static_cast<size_t>(index) < data->symbols.size());
     return data->symbols[index];
 }
 
 symbol_t frame_t::getSymbol(int32_t index) const
 {
+    assert(data != nullptr && index >= 0 && static_cast<size_t>(index) < data->symbols.size());
     return data->symbols[index];
 }
 

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_SYMBOLS_H
-#define MODELLANG_SYMBOLS_H
+#pragma once
 
 // Symbols, scopes (frames), types and integer intervals of a parsed model.
 //
@@ -255,5 +254,3 @@ struct range_t {
 
 // Types hold expressions and expressions hold types: either header gives both.
 #include "modellang/expression.h"
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_SYSTEM_H
-#define MODELLANG_SYSTEM_H
+#pragma once
 
 // The parsed network of timed automata and the visitor over it.
 //
@@ -7,6 +6,13 @@
 // is never copied or moved once appended: symbols (their user data), edges
 // and processes point at records. The lists are deques, which keep element
 // addresses while records are appended; records cannot be copied.
+//
+// Failures cross the border of the model language library as exceptions:
+// TypeException and the other exception classes of its headers for what it
+// refuses, std::bad_alloc when memory ran out. Faults of a model text are
+// not failures but records of the error handler (loading.h). The verifier
+// catches the exceptions at its calls into this library and turns them into
+// its own. Broken contracts are not failures: the debug build stops at them.
 
 #include <cstdint>
 #include <deque>
@@ -239,5 +245,3 @@ public:
 };
 
 } // namespace ORKA
-
-#endif

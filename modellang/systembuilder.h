@@ -1,5 +1,4 @@
-#ifndef MODELLANG_SYSTEMBUILDER_H
-#define MODELLANG_SYSTEMBUILDER_H
+#pragma once
 
 // The builder that fills a parsed network with what the readers report:
 // types and declarations, functions with their bodies, templates with their
@@ -236,5 +235,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

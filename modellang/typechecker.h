@@ -1,5 +1,4 @@
-#ifndef MODELLANG_TYPECHECKER_H
-#define MODELLANG_TYPECHECKER_H
+#pragma once
 
 // The type checker of parsed networks and of single properties.
 //
@@ -207,5 +206,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

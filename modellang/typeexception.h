@@ -1,5 +1,4 @@
-#ifndef MODELLANG_TYPEEXCEPTION_H
-#define MODELLANG_TYPEEXCEPTION_H
+#pragma once
 
 #include <exception>
 #include <ostream>
@@ -27,5 +26,3 @@ class NoParentException : public std::exception {
 };
 
 } // namespace ORKA
-
-#endif

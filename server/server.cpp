@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -24,17 +25,24 @@ void* runServer(void*)
 
 int main()
 {
+    // Without the large stack a deep input would crash the server instead of
+    // being answered, so a refused thread is a start-up failure.
     pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_t thread;
-    bool threaded = pthread_attr_setstacksize(&attributes, loopStackBytes) == 0 &&
-                    pthread_create(&thread, &attributes, &runServer, nullptr) == 0;
-    pthread_attr_destroy(&attributes);
-    if (threaded) {
-        pthread_join(thread, nullptr);
-    } else {
-        runServer(nullptr);
+    int status = pthread_attr_init(&attributes);
+    if (status == 0) {
+        status = pthread_attr_setstacksize(&attributes, loopStackBytes);
     }
+    pthread_t thread;
+    if (status == 0) {
+        status = pthread_create(&thread, &attributes, &runServer, nullptr);
+    }
+    pthread_attr_destroy(&attributes);
+    if (status != 0) {
+        std::fprintf(stderr, "server: cannot start the command loop on a %zu MiB stack: %s\n",
+                     loopStackBytes >> 20, std::strerror(status));
+        return EXIT_FAILURE;
+    }
+    pthread_join(thread, nullptr);
     std::fflush(stdout);
     return exitStatus;
 }

@@ -30,8 +30,10 @@ void AbstractZoneStorage::release(std::uint32_t handle, std::uint32_t entryWords
     if (references == SATURATED) {
         return;
     }
+    // The last reference leaves count 0 in the freed words, so that the
+    // debug check of zoneOf catches a handle used after it.
+    --entry[2];
     if (references > 1) {
-        --entry[2];
         return;
     }
     table.unlink(reference);

@@ -3,6 +3,7 @@
 #include "storage/ChainTable.h"
 #include "storage/ZoneStorage.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace storage {
@@ -38,9 +39,12 @@ protected:
     // Gives up one reference of an entry of entryWords words (not handle 0).
     void release(std::uint32_t handle, std::uint32_t entryWords);
 
-    // The zone words of a handle that is not 0.
+    // The zone words of a handle that is not 0. The debug build checks that
+    // the handle names an entry that still has references.
     const std::int32_t* zoneOf(std::uint32_t handle) const
     {
+        assert(handle != 0);
+        assert((allocator->addressOf(handle)[-1] & SATURATED) != 0);
         return reinterpret_cast<const std::int32_t*>(allocator->addressOf(handle));
     }
 

@@ -1,6 +1,7 @@
 #include "storage/DBMStorage.h"
 
 #include "base/property.h"
+#include "dbm/contracts.h"
 #include "dbm/mingraph.h"
 
 namespace storage {
@@ -63,6 +64,7 @@ std::uint32_t DBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, std::
     if (dim == 1) {
         return 0;
     }
+    assert(dim >= 2 && dbm_contract::closedDiagonal(dbm, dim));
     std::uint32_t found = findAndReference(
         hash, [&](const std::int32_t* zone) { return dbm_isEqualToMinDBM(dbm, dim, zone); });
     if (found != 0) {
@@ -81,6 +83,7 @@ void DBMStorage::deallocate(std::uint32_t handle)
 
 relation_t DBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
 {
+    assert(handle == 0 || getNbOfClocks(handle) == dim);
     if (handle == 0) {
         return exactRelation ? EQUAL : SUBSET;
     }
@@ -94,6 +97,7 @@ bool DBMStorage::isRelationExact() const
 
 void DBMStorage::convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
 {
+    assert(handle == 0 || getNbOfClocks(handle) == dim);
     if (handle != 0) {
         dbm_convexUnionWithMinDBM(dbm, dim, zoneOf(handle), scratchFor(dim));
     }

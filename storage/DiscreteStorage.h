@@ -26,7 +26,12 @@ void writeTreeChain(TreeWriter writer, std::uint32_t index);
 // is the caller's, a function of the contents. Entries come from the
 // allocator and stay there until it is destroyed, after the store. The
 // empty vector is handle 0. Handles not issued by the store, wrong counts
-// and masks shorter than n positions are not detected.
+// and masks shorter than n positions are not detected; the debug build only
+// asserts that a handle names a word of the allocator's pools.
+//
+// Failures cross the border of the stores as exceptions: std::bad_alloc when
+// an entry cannot be allocated, the store then unchanged. The verifier
+// catches it at the call and turns it into its own exception.
 //
 // Active variants work on the positions of a mask of maskWords words:
 // position p is active when bit p % 32 of mask[p / 32] is set; the stored

@@ -1,8 +1,8 @@
 #include "storage/MinDBMStorage.h"
 
+#include "base/scratcharray.h"
+#include "dbm/contracts.h"
 #include "dbm/mingraph.h"
-
-#include <vector>
 
 namespace storage {
 
@@ -23,13 +23,10 @@ std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, st
     if (dim == 1) {
         return 0;
     }
+    assert(dim >= 2 && dbm_contract::closedDiagonal(dbm, dim));
     std::size_t words = (std::size_t{dim} * dim + 31) / 32;
-    std::uint32_t local[LOCAL_BIT_MATRIX_WORDS];
-    std::vector<std::uint32_t> large;
-    if (words > LOCAL_BIT_MATRIX_WORDS) {
-        large.resize(words);
-    }
-    std::uint32_t* bitMatrix = large.empty() ? local : large.data();
+    base::ScratchArray<std::uint32_t, LOCAL_BIT_MATRIX_WORDS> bits(words);
+    std::uint32_t* bitMatrix = bits.data();
     std::uint32_t count = dbm_analyzeForMinDBM(dbm, dim, bitMatrix);
 
     std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone) {

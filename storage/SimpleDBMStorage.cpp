@@ -2,6 +2,7 @@
 
 #include "base/intutils.h"
 #include "base/property.h"
+#include "dbm/contracts.h"
 #include "dbm/dbm.h"
 
 #include <cstring>
@@ -29,6 +30,7 @@ std::uint32_t SimpleDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim,
     if (dim == 1) {
         return 0;
     }
+    assert(dim >= 2 && dbm_contract::closedDiagonal(dbm, dim));
     std::size_t cells = std::size_t{dim} * dim;
     std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone) {
         return static_cast<std::uint32_t>(zone[0]) == dim &&
@@ -67,6 +69,7 @@ void SimpleDBMStorage::deallocate(std::uint32_t handle)
 
 relation_t SimpleDBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
 {
+    assert(handle == 0 || getNbOfClocks(handle) == dim);
     if (handle == 0) {
         return exactRelation ? EQUAL : SUBSET;
     }
@@ -90,6 +93,7 @@ bool SimpleDBMStorage::isRelationExact() const
 
 void SimpleDBMStorage::convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
 {
+    assert(handle == 0 || getNbOfClocks(handle) == dim);
     if (handle != 0) {
         dbm_convexUnion(dbm, zoneOf(handle), dim);
     }

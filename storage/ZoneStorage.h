@@ -14,8 +14,15 @@ namespace storage {
 // (the reference clock alone) is handle 0 and has no entry. Entries carry a
 // reference count that stops at 65,535, after which the entry stays for
 // good. Entries come from the allocator and stay there until it is
-// destroyed, after the store. Empty or unclosed zones, handles not issued by
-// the store and dimensions other than the stored zone's are not detected.
+// destroyed, after the store. The release build does not detect empty or
+// unclosed zones, handles not issued by the store or dimensions other than
+// the stored zone's; the debug build asserts that a handle names an entry
+// with references, that dimensions agree and that a saved zone's diagonal
+// is that of a closed, non-empty zone.
+//
+// Failures cross the border of the stores as exceptions: std::bad_alloc when
+// an entry cannot be allocated, the store then unchanged. The verifier
+// catches it at the call and turns it into its own exception.
 class ZoneStorage {
 public:
     ZoneStorage() = default;

@@ -6,5 +6,8 @@ session=$2
 echo "=== sent ==="
 cat "$session"
 echo "=== received ==="
-"$server" < "$session"
-echo "=== server exited with status $? ==="
+# set -e would end the script on a failing server before its status is shown.
+status=0
+"$server" < "$session" || status=$?
+echo "=== server exited with status $status ==="
+exit "$status"

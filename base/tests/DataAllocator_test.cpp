@@ -405,4 +405,26 @@ TEST_F(DataAllocatorTest, RandomTrafficKeepsBlocksApart)
     }
 }
 
+// The debug build stops at a reference that names no word of an open pool.
+TEST(DataAllocatorReferences, ForeignReferencesStopInTheDebugBuild)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the checks are compiled out of the release build";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DataAllocator a(1024);
+    std::uint32_t* block = a.allocate(4);
+    const std::uint32_t ref = a.referenceOf(block);
+    EXPECT_EQ(a.addressOf(ref), block);
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"zero", 0u},
+        {"not word aligned", ref | 1u},
+        {"pool never opened", (7u << 24) | 4u},
+        {"beyond the pool", (ref & 0xff000000u) | (1024u << 2)},
+    };
+    for (const auto& [what, reference] : cases) {
+        EXPECT_DEATH(a.addressOf(reference), "Assertion") << what;
+    }
+}
+
 }  // namespace

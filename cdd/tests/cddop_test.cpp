@@ -1,5 +1,6 @@
 #include "cdd/cdd.h"
 #include "cddtestutil.h"
+#include "dbm/tests/zone_oracle.h"
 #include "dbm/dbm.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ using Zone = std::vector<int>;
 
 Zone makeZone(std::mt19937& rng, unsigned dim)
 {
-    Zone z(dim * dim);
-    randomZone(rng, dim, MAXC, z.data());
-    return z;
+    return oracle::randomZone(rng, dim, MAXC);
 }
 
 cdd orOf(node_* a, node_* b)
@@ -72,7 +71,7 @@ TEST_F(CddOperations, AZoneBecomesOnePathThatDenotesIt)
         for (int t = 0; t < 25; ++t) {
             Zone z = makeZone(rng_, dim);
             cdd d(cdd_from_dbm(z.data(), dim));
-            expectSet(d, dim, [&](const std::vector<int>& p) { return inZone(z.data(), dim, p, scaleOf(dim)); },
+            expectSet(d, dim, [&](const std::vector<int>& p) { return oracle::contains(z.data(), dim, p, scaleOf(dim)); },
                       "zone");
             int toTrue = 0;
             forEachPath(d, [&](const std::vector<PathBound>&, bool t) { toTrue += t ? 1 : 0; });
@@ -134,10 +133,10 @@ TEST_F(CddOperations, ApplyMatchesTheSetOperations)
             cdd b(orOf(cdd(cdd_from_dbm(zones[2].data(), dim)), cdd(cdd_from_dbm(zones[3].data(), dim))));
             int s = scaleOf(dim);
             auto inA = [&](const std::vector<int>& p) {
-                return inZone(zones[0].data(), dim, p, s) || inZone(zones[1].data(), dim, p, s);
+                return oracle::contains(zones[0].data(), dim, p, s) || oracle::contains(zones[1].data(), dim, p, s);
             };
             auto inB = [&](const std::vector<int>& p) {
-                return inZone(zones[2].data(), dim, p, s) || inZone(zones[3].data(), dim, p, s);
+                return oracle::contains(zones[2].data(), dim, p, s) || oracle::contains(zones[3].data(), dim, p, s);
             };
             cdd both(cdd_apply(a, b, cddop_and));
             cdd either(orOf(a, b));
@@ -162,10 +161,10 @@ struct Difference {
     bool contains(const std::vector<int>& p, unsigned dim) const
     {
         int s = static_cast<int>(dim);
-        if (!inZone(base.data(), dim, p, s))
+        if (!oracle::contains(base.data(), dim, p, s))
             return false;
         for (const Zone& z : cut)
-            if (inZone(z.data(), dim, p, s))
+            if (oracle::contains(z.data(), dim, p, s))
                 return false;
         return true;
     }
@@ -250,7 +249,7 @@ TEST_F(CddOperations, ExtractionYieldsDisjointZonesThatCoverTheDiagram)
             forGrid(dim, [&](const std::vector<int>& p) {
                 int in = 0;
                 for (const Zone& z : found)
-                    in += inZone(z.data(), dim, p, s) ? 1 : 0;
+                    in += oracle::contains(z.data(), dim, p, s) ? 1 : 0;
                 bool want = diff.contains(p, dim);
                 if ((in != (want ? 1 : 0)) && wrong++ < 3)
                     ADD_FAILURE() << "point " << testing::PrintToString(p) << " in " << in << " pieces";
@@ -383,7 +382,7 @@ TEST_F(CddOperations, SurvivesFrequentCollections)
     EXPECT_GT(checkedCollections, 20);
     for (const auto& [diff, d] : kept) {
         EXPECT_EQ(cdd_check(d), 1);
-        expectSet(d, dim, [&](const std::vector<int>& p) { return diff.contains(p, dim); }, "kept");
+        expectSet(d, dim, [&, &diff = diff](const std::vector<int>& p) { return diff.contains(p, dim); }, "kept");
     }
 }
 

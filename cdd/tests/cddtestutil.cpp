@@ -1,7 +1,6 @@
 #include "cddtestutil.h"
 
 #include "cdd/cache.h"
-#include "dbm/dbm.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +42,6 @@ bool evalDiagram(node_* r, const std::vector<int>& point, int scale)
     return r == cddtrue;
 }
 
-bool inZone(const int* dbm, unsigned dim, const std::vector<int>& point, int scale)
-{
-    for (unsigned i = 0; i < dim; ++i)
-        for (unsigned j = 0; j < dim; ++j)
-            if (i != j && !withinBound(static_cast<int64_t>(point[i]) - point[j], dbm[i * dim + j], scale))
-                return false;
-    return true;
-}
-
 void forEachPoint(unsigned dim, int lo, int hi, const std::function<void(const std::vector<int>&)>& f)
 {
     std::vector<int> p(dim, lo);
@@ -70,31 +60,6 @@ void forEachPoint(unsigned dim, int lo, int hi, const std::function<void(const s
         if (k == dim)
             return;
         ++p[k];
-    }
-}
-
-void randomZone(std::mt19937& rng, unsigned dim, int maxConst, int* dbm)
-{
-    dbm_init(dbm, dim);
-    std::uniform_int_distribution<int> clock(0, static_cast<int>(dim) - 1);
-    std::uniform_int_distribution<int> value(0, maxConst);
-    std::uniform_int_distribution<int> coin(0, 1);
-    std::uniform_int_distribution<int> count(0, static_cast<int>(2 * dim));
-    std::vector<int> copy(dim * dim);
-    int n = count(rng);
-    for (int t = 0; t < n; ++t) {
-        int i = clock(rng), j = clock(rng);
-        if (i == j)
-            continue;
-        int c = value(rng);
-        // Lower bounds and negative differences through the opposite cell.
-        if (coin(rng))
-            c = -c;
-        int32_t raw = 2 * c + (coin(rng) ? 1 : 0);
-        copy.assign(dbm, dbm + dim * dim);
-        if (!dbm_constrain1(copy.data(), dim, static_cast<uint32_t>(i), static_cast<uint32_t>(j), raw))
-            continue;
-        std::copy(copy.begin(), copy.end(), dbm);
     }
 }
 

@@ -1,8 +1,8 @@
-#ifndef CDD_TESTS_CDDTESTUTIL_H
-#define CDD_TESTS_CDDTESTUTIL_H
+#pragma once
 
-// Test support: a started package per test, a point evaluator of diagrams
-// and zones, grids of points, random zones and path enumeration.
+// Test support: a started package per test, a point evaluator of diagrams,
+// grids of points and path enumeration. Random zones and point membership of
+// zones come from the zone oracle of the dbm tests.
 
 #include "cdd/kernel.h"
 
@@ -23,14 +23,9 @@ public:
 // x_i = p[i] / scale.
 bool withinBound(int64_t diff, int32_t raw, int scale);
 bool evalDiagram(node_* r, const std::vector<int>& point, int scale);
-bool inZone(const int* dbm, unsigned dim, const std::vector<int>& point, int scale);
 
 // Calls f on every point of dim - 1 clocks with each p[i] in [lo, hi].
 void forEachPoint(unsigned dim, int lo, int hi, const std::function<void(const std::vector<int>&)>& f);
-
-// A random closed, non-empty zone with constants in [0, maxConst]; a few
-// random upper, lower and difference bounds, strict or not.
-void randomZone(std::mt19937& rng, unsigned dim, int maxConst, int* dbm);
 
 // One constraint of a path: x_i - x_j within raw.
 struct PathBound {
@@ -45,5 +40,3 @@ void forEachPath(node_* r, const std::function<void(const std::vector<PathBound>
 
 // Whether the bounds have a common real solution (closure of a matrix).
 bool consistent(const std::vector<PathBound>& bounds, int clocks);
-
-#endif

@@ -2,6 +2,7 @@
 
 #include "cdd/cdd.h"
 #include "cddtestutil.h"
+#include "dbm/tests/zone_oracle.h"
 #include "dbm/dbm.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,7 @@ protected:
 
     Zone zone()
     {
-        Zone z(DIM * DIM);
-        randomZone(rng_, DIM, MAXC, z.data());
-        return z;
+        return oracle::randomZone(rng_, DIM, MAXC);
     }
 
     // A union of zones minus a zone, with its predicate.
@@ -56,8 +55,8 @@ protected:
         cdd d(orOf(cdd(cdd_from_dbm(a.data(), DIM)), cdd(cdd_from_dbm(b.data(), DIM))));
         d = cdd_apply(d, cdd_neg(cdd(cdd_from_dbm(c.data(), DIM))), cddop_and);
         auto pred = [a, b, c](const std::vector<int>& p) {
-            return (inZone(a.data(), DIM, p, SCALE) || inZone(b.data(), DIM, p, SCALE))
-                && !inZone(c.data(), DIM, p, SCALE);
+            return (oracle::contains(a.data(), DIM, p, SCALE) || oracle::contains(b.data(), DIM, p, SCALE))
+                && !oracle::contains(c.data(), DIM, p, SCALE);
         };
         return {d, pred};
     }
@@ -85,7 +84,7 @@ TEST_F(CddOffered, IfThenElseAndEquivalence)
         auto [g, pg] = mixed();
         auto [h, ph] = mixed();
         cdd r(cdd_ite(f, g, h));
-        expectSame(r, [&](const std::vector<int>& p) { return pf(p) ? pg(p) : ph(p); }, "ite");
+        expectSame(r, [&, &pf = pf, &pg = pg, &ph = ph](const std::vector<int>& p) { return pf(p) ? pg(p) : ph(p); }, "ite");
         // The same set built another way.
         cdd other(orOf(cdd(cdd_apply(f, g, cddop_and)), cdd(cdd_apply(cdd_neg(f), h, cddop_and))));
         EXPECT_TRUE(equiv(r, other));
@@ -107,8 +106,8 @@ TEST_F(CddOffered, ContainsAgreesWithPointInclusion)
         auto [d, pd] = mixed();
         Zone z = zone();
         bool all = true;
-        forCoarseGrid([&](const std::vector<int>& p) {
-            if (inZone(z.data(), DIM, p, SCALE) && !pd(p))
+        forCoarseGrid([&, &pd = pd](const std::vector<int>& p) {
+            if (oracle::contains(z.data(), DIM, p, SCALE) && !pd(p))
                 all = false;
         });
         EXPECT_EQ(cdd_contains(d, z.data(), DIM), all);
@@ -133,7 +132,7 @@ TEST_F(CddOffered, ExistProjectsClocksAway)
             ASSERT_NE(e.handle(), nullptr);
             expectSame(
                 e,
-                [&, clock](const std::vector<int>& p) {
+                [&, &pd = pd, clock](const std::vector<int>& p) {
                     std::vector<int> q(p);
                     // Zones keep clocks non-negative; a witness lies within the
                     // constants of the others plus those of the zones.
@@ -160,7 +159,7 @@ TEST_F(CddOffered, ReplaceRenamesClocks)
             // Clock c of d is clock perm[c] of r.
             expectSame(
                 r,
-                [&](const std::vector<int>& p) {
+                [&, &pd = pd](const std::vector<int>& p) {
                     std::vector<int> q(p.size());
                     for (size_t c = 0; c < p.size(); ++c)
                         q[c] = p[perm[c]];
@@ -180,7 +179,7 @@ TEST_F(CddOffered, ApplyReduceIsReduceOfApply)
             cdd r(cdd_apply_reduce(a, cdd_neg(b), op));
             expectSame(
                 r,
-                [&](const std::vector<int>& p) {
+                [&, &pa = pa, &pb = pb](const std::vector<int>& p) {
                     return op == cddop_and ? pa(p) && !pb(p) : pa(p) != !pb(p);
                 },
                 "apply_reduce");

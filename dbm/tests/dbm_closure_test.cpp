@@ -114,7 +114,7 @@ TEST(DbmClose, FullAndPartialClosureMatchFloydWarshall)
             EXPECT_TRUE(dbm_isValid(full.data(), dim));
             const oracle::Grid grid = gridOf(dim);
             EXPECT_EQ(oracle::compareOnGrid(grid, full.data(),
-                                            [&](const Point& p) {
+                                            [&, &dim = dim](const Point& p) {
                                                 return oracle::contains(input, dim, p,
                                                                         grid.scale);
                                             }),

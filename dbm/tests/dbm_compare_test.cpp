@@ -88,7 +88,7 @@ TEST(DbmRelation, GridWitnessesAgree)
         for (int n = 0; n < 40; ++n) {
             const auto [a, b] = relatedPair(random, dim);
             bool aOutsideB = false, bOutsideA = false;
-            oracle::forEachPoint(grid, [&](const Point& p) {
+            oracle::forEachPoint(grid, [&, &a = a, &b = b](const Point& p) {
                 const bool inA = oracle::contains(a, dim, p, grid.scale);
                 const bool inB = oracle::contains(b, dim, p, grid.scale);
                 aOutsideB |= inA && !inB;

@@ -107,7 +107,7 @@ TEST_P(DbmExtrapolation, ClosedSupersetMatchingThePublishedOperator)
             EXPECT_TRUE(r == SUPERSET || r == EQUAL);
             const Matrix expected = published(zone, dim, L, U, op.diagonal);
             EXPECT_EQ(oracle::compareOnGrid(grid, m.data(),
-                                            [&](const Point& p) {
+                                            [&, &dim = dim](const Point& p) {
                                                 return oracle::contains(expected, dim, p,
                                                                         grid.scale);
                                             }),

@@ -194,7 +194,7 @@ TEST_P(DbmUpdate, ResultIsClosedAndMatchesDefinition)
                                  << "\nresult" << oracle::describe(m, dim);
             const oracle::Grid grid = gridOf(dim);
             EXPECT_EQ(oracle::compareOnGrid(grid, m.data(),
-                                            [&](const Point& p) {
+                                            [&, &definition = definition, &dim = dim](const Point& p) {
                                                 return definition(zone, dim, p, grid.scale);
                                             }),
                       "")

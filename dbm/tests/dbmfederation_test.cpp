@@ -647,7 +647,7 @@ TEST(FederationSubtraction, AllocationFailureGivesEveryNodeBack)
              gMinusFirst},
         };
         for (const auto& [operation, expected] : inPlace) {
-            untilItSucceeds([&](size_t freeNodes) {
+            untilItSucceeds([&, &expected = expected, &operation = operation](size_t freeNodes) {
                 factory.feedHeap();
                 fednode_t* fList = listOf(f, dim, factory);
                 fed_t fed = {listOf(g, dim, factory), dim};
@@ -681,7 +681,7 @@ TEST(FederationSubtraction, AllocationFailureGivesEveryNodeBack)
              gMinusFirst},
         };
         for (const auto& [operation, expected] : making) {
-            untilItSucceeds([&](size_t freeNodes) {
+            untilItSucceeds([&, &expected = expected, &operation = operation](size_t freeNodes) {
                 factory.feedHeap();
                 fednode_t* fList = listOf(f, dim, factory);
                 fednode_t* gList = listOf(g, dim, factory);

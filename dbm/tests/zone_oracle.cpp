@@ -1,6 +1,7 @@
 #include "zone_oracle.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,6 +10,27 @@ namespace oracle {
 namespace {
 
 constexpr int32_t INF = 0x7ffffffe;
+
+void tighten(Matrix& m, uint32_t dim, uint32_t i, uint32_t j, int32_t raw)
+{
+    m[i * dim + j] = std::min(m[i * dim + j], raw);
+}
+
+template <class Coordinates>
+bool containsPoint(const int32_t* dbm, uint32_t dim, const Coordinates& p, int64_t scale)
+{
+    for (uint32_t i = 0; i < dim; ++i)
+        for (uint32_t j = 0; j < dim; ++j) {
+            const int32_t raw = dbm[i * dim + j];
+            if (raw >= INF)
+                continue;
+            const int64_t bound = int64_t(raw >> 1) * scale;
+            const int64_t difference = int64_t(p[i]) - int64_t(p[j]);
+            if ((raw & 1) ? difference > bound : difference >= bound)
+                return false;
+        }
+    return true;
+}
 
 } // namespace
 
@@ -69,19 +91,42 @@ Matrix randomZone(std::mt19937& random, uint32_t dim, int32_t maxConstant)
     }
 }
 
+Matrix randomZoneBySteps(std::mt19937& random, uint32_t dim, int32_t range, int steps)
+{
+    Matrix m = initZone(dim);
+    if (dim < 2)
+        return m;
+    std::uniform_int_distribution<int32_t> constant(-range, range);
+    std::uniform_int_distribution<uint32_t> clock(0, dim - 1);
+    for (int step = 0; step < steps; ++step) {
+        Matrix next = m;
+        const uint32_t i = clock(random), j = clock(random);
+        if (random() % 6 == 0 && i != 0) {
+            const int32_t value = std::abs(constant(random));
+            tighten(next, dim, i, 0, 2 * value + 1);
+            tighten(next, dim, 0, i, -2 * value + 1);
+        } else if (i != j) {
+            const int32_t c = constant(random);
+            const bool strict = random() % 2 == 0;
+            tighten(next, dim, i, j, 2 * c + (strict ? 0 : 1));
+        } else {
+            for (uint32_t k = 1; k < dim; ++k)
+                next[k * dim] = INF;
+        }
+        if (floydWarshall(next, dim))
+            m = std::move(next);
+    }
+    return m;
+}
+
 bool contains(const int32_t* dbm, uint32_t dim, const Point& p, int64_t scale)
 {
-    for (uint32_t i = 0; i < dim; ++i)
-        for (uint32_t j = 0; j < dim; ++j) {
-            const int32_t raw = dbm[i * dim + j];
-            if (raw >= INF)
-                continue;
-            const int64_t bound = int64_t(raw >> 1) * scale;
-            const int64_t difference = p[i] - p[j];
-            if ((raw & 1) ? difference > bound : difference >= bound)
-                return false;
-        }
-    return true;
+    return containsPoint(dbm, dim, p, scale);
+}
+
+bool contains(const int32_t* dbm, uint32_t dim, const std::vector<int>& p, int64_t scale)
+{
+    return containsPoint(dbm, dim, p, scale);
 }
 
 void Interval::raiseLow(int64_t v, bool strict)

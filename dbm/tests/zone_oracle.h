@@ -1,7 +1,8 @@
 #pragma once
-// Independent reference for zone tests: random closed zones built with a
-// plain Floyd-Warshall, exact membership of rational points (coordinates
-// k / scale), and the set of t for which p + t * d lies in a zone.
+// Independent reference for the tests of every folder that works on zones:
+// random closed zones built with a plain Floyd-Warshall, exact membership of
+// rational points (coordinates k / scale), and the set of t for which
+// p + t * d lies in a zone.
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -21,6 +22,13 @@ bool floydWarshall(Matrix& m, uint32_t dim);
 // [-maxConstant, maxConstant], sometimes with fixed clock differences.
 Matrix randomZone(std::mt19937& random, uint32_t dim, int32_t maxConstant);
 
+// A closed, non-empty zone of non-negative clocks drawn in `steps` steps:
+// a clock fixed to a value in [0, range] (about a sixth of the steps), a
+// bound x_i - x_j with a constant in [-range, range], strict or not, or a
+// delay. A step that would empty the zone is left out. The zones so have
+// clocks with fixed differences and clocks unbounded above.
+Matrix randomZoneBySteps(std::mt19937& random, uint32_t dim, int32_t range, int steps);
+
 // Init zone of the dimension.
 Matrix initZone(uint32_t dim);
 
@@ -30,6 +38,8 @@ inline bool contains(const Matrix& m, uint32_t dim, const Point& p, int64_t scal
 {
     return contains(m.data(), dim, p, scale);
 }
+// The same for points of int coordinates.
+bool contains(const int32_t* dbm, uint32_t dim, const std::vector<int>& p, int64_t scale);
 
 // An interval of reals with open or closed ends, possibly unbounded.
 struct Interval

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_TESTS_EXPRESSION_FIXTURE_H
-#define MODELLANG_TESTS_EXPRESSION_FIXTURE_H
+#pragma once
 
 // Terse builders for expression trees in tests.
 
@@ -77,5 +76,3 @@ inline expression_t index(expression_t array, expression_t subscript)
 }
 
 } // namespace fixture
-
-#endif

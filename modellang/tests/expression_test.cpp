@@ -282,7 +282,8 @@ TEST(ExpressionNodes, SharedAndChangeable)
     expression_t chain = binary(PLUS, binary(PLUS, id(n.a), id(n.b)), id(n.c));
     chain = chain[0];
     EXPECT_EQ(chain.toString(), "a + b");
-    chain = chain;
+    const expression_t& sameChain = chain;
+    chain = sameChain;
     EXPECT_EQ(chain.toString(), "a + b");
     chain = chain.get(1);
     EXPECT_EQ(chain.toString(), "b");

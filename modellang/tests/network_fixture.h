@@ -1,5 +1,4 @@
-#ifndef MODELLANG_TESTS_NETWORK_FIXTURE_H
-#define MODELLANG_TESTS_NETWORK_FIXTURE_H
+#pragma once
 
 // Networks built in code the way the readers build them, for checker tests.
 //
@@ -106,5 +105,3 @@ std::string expected(const std::string& message, const std::string& path,
                      const expression_t& e);
 
 } // namespace network
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_TESTS_NETWORKDUMPER_H
-#define MODELLANG_TESTS_NETWORKDUMPER_H
+#pragma once
 
 // Text forms of what the builders make, for tests that compare whole
 // networks line by line.
@@ -37,5 +36,3 @@ std::vector<std::string> network(ORKA::TimedAutomataSystem& system);
 std::vector<std::string> errors(const ORKA::ErrorHandler& handler);
 
 } // namespace dump
-
-#endif

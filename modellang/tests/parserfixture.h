@@ -1,5 +1,4 @@
-#ifndef MODELLANG_TESTS_PARSERFIXTURE_H
-#define MODELLANG_TESTS_PARSERFIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 
@@ -21,5 +20,3 @@ protected:
 };
 
 } // namespace ORKA::testing
-
-#endif

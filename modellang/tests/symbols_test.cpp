@@ -159,7 +159,8 @@ TEST(Handles, AssignmentTakesTheNewNodeFirst)
     type_t t = type_t::createArray(num(3), type_t::createArray(num(4), type_t::INT));
     t = t.getSub();
     EXPECT_EQ(t.toString(), "int[4]");
-    t = t;
+    const type_t& sameType = t;
+    t = sameType;
     EXPECT_EQ(t.getBase(), type_t::ARRAY);
     type_t named = type_t::createTypeName(type_t::createRecord(frame_t::createFrame()));
     named = named.getSub();
@@ -167,9 +168,11 @@ TEST(Handles, AssignmentTakesTheNewNodeFirst)
 
     frame_t frame = frame_t::createFrame();
     symbol_t s = frame.addSymbol("x", type_t::INT, nullptr);
-    s = s;
+    const symbol_t& sameSymbol = s;
+    s = sameSymbol;
     EXPECT_EQ(s.getName(), "x");
-    frame = frame;
+    const frame_t& sameFrame = frame;
+    frame = sameFrame;
     EXPECT_EQ(frame.getSize(), 1);
     frame = s.getFrame(); // the frame's only handle, replaced by itself
     EXPECT_EQ(frame[0], s);

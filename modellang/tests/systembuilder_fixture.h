@@ -1,5 +1,4 @@
-#ifndef MODELLANG_TESTS_SYSTEMBUILDER_FIXTURE_H
-#define MODELLANG_TESTS_SYSTEMBUILDER_FIXTURE_H
+#pragma once
 
 // One load through a system builder: texts parsed into one network, then
 // the network and the error records as text.
@@ -64,5 +63,3 @@ inline std::string caseName(const ::testing::TestParamInfo<TextCase>& info)
 }
 
 } // namespace buildertest
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef MODELLANG_TESTS_TRACEBUILDER_H
-#define MODELLANG_TESTS_TRACEBUILDER_H
+#pragma once
 
 #include <set>
 #include <string>
@@ -142,5 +141,3 @@ std::vector<std::string> errorTexts(const ErrorHandler& handler);
 std::string kindName(Constants::kind_t kind);
 
 } // namespace ORKA::testing
-
-#endif

@@ -23,7 +23,7 @@ using storage::DBMStorage;
 using storage::MinDBMStorage;
 using storage::SimpleDBMStorage;
 using storage::ZoneStorage;
-using storetest::randomZone;
+using oracle::randomZoneBySteps;
 using storetest::Zone;
 using storetest::zoneHash;
 
@@ -145,7 +145,7 @@ TEST_P(ZoneStoreTest, RoundTripsAndSharing)
     for (const Shape& shape : SHAPES) {
         for (int repeat = 0; repeat < 25; ++repeat) {
             SCOPED_TRACE("dim " + std::to_string(shape.dim) + " range " + std::to_string(shape.range));
-            Zone zone = randomZone(random, shape.dim, shape.range, shape.constraints);
+            Zone zone = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
             std::uint32_t hash = zoneHash(zone);
             std::uint32_t handle = store->save(zone.data(), shape.dim, hash);
             ASSERT_NE(handle, 0u);
@@ -175,8 +175,8 @@ std::vector<std::pair<Zone, Zone>> relatedPairs(std::mt19937& random, const Shap
 {
     std::vector<std::pair<Zone, Zone>> pairs;
     for (int k = 0; k < 12; ++k) {
-        Zone a = randomZone(random, shape.dim, shape.range, shape.constraints);
-        Zone b = randomZone(random, shape.dim, shape.range, shape.constraints);
+        Zone a = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
+        Zone b = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
         Zone tighter = a;
         std::uint32_t i = 1 + random() % (shape.dim - 1);
         if (dbm_constrain1(tighter.data(), shape.dim, i, 0, dbm_bound2raw(shape.range / 3, false))) {
@@ -250,7 +250,7 @@ TEST_P(ZoneStoreTest, LastDeallocateUnlinksAndReturnsTheWords)
     std::unique_ptr<ZoneStorage> store = newStore();
     for (const Shape& shape : SHAPES) {
         SCOPED_TRACE(shape.dim);
-        Zone zone = randomZone(random, shape.dim, shape.range, shape.constraints);
+        Zone zone = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
         std::uint32_t hash = zoneHash(zone);
         std::uint32_t handle = store->save(zone.data(), shape.dim, hash);
         std::uint32_t* entry = allocator.addressOf(handle) - 3;
@@ -269,7 +269,7 @@ TEST_P(ZoneStoreTest, LastDeallocateUnlinksAndReturnsTheWords)
 TEST_P(ZoneStoreTest, ReferenceCountsSaturate)
 {
     std::unique_ptr<ZoneStorage> store = newStore();
-    Zone zone = randomZone(random, 4, 20, 6);
+    Zone zone = randomZoneBySteps(random, 4, 20, 6);
     std::uint32_t hash = zoneHash(zone);
     std::uint32_t handle = store->save(zone.data(), 4, hash);
     for (int i = 1; i < 65535; ++i) {
@@ -289,7 +289,7 @@ TEST_P(ZoneStoreTest, ReferenceCountsSaturate)
 TEST_P(ZoneStoreTest, ResetForgetsEntriesButOldHandlesStillLoad)
 {
     std::unique_ptr<ZoneStorage> store = newStore();
-    Zone zone = randomZone(random, 5, 20, 8);
+    Zone zone = randomZoneBySteps(random, 5, 20, 8);
     std::uint32_t first = store->save(zone.data(), 5, zoneHash(zone));
     store->reset();
     EXPECT_EQ(entries(*store), 0u);
@@ -303,7 +303,7 @@ TEST_P(ZoneStoreTest, EntriesUnlinkAfterTableGrowth)
     std::unique_ptr<ZoneStorage> store = newStore(true);
     std::map<Zone, std::uint32_t> saved;
     while (saved.size() < 33000) {
-        Zone zone = randomZone(random, 3, 1000, 4);
+        Zone zone = randomZoneBySteps(random, 3, 1000, 4);
         if (saved.count(zone) == 0) {
             saved.emplace(zone, store->save(zone.data(), 3, zoneHash(zone)));
         }
@@ -333,7 +333,7 @@ TEST_P(EncodedZoneStoreTest, StoredFormFollowsTheKind)
     int fitting = 0, wide = 0;
     for (std::int32_t range : {20, 40000}) {
         for (int repeat = 0; repeat < 20; ++repeat) {
-            Zone zone = randomZone(random, 6, range, 8);
+            Zone zone = randomZoneBySteps(random, 6, range, 8);
             std::uint32_t handle = store->save(zone.data(), 6, zoneHash(zone));
             std::uint32_t type = dbm_getRepresentationType(reinterpret_cast<const std::int32_t*>(allocator.addressOf(handle)));
             bool fits = dbm_getMaxRange(zone.data(), 6) <= 32765;
@@ -353,15 +353,15 @@ TEST_P(EncodedZoneStoreTest, StoredFormFollowsTheKind)
 TEST_P(EncodedZoneStoreTest, ScratchMatrixGrowsByTwoBeyondTheNeed)
 {
     std::unique_ptr<ZoneStorage> store = newStore();
-    Zone small = randomZone(random, 13, 50, 20);
+    Zone small = randomZoneBySteps(random, 13, 50, 20);
     std::uint32_t handle = store->save(small.data(), 13, zoneHash(small));
     store->relation(small.data(), 13, handle);
     EXPECT_EQ(ScratchAccess::dimOf(*store), 13u);
-    Zone large = randomZone(random, 14, 50, 20);
+    Zone large = randomZoneBySteps(random, 14, 50, 20);
     handle = store->save(large.data(), 14, zoneHash(large));
     EXPECT_EQ(store->relation(large.data(), 14, handle), EQUAL);
     EXPECT_EQ(ScratchAccess::dimOf(*store), 16u);
-    Zone larger = randomZone(random, 17, 50, 20);
+    Zone larger = randomZoneBySteps(random, 17, 50, 20);
     handle = store->save(larger.data(), 17, zoneHash(larger));
     store->convexUnion(larger.data(), 17, handle);
     EXPECT_EQ(ScratchAccess::dimOf(*store), 19u);
@@ -374,7 +374,7 @@ TEST_P(EncodedZoneStoreTest, InexactRelationNeedsNoScratch)
     std::unique_ptr<ZoneStorage> store = newStore();
     bool exact = false;
     store->setProperty(base::EXACT_RELATION, &exact);
-    Zone large = randomZone(random, 30, 50, 40);
+    Zone large = randomZoneBySteps(random, 30, 50, 40);
     std::uint32_t handle = store->save(large.data(), 30, zoneHash(large));
     EXPECT_EQ(store->relation(large.data(), 30, handle), SUBSET) << "equal zones answer 2";
     EXPECT_EQ(ScratchAccess::dimOf(*store), 13u);
