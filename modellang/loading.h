@@ -1,5 +1,4 @@
-#ifndef MODELLANG_LOADING_H
-#define MODELLANG_LOADING_H
+#pragma once
 
 // The loading entry points: read a model (an XML document or a whole model
 // text) into a network and, when reading recorded no error, type-check it;
@@ -57,5 +56,3 @@ int parseXMLFile(const char* filename, ORKA::ParserBuilder* builder,
 // reading recorded no error; also answered when errors were recorded.
 ORKA::expression_t parseExpression(const char* text, ORKA::ErrorHandler* handler,
                                    ORKA::TimedAutomataSystem* system, bool newSyntax);
-
-#endif

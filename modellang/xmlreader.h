@@ -1,5 +1,4 @@
-#ifndef MODELLANG_XMLREADER_H
-#define MODELLANG_XMLREADER_H
+#pragma once
 
 // The reader of XML model documents: a walk over libxml2's streaming text
 // reader in one fixed order of elements, reporting the structure to a
@@ -208,5 +207,3 @@ private:
 };
 
 } // namespace ORKA
-
-#endif

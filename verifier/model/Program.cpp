@@ -18,7 +18,7 @@ constexpr std::size_t initialStackSize = 1024;
 
 // Operands each opcode takes from the stack, for the debug checks of the
 // code the compiler emits.
-constexpr uint8_t operandsTaken[opcodeCount] = {
+[[maybe_unused]] constexpr uint8_t operandsTaken[opcodeCount] = {
     0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // push .. max
     2, 2, 2, 1, 1, 1, 1, 2, 4, 2,                    // assign .. array
     0, 1, 0, 0, 1, 1, 0};                            // jmp .. nop
