@@ -1,0 +1,34 @@
+#include "verifier/search/DelayFilter.h"
+
+#include "verifier/model/GlobalState.h"
+#include "verifier/pipeline/keys.h"
+
+#include <cassert>
+
+void DelayFilter::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::SYSTEM)
+        system = static_cast<System*>(const_cast<void*>(value));
+}
+
+bool DelayFilter::tryPut(Transition* transition)
+{
+    assert(transition != nullptr && sink != nullptr);
+    GlobalState* state = transition->first;
+    const System* own = state->getSystem();
+    const bool mayDelay =
+        !own->isUrgentState(state) && own->committed(state) == 0 && !own->hasUrgentEdges(state);
+    if (mayDelay)
+        state->delayAction();
+    if (!own->evalInvariant(state))
+    {
+        state->release();
+        return false;
+    }
+    return sink->tryPut(transition);
+}
+
+pipeline::Connectable* createDelayFilter()
+{
+    return new DelayFilter();
+}

@@ -1,0 +1,14 @@
+// Keeps the transitions whose clock guards can hold.
+#pragma once
+#include "verifier/pipeline/AbstractFilter.h"
+#include "verifier/search/Transition.h"
+
+// Restricts the state's zone by the clock guard of each edge in order; at
+// the first that fails the state is released (false); otherwise the
+// sink's answer. No keys.
+class EvaluateClockGuardFilter : public pipeline::AbstractFilter<Transition, Transition>
+{
+public:
+    // Takes the pair's state over.
+    bool tryPut(Transition* transition) override;
+};

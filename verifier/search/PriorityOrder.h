@@ -1,0 +1,61 @@
+// The order by a priority function of the states.
+#pragma once
+#include "verifier/pipeline/functionValue.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/StateOrder.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <map>
+
+// Entries of the smallest priority come out first; within one priority the
+// newest first, unless randomised: then an entry goes to the back instead
+// when lrand48() is odd. PRIORITYFUNCTION (int (*)(const GlobalState*))
+// sets the priority function, needed before the first add; RANDOMISE (any
+// pointer, non-null true) the randomise flag. Each new priority value
+// allocates its list; no part of the system sets a priority function.
+template <class T>
+class PriorityOrder : public StateOrder<T>
+{
+public:
+    using PriorityFunction = int (*)(const GlobalState*);
+
+    void setProperty(const int* key, const void* value) override
+    {
+        if (key == pipeline::PRIORITYFUNCTION)
+            priority = pipeline::valueToFunction<PriorityFunction>(value);
+        else if (key == pipeline::RANDOMISE)
+            randomise = value != nullptr;
+    }
+
+    void add(GlobalState* s, const T& entry) override
+    {
+        assert(priority != nullptr);
+        Ring<T>& ring = lists[priority(s)];
+        ++count;
+        if (randomise && (lrand48() & 1))
+            ring.pushBack(entry);
+        else
+            ring.pushFront(entry);
+    }
+    bool remove(T& entry) override
+    {
+        if (lists.empty())
+            return false;
+        auto first = lists.begin();
+        entry = first->second.popFront();
+        if (first->second.empty())
+            lists.erase(first);
+        --count;
+        return true;
+    }
+    int getSize() const override { return count; }
+    // Without priority function, not randomised.
+    StateOrder<T>* clone() const override { return new PriorityOrder(); }
+
+private:
+    int count = 0;
+    std::map<int, Ring<T>> lists;
+    PriorityFunction priority = nullptr;
+    bool randomise = false;
+};

@@ -1,0 +1,188 @@
+#include "verifier/search/StorageStateSet.h"
+
+#include "base/property.h"
+#include "hash/compute.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/pipeline/keys.h"
+
+#include <cassert>
+#include <new>
+
+StorageStateSet::StorageStateSet() : pool(sizeof(Record)) {}
+
+// Stores before the allocator they draw from.
+StorageStateSet::~StorageStateSet() { dropStores(); }
+
+StateSet<const void*>* createStorageStateSet() { return new StorageStateSet(); }
+
+void StorageStateSet::dropStores()
+{
+    discrete.reset();
+    zones.reset();
+}
+
+void StorageStateSet::prepare()
+{
+    if (allocator == nullptr)
+        allocator = std::make_unique<base::DataAllocator>();
+    if (discrete == nullptr)
+        discrete.reset(storage::DiscreteStorage::newInstance(allocator.get(), false, reduce ? 1 : 0));
+    if (zones == nullptr)
+    {
+        zones.reset(storage::ZoneStorage::newInstance(allocator.get(), false, reduce ? 4 : 2));
+        zonesExact = true;
+    }
+}
+
+void StorageStateSet::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::SYSTEM)
+    {
+        system = static_cast<System*>(const_cast<void*>(value));
+        assert(getRecordCount() == 0 || system == nullptr ||
+               (StateShape::of(system.get()).processes == shape.processes &&
+                StateShape::of(system.get()).clocks == shape.clocks));
+        if (system != nullptr)
+            shape = StateShape::of(system.get());
+    }
+    else if (key == pipeline::REDUCE)
+    {
+        const bool value_ = *static_cast<const bool*>(value);
+        if (value_ == reduce)
+            return;
+        if (getRecordCount() != 0)
+            throw Bug("Cannot change the storage kind of a state set that holds states");
+        reduce = value_;
+        dropStores();
+    }
+}
+
+StateSet<const void*>* StorageStateSet::clone() const
+{
+    auto* copy = new StorageStateSet();
+    copy->system = system;
+    copy->shape = shape;
+    copy->reduce = reduce;
+    return copy;
+}
+
+int StorageStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
+{
+    assert(discrete != nullptr && zones != nullptr);
+    return AbstractStateSet::add(s, lock, key, permanent);
+}
+
+AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
+{
+    assert(shape.fits(s));
+    const int32_t* integers = s->getIntegerTable()->getValues();
+    const int32_t* metas = s->getMetaTable()->getValues();
+    const int32_t* zone = s->getZone()->getMatrix();
+    const uint32_t* locations = s->getLocationWords();
+    const uint32_t zoneCells = shape.clocks * shape.clocks;
+
+    Record* r = new (pool.allocate()) Record;
+    try
+    {
+        r->integers = discrete->save(integers, shape.integers,
+                                     hash_computeU32(integers, shape.integers, 0));
+        r->metas = discrete->save(metas, shape.metas, hash_computeU32(metas, shape.metas, 0));
+        r->locations = discrete->save(locations, shape.processes,
+                                      hash_computeU32(locations, shape.processes, 0));
+        r->zone = zones->save(zone, shape.clocks, hash_computeU32(zone, zoneCells, 0));
+    }
+    catch (...)
+    {
+        pool.free(r);
+        throw;
+    }
+    r->traceIndex = s->traceIndex;
+    r->cost = s->getDiscreteCost();
+    r->saveFlag = s->saveFlag;
+    return r;
+}
+
+void StorageStateSet::deallocate(Node* node)
+{
+    Record* r = static_cast<Record*>(node);
+    zones->deallocate(r->zone);
+    pool.free(r);
+}
+
+bool StorageStateSet::discreteEqual(const Record* r, const GlobalState* s) const
+{
+    return discrete->areEqual(s->getLocationWords(), shape.processes, r->locations) &&
+           discrete->areEqual(s->getIntegerTable()->getValues(), shape.integers, r->integers);
+}
+
+relation_t StorageStateSet::zoneRelation(const Record* r, const GlobalState* s, bool exact) const
+{
+    if (exact != zonesExact)
+    {
+        zones->setProperty(base::EXACT_RELATION, &exact);
+        zonesExact = exact;
+    }
+    return zones->relation(s->getZone()->getMatrix(), shape.clocks, r->zone);
+}
+
+int StorageStateSet::compare(Node* node, GlobalState* s)
+{
+    Record* r = static_cast<Record*>(node);
+    if (!discreteEqual(r, s))
+        return OTHER;
+    if (GlobalState::getDiscreteCostFunction() == nullptr)
+    {
+        if (zoneRelation(r, s, false) == SUBSET)
+            return COVERS;
+        if (zoneRelation(r, s, true) == SUPERSET)
+            replace(node);
+        return OTHER;
+    }
+    const int32_t cost = s->getDiscreteCost();
+    switch (zoneRelation(r, s, true))
+    {
+    case SUBSET:
+        return r->cost <= cost ? COVERS : OTHER;
+    case EQUAL:
+        if (r->cost <= cost)
+            return COVERS;
+        replace(node);
+        return OTHER;
+    case SUPERSET:
+        if (r->cost >= cost)
+            replace(node);
+        return OTHER;
+    default:
+        return OTHER;
+    }
+}
+
+bool StorageStateSet::lookup(Node* node, GlobalState* s) const
+{
+    const Record* r = static_cast<const Record*>(node);
+    if (!discreteEqual(r, s))
+        return false;
+    if (GlobalState::getDiscreteCostFunction() == nullptr)
+        return zoneRelation(r, s, false) == SUBSET;
+    return (zoneRelation(r, s, true) & SUBSET) && r->cost <= s->getDiscreteCost();
+}
+
+void StorageStateSet::writeTo(Key key, GlobalState* s) const
+{
+    assert(shape.fits(s));
+    const Record* r = static_cast<const Record*>(resolve(key));
+    discrete->load(s->getLocationWords(), r->locations);
+    discrete->load(s->getIntegerTable()->getValues(), r->integers);
+    discrete->load(s->getMetaTable()->getValues(), r->metas);
+    zones->load(s->getZone()->getMatrix(), r->zone);
+    s->traceIndex = r->traceIndex;
+    s->saveFlag = r->saveFlag;
+}
+
+void StorageStateSet::markSaved(Node* node) { static_cast<Record*>(node)->saveFlag = 1; }
+
+bool StorageStateSet::isSaved(const Node* node) const
+{
+    return static_cast<const Record*>(node)->saveFlag != 0;
+}

@@ -1,0 +1,29 @@
+#include "verifier/search/SuccessorToGlobalStateFilter.h"
+
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/pipeline/keys.h"
+
+#include <cassert>
+
+void SuccessorToGlobalStateFilter::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::SYSTEM)
+        system = static_cast<System*>(const_cast<void*>(value));
+}
+
+bool SuccessorToGlobalStateFilter::tryPut(Transition* transition)
+{
+    assert(transition != nullptr && sink != nullptr && system);
+    GlobalState* state = transition->first;
+    if (spaceOpt == 0 || (spaceOpt == 1 && system->committed(state) == 0))
+        state->saveFlag = 1;
+    else
+        state->saveFlag = system->noSave(transition->second, state) ? 0 : 1;
+    return sink->tryPut(state);
+}
+
+pipeline::Connectable* createSuccessorToGlobalStateFilter()
+{
+    return new SuccessorToGlobalStateFilter();
+}

@@ -1,0 +1,30 @@
+#include "verifier/search/defaultFilterMappings.h"
+
+#include "verifier/search/DeallocationSink.h"
+#include "verifier/search/DelayFilter.h"
+#include "verifier/search/NewProgress.h"
+#include "verifier/search/NewSuccessorFilter.h"
+#include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/TraceStoreFilter.h"
+#include "verifier/search/filterNames.h"
+
+const std::vector<DefaultFilterMapping>& defaultFilterMappings()
+{
+    // One row per factory, added with the factory, in this order:
+    // normalisation-filter and difference-normalisation-filter (both the
+    // difference extrapolation), local-normalisation-filter,
+    // lu-local-normalisation-filter, delay-filter, deallocation-sink,
+    // new-successor-filter, new-transition-filter, tracestore-filter,
+    // progress-filter.
+    static const std::vector<DefaultFilterMapping> rows = {
+        // Transition, successor and delay stages.
+        {DELAY_FILTER, &createDelayFilter},
+        {DEALLOCATION_SINK, &createDeallocationSink},
+        {NEW_SUCCESSOR_FILTER, &createNewSuccessorFilter},
+        {NEW_TRANSITION_FILTER, &createNewTransitionFilter},
+        // Traces and extrapolation.
+        {TRACESTORE_FILTER, createTraceStoreFilter},
+        {PROGRESS_FILTER, &createNewProgress},
+    };
+    return rows;
+}

@@ -1,0 +1,293 @@
+// Random sequences of operations on the inclusion sets, checked answer by
+// answer against a plain list of zones compared with dbm_relation.
+
+#include "verifier/search/AbstractStateSet.h"
+#include "verifier/search/DBMStateSet.h"
+#include "verifier/search/StorageStateSet.h"
+#include "verifier/search/tests/stateFixture.h"
+
+#include "dbm/dbm.h"
+#include "verifier/pipeline/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace statefixture;
+using Key = const void*;
+
+namespace {
+
+// The reference: the stored states are the valid entries; a state is
+// covered by an entry of the same locations and integers whose zone
+// includes it, and replaces the entries whose zones it strictly includes.
+struct Entry
+{
+    Discrete discrete;
+    std::vector<int32_t> zone;
+    bool valid = true;
+    bool permanent = false;
+};
+
+struct OutstandingKey
+{
+    Key key;
+    size_t entry;          // the entry the key leads to
+    int forwarded = 0;     // records kept on the way to it
+};
+
+bool sameDiscrete(const Discrete& a, const Discrete& b)
+{
+    return a.location0 == b.location0 && a.location1 == b.location1 && a.a == b.a && a.b == b.b;
+}
+
+class Reference
+{
+public:
+    std::vector<Entry> entries;
+    std::vector<OutstandingKey> keys;
+
+    int size() const
+    {
+        int n = 0;
+        for (const Entry& e : entries)
+            n += e.valid;
+        return n;
+    }
+    int records() const
+    {
+        int n = size();
+        for (const OutstandingKey& k : keys)
+            n += k.forwarded + (entries[k.entry].valid ? 0 : 1);
+        return n;
+    }
+    bool locked(size_t entry) const
+    {
+        for (const OutstandingKey& k : keys)
+            if (k.entry == entry)
+                return true;
+        return false;
+    }
+    // The valid entry covering the state, or -1.
+    int cover(const Discrete& d, const std::vector<int32_t>& zone) const
+    {
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const Entry& e = entries[i];
+            if (!e.valid || !sameDiscrete(e.discrete, d))
+                continue;
+            if (dbm_relation(zone.data(), e.zone.data(), DIM) & SUBSET)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+struct Configuration
+{
+    const char* name;
+    StateSet<Key>* (*create)();
+    bool reduce;
+};
+
+const Configuration configurations[] = {
+    {"DBMMinimal", createDBMStateSet, true},
+    {"DBMCopy", createDBMStateSet, false},
+    {"StorageReduced", createStorageStateSet, true},
+    {"StoragePlain", createStorageStateSet, false},
+};
+
+class StateSetDifferentialTest : public StateFixture,
+                                 public testing::WithParamInterface<Configuration>
+{
+protected:
+    std::vector<int32_t> randomZone(std::mt19937& random)
+    {
+        std::uniform_int_distribution<int> coin(0, 2);
+        std::uniform_int_distribution<int> constant(0, 3);
+        for (;;)
+        {
+            std::vector<Bound> bounds;
+            for (uint32_t clock : {X, Y})
+            {
+                if (coin(random) == 0)
+                    bounds.push_back({clock, 0, constant(random), coin(random) == 0});
+                if (coin(random) == 0)
+                    bounds.push_back({0, clock, -constant(random), coin(random) == 0});
+            }
+            if (coin(random) == 0)
+                bounds.push_back({X, Y, constant(random) - 2, false});
+            std::vector<int32_t> zone(DIM * DIM);
+            dbm_init(zone.data(), DIM);
+            bool empty = false;
+            for (const Bound& b : bounds)
+                empty = empty ||
+                        !dbm_constrain1(zone.data(), DIM, b.i, b.j, dbm_bound2raw(b.bound, b.strict));
+            if (!empty)
+                return zone;
+        }
+    }
+
+    Discrete randomDiscrete(std::mt19937& random)
+    {
+        std::uniform_int_distribution<int> bit(0, 1);
+        std::uniform_int_distribution<int> meta(0, 3);
+        return Discrete{static_cast<uint32_t>(bit(random)), 2, bit(random), 0, meta(random)};
+    }
+
+    void checkAgainst(const Reference& reference, StateSet<Key>& set, const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        auto& abstract = dynamic_cast<AbstractStateSet&>(set);
+        ASSERT_EQ(set.getSize(), reference.size());
+        ASSERT_EQ(abstract.getRecordCount(), reference.records());
+        ASSERT_EQ(abstract.getLockedCount(), static_cast<int>(reference.keys.size()));
+        GlobalState* written = blank();
+        for (const OutstandingKey& k : reference.keys)
+        {
+            const Entry& e = reference.entries[k.entry];
+            ASSERT_EQ(set.isValid(k.key), e.valid);
+            if (e.valid)
+            {
+                ASSERT_EQ(set.isPermanent(k.key), e.permanent);
+            }
+            set.writeTo(k.key, written);
+            ASSERT_TRUE(discreteOf(written) == e.discrete);
+            ASSERT_EQ(zoneOf(written), e.zone) << zoneText(written->getZone()->getMatrix())
+                                                << " instead of " << zoneText(e.zone.data());
+        }
+    }
+};
+
+TEST_P(StateSetDifferentialTest, RandomOperationsAgreeWithTheReference)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::unique_ptr<StateSet<Key>> set(GetParam().create());
+        set->setProperty(pipeline::SYSTEM, system.get());
+        set->setProperty(pipeline::REDUCE, &GetParam().reduce);
+        set->prepare();
+        Reference reference;
+        std::uniform_int_distribution<int> operation(0, 99);
+
+        for (int step = 0; step < 400; ++step)
+        {
+            const int op = operation(random);
+            std::string text = "step " + std::to_string(step) + ": ";
+            if (op < 50)
+            {
+                const Discrete d = randomDiscrete(random);
+                const std::vector<int32_t> zone = randomZone(random);
+                const bool lock = operation(random) < 70;
+                const bool permanent = operation(random) < 10;
+                text += std::string("add ") + zoneText(zone.data()) + (lock ? " locked" : "") +
+                        (permanent ? " permanent" : "");
+                Key key = nullptr;
+                const int answer = set->add(state(d, zone), lock, key, permanent);
+
+                const int cover = reference.cover(d, zone);
+                if (cover >= 0)
+                {
+                    ASSERT_EQ(answer, 0) << text;
+                    reference.entries[static_cast<size_t>(cover)].permanent |= permanent;
+                }
+                else
+                {
+                    Entry added{d, zone, true, permanent};
+                    const size_t index = reference.entries.size();
+                    std::vector<size_t> lockedReplaced;
+                    for (size_t i = 0; i < reference.entries.size(); ++i)
+                    {
+                        Entry& e = reference.entries[i];
+                        if (e.valid && sameDiscrete(e.discrete, d) &&
+                            dbm_relation(zone.data(), e.zone.data(), DIM) == SUPERSET)
+                        {
+                            e.valid = false;
+                            added.permanent |= e.permanent;
+                            for (size_t k = 0; k < reference.keys.size(); ++k)
+                                if (reference.keys[k].entry == i)
+                                    lockedReplaced.push_back(k);
+                        }
+                    }
+                    reference.entries.push_back(added);
+                    if (!lockedReplaced.empty())
+                    {
+                        // One of them (the first in the set's chain) now
+                        // leads to the new state.
+                        ASSERT_EQ(answer, 1) << text;
+                        int forwarded = 0;
+                        for (size_t k : lockedReplaced)
+                            if (set->isValid(reference.keys[k].key))
+                            {
+                                ++forwarded;
+                                reference.keys[k].entry = index;
+                                ++reference.keys[k].forwarded;
+                            }
+                        ASSERT_EQ(forwarded, 1) << text;
+                    }
+                    else
+                    {
+                        ASSERT_EQ(answer, lock ? 3 : 1) << text;
+                        if (lock)
+                            reference.keys.push_back({key, index, 0});
+                    }
+                }
+            }
+            else if (op < 70)
+            {
+                const Discrete d = randomDiscrete(random);
+                const std::vector<int32_t> zone = randomZone(random);
+                text += "lookup " + zoneText(zone.data());
+                ASSERT_EQ(set->lookup(state(d, zone)), reference.cover(d, zone) >= 0) << text;
+            }
+            else if (op < 95 && !reference.keys.empty())
+            {
+                std::uniform_int_distribution<size_t> pick(0, reference.keys.size() - 1);
+                const size_t k = pick(random);
+                const bool remove = op < 80;
+                text += remove ? "remove" : "unlock";
+                if (remove)
+                {
+                    set->remove(reference.keys[k].key);
+                    reference.entries[reference.keys[k].entry].valid = false;
+                }
+                else
+                {
+                    set->unlock(reference.keys[k].key);
+                    reference.keys.erase(reference.keys.begin() + static_cast<long>(k));
+                }
+            }
+            else if (op >= 95)
+            {
+                text += "clear";
+                set->clear();
+                for (size_t i = 0; i < reference.entries.size(); ++i)
+                {
+                    Entry& e = reference.entries[i];
+                    if (e.valid && !e.permanent && !reference.locked(i))
+                        e.valid = false;
+                }
+            }
+            checkAgainst(reference, *set, text);
+            if (HasFatalFailure())
+                return;
+        }
+        for (const OutstandingKey& k : reference.keys)
+            set->unlock(k.key);
+        reference.keys.clear();
+        checkAgainst(reference, *set, "all keys back");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, StateSetDifferentialTest, testing::ValuesIn(configurations),
+    [](const testing::TestParamInfo<Configuration>& info) { return info.param.name; });
+
+} // namespace

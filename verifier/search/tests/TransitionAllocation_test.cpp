@@ -1,0 +1,151 @@
+// The transition and successor stages allocate nothing per state once
+// warm: counted through a replaced global operator new.
+#include "dbm/constraints.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/OrExpr.h"
+#include "verifier/model/tests/support/SystemFixture.h"
+#include "verifier/model/tests/support/exampleNetworks.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/DelayFilter.h"
+#include "verifier/search/EnumeratingTransitionFilter.h"
+#include "verifier/search/EvaluateClockGuardFilter.h"
+#include "verifier/search/NewSuccessorFilter.h"
+#include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/QueryFilter.h"
+#include "verifier/search/SuccessorToGlobalStateFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+size_t allocations = 0;
+}
+
+// Every form of the global allocation functions, so that no block crosses
+// between these and the run-time's own.
+void* operator new(size_t size)
+{
+    ++allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    ++allocations;
+    const size_t a = static_cast<size_t>(alignment);
+    if (void* block = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size, std::align_val_t alignment)
+{
+    return operator new(size, alignment);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+
+namespace {
+
+using fixture::NO_CLOCK;
+using Rel = fixture::ClockConstraint::Relation;
+
+// Counts the states that satisfy the property; only reads them.
+class CountingSink : public pipeline::Sink<GlobalState>
+{
+public:
+    bool tryPut(GlobalState*) override
+    {
+        ++count;
+        return true;
+    }
+    long count = 0;
+};
+
+// Counts the transitions of the enumerating filter; borrows the state.
+class CountingTransitionSink : public pipeline::Sink<Transition>
+{
+public:
+    bool tryPut(Transition*) override
+    {
+        ++count;
+        return true;
+    }
+    long count = 0;
+};
+
+TEST(TransitionAllocation, ExplorationsAllocateNothingOnceWarm)
+{
+    fixture::SystemFixture f(fixture::handshakeBroadcastUrgent());
+    NewTransitionFilter transitions;
+    EvaluateClockGuardFilter guards;
+    NewSuccessorFilter successor;
+    DelayFilter delay;
+    SuccessorToGlobalStateFilter toState;
+    QueryFilter query;
+    CountingSink goals;
+    transitions.setSink(&guards);
+    guards.setSink(&successor);
+    successor.setSink(&delay);
+    delay.setSink(&toState);
+    toState.setSink(&query);
+    query.setSink(&goals);
+    base::Pointer<TCTLExpression> property =
+        new OrExpr(fixture::clockCondition({{0, NO_CLOCK, Rel::LessEqual, 1}}),
+                   fixture::clockCondition({{1, NO_CLOCK, Rel::GreaterEqual, 3}}));
+    std::vector<pipeline::Connectable*> chain{&transitions, &guards, &successor, &delay, &toState, &query};
+    for (pipeline::Connectable* stage : chain)
+    {
+        stage->setProperty(pipeline::SYSTEM, f.system());
+        stage->setProperty(pipeline::EXPRESSION, property.get());
+        stage->prepare();
+    }
+
+    EnumeratingTransitionFilter enumerating;
+    CountingTransitionSink listed;
+    enumerating.setSink(&listed);
+    enumerating.setProperty(pipeline::SYSTEM, f.system());
+    enumerating.prepare();
+
+    GlobalState* source = f.state({0, 0}, {1});
+    source->delayAction();
+    constraint_t window[1] = {{1, 0, dbm_bound2raw(5, false)}};
+    ASSERT_TRUE(source->tighten(window, 1));
+
+    auto explore = [&]() {
+        transitions.tryPut(source->copy());
+        enumerating.tryPut(source);
+    };
+    for (int k = 0; k < 10; ++k)
+        explore();
+    const long goalsBefore = goals.count;
+    const size_t before = allocations;
+    for (int k = 0; k < 1000; ++k)
+        explore();
+    EXPECT_EQ(allocations - before, 0u);
+    EXPECT_GT(goals.count, goalsBefore) << "the chain did its work";
+    EXPECT_EQ(listed.count, 1010 * 3) << "two transitions and the end marker each time";
+    source->release();
+}
+
+} // namespace

@@ -1,0 +1,436 @@
+// Which transitions the transition filters find, in which order, and how
+// they hand them on.
+#include "verifier/model/ControlState.h"
+#include "verifier/model/Edge.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/model/tests/support/SystemFixture.h"
+#include "verifier/pipeline/functionValue.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/EnumeratingTransitionFilter.h"
+#include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/tests/transitionRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using fixture::NetworkSpec;
+using fixture::ProcessSpec;
+using fixture::SystemFixture;
+using testing_support::RecordingTransitionSink;
+using Labels = std::vector<std::string>;
+
+// Adds an edge of process `process` from `location` to itself on
+// `channel` (-1: internal) with the integer guard.
+void loop(ProcessSpec& process, int location, int channel, bool send, fixture::IntExpr guard = 1)
+{
+    fixture::EdgeSpec& e = process.edge(location, location);
+    e.channel = channel;
+    e.send = send;
+    e.guard = guard;
+}
+
+// P0: internal 0.0, 0.1, sends c (0.2); P1: internal 1.0, receives c (1.1).
+NetworkSpec internalsFirst()
+{
+    NetworkSpec n;
+    int c = n.channel("c");
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    loop(p0, 0, -1, false);
+    loop(p0, 0, -1, false);
+    loop(p0, 0, c, true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, -1, false);
+    loop(p1, 0, c, false);
+    return n;
+}
+
+// P0 committed: internal 0.0, sends d (0.1). P1: internal 1.0, sends c
+// (1.1), receives d (1.2). P2: internal 2.0, receives c (2.1).
+NetworkSpec committedRule()
+{
+    NetworkSpec n;
+    int c = n.channel("c"), d = n.channel("d");
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a", true);
+    loop(p0, 0, -1, false);
+    loop(p0, 0, d, true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, -1, false);
+    loop(p1, 0, c, true);
+    loop(p1, 0, d, false);
+    ProcessSpec& p2 = n.process("P2");
+    p2.location("a");
+    loop(p2, 0, -1, false);
+    loop(p2, 0, c, false);
+    return n;
+}
+
+// P0 sends (0.0) and receives (0.1) on c; P1 receives (1.0).
+NetworkSpec sameProcessHandshake()
+{
+    NetworkSpec n;
+    int c = n.channel("c");
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    loop(p0, 0, c, true);
+    loop(p0, 0, c, false);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, c, false);
+    return n;
+}
+
+// P0 sends c (0.0); P1 receives c with a false guard (1.0); P2 internal.
+NetworkSpec noEnabledReceiver()
+{
+    NetworkSpec n;
+    int c = n.channel("c");
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    loop(p0, 0, c, true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, c, false, 0);
+    ProcessSpec& p2 = n.process("P2");
+    p2.location("a");
+    loop(p2, 0, -1, false);
+    return n;
+}
+
+// P0 sends c (0.0); receivers a, b, c, d are P1 .. P4 (edge 0 each); a and
+// b have false guards.
+NetworkSpec failingReceivers()
+{
+    NetworkSpec n;
+    int c = n.channel("c");
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    loop(p0, 0, c, true);
+    for (int k = 1; k <= 4; ++k)
+    {
+        ProcessSpec& p = n.process("P" + std::to_string(k));
+        p.location("a");
+        loop(p, 0, c, false, k <= 2 ? 0 : 1);
+    }
+    return n;
+}
+
+// P0 sends on broadcast b (0.0) and also receives on it (0.1); P1 has two
+// receivers, P2 three.
+NetworkSpec broadcastTwoByThree()
+{
+    NetworkSpec n;
+    int b = n.channel("b", false, true);
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    loop(p0, 0, b, true);
+    loop(p0, 0, b, false);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, b, false);
+    loop(p1, 0, b, false);
+    ProcessSpec& p2 = n.process("P2");
+    p2.location("a");
+    loop(p2, 0, b, false);
+    loop(p2, 0, b, false);
+    loop(p2, 0, b, false);
+    return n;
+}
+
+// P0 sends on broadcast b (0.0); P1's receiver is disabled (1.0).
+NetworkSpec broadcastAlone()
+{
+    NetworkSpec n;
+    int b = n.channel("b", false, true);
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    loop(p0, 0, b, true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, b, false, 0);
+    return n;
+}
+
+// Two handshake channels and a broadcast, declared c1, b, c2: P0 sends on
+// all three (0.0 c2, 0.1 b, 0.2 c1); P1 receives on all (1.0 c1, 1.1 b,
+// 1.2 c2). Channels come out by ascending id.
+NetworkSpec channelsAscending()
+{
+    NetworkSpec n;
+    int c1 = n.channel("c1"), b = n.channel("b", false, true), c2 = n.channel("c2");
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    loop(p0, 0, c2, true);
+    loop(p0, 0, b, true);
+    loop(p0, 0, c1, true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, c1, false);
+    loop(p1, 0, b, false);
+    loop(p1, 0, c2, false);
+    return n;
+}
+
+int stateCost = 0;
+int fixedCost(const GlobalState*)
+{
+    return stateCost;
+}
+
+struct EnumerationCase
+{
+    const char* name;
+    NetworkSpec (*network)();
+    Labels expected;
+    int cost = -1;  // with a pruning function of this value
+    int bound = 0;  // and this pruning bound
+};
+
+const EnumerationCase enumerationCases[] = {
+    {"internal edges first", &internalsFirst, {"0.0", "0.1", "1.0", "0.2|1.1"}},
+    {"committed process takes part", &committedRule, {"0.0", "0.1|1.2"}},
+    {"no handshake within a process", &sameProcessHandshake, {"0.0|1.0"}},
+    {"no enabled receiver", &noEnabledReceiver, {"2.0"}},
+    {"failing receivers overwritten by the last", &failingReceivers, {"0.0|4.0", "0.0|3.0"}},
+    {"broadcast odometer",
+     &broadcastTwoByThree,
+     {"0.0|1.0|2.0", "0.0|1.1|2.0", "0.0|1.0|2.1", "0.0|1.1|2.1", "0.0|1.0|2.2", "0.0|1.1|2.2"}},
+    {"broadcast sender alone", &broadcastAlone, {"0.0"}},
+    {"channels ascending", &channelsAscending, {"0.2|1.0", "0.1|1.1", "0.0|1.2"}},
+    {"pruned at the bound", &internalsFirst, {}, 10, 10},
+    {"below the bound", &internalsFirst, {"0.0", "0.1", "1.0", "0.2|1.1"}, 9, 10},
+};
+
+class TransitionFilterTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { resetSearchFlags(); }
+};
+
+TEST_F(TransitionFilterTest, EnumerationOrderAndHandOver)
+{
+    for (const EnumerationCase& c : enumerationCases)
+    {
+        SCOPED_TRACE(c.name);
+        SystemFixture f(c.network());
+        const std::vector<int> initial(f.network().processes.size(), 0);
+        NewTransitionFilter filter;
+        RecordingTransitionSink sink;
+        filter.setSink(&sink);
+        filter.setProperty(pipeline::SYSTEM, f.system());
+        if (c.cost >= 0)
+        {
+            stateCost = c.cost;
+            filter.setProperty(pipeline::PRUNING, pipeline::functionToValue(&fixedCost));
+            filter.setProperty(pipeline::MINCOST, &c.bound);
+        }
+        filter.prepare();
+        testing_support::warmPool(f.system(), 20);
+        GlobalState* s = f.state(initial);
+        const size_t poolBefore = f.system()->statePool.size();
+
+        EXPECT_TRUE(filter.tryPut(s));
+        EXPECT_EQ(sink.labels, c.expected);
+        const size_t n = c.expected.size();
+        if (n == 0)
+            EXPECT_EQ(f.system()->statePool.size(), poolBefore + 1) << "state not released";
+        else
+        {
+            // All but the last get a copy from the pool, the last gets s.
+            EXPECT_EQ(f.system()->statePool.size(), poolBefore - (n - 1));
+            ASSERT_EQ(sink.states.size(), n);
+            EXPECT_EQ(sink.states.back(), s);
+            for (size_t k = 0; k + 1 < n; ++k)
+            {
+                EXPECT_NE(sink.states[k], s);
+                EXPECT_TRUE(sink.states[k]->equalState(s));
+            }
+            // Arrays are interned: the same sequence gives the same words.
+            for (size_t k = 0; k < n; ++k)
+                EXPECT_EQ(sink.arrays[k], sink.arrays[k].intern());
+        }
+        sink.release();
+    }
+}
+
+TEST_F(TransitionFilterTest, SendersOfAChannelWithoutReceiversAreNotEvaluated)
+{
+    SystemFixture f(noEnabledReceiver());
+    NewTransitionFilter filter;
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    filter.setProperty(pipeline::SYSTEM, f.system());
+    filter.prepare();
+    filter.tryPut(f.state({0, 0, 0}));
+    EXPECT_EQ(f.guard(1, 0)->evaluations(), 1);
+    EXPECT_EQ(f.guard(0, 0)->evaluations(), 0);
+    EXPECT_EQ(sink.labels, Labels{"2.0"});
+    sink.release();
+}
+
+// A synchronisation that cannot be evaluated.
+class FailingSync : public Expression
+{
+public:
+    void accept(ExpressionVisitor&) override {}
+    int evaluate(PublicState*) const override { throw CannotEvaluateExpression("Index out of range"); }
+};
+
+TEST_F(TransitionFilterTest, SynchronisationThatCannotBeEvaluatedDropsOnlyItsEdge)
+{
+    for (bool warn : {false, true})
+    {
+        SCOPED_TRACE(warn);
+        SystemFixture f(internalsFirst());
+        warnings = warn;
+        f.edge(0, 1)->setSync(new FailingSync, {}, "c[i]!");
+        NewTransitionFilter filter;
+        RecordingTransitionSink sink;
+        filter.setSink(&sink);
+        filter.setProperty(pipeline::SYSTEM, f.system());
+        filter.prepare();
+
+        std::ostringstream captured;
+        std::streambuf* saved = std::cerr.rdbuf(captured.rdbuf());
+        filter.tryPut(f.state({0, 0}));
+        std::cerr.rdbuf(saved);
+
+        EXPECT_EQ(sink.labels, (Labels{"0.0", "1.0", "0.2|1.1"}));
+        EXPECT_EQ(captured.str(), warn ? "Cannot evaluate synchronisation: Index out of range\n" : "");
+        sink.release();
+    }
+}
+
+TEST_F(TransitionFilterTest, NestedUseFromTheSinkLeavesTheOuterSequenceIntact)
+{
+    SystemFixture f(internalsFirst());
+    NewTransitionFilter filter;
+    RecordingTransitionSink outer;
+    filter.setSink(&outer);
+    filter.setProperty(pipeline::SYSTEM, f.system());
+    filter.prepare();
+
+    RecordingTransitionSink inner;
+    bool nested = false;
+    outer.hook = [&](Transition*) {
+        if (nested)
+            return;
+        // Once, from inside the first transition: the whole enumeration of
+        // another state, recorded apart.
+        nested = true;
+        filter.setSink(&inner);
+        filter.tryPut(f.state({0, 0}));
+        filter.setSink(&outer);
+    };
+    filter.tryPut(f.state({0, 0}));
+
+    const Labels all{"0.0", "0.1", "1.0", "0.2|1.1"};
+    EXPECT_EQ(outer.labels, all);
+    EXPECT_EQ(inner.labels, all);
+    EXPECT_EQ(filter.getEnumerator().getFrameCount(), 2u) << "one frame per nesting depth";
+    outer.release();
+    inner.release();
+}
+
+TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
+{
+    SystemFixture f(internalsFirst());
+    NewTransitionFilter filter;
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    filter.setProperty(pipeline::SYSTEM, f.system());
+    filter.prepare();
+
+    sink.hook = [&](Transition* t) {
+        if (sink.labels.size() == 2)
+        {
+            // The failing sink still owns the state it was given.
+            sink.states.pop_back();
+            t->first->release();
+            throw std::runtime_error("sink failed");
+        }
+    };
+    GlobalState* s = f.state({0, 0});
+    EXPECT_THROW(filter.tryPut(s), std::runtime_error);
+    s->release();  // in flight when the exception passed
+    sink.release();
+
+    sink.hook = nullptr;
+    sink.labels.clear();
+    filter.tryPut(f.state({0, 0}));
+    EXPECT_EQ(sink.labels, (Labels{"0.0", "0.1", "1.0", "0.2|1.1"}));
+    sink.release();
+}
+
+TEST_F(TransitionFilterTest, EnumeratingFilterBorrowsTheStateAndEndsWithTheMarker)
+{
+    for (bool endAnswer : {true, false})
+    {
+        SCOPED_TRACE(endAnswer);
+        SystemFixture f(broadcastTwoByThree());
+        EnumeratingTransitionFilter filter;
+        RecordingTransitionSink sink;
+        sink.keepsStates = false;
+        filter.setSink(&sink);
+        filter.setProperty(pipeline::SYSTEM, f.system());
+        filter.prepare();
+        GlobalState* s = f.state({0, 0, 0});
+        GlobalState* before = s->copy();
+        const size_t poolBefore = f.system()->statePool.size();
+        // Only the end marker's answer counts.
+        sink.hook = [&](Transition* t) { sink.answer = t->second[0] == nullptr ? endAnswer : !endAnswer; };
+
+        EXPECT_EQ(filter.tryPut(s), endAnswer);
+        EXPECT_EQ(sink.labels, (Labels{"0.0|1.0|2.0", "0.0|1.1|2.0", "0.0|1.0|2.1", "0.0|1.1|2.1",
+                                       "0.0|1.0|2.2", "0.0|1.1|2.2", ""}));
+        for (GlobalState* given : sink.states)
+            EXPECT_EQ(given, s);
+        EXPECT_EQ(sink.arrays.back(), ConstEdgeArray::empty());
+        EXPECT_TRUE(s->equalState(before));
+        EXPECT_EQ(f.system()->statePool.size(), poolBefore) << "no copy, no release";
+        s->release();
+        before->release();
+    }
+}
+
+TEST_F(TransitionFilterTest, EnumeratingFilterWithoutTransitionsSendsOnlyTheMarker)
+{
+    SystemFixture f(broadcastAlone());
+    f.edge(0, 0)->setGuard(new fixture::IntExprExpression(0), nullptr, "false");
+    EnumeratingTransitionFilter filter;
+    RecordingTransitionSink sink;
+    sink.keepsStates = false;
+    filter.setSink(&sink);
+    filter.setProperty(pipeline::SYSTEM, f.system());
+    filter.prepare();
+    GlobalState* s = f.state({0, 0});
+    EXPECT_TRUE(filter.tryPut(s));
+    EXPECT_EQ(sink.labels, Labels{""});
+    s->release();
+}
+
+TEST_F(TransitionFilterTest, PrepareTakesTheCountsOfTheSystem)
+{
+    SystemFixture f(committedRule());
+    NewTransitionFilter filter;
+    EXPECT_THROW(filter.prepare(), Bug);
+    filter.setProperty(pipeline::SYSTEM, f.system());
+    filter.prepare();
+    const TransitionEnumerator& counts = filter.getEnumerator();
+    EXPECT_EQ(counts.getProcessCount(), 3u);
+    EXPECT_EQ(counts.getChannelCount(), 2u);
+    EXPECT_EQ(counts.getSenderCapacity(), 2u + 3u + 2u);
+    EXPECT_EQ(counts.getReceiverCapacity(), 3u);
+}
+
+} // namespace

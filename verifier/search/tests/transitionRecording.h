@@ -1,0 +1,69 @@
+// Helpers of the transition and successor tests: edge labels, a sink that
+// records what it is given, and pool warming.
+#pragma once
+#include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/System.h"
+#include "verifier/pipeline/Sink.h"
+#include "verifier/search/Transition.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// "p.k" for edge k of process p, "p.k|q.l" for several, "" for the empty
+// array.
+std::string label(ConstEdgeArray edges);
+
+// Records every transition; keeps the states until release().
+class RecordingTransitionSink : public pipeline::Sink<Transition>
+{
+public:
+    bool tryPut(Transition* transition) override;
+
+    // Called for each transition after it is recorded, before answering.
+    std::function<void(Transition*)> hook;
+    // The answer to every put.
+    bool answer = true;
+    // Whether the sink takes the states over (kept until release()).
+    bool keepsStates = true;
+
+    std::vector<std::string> labels;
+    std::vector<GlobalState*> states;
+    std::vector<ConstEdgeArray> arrays;
+
+    // Releases the kept states, each once (the same pointer may come twice
+    // from a borrowing filter).
+    void release();
+};
+
+// Records every state; keeps them until release().
+class RecordingStateSink : public pipeline::Sink<GlobalState>
+{
+public:
+    bool tryPut(GlobalState* state) override;
+
+    std::function<void(GlobalState*)> hook;
+    bool answer = true;
+    bool keepsStates = true;
+    std::vector<GlobalState*> states;
+    void release();
+};
+
+// Fills the system's pool with n free blocks, so that copies draw from it.
+void warmPool(System* system, int n);
+
+} // namespace testing_support
+
+namespace testing_support {
+
+// Whether the state's zone holds a valuation with `clock` (a zone clock)
+// at `value`; the state is not changed.
+bool admits(const GlobalState* state, unsigned clock, int value);
+
+// The state's zone lets `clock` reach any value (samples far above).
+bool unboundedAbove(const GlobalState* state, unsigned clock);
+
+} // namespace testing_support
