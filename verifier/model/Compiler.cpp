@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "verifier/model/NestingGuard.h"
 #include "verifier/model/NormalisationHelper.h"
 #include "verifier/model/Program.h"
 #include "verifier/model/Variable.h"
@@ -144,6 +145,7 @@ Variable* Compiler::addTemporary()
 
 bool Compiler::addExpression(expression_t e)
 {
+    const NestingGuard level(nesting);
     const kind_t kind = e.getKind();
     if (kind == AND) {
         addValue(e[0]);
@@ -318,9 +320,19 @@ bool Compiler::addExpression(expression_t e)
         if (e.getSync() == SYNC_RECEIVE)
             add(Opcode::uminus);
         return false;
-    case FUNCALL:
+    case FUNCALL: {
         addCall(e);
-        return e[0].getType().getReturnType().getBase() == type_t::RECORD;
+        const type_t result = e[0].getType().getReturnType();
+        if (result.getBase() != type_t::RECORD)
+            return false;
+        // The function's result container is shared by all its calls: this
+        // call's result gets a copy of its own, so that a later call (in a
+        // comparison, another argument) cannot change it while it is used.
+        Variable* copy = addVariable(nullptr, result, "", symbol_t());
+        addPush(static_cast<int>(copy->getIndex()));
+        add(Opcode::swap).add(Opcode::assignN);
+        return true;
+    }
     default:
         throw Bug("Cannot build expression");
     }
@@ -433,7 +445,8 @@ void Compiler::addCall(expression_t e)
     for (uint32_t i = count; i-- > 0;) {
         const type_t parameter = parameters[static_cast<int32_t>(i)].getType();
         Variable* slot = function->getChild(i);
-        assert(slot);
+        if (!slot)
+            throw Bug("Cannot build expression");
         addPush(static_cast<int>(slot->getIndex()));
         add(Opcode::swap);
         const bool byValue = !parameter.hasPrefix(prefix::REFERENCE);

@@ -21,7 +21,8 @@ class VariableTable;
 // Names resolve in `scope` of the variable tree; parameters and locals of
 // functions are added there. Relies on the type checker: left values,
 // operand shapes and argument counts are not checked again. Every failure
-// is a Bug and ends the compilation of the model.
+// is a Bug and ends the compilation of the model, but for expressions
+// nested too deeply (RuntimeError, see NestingGuard).
 //
 // Functions are compiled without recursion: their parameters and locals are
 // single variables per function. A call evaluates all its arguments before
@@ -127,4 +128,6 @@ private:
     // The container a function returning a record fills while its body is
     // compiled; null elsewhere.
     Variable* result = nullptr;
+    // Levels of addExpression now running.
+    int nesting = 0;
 };

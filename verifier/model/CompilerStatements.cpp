@@ -3,6 +3,7 @@
 #include "verifier/model/Compiler.h"
 #include "verifier/model/Program.h"
 #include "verifier/model/Variable.h"
+#include "verifier/model/VariableTable.h"
 #include "verifier/model/exceptions.h"
 
 using namespace ORKA;
@@ -95,13 +96,22 @@ int Compiler::visitBlockStatement(BlockStatement* stat)
     const frame_t frame = stat->frame;
     for (int32_t i = 0; i < frame.getSize(); ++i) {
         symbol_t symbol = frame[i];
-        Variable* v = addVariable(scope, symbol.getType(), symbol.getName(), symbol);
+        const type_t type = symbol.getType();
+        const type_t base = type.getBase();
+        if (!type.hasPrefix(prefix::REFERENCE) && base != type_t::INT &&
+            base != type_t::BOOL && base != type_t::ARRAY && base != type_t::RECORD) {
+            // A type name or a channel declared in a body holds no value; it
+            // is represented all the same, like every symbol of a scope.
+            table->addConstant(scope, symbol, 0);
+            continue;
+        }
+        Variable* v = addVariable(scope, type, symbol.getName(), symbol);
         // Parameters have no variable record and no initialiser.
         const variable_t* record = static_cast<const variable_t*>(symbol.getData());
         if (!record)
             continue;
         if (record->initialiser.empty()) {
-            addDefaultInitialiser(v, symbol.getType());
+            addDefaultInitialiser(v, type);
         } else {
             addLine(record->initialiser);
             addInitialiser(v, record->initialiser);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "verifier/model/NestingGuard.h"
 #include "verifier/model/Variable.h"
 
 using namespace ORKA;
@@ -60,6 +61,7 @@ bool ExpressionAnalyser::indexRange(expression_t index, range_t& range) const
 
 const Variable* ExpressionAnalyser::collectGuaranteedIndex(expression_t e) const
 {
+    const NestingGuard level(nesting);
     if (e.empty())
         return nullptr;
     switch (e.getKind()) {
@@ -96,6 +98,7 @@ const Variable* ExpressionAnalyser::collectGuaranteedIndex(expression_t e) const
 
 void ExpressionAnalyser::collectPossibleIndex(expression_t e, std::set<const Variable*>& out) const
 {
+    const NestingGuard level(nesting);
     if (e.empty())
         return;
     switch (e.getKind()) {
@@ -150,6 +153,7 @@ void ExpressionAnalyser::collectPossibleIndex(expression_t e, std::set<const Var
 
 void ExpressionAnalyser::collectReads(expression_t e, std::set<const Variable*>& out) const
 {
+    const NestingGuard level(nesting);
     if (e.empty())
         return;
     const kind_t kind = e.getKind();
@@ -187,6 +191,7 @@ void ExpressionAnalyser::collectReads(expression_t e, std::set<const Variable*>&
 
 void ExpressionAnalyser::collectWrites(expression_t e, std::set<const Variable*>& out) const
 {
+    const NestingGuard level(nesting);
     if (e.empty())
         return;
     const kind_t kind = e.getKind();

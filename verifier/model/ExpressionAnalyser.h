@@ -13,7 +13,8 @@ class Variable;
 // the interpreter's valuation (constants, process parameters) are analysed
 // as their bound expression; other names resolve from `root` outwards.
 // Indices are judged by their range under the valuation; an index whose
-// range cannot be given may select any element.
+// range cannot be given may select any element. Expressions nested too
+// deeply throw RuntimeError (see NestingGuard).
 class ExpressionAnalyser
 {
 public:
@@ -38,4 +39,6 @@ private:
     const ORKA::Interpreter& interpreter;
     const Variable* root;
     ORKA::RangeChecker ranges;
+    // Levels of the walks now running.
+    mutable int nesting = 0;
 };

@@ -1,10 +1,13 @@
 #include "verifier/model/NormalisationHelper.h"
 
+#include "verifier/model/NestingGuard.h"
+
 using namespace ORKA;
 using namespace ORKA::Constants;
 
 void NormalisationHelper::normalise(expression_t e, bool positive)
 {
+    const NestingGuard level(nesting);
     const type_t base = e.getType().getBase();
     if (base == type_t::INT || base == type_t::BOOL) {
         const position_t at = e.getPosition();

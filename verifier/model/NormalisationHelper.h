@@ -11,10 +11,14 @@ class NormalisationHelper
 {
 public:
     // Adds the terms of a typed expression on the given side; the tree
-    // passed in is never changed (new nodes are made for the bound).
+    // passed in is never changed (new nodes are made for the bound). Sums
+    // nested too deeply throw RuntimeError (see NestingGuard).
     void normalise(ORKA::expression_t e, bool positive);
 
     ORKA::expression_t first;
     ORKA::expression_t second;
     ORKA::expression_t bound;
+
+private:
+    int nesting = 0;
 };

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "verifier/model/ClockExpr.h"
+#include "verifier/model/ControlState.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/Process.h"
 #include "verifier/model/Variable.h"
 #include "verifier/model/VariableInfo.h"
+#include "verifier/model/testreset.h"
 #include "verifier/model/tests/modeldump.h"
 
 using Lines = std::vector<std::string>;
@@ -199,4 +203,70 @@ TEST(CommonBuilder, ReferenceValueAndConstantParameters)
     EXPECT_EQ(s->getIntegerReference()[integerInfo.find("w[1]")], 5);
     EXPECT_EQ(s->getIntegerReference()[integerInfo.find("P1.val")], 3);
     s->release();
+}
+
+// A value parameter is a variable of the state that only starts at its
+// argument: what it may denote is judged by its range.
+TEST(CommonBuilder, ValueParameterIndicesCoverTheirWholeRange)
+{
+    BuiltModel model("chan c[3];\n"
+                     "clock k[3];\n"
+                     "process T(int[0,2] id) {\n"
+                     "  state S { k[id] <= 4 };\n"
+                     "  init S;\n"
+                     "  trans S -> S { guard k[id] > 1; sync c[id]!; assign id = (id + 1) % 3; };\n"
+                     "}\n"
+                     "P = T(0);\n"
+                     "system P;\n");
+    ASSERT_TRUE(model.system);
+    const Process& p = *model.system->processes[0];
+    EXPECT_EQ(p.getEdges()[0]->getChannels(), (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(p.locations[0]->channels.output, std::vector<uint32_t>{7u});
+
+    const std::set<unsigned> clocks{1, 2, 3};
+    const auto* invariant = dynamic_cast<const ClockExpr*>(p.locations[0]->invariant.get());
+    ASSERT_TRUE(invariant);
+    EXPECT_EQ(invariant->getConstraints()[0].iClocks, clocks);
+    const auto* guard = dynamic_cast<const ClockExpr*>(p.getEdges()[0]->getClockGuard().get());
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(guard->getConstraints()[0].jClocks, clocks);
+}
+
+TEST(CommonBuilder, ProgressMeasuresAndUpdatesAroundTransitions)
+{
+    BuiltModel model("int[0,9] i = 2, j = 3, n;\n"
+                     "before_update { n = n + 1 }\n"
+                     "after_update { n = n * 2 }\n"
+                     "process P() { state s; init s; }\n"
+                     "system P;\n"
+                     "progress { i > 0 : j + 1; i; }\n");
+    ASSERT_TRUE(model.system);
+    ASSERT_EQ(model.system->progressMeasures.size(), 2u);
+    GlobalState* s = model.system->calcInitial();
+    const System::ProgressMeasure& first = model.system->progressMeasures.front();
+    const System::ProgressMeasure& second = model.system->progressMeasures.back();
+    ASSERT_TRUE(first.guard);
+    EXPECT_EQ(first.guard->evaluate(s), 1);
+    EXPECT_EQ(first.measure->evaluate(s), 4);
+    EXPECT_FALSE(second.guard);
+    EXPECT_EQ(second.measure->evaluate(s), 2);
+
+    const int n = integerInfo.find("n");
+    model.system->getPreAssignment()->evaluate(s);
+    EXPECT_EQ(s->getIntegerReference()[n], 1);
+    model.system->getPostAssignment()->evaluate(s);
+    EXPECT_EQ(s->getIntegerReference()[n], 2);
+    s->release();
+}
+
+TEST(CommonBuilder, ConstantsAreSharedUntilTheReset)
+{
+    resetVerifierGlobals();
+    const base::Pointer<Expression> one = constant(1);
+    EXPECT_TRUE(constant(1) == one);
+    EXPECT_FALSE(constant(2) == one);
+    EXPECT_EQ(constant(-7)->evaluate(nullptr), -7);
+    resetVerifierGlobals();
+    EXPECT_FALSE(constant(1) == one);
+    EXPECT_EQ(constant(1)->evaluate(nullptr), 1);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "verifier/model/ExpressionAnalyser.h"
+#include "verifier/model/NestingGuard.h"
 #include "verifier/model/Variable.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/snippet.h"
@@ -40,6 +41,10 @@ const char* const declarations =
     "typedef struct { int n[2]; R inner; } S;\n"
     "S s1 = {{1, 2}, {3, true}}, s2 = {{1, 2}, {3, true}};\n"
     "int differ() { s2.inner.f = 4; return s1 == s2; }\n"
+    "void setF(R &q) { q.f = 9; }\n"
+    "int both(const R &p, const R &q) { return p.f * 10 + q.f; }\n"
+    "int typed() { typedef int[0,3] T; T v = 2; typedef int U[2]; U w; chan c;"
+    " w[1] = 300; return v + w[1]; }\n"
     "void pair() { for (k = 1, i = k + 1; k < 0; k++) { } }\n"
     "int digits() { int t = 0; for (d : int[1,3]) t = t * 10 + d; return t; }\n"
     "int nested() { int[0,999999] t = 0; for (p : int[1,2]) for (q : int[1,3]) t = t * 10 + q;"
@@ -83,6 +88,8 @@ const Row rows[] = {
     {"k <<= 2", "", "&k", "k=20"},
     {"b = 5", "", "&b", "b=1"},
     {"b |= 6", "", "&b", "b=1"},
+    // += and -= store the sum as it is, also into a boolean.
+    {"b += 2", "", "!Increment on variable b at line 1 is out of range", "b=0"},
     {"small = 4", "", "!Assignment to variable small at line 1 is out of range", "small=0"},
     {"i += 9", "", "!Increment on variable i at line 1 is out of range", "i=2"},
     {"r1 = r2", "", "&r1", "r1.f=4 r1.g=1"},
@@ -109,10 +116,16 @@ const Row rows[] = {
     {"get(k) + get(i)", "", "7", ""},
     {"bump(k)", "", "0", "k=6"},
     {"bump(a[i])", "", "0", "a[2]=4"},
+    {"setF(r1)", "", "0", "r1.f=9"},
+    // Type names and channels declared in a body.
+    {"typed()", "", "302", ""},
     {"twice(100000)", "", "200000", ""},
     {"maybe(1) * 10 + maybe(0)", "", "10", "k=5"},
     {"r1 = make(3)", "", "&r1", "r1.f=3 r1.g=1"},
     {"make(6).f + make(2).f", "", "8", ""},
+    {"both(make(1), make(2))", "", "12", ""},
+    {"make(1) == make(2)", "", "0", ""},
+    {"make(2) == make(2)", "", "1", ""},
     {"field(r2) + r2.f", "", "4", "r2.f=4"},
     // Records compare leaf by leaf.
     {"r1 == r2", "", "0", ""},
@@ -187,6 +200,20 @@ TEST(Compiler, InitialisersAndDefaults)
         EXPECT_EQ(snippet.value(state, name), value) << name;
 }
 
+TEST(Compiler, ProcessesAreInitialisedWithTheirArguments)
+{
+    Snippet snippet("int k = 3;\n"
+                    "process T(const int n, int &r, int[0,5] v) {\n"
+                    "  int[0,20] m = n * 2; bool f; state s; init s; }\n",
+                    "Q = T(4, k, 5);\nsystem P, Q;\n");
+    GlobalState* state = snippet.state();
+    const std::pair<const char*, int> expected[] = {
+        {"k", 3}, {"Q.n", 4}, {"Q.v", 5}, {"Q.m", 8}, {"Q.f", 0},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(snippet.value(state, name), value) << name;
+}
+
 TEST(Compiler, ArrayAssignmentCopiesElementWise)
 {
     // The checker admits equal shapes only; the copy is leaf by leaf.
@@ -252,7 +279,7 @@ TEST(Compiler, ProgressMeasuresCompileByKind)
 {
     // The checker leaves progress measures untyped.
     Snippet snippet("int k = 5;\nint a[3] = {1, 2, 3};\n",
-                    "progress { k > 2 : k * 2 + a[1]; k - 9; }\n");
+                    "system P;\nprogress { k > 2 : k * 2 + a[1]; k - 9; }\n");
     const auto& measures = snippet.system.getGlobals().progress;
     ASSERT_EQ(measures.size(), 2u);
     GlobalState* state = snippet.state();
@@ -295,6 +322,60 @@ TEST(Compiler, LongLeftLeaningChain)
     });
     EXPECT_EQ(value, terms);
     EXPECT_EQ(Snippet::names(reads), std::vector<std::string>{"k"});
+}
+
+// A sum of n ones, nesting n levels deep.
+ORKA::expression_t sumOfOnes(int n)
+{
+    const ORKA::position_t at(1, 1, 1, 2);
+    ORKA::expression_t e = ORKA::expression_t::createConstant(at, 1);
+    for (int i = 1; i < n; ++i)
+        e = ORKA::expression_t::createBinary(at, ORKA::Constants::PLUS, e,
+                                             ORKA::expression_t::createConstant(at, 1),
+                                             ORKA::type_t::INT);
+    return e;
+}
+
+TEST(Compiler, NestingUpToTheLimitCompiles)
+{
+    Snippet snippet("int k = 1;\n");
+    const ORKA::expression_t deepest = sumOfOnes(NestingGuard::maxNesting);
+    int value = 0;
+    std::size_t reads = 1;
+    onLargeStack(std::size_t(4) << 30, [&] {
+        value = snippet.compiler->compileValue(deepest)->evaluate(snippet.state());
+        std::set<const Variable*> read;
+        ExpressionAnalyser(*snippet.interpreter, snippet.root).collectReads(deepest, read);
+        reads = read.size();
+    });
+    EXPECT_EQ(value, NestingGuard::maxNesting);
+    EXPECT_EQ(reads, 0u);
+}
+
+TEST(Compiler, NestingBeyondTheLimitIsAnError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reports a false stack overflow when a throw "
+                    "unwinds this many frames";
+#endif
+    Snippet snippet("int k = 1;\n");
+    const ORKA::expression_t tooDeep = sumOfOnes(NestingGuard::maxNesting + 1);
+    std::string compiled, analysed;
+    onLargeStack(std::size_t(4) << 30, [&] {
+        try {
+            snippet.compiler->compileValue(tooDeep);
+        } catch (const RuntimeError& error) {
+            compiled = error.what();
+        }
+        std::set<const Variable*> reads;
+        try {
+            ExpressionAnalyser(*snippet.interpreter, snippet.root).collectReads(tooDeep, reads);
+        } catch (const RuntimeError& error) {
+            analysed = error.what();
+        }
+    });
+    EXPECT_EQ(compiled, "Expression is too deeply nested");
+    EXPECT_EQ(analysed, "Expression is too deeply nested");
 }
 
 } // namespace

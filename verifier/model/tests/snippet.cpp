@@ -28,12 +28,11 @@ void reportErrors(const ErrorHandler& handler, const std::string& text)
 
 } // namespace
 
-Snippet::Snippet(const std::string& declarations, const std::string& after)
+Snippet::Snippet(const std::string& declarations, const std::string& tail)
 {
     resetVerifierGlobals();
     resetParserState();
-    const std::string text =
-        declarations + "\nprocess P() { state s; init s; }\nsystem P;\n" + after;
+    const std::string text = declarations + "\nprocess P() { state s; init s; }\n" + tail;
     parseQOL(text.c_str(), &handler, &system, true);
     reportErrors(handler, text);
     handler.clear();
@@ -43,7 +42,7 @@ Snippet::Snippet(const std::string& declarations, const std::string& after)
     root = table->addConstant(nullptr, symbol_t(), 0);
     program = new Program(table);
     compiler = std::make_unique<Compiler>(program.get(), table.get(), interpreter.get(), root);
-    addFrame(root, system.getGlobals().frame, "");
+    addFrame(root, system.getGlobals().frame, "", {});
     initialisation = compiler->compileFrameInitialisation(system.getGlobals().frame);
 }
 
@@ -64,7 +63,8 @@ expression_t Snippet::parse(const std::string& text)
     return e;
 }
 
-void Snippet::addFrame(Variable* parent, frame_t frame, const std::string& prefix)
+void Snippet::addFrame(Variable* parent, frame_t frame, const std::string& prefix,
+                       const std::map<symbol_t, expression_t>& arguments)
 {
     for (int32_t i = 0; i < frame.getSize(); ++i) {
         symbol_t symbol = frame[i];
@@ -75,7 +75,12 @@ void Snippet::addFrame(Variable* parent, frame_t frame, const std::string& prefi
         } else if (base == type_t::PROCESS) {
             const process_t* process = static_cast<const process_t*>(symbol.getData());
             Variable* scope = table->addConstant(parent, symbol, process->index);
-            addFrame(scope, process->templ->frame, symbol.getName() + ".");
+            addFrame(scope, process->templ->frame, symbol.getName() + ".", process->mapping);
+        } else if (type.hasPrefix(prefix::REFERENCE)) {
+            // Bound to a variable: the parameter holds its reference.
+            const Variable* target = root->resolve(arguments.at(symbol).getSymbol());
+            EXPECT_NE(target, nullptr) << symbol.getName();
+            table->addConstant(parent, symbol, target ? static_cast<int>(target->getIndex()) : 0);
         } else if (base == type_t::INT || base == type_t::BOOL || base == type_t::ARRAY ||
                    base == type_t::CLOCK || base == type_t::CHANNEL || base == type_t::RECORD) {
             addVariable(parent, type, prefix + symbol.getName(), symbol);

@@ -5,6 +5,7 @@
 // records, functions compiled in declaration order), with a compiler over
 // the table for tests of compiled code and of its analysis.
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,11 +25,11 @@
 class Snippet
 {
 public:
-    // `declarations` are global declarations; a process P with one location
-    // and the system line are appended, then `after` (progress measures).
-    // Resets the verifier's and the parser's globals first; the test fails
-    // when the loaders record errors.
-    explicit Snippet(const std::string& declarations, const std::string& after = "");
+    // `declarations` are global declarations; a template P with one
+    // location and then `tail` (the system line and what follows it) are
+    // appended. Resets the verifier's and the parser's globals first; the
+    // test fails when the loaders record errors.
+    explicit Snippet(const std::string& declarations, const std::string& tail = "system P;\n");
     ~Snippet();
 
     // An expression over the globals, typed by the checker (the test fails
@@ -58,7 +59,8 @@ public:
     base::Pointer<ProgramExpression> initialisation;
 
 private:
-    void addFrame(Variable* parent, ORKA::frame_t frame, const std::string& prefix);
+    void addFrame(Variable* parent, ORKA::frame_t frame, const std::string& prefix,
+                  const std::map<ORKA::symbol_t, ORKA::expression_t>& arguments);
     void addVariable(Variable* parent, ORKA::type_t type, const std::string& name,
                      ORKA::symbol_t symbol);
 

@@ -181,6 +181,27 @@ NetworkSpec channelsAscending()
     return n;
 }
 
+// Broadcasts b1, b2. P0 committed: internal 0.0, receives b2 (0.1). P1
+// sends b1 (1.0) and b2 (1.1). P2 receives b1 (2.0) and b2 (2.1).
+NetworkSpec committedBroadcast()
+{
+    NetworkSpec n;
+    int b1 = n.channel("b1", false, true), b2 = n.channel("b2", false, true);
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a", true);
+    loop(p0, 0, -1, false);
+    loop(p0, 0, b2, false);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, b1, true);
+    loop(p1, 0, b2, true);
+    ProcessSpec& p2 = n.process("P2");
+    p2.location("a");
+    loop(p2, 0, b1, false);
+    loop(p2, 0, b2, false);
+    return n;
+}
+
 int stateCost = 0;
 int fixedCost(const GlobalState*)
 {
@@ -206,6 +227,7 @@ const EnumerationCase enumerationCases[] = {
      &broadcastTwoByThree,
      {"0.0|1.0|2.0", "0.0|1.1|2.0", "0.0|1.0|2.1", "0.0|1.1|2.1", "0.0|1.0|2.2", "0.0|1.1|2.2"}},
     {"broadcast sender alone", &broadcastAlone, {"0.0"}},
+    {"broadcast needs the committed process", &committedBroadcast, {"0.0", "1.1|0.1|2.1"}},
     {"channels ascending", &channelsAscending, {"0.2|1.0", "0.1|1.1", "0.0|1.2"}},
     {"pruned at the bound", &internalsFirst, {}, 10, 10},
     {"below the bound", &internalsFirst, {"0.0", "0.1", "1.0", "0.2|1.1"}, 9, 10},

@@ -1,0 +1,230 @@
+// Conditions compiled by the builder: the tree of condition classes, and
+// for each clock constraint its clocks and bound read on a state.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "modellang/constants.h"
+#include "modellang/loading.h"
+#include "verifier/model/AndExpr.h"
+#include "verifier/model/ClockExpr.h"
+#include "verifier/model/ConstantCache.h"
+#include "verifier/model/DeadlockAtomHook.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/OrExpr.h"
+#include "verifier/model/Program.h"
+#include "verifier/model/TCTLExpressionAdaptor.h"
+#include "verifier/model/VariableInfo.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/model/tests/modeldump.h"
+
+using namespace ORKA;
+
+namespace {
+
+const char* const clocks = "clock x, y;\n"
+                           "clock c[2];\n"
+                           "int[0,1] k;\n"
+                           "int i;\n"
+                           "int[0,5] j;\n"
+                           "bool b;\n"
+                           "process P() { clock z; int[0,3] v = 2; state s; init s; }\n"
+                           "system P;\n";
+
+template <class Set>
+std::string set(const Set& values)
+{
+    std::string out = "{";
+    for (const auto& v : values)
+        out += (out.size() > 1 ? "," : "") + std::to_string(v);
+    return out + "}";
+}
+
+// The tree, each constraint as "<i>-<j><op><bound> <i's clocks><j's clocks>
+// (<range>)" with its expressions read on `state`.
+std::string describe(const TCTLExpression* e, GlobalState* state)
+{
+    if (const auto* a = dynamic_cast<const AndExpr*>(e))
+        return "and(" + describe(a->getLeft().get(), state) + ", " +
+               describe(a->getRight().get(), state) + ")";
+    if (const auto* o = dynamic_cast<const OrExpr*>(e))
+        return "or(" + describe(o->getLeft().get(), state) + ", " +
+               describe(o->getRight().get(), state) + ")";
+    if (const auto* c = dynamic_cast<const ClockExpr*>(e)) {
+        std::string out;
+        for (const Constraint& k : c->getConstraints())
+            out += (out.empty() ? "" : " & ") + std::to_string(k.i->evaluate(state)) + "-" +
+                   std::to_string(k.j->evaluate(state)) + (k.strict ? "<" : "<=") +
+                   std::to_string(k.bound->evaluate(state)) + " " + set(k.iClocks) +
+                   set(k.jClocks) + " (" + std::to_string(k.range.first) + "," +
+                   std::to_string(k.range.second) + ")";
+        return out;
+    }
+    if (const auto* a = dynamic_cast<const TCTLExpressionAdaptor*>(e)) {
+        if (a->getExpression() == constant(1))
+            return "shared 1";
+        if (dynamic_cast<const ProgramExpression*>(a->getExpression().get()))
+            return "code=" + std::to_string(a->getExpression()->evaluate(state));
+        return "expression";
+    }
+    return "atom";
+}
+
+class ConditionCompiler : public testing::Test
+{
+protected:
+    ConditionCompiler() : model(clocks)
+    {
+        state = model.system->calcInitial();
+        state->getIntegerReference()[integerInfo.find("k")] = 1;
+    }
+    ~ConditionCompiler() override { state->release(); }
+
+    expression_t parse(const std::string& text)
+    {
+        const expression_t e = parseExpression(text.c_str(), &model.handler, &model.network, true);
+        for (const ErrorHandler::error_t& error : model.handler.getErrors())
+            ADD_FAILURE() << error.msg << " in " << text;
+        model.handler.clear();
+        return e;
+    }
+    base::Pointer<TCTLExpression> compile(const std::string& text)
+    {
+        return model.builder->compileTCTLExpression(parse(text));
+    }
+
+    BuiltModel model;
+    GlobalState* state;
+};
+
+struct PropertyCase
+{
+    const char* property;
+    const char* compiled;
+};
+
+class Properties : public ConditionCompiler, public testing::WithParamInterface<PropertyCase>
+{
+};
+
+TEST_P(Properties, Compile)
+{
+    EXPECT_EQ(describe(compile(GetParam().property).get(), state), GetParam().compiled)
+        << GetParam().property;
+}
+
+// Clocks: t(0) 0, x 1, y 2, c[0] 3, c[1] 4, P.z 5. On the state i = j = 0,
+// k = 1, P.v = 2.
+INSTANTIATE_TEST_SUITE_P(
+    Table, Properties,
+    testing::Values(PropertyCase{"x < 5", "1-0<5 {1}{} (5,5)"},
+                    PropertyCase{"x <= 5", "1-0<=5 {1}{} (5,5)"},
+                    PropertyCase{"x >= 3", "0-1<=-3 {}{1} (-3,-3)"},
+                    PropertyCase{"x > 3", "0-1<-3 {}{1} (-3,-3)"},
+                    PropertyCase{"3 < x", "0-1<-3 {}{1} (-3,-3)"},
+                    PropertyCase{"x == y + 2", "and(1-2<=2 {1}{2} (2,2), 2-1<=-2 {2}{1} (-2,-2))"},
+                    PropertyCase{"x != 4", "or(1-0<4 {1}{} (4,4), 0-1<-4 {}{1} (-4,-4))"},
+                    PropertyCase{"x - y < 3", "1-2<3 {1}{2} (3,3)"},
+                    PropertyCase{"!(x < 5)", "0-1<=-5 {}{1} (-5,-5)"},
+                    PropertyCase{"i == 3", "code=0"},
+                    PropertyCase{"true", "shared 1"},
+                    PropertyCase{"c[k] < 10", "4-0<10 {3,4}{} (10,10)"},
+                    PropertyCase{"x < j", "1-0<0 {1}{} (0,5)"},
+                    PropertyCase{"x >= j", "0-1<=0 {}{1} (-5,0)"},
+                    PropertyCase{"i > 0 && x < 5", "and(code=0, 1-0<5 {1}{} (5,5))"},
+                    PropertyCase{"b || x < 5", "or(code=0, 1-0<5 {1}{} (5,5))"},
+                    PropertyCase{"P.s && P.v == 2", "code=1"},
+                    PropertyCase{"P.z - x <= P.v", "5-1<=2 {5}{1} (0,3)"},
+                    PropertyCase{"x < 5 imply y > 1",
+                                 "or(0-1<=-5 {}{1} (-5,-5), 0-2<-1 {}{2} (-1,-1))"}));
+
+TEST_F(ConditionCompiler, NegatedBoundsMultiplyANewMinusOne)
+{
+    const base::Pointer<TCTLExpression> e = compile("x >= 3");
+    const auto* c = dynamic_cast<const ClockExpr*>(e.get());
+    ASSERT_TRUE(c);
+    const auto* product = dynamic_cast<const Product*>(c->getConstraints()[0].bound.get());
+    ASSERT_TRUE(product);
+    const auto* minusOne = dynamic_cast<const Constant*>(product->getLeft().get());
+    ASSERT_TRUE(minusOne);
+    EXPECT_EQ(minusOne->getValue(), -1);
+    EXPECT_FALSE(product->getLeft() == constant(-1));
+    EXPECT_TRUE(product->getRight() == constant(3));
+}
+
+TEST_F(ConditionCompiler, ConjunctionCompilesItsRightOperandFirst)
+{
+    const base::Pointer<TCTLExpression> e = compile("x < i && y < j");
+    const auto* a = dynamic_cast<const AndExpr*>(e.get());
+    ASSERT_TRUE(a);
+    auto start = [](const base::Pointer<TCTLExpression>& side) {
+        const auto* c = dynamic_cast<const ClockExpr*>(side.get());
+        EXPECT_TRUE(c);
+        const auto* code =
+            c ? dynamic_cast<const ProgramExpression*>(c->getConstraints()[0].bound.get())
+              : nullptr;
+        EXPECT_TRUE(code);
+        return code ? code->getStart() : -1;
+    };
+    EXPECT_LT(start(a->getRight()), start(a->getLeft()));
+}
+
+TEST_F(ConditionCompiler, DeadlockGoesThroughTheInstalledFactory)
+{
+    const expression_t property =
+        expression_t::createBinary(position_t(), Constants::AND,
+                                   expression_t::createDeadlock(position_t()), parse("x > 1"),
+                                   type_t::CONSTRAINT);
+    try {
+        model.builder->compileTCTLExpression(property);
+        ADD_FAILURE() << "compiled without a factory";
+    } catch (const Bug& bug) {
+        EXPECT_STREQ(bug.what(), "Operation 526 not supported.");
+    }
+
+    const base::Pointer<TCTLExpression> atom = new TCTLExpressionAdaptor(constant(0));
+    const System* given = nullptr;
+    int programSize = -1;
+    setDeadlockAtomFactory([&](const base::Pointer<System>& system) {
+        given = system.get();
+        programSize = model.builder->getProgram()->size();
+        return atom;
+    });
+    const int before = model.builder->getProgram()->size();
+    const base::Pointer<TCTLExpression> e = model.builder->compileTCTLExpression(property);
+    const auto* a = dynamic_cast<const AndExpr*>(e.get());
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->getLeft() == atom);
+    EXPECT_EQ(describe(a->getRight().get(), state), "0-1<-1 {}{1} (-1,-1)");
+    EXPECT_EQ(given, model.system.get());
+    EXPECT_GT(programSize, before) << "the clock constraint's code comes first";
+}
+
+TEST_F(ConditionCompiler, ClockGuardIsTheConjunctionOfTheClockConjuncts)
+{
+    struct Case
+    {
+        const char* guard;
+        const char* clockPart; // "" for none
+        type_t type;
+    };
+    const Case cases[] = {
+        {"i > 0 && x < 3 && b", "x < 3", type_t::INVARIANT},
+        {"x < 3 && i > 0 && y > 2", "x < 3 && y > 2", type_t::GUARD},
+        {"x < 3 && y <= 2", "x < 3 && y <= 2", type_t::INVARIANT},
+        {"i > 0 && b", "", type_t()},
+        {"b || x < 3", "b || x < 3", type_t::GUARD},
+        {"!(x < 3) && i > 0", "", type_t()},
+    };
+    for (const Case& c : cases) {
+        const expression_t clock = CommonBuilder::extractClockGuard(parse(c.guard));
+        EXPECT_EQ(clock.toString(), c.clockPart) << c.guard;
+        if (!clock.empty()) {
+            EXPECT_TRUE(clock.getType().getBase() == c.type.getBase()) << c.guard;
+        }
+    }
+}
+
+} // namespace
