@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cdd/cdd.h"
+#include "verifier/check/DeadlockAtoms.h"
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/UnpackedRegion.h"
@@ -62,6 +63,7 @@ void TavrinSystem::initialise()
         clearActiveModel();
     active = this;
     try {
+        installDeadlockAtoms();
         builder = new CommonBuilder(model);
         system = builder->build();
         if (addTau)

@@ -6,8 +6,8 @@
 #include "verifier/model/ConstEdgeArray.h"
 #include "verifier/search/Trace.h"
 
-#include <deque>
 #include <utility>
+#include <vector>
 
 // Indices run from 0 to the number of entries - 1; -1 means no entry (a
 // state without one, or the predecessor of a root entry).
@@ -50,5 +50,7 @@ public:
 private:
     bool inRange(int index) const { return index >= 0 && static_cast<size_t>(index) < entries.size(); }
 
-    std::deque<std::pair<ConstEdgeArray, int>> entries;
+    // Appended and popped at the end only; a vector keeps its storage on
+    // pop, so put after pop never allocates.
+    std::vector<std::pair<ConstEdgeArray, int>> entries;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "verifier/check/DeadlockAtoms.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/model/DeadlockAtomHook.h"
@@ -68,6 +69,10 @@ std::string rootClass(TCTLExpression* e)
         return "clock";
     if (dynamic_cast<TCTLExpressionAdaptor*>(e))
         return "integer";
+    if (dynamic_cast<CDDDeadlockExpr*>(e))
+        return "deadlock";
+    if (dynamic_cast<NotDeadlockExpr*>(e))
+        return "not deadlock";
     return "other";
 }
 
@@ -140,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
              "E<> x <= 3 && i == 0",
              {{1, 0, 1, "x <= 3 && i == 0", "and"}},
              nullptr},
+        // The keyword compiles to the deadlock atom; its negation to the other.
+        Case{"Deadlock",
+             "E<> deadlock\nA[] !deadlock\n",
+             {{1, 0, 1, "deadlock", "deadlock"}, {0, 1, 2, "!deadlock", "not deadlock"}},
+             nullptr},
         Case{"TypeErrorDropsEveryLaterProperty",
              "E<> j == 1\nE<> i == 0\n",
              {},
@@ -150,6 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
              "Unknown identifier: j"},
         Case{"LeadsToLeftSideError", "j == 1 --> i == 0", {}, "Unknown identifier: j"},
         Case{"LeadsToRightSideError", "i == 0 --> k == 0", {}, "Unknown identifier: k"},
+        // The left side is checked first, so its error comes first.
+        Case{"LeadsToChecksLeftFirst",
+             "(i = 1) --> Proc",
+             {},
+             "Property must be side effect free"},
+        Case{"LeadsToChecksRightToo", "i == 1 --> Proc", {}, "Property must be a constraint"},
         Case{"SideEffect", "A[] i = 1", {}, "Property must be side effect free"},
         Case{"NotAConstraint", "E<> Proc", {}, "Property must be a constraint"},
         Case{"BrokenCall", "E<> f(1, +)", {}, "syntax error, unexpected ')'"}),
