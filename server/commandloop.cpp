@@ -1,6 +1,7 @@
 #include "server/commandloop.h"
 
 #include "server/protocolerror.h"
+#include "server/serverstate.h"
 #include "server/textio.h"
 
 #include <cstdlib>
@@ -57,8 +58,19 @@ int runCommandLoop(CommandLookup lookup)
     return 0;
 }
 
+namespace {
+
+// The model checker refers to process-wide tables that static destruction
+// would tear down in no particular order.
+struct ServerStateTeardown {
+    ~ServerStateTeardown() { resetServerState(); }
+};
+
+} // namespace
+
 int serverMain()
 {
+    ServerStateTeardown teardown;
     srand48(static_cast<long>(std::time(nullptr)));
     std::cout << "ok\n.\n";
     std::cout.flush();

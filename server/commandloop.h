@@ -13,7 +13,8 @@ constexpr unsigned maxCommandLine = 18;
 int runCommandLoop(CommandLookup lookup);
 
 /// The whole server: seeds the random generator, greets ("ok", ".") and runs
-/// the loop over the command table. Returns the process exit status.
+/// the loop over the command table; the server state is torn down on every
+/// way out. Returns the process exit status.
 int serverMain();
 
 /// Writes the error reply "error", each message line, ".".

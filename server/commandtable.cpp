@@ -2,13 +2,17 @@
 
 #include "server/infocommands.h"
 #include "server/modelcommands.h"
+#include "server/options.h"
+#include "server/verifierguard.h"
 
 #include <cstring>
 
 namespace {
 
 const Command commands[] = {
+    {"newXMLSystem2", &guarded<&processXMLSystem2>},
     {"syntaxCheck", &processSyntaxCheck},
+    {"setOptions", &guarded<&processOptions>},
     {"quit", nullptr},
     {"version", &processVersion},
     {"getOptionsInfo", &processGetOptionsInfo},

@@ -3,11 +3,17 @@
 #include "server/errorrecords.h"
 #include "server/processlist.h"
 #include "server/protocolerror.h"
+#include "server/serverstate.h"
 #include "server/textio.h"
 
 #include "modellang/loading.h"
+#include "verifier/model/ClockInfo.h"
+#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/VariableInfo.h"
 
 #include <iostream>
+#include <memory>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -19,6 +25,31 @@ std::string receiveSystem()
     return body.str();
 }
 
+void writeRecords(const ORKA::ErrorHandler& errors)
+{
+    std::cout << "ok\n";
+    writeErrors("error", errors.getErrors());
+    writeErrors("warning", errors.getWarnings());
+    std::cout << ".\n";
+}
+
+std::vector<std::string> variableNames()
+{
+    std::vector<std::string> names;
+    for (unsigned k = 0; k < integerInfo.getCount(); ++k) names.push_back(integerInfo[k].name);
+    for (unsigned k = 0; k < metaInfo.getCount(); ++k) names.push_back(metaInfo[k].name);
+    return names;
+}
+
+std::vector<std::string> clockNames()
+{
+    std::vector<std::string> names;
+    for (const ClockInfo& clock : ClockInfo::clocks) {
+        if (clock.index != tauClock) names.push_back(clock.name);
+    }
+    return names;
+}
+
 } // namespace
 
 void processSyntaxCheck()
@@ -28,10 +59,7 @@ void processSyntaxCheck()
     ORKA::TimedAutomataSystem system;
     parseXMLBuffer(document.c_str(), &errors, &system, true);
 
-    std::cout << "ok\n";
-    writeErrors("error", errors.getErrors());
-    writeErrors("warning", errors.getWarnings());
-    std::cout << ".\n";
+    writeRecords(errors);
     if (errors.hasErrors()) {
         std::cout << "0\n";
         return;
@@ -40,4 +68,44 @@ void processSyntaxCheck()
     writeVector({});
     writeVector({});
     writeProcessList(system);
+}
+
+void processXMLSystem2()
+{
+    finalise();
+    std::string document = receiveSystem();
+    ORKA::ErrorHandler errors;
+    auto network = std::make_unique<ORKA::TimedAutomataSystem>();
+    parseXMLBuffer(document.c_str(), &errors, network.get(), true);
+
+    if (errors.hasErrors()) {
+        writeRecords(errors);
+        std::cout << "0\n";
+        return;
+    }
+    // Built before anything is written, so that a model the checker cannot
+    // take is refused like one with errors and the kept model stays.
+    ModelCheckerHandle checker;
+    GlobalState* start = nullptr;
+    try {
+        checker = createModelChecker(network.get(), options);
+        start = checker->getInitial();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        checker = nullptr;
+        std::cout << "ok\n";
+        writeErrors("error", {ORKA::ErrorHandler::error_t(-1, -1, -1, -1, "", e.what())});
+        writeErrors("warning", errors.getWarnings());
+        std::cout << ".\n0\n";
+        return;
+    }
+    writeRecords(errors);
+    std::cout << "1\n";
+    taSystem = std::move(network);
+    modelChecker = checker;
+    initial = start;
+    writeVector(variableNames());
+    writeVector(clockNames());
+    writeProcessList(*taSystem);
 }

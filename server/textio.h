@@ -32,6 +32,9 @@ char get(std::istream& in);
 /// Returns false when the input ends (or breaks) before the end line.
 bool spoolToTemp(std::ostream& out);
 
+/// Longest option or state line kept; the rest of a longer line is dropped.
+constexpr std::size_t maxRequestLine = 98;
+
 /// Reads one request line from std::cin into `line`, keeping at most
 /// `maxLength` characters; the rest of a longer line is consumed and dropped.
 /// The line break is consumed, a carriage return is kept. Returns false when

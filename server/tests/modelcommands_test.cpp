@@ -1,0 +1,107 @@
+#include "server/commandloop.h"
+#include "server/modelcommands.h"
+#include "server/protocolerror.h"
+#include "server/serverstate.h"
+#include "server/tests/serverFixture.h"
+#include "server/tests/stdio_redirect.h"
+
+#include "verifier/check/TavrinSystem.h"
+#include "verifier/model/ClockInfo.h"
+#include "verifier/model/VariableInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ModelCommandsTest : public ServerFixture {};
+
+const std::string withError = modelS("Proc = P();", "system Proc;", "clock x; int i = j;");
+const std::string notCompilable = modelS("Proc = P();", "system Proc;", "clock x; int i = 1/0;");
+
+} // namespace
+
+TEST_F(ModelCommandsTest, RefusedDocumentsKeepTheModelWithoutChecker)
+{
+    struct Refused {
+        const char* name;
+        std::string input;
+        std::string error;    // the handler's ProtocolError, "" for none
+        std::string replyEnd; // how the reply ends
+    } cases[] = {
+        {"a document with an error", withError + ".\n", "", "\n.\n0\n"},
+        {"a document that cannot be compiled", notCompilable + ".\n", "",
+         "\n.\n-1 -1 -1 -1\nDivision by zero at line 1.\n.\n0\n"},
+        {"input ending in the body", "<nta>\n", "Protocol violation when receiving system", ""},
+    };
+    for (const Refused& c : cases) {
+        resetAll();
+        accept(modelS());
+        ORKA::TimedAutomataSystem* kept = taSystem.get();
+
+        HandlerRun run = runHandler(&processXMLSystem2, c.input);
+        EXPECT_EQ(run.error, c.error) << c.name;
+        ASSERT_GE(run.output.size(), c.replyEnd.size()) << c.name;
+        EXPECT_EQ(run.output.substr(run.output.size() - c.replyEnd.size()), c.replyEnd) << c.name;
+        EXPECT_FALSE(modelChecker) << c.name;
+        EXPECT_EQ(initial, nullptr) << c.name;
+        EXPECT_EQ(TavrinSystem::active, nullptr) << c.name;
+        EXPECT_EQ(taSystem.get(), kept) << c.name;
+
+        // The model accepted before is compiled again on demand.
+        initialise();
+        ASSERT_TRUE(modelChecker) << c.name;
+        EXPECT_EQ(TavrinSystem::active, modelChecker.get()) << c.name;
+        ASSERT_EQ(integerInfo.getCount(), 1u) << c.name;
+        EXPECT_EQ(integerInfo[0u].name, "i") << c.name;
+    }
+}
+
+TEST_F(ModelCommandsTest, WithoutAnAcceptedModelNothingIsReceived)
+{
+    HandlerRun run = runHandler(&processXMLSystem2, notCompilable + ".\n");
+    EXPECT_EQ(run.error, "");
+    EXPECT_FALSE(taSystem);
+    EXPECT_FALSE(modelChecker);
+    try {
+        initialise();
+        ADD_FAILURE() << "no model, yet a checker";
+    } catch (const ProtocolError& e) {
+        EXPECT_STREQ(e.what(), "No system received");
+    }
+}
+
+TEST_F(ModelCommandsTest, AcceptedModelReplacesTheKeptOne)
+{
+    accept(modelS());
+    accept(modelS("R = P();", "system R;", "clock x, u; int k, i;"));
+    EXPECT_EQ(TavrinSystem::active, modelChecker.get());
+    ASSERT_EQ(ClockInfo::clocks.size(), 3u);
+    EXPECT_EQ(ClockInfo::clocks[2].name, "u");
+    EXPECT_EQ(integerInfo[0u].name, "k");
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ(initial->getSystem(), modelChecker->getSystem().get());
+}
+
+TEST_F(ModelCommandsTest, ServerTearsItsStateDownOnTheWayOut)
+{
+    const std::string inputs[] = {
+        "newXMLSystem2\n" + modelS() + ".\n",
+        "newXMLSystem2\n" + modelS() + ".\nquit\n",
+    };
+    for (const std::string& input : inputs) {
+        resetAll();
+        int status;
+        {
+            StdioRedirect io(input);
+            status = serverMain();
+            EXPECT_NE(io.output().find("\n1\ni .\nt(0) x .\n"), std::string::npos);
+        }
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(modelChecker);
+        EXPECT_FALSE(taSystem);
+        EXPECT_EQ(TavrinSystem::active, nullptr);
+        EXPECT_EQ(ClockInfo::clocks.size(), 0u);
+    }
+}

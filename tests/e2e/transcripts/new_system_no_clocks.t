@@ -1,0 +1,15 @@
+# Without clocks the clock vector holds the reference clock alone; booleans are integer variables.
+> newXMLSystem2
+>@ ../models/no_clocks.xml
+> .
+< ok
+< .
+< ok
+< .
+< 1
+< k b .
+< t(0) .
+< T
+< T
+< .
+< .
