@@ -3,6 +3,8 @@
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/ConstantCache.h"
+#include "verifier/model/DeadlockAtomHook.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VariableInfo.h"
@@ -18,4 +20,6 @@ void resetVerifierGlobals()
     resetSearchFlags();
     GlobalState::setDiscreteCost(nullptr);
     resetEdgeArrayInterning();
+    resetConstantCache();
+    resetDeadlockAtomFactory();
 }

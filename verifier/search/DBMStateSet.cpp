@@ -10,15 +10,23 @@
 
 namespace {
 
-int32_t* allocateEven(uint32_t words, void* allocator)
+// Blocks of an even number of words keep every block 8-byte aligned.
+struct EvenBlocks
 {
-    return reinterpret_cast<int32_t*>(
-        static_cast<base::DataAllocator*>(allocator)->allocate((words + 1) & ~1u));
+    base::DataAllocator* allocator;
+    uint32_t lastWords;  // of the last block handed out
+};
+
+int32_t* allocateEven(uint32_t words, void* context)
+{
+    auto* blocks = static_cast<EvenBlocks*>(context);
+    blocks->lastWords = (words + 1) & ~1u;
+    return reinterpret_cast<int32_t*>(blocks->allocator->allocate(blocks->lastWords));
 }
 
-void deallocateEven(void* block, uint32_t words, void* allocator)
+void deallocateEven(void* block, uint32_t words, void* context)
 {
-    static_cast<base::DataAllocator*>(allocator)->deallocate(block, (words + 1) & ~1u);
+    static_cast<EvenBlocks*>(context)->allocator->deallocate(block, (words + 1) & ~1u);
 }
 
 } // namespace
@@ -67,10 +75,13 @@ AbstractStateSet::Node* DBMStateSet::allocate(GlobalState* s)
     assert(system != nullptr && shape.fits(s));
     if (records == nullptr)
         records = std::make_unique<base::DataAllocator>();
-    const allocator_t allocator = {records.get(), allocateEven, deallocateEven};
+    EvenBlocks blocks{records.get(), 0};
+    const allocator_t allocator = {&blocks, allocateEven, deallocateEven};
     int32_t* block = s->getZone()->writeToMinDBMWithOffset(minimise, true, allocator, zoneOffset);
     assert(reinterpret_cast<uintptr_t>(block) % alignof(Record) == 0);
     Record* r = new (block) Record;
+    // deallocate finds the size again from the encoding.
+    assert(blockWords(r) == blocks.lastWords);
     r->traceIndex = s->traceIndex;
     r->cost = s->getDiscreteCost();
     r->saveFlag = s->saveFlag;

@@ -2,9 +2,12 @@
 
 #include "verifier/search/DeallocationSink.h"
 #include "verifier/search/DelayFilter.h"
+#include "verifier/search/LocalNormalisationFilter.h"
 #include "verifier/search/NewProgress.h"
 #include "verifier/search/NewSuccessorFilter.h"
 #include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/NormalisationFilter.h"
+#include "verifier/search/TraceStoreFilter.h"
 #include "verifier/search/filterNames.h"
 
 const std::vector<DefaultFilterMapping>& defaultFilterMappings()
@@ -16,6 +19,12 @@ const std::vector<DefaultFilterMapping>& defaultFilterMappings()
     // new-successor-filter, new-transition-filter, tracestore-filter,
     // progress-filter.
     static const std::vector<DefaultFilterMapping> rows = {
+        // Traces and extrapolation.
+        {NORMALISATION_FILTER, createDifferenceNormalisationFilter},
+        {DIFFERENCE_NORMALISATION_FILTER, createDifferenceNormalisationFilter},
+        {LOCAL_NORMALISATION_FILTER, createLocalNormalisationFilter},
+        {LU_LOCAL_NORMALISATION_FILTER, createLULocalNormalisationFilter},
+        {TRACESTORE_FILTER, createTraceStoreFilter},
         // Transition, successor and delay stages.
         {DELAY_FILTER, &createDelayFilter},
         {DEALLOCATION_SINK, &createDeallocationSink},

@@ -2,6 +2,7 @@
 // answer against a plain list of zones compared with dbm_relation.
 
 #include "verifier/search/AbstractStateSet.h"
+#include "verifier/search/ConvexHullStateSet.h"
 #include "verifier/search/DBMStateSet.h"
 #include "verifier/search/StorageStateSet.h"
 #include "verifier/search/tests/stateFixture.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -100,8 +102,8 @@ const Configuration configurations[] = {
     {"StoragePlain", createStorageStateSet, false},
 };
 
-class StateSetDifferentialTest : public StateFixture,
-                                 public testing::WithParamInterface<Configuration>
+// Random small zones over a few discrete parts.
+class RandomStates : public StateFixture
 {
 protected:
     std::vector<int32_t> randomZone(std::mt19937& random)
@@ -137,6 +139,12 @@ protected:
         std::uniform_int_distribution<int> meta(0, 3);
         return Discrete{static_cast<uint32_t>(bit(random)), 2, bit(random), 0, meta(random)};
     }
+};
+
+class StateSetDifferentialTest : public RandomStates,
+                                 public testing::WithParamInterface<Configuration>
+{
+protected:
 
     void checkAgainst(const Reference& reference, StateSet<Key>& set, const std::string& step)
     {
@@ -283,6 +291,69 @@ TEST_P(StateSetDifferentialTest, RandomOperationsAgreeWithTheReference)
         checkAgainst(reference, *set, "all keys back");
         if (HasFatalFailure())
             return;
+    }
+}
+
+// The convex-hull set keeps, per discrete part, the hull of every zone
+// added for it; a zone within the hull is covered, and the state that goes
+// on carries the hull.
+using ConvexHullDifferentialTest = RandomStates;
+
+TEST_F(ConvexHullDifferentialTest, KeepsTheHullOfEachDiscretePart)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed)
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::unique_ptr<StateSet<Key>> set(createConvexHullStateSet());
+        set->setProperty(pipeline::SYSTEM, system.get());
+        set->prepare();
+        std::map<std::pair<uint32_t, int32_t>, std::vector<int32_t>> hulls;
+        std::map<std::pair<uint32_t, int32_t>, Key> keys;
+        for (int step = 0; step < 200; ++step)
+        {
+            const Discrete d = randomDiscrete(random);
+            const std::vector<int32_t> zone = randomZone(random);
+            const auto part = std::make_pair(d.location0, d.a);
+            GlobalState* s = state(d, zone);
+            const auto known = hulls.find(part);
+            const bool asLookup = step % 4 == 3;
+            if (asLookup)
+            {
+                const bool covered = known != hulls.end() &&
+                                     (dbm_relation(zone.data(), known->second.data(), DIM) & SUBSET);
+                ASSERT_EQ(set->lookup(s), covered) << step;
+                continue;
+            }
+            Key key = nullptr;
+            const int answer = set->add(s, true, key, false);
+            if (known == hulls.end())
+            {
+                ASSERT_EQ(answer, 3) << step;
+                hulls[part] = zone;
+                keys[part] = key;
+            }
+            else if (dbm_relation(zone.data(), known->second.data(), DIM) & SUBSET)
+            {
+                ASSERT_EQ(answer, 0) << step;
+            }
+            else
+            {
+                // The part's key is out already: widened without a new key.
+                ASSERT_EQ(answer, 1) << step;
+                dbm_convexUnion(known->second.data(), zone.data(), DIM);
+                ASSERT_EQ(zoneOf(s), known->second) << step;
+            }
+            ASSERT_EQ(set->getSize(), static_cast<int>(hulls.size()));
+        }
+        GlobalState* written = blank();
+        for (const auto& [part, key] : keys)
+        {
+            set->writeTo(key, written);
+            EXPECT_EQ(zoneOf(written), hulls[part]);
+            set->unlock(key);
+        }
+        EXPECT_EQ(dynamic_cast<AbstractStateSet&>(*set).getRecordCount(), static_cast<int>(hulls.size()));
     }
 }
 

@@ -1,0 +1,202 @@
+// The compiled model of whole model texts, dumped and compared with what
+// the building rules give by hand.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/Variable.h"
+#include "verifier/model/VariableInfo.h"
+#include "verifier/model/tests/modeldump.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* const twoProcesses =
+    "clock x;\n"
+    "chan c;\n"
+    "urgent chan u;\n"
+    "broadcast chan b;\n"
+    "int g = 1;\n"
+    "struct { int f; bool g; } r;\n"
+    "process P() {\n"
+    "  int a[3];\n"
+    "  clock y;\n"
+    "  state A { y <= 5 }, B;\n"
+    "  urgent B;\n"
+    "  init A;\n"
+    "  trans A -> B { guard x > 2 && a[0] == 0; sync c!; assign y = 0; },\n"
+    "        B -> A { select i : int[0,2], j : int[0,1]; guard a[i] < j; sync b!;\n"
+    "                 assign a[i] = j; },\n"
+    "        B -> B { sync u?; };\n"
+    "}\n"
+    "process Q() {\n"
+    "  int a[3];\n"
+    "  state C;\n"
+    "  init C;\n"
+    "  trans C -> C { sync c?; }, C -> C { sync b?; }, C -> C { sync u!; };\n"
+    "}\n"
+    "system P, Q;\n";
+
+} // namespace
+
+TEST(CommonBuilder, TwoProcessesWithArraysRecordChannelsAndSelects)
+{
+    BuiltModel model(twoProcesses);
+    const Lines expected = {
+        "clocks t(0) x P.y",
+        "channel 1 c",
+        "channel 2 u urgent",
+        "channel 3 b broadcast",
+        "int g [-32767,32767]",
+        "int r.f [-32767,32767]",
+        "int r.g [0,1]",
+        "int P.a[0] [-32767,32767]",
+        "int P.a[1] [-32767,32767]",
+        "int P.a[2] [-32767,32767]",
+        "int Q.a[0] [-32767,32767]",
+        "int Q.a[1] [-32767,32767]",
+        "int Q.a[2] [-32767,32767]",
+        "process 0 P initial A",
+        "location 0 A loop",
+        "  inv y <= 5 clock out{1} in{} urgent-out{} urgent-in{} urgent-edges 0 "
+        "broadcast-edges 0",
+        "location 1 B urgent",
+        "  inv  true out{} in{2} urgent-out{} urgent-in{2} urgent-edges 1 broadcast-edges 0",
+        "edge 0 A->B guard x > 2 && a[0] == 0 code clock sync c! {1} update y := 0 writes{2}",
+        "edge 1 B->A guard a[0] < 0 code true sync b! {3} update a[0] := 0 writes{}",
+        "edge 1 B->A guard a[1] < 0 code true sync b! {3} update a[1] := 0 writes{}",
+        "edge 1 B->A guard a[2] < 0 code true sync b! {3} update a[2] := 0 writes{}",
+        "edge 1 B->A guard a[0] < 1 code true sync b! {3} update a[0] := 1 writes{}",
+        "edge 1 B->A guard a[1] < 1 code true sync b! {3} update a[1] := 1 writes{}",
+        "edge 1 B->A guard a[2] < 1 code true sync b! {3} update a[2] := 1 writes{}",
+        "edge 2 B->B guard 1 shared 1 true sync u? {-2} update 1 writes{}",
+        "process 1 Q initial C",
+        "location 2 C loop",
+        "  inv  true out{2} in{1} urgent-out{2} urgent-in{} urgent-edges 1 broadcast-edges 0",
+        "edge 0 C->C guard 1 shared 1 true sync c? {-1} update 1 writes{}",
+        "edge 1 C->C guard 1 shared 1 true sync b? {-3} update 1 writes{}",
+        "edge 2 C->C guard 1 shared 1 true sync u! {2} update 1 writes{}",
+    };
+    EXPECT_EQ(model.dump(), expected);
+    const Lines initial = {"P=A",      "Q=C",      "g=1",      "r.f=0",    "r.g=0",
+                           "P.a[0]=0", "P.a[1]=0", "P.a[2]=0", "Q.a[0]=0", "Q.a[1]=0",
+                           "Q.a[2]=0"};
+    EXPECT_EQ(model.initial(), initial);
+}
+
+namespace {
+
+const char* const parameters =
+    "const int N = 5;\n"
+    "int v = N + 1;\n"
+    "int w[2] = { N, 2 };\n"
+    "int g;\n"
+    "clock x;\n"
+    "chan ch[2];\n"
+    "process T(int &ref, const int &cref, int val, const int cv, chan &cr) {\n"
+    "  int[0, cv] local = cv;\n"
+    "  int[cv, 2] narrow;\n"
+    "  state S;\n"
+    "  init S;\n"
+    "  trans S -> S { select k : int[cv, 2]; assign ref = k; },\n"
+    "        S -> S { sync cr!; assign val = val + 1; },\n"
+    "        S -> S { assign ref = cref; };\n"
+    "}\n"
+    "P1 = T(g, 3, 2, 1, ch[1]);\n"
+    "P2 = T(w[1], N, 0, 3, ch[0]);\n"
+    "system P1, P2;\n";
+
+// The Variable a process's scope holds for the template symbol `name`.
+const Variable* member(const BuiltModel& model, const std::string& process,
+                       const std::string& name)
+{
+    const Variable* root = model.builder->getTable()->get(0);
+    for (unsigned i = 0; i < static_cast<unsigned>(root->size()); ++i) {
+        const Variable* scope = root->getChild(i);
+        if (scope->getSymbol().getName() != process)
+            continue;
+        for (unsigned j = 0; j < static_cast<unsigned>(scope->size()); ++j)
+            if (scope->getChild(j)->getSymbol().getName() == name)
+                return scope->getChild(j);
+    }
+    ADD_FAILURE() << "no " << process << "." << name;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(CommonBuilder, ReferenceValueAndConstantParameters)
+{
+    BuiltModel model(parameters);
+    const Lines expected = {
+        "clocks t(0) x",
+        "channel 1 ch[0]",
+        "channel 2 ch[1]",
+        "int v [-32767,32767]",
+        "int w[0] [-32767,32767]",
+        "int w[1] [-32767,32767]",
+        "int g [-32767,32767]",
+        "int P1.val [-32767,32767]",
+        "int P1.local [0,1]",
+        "int P1.narrow [1,2]",
+        "int P2.val [-32767,32767]",
+        "int P2.local [0,3]",
+        "int P2.narrow [3,3]",
+        "process 0 P1 initial S",
+        "location 0 S loop",
+        "  inv  true out{2} in{} urgent-out{} urgent-in{} urgent-edges 0 broadcast-edges 0",
+        "edge 0 S->S guard 1 shared 1 true sync tau {} update ref := 1 writes{}",
+        "edge 0 S->S guard 1 shared 1 true sync tau {} update ref := 2 writes{}",
+        "edge 1 S->S guard 1 shared 1 true sync cr! {2} update val := val + 1 writes{}",
+        "edge 2 S->S guard 1 shared 1 true sync tau {} update ref := cref writes{}",
+        "process 1 P2 initial S",
+        "location 1 S loop",
+        "  inv  true out{1} in{} urgent-out{} urgent-in{} urgent-edges 0 broadcast-edges 0",
+        "edge 1 S->S guard 1 shared 1 true sync cr! {1} update val := val + 1 writes{}",
+        "edge 2 S->S guard 1 shared 1 true sync tau {} update ref := cref writes{}",
+    };
+    EXPECT_EQ(model.dump(), expected);
+
+    // Constants are state-independent variables that the initialisation
+    // code fills.
+    const Variable* n = nullptr;
+    for (unsigned i = 0; i < model.builder->getTable()->size(); ++i)
+        if (model.builder->getTable()->get(i)->getName() == "N")
+            n = model.builder->getTable()->get(i);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->getValue(nullptr), 0);
+    const Lines initial = {"P1=S",        "P2=S",        "v=6",          "w[0]=5",
+                           "w[1]=2",      "g=0",         "P1.val=2",     "P1.local=1",
+                           "P1.narrow=1", "P2.val=0",    "P2.local=3",   "P2.narrow=3"};
+    EXPECT_EQ(model.initial(), initial);
+    EXPECT_EQ(n->getValue(nullptr), 5);
+
+    // A constant reference bound to a literal refers to a constant of its
+    // own outside the scope tree; one bound to N refers to N.
+    const Variable* literal = member(model, "P1", "cref");
+    ASSERT_TRUE(literal);
+    const Variable* three = model.builder->getTable()->get(
+        static_cast<unsigned>(literal->getValue(nullptr)));
+    EXPECT_EQ(three->getParent(), nullptr);
+    EXPECT_EQ(three->getValue(nullptr), 3);
+    const Variable* named = member(model, "P2", "cref");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->getValue(nullptr), static_cast<int>(n->getIndex()));
+
+    // The updates through references reach the arguments.
+    GlobalState* s = model.system->calcInitial();
+    const auto& p1 = model.system->processes[0]->getEdges();
+    const auto& p2 = model.system->processes[1]->getEdges();
+    p1[1]->resetAssigns(s);
+    p1[3]->resetAssigns(s);
+    p2[1]->resetAssigns(s);
+    p1[2]->resetAssigns(s);
+    EXPECT_EQ(s->getIntegerReference()[integerInfo.find("g")], 3);
+    EXPECT_EQ(s->getIntegerReference()[integerInfo.find("w[1]")], 5);
+    EXPECT_EQ(s->getIntegerReference()[integerInfo.find("P1.val")], 3);
+    s->release();
+}

@@ -1,0 +1,172 @@
+// Once warm, putting states into the lists and taking them out allocates
+// nothing: a second identical round of a search's list traffic is counted.
+
+#include "verifier/search/DBMStateSet.h"
+#include "verifier/search/passedListFactories.h"
+#include "verifier/search/passedWaitingListFactories.h"
+#include "verifier/search/tests/stateFixture.h"
+
+#include "verifier/pipeline/keys.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+long allocations = 0;
+}
+
+// Every form of the global allocation functions, so that no block crosses
+// between these and the run-time's own.
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    ++allocations;
+    const std::size_t a = static_cast<std::size_t>(alignment);
+    if (void* block = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return operator new(size, alignment);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+
+using namespace statefixture;
+
+namespace {
+
+class Allocation : public StateFixture
+{
+protected:
+    // Parts of one process location and a, each with a chain of growing
+    // zones (each replacing the last) and a few smaller ones (covered).
+    void makeStates()
+    {
+        for (int a = 0; a < 8; ++a)
+            for (uint32_t location = 0; location < 2; ++location)
+                for (int c = 1; c <= 4; ++c)
+                {
+                    states.push_back(state(Discrete{location, 2, a, 0}, {atMost(X, c), atLeast(Y, 4 - c)}));
+                    states.push_back(state(Discrete{location, 2, a, 0}, {atMost(X, c - 1), atLeast(Y, 4)}));
+                }
+        for (int i = 0; i < 4; ++i)
+            blocks.push_back(blank());
+    }
+
+    // Puts every state, taking one waiting state after each put (released
+    // with remove on every other take), then drains and clears.
+    void round(PassedWaitingList& list)
+    {
+        list.clear();
+        GlobalStateReference* reference = nullptr;
+        bool remove = false;
+        for (GlobalState* s : states)
+        {
+            list.tryPut(s);
+            if (list.tryGet(&reference))
+            {
+                reference->writeTo(blocks[0]);
+                reference->release(remove);
+                remove = !remove;
+            }
+        }
+        while (list.tryGet(&reference))
+        {
+            reference->writeTo(blocks[1]);
+            reference->release(false);
+        }
+        list.clear();
+    }
+
+    void round(PassedList& list)
+    {
+        list.clear();
+        for (GlobalState* s : states)
+        {
+            list.lookup(s);
+            list.tryPut(s);
+        }
+        list.clear();
+    }
+
+    template <class List>
+    long countSecondRound(List& list)
+    {
+        const long cold = allocations;
+        int bits = 1 << 16;
+        list.setProperty(pipeline::SYSTEM, system.get());
+        list.setProperty(pipeline::PASSEDSIZE, &bits);
+        list.prepare();
+        round(list);
+        // The counter sees the warm-up (bit arrays, stores, records, rings).
+        EXPECT_GT(allocations, cold);
+        const long before = allocations;
+        round(list);
+        return allocations - before;
+    }
+
+    std::vector<GlobalState*> states;
+    std::vector<GlobalState*> blocks;
+};
+
+TEST_F(Allocation, WarmPassedWaitingListsAllocateNothing)
+{
+    makeStates();
+    struct Case
+    {
+        const char* name;
+        PassedWaitingList* list;
+    };
+    const Case cases[] = {
+        {"storage queue", createSimplePassedWaitingList(QUEUE_ORDER, 0)},
+        {"storage stack", createSimplePassedWaitingList(STACK_ORDER, 0)},
+        {"convex hull", createSimplePassedWaitingList(QUEUE_ORDER, 1)},
+        {"packed", makePassedWaitingList(createDBMStateSet(), QUEUE_ORDER)},
+        {"bit state", createBitStateHashingPassedWaitingList(STACK_ORDER)},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<PassedWaitingList> list(c.list);
+        EXPECT_EQ(countSecondRound(*list), 0) << c.name;
+    }
+}
+
+TEST_F(Allocation, WarmPassedListsAllocateNothing)
+{
+    makeStates();
+    for (auto factory : {createDBMPassedList, createConvexHullPassedList, createBitStatePassedList})
+    {
+        std::unique_ptr<PassedList> list(factory());
+        EXPECT_EQ(countSecondRound(*list), 0);
+    }
+}
+
+} // namespace
