@@ -154,6 +154,32 @@ TEST_P(ReachabilityOracleTest, StoredStatesEqualTheReference)
         }
 }
 
+// Reductions drop states once explored: never more stored than the
+// reference's full antichain, and every reachable discrete part still seen.
+TEST_P(ReachabilityOracleTest, ReductionsStoreNoMoreAndReachTheSame)
+{
+    const NetworkSpec network = GetParam().build();
+    oracle::ReferenceExplorer reference(network);
+    reference.explore();
+    const std::vector<oracle::Discrete> reached = reference.reached();
+
+    SystemFixture compiled(network);
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    for (int32_t reduction : {1, 2})
+        for (order_t order : {QUEUE_ORDER, STACK_ORDER})
+        {
+            SCOPED_TRACE(testing::Message() << "reduction " << reduction << " order " << order);
+            harness::SearchOptions options;
+            options.reduction = reduction;
+            options.order = order;
+            harness::Search search(compiled, options, always);
+            search.run();
+            EXPECT_LE(search.filter().getPassedWaitingList()->getNumberOfStates(), reference.storedCount());
+            const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(), search.sink.seen.end());
+            EXPECT_EQ(seen, std::set<std::vector<int32_t>>(reached.begin(), reached.end()));
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ReachabilityOracleTest, testing::ValuesIn(models),
                          [](const testing::TestParamInfo<ModelCase>& info) { return info.param.name; });
 
