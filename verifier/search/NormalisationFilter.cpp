@@ -32,10 +32,12 @@ bool SplitFilter::tryPut(GlobalState* state)
     assert(sink != nullptr && pending.empty());
     bool accepted = false;
     pending.emplace_back(state, 0);
+    GlobalState* inHand = nullptr; // taken from pending, not yet handed on
     try {
         while (!pending.empty()) {
             auto [piece, level] = pending.back();
             pending.pop_back();
+            inHand = piece;
             UnpackedRegion* zone = piece->getZone();
             uint32_t dim = zone->getDimension();
             for (; level < halves.size(); ++level) {
@@ -49,10 +51,13 @@ bool SplitFilter::tryPut(GlobalState* state)
                                complement.value);
                 pending.emplace_back(other, level + 1);
             }
+            inHand = nullptr;
             if (sink->tryPut(piece))
                 accepted = true;
         }
     } catch (...) {
+        if (inHand != nullptr)
+            inHand->release();
         for (auto& [piece, level] : pending)
             piece->release();
         pending.clear();

@@ -26,7 +26,9 @@ public:
     SplitFilter(const base::Pointer<System>& system, const std::set<constraint_t>& differences,
                 pipeline::Sink<GlobalState>* sink);
     // Sink set. Hands on every piece (the first is the state itself, the
-    // others copies from the pool); true when the sink accepted any.
+    // others copies from the pool); true when the sink accepted any. When
+    // the sink throws, the pieces not yet handed on are released and the
+    // exception passes.
     bool tryPut(GlobalState* state) override;
 
     // A half (i, j, raw) meets the zone (closed): raw >= D[i][j] or

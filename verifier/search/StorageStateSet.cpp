@@ -40,20 +40,22 @@ void StorageStateSet::setProperty(const int* key, const void* value)
     if (key == pipeline::SYSTEM)
     {
         system = static_cast<System*>(const_cast<void*>(value));
-        assert(getRecordCount() == 0 || system == nullptr ||
-               (StateShape::of(system.get()).processes == shape.processes &&
-                StateShape::of(system.get()).clocks == shape.clocks));
-        if (system != nullptr)
-            shape = StateShape::of(system.get());
+        if (system == nullptr)
+            return;
+        const StateShape newShape = StateShape::of(system.get());
+        assert(getRecordCount() == 0 ||
+               (newShape.processes == shape.processes && newShape.integers == shape.integers &&
+                newShape.metas == shape.metas && newShape.clocks == shape.clocks));
+        shape = newShape;
     }
     else if (key == pipeline::REDUCE)
     {
-        const bool value_ = *static_cast<const bool*>(value);
-        if (value_ == reduce)
+        const bool reduced = *static_cast<const bool*>(value);
+        if (reduced == reduce)
             return;
         if (getRecordCount() != 0)
             throw Bug("Cannot change the storage kind of a state set that holds states");
-        reduce = value_;
+        reduce = reduced;
         dropStores();
     }
 }

@@ -121,4 +121,26 @@ TEST(PriorityTransitionFilter, TransitionsByPriorityFromTheUncoveredZone)
     }
 }
 
+TEST(PriorityTransitionFilter, ModelWithoutClocksStillHasItsTransitions)
+{
+    // The zone is the reference clock alone: nothing covered yet must
+    // leave the whole (one-point) zone, not an empty difference.
+    NetworkSpec n;
+    ProcessSpec& p = n.process("P0");
+    p.location("a");
+    p.location("b");
+    p.edge(0, 1);
+    p.edge(0, 0);
+    SystemFixture f(n);
+    PrioritisedFilter filter;
+    filter.priorityOfEdge = {1, 0};
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    filter.setProperty(pipeline::SYSTEM, f.system());
+    filter.prepare();
+    EXPECT_TRUE(filter.tryPut(f.state({0})));
+    EXPECT_EQ(sink.labels, std::vector<std::string>{"0.0"}) << "the lower one is covered";
+    sink.release();
+}
+
 } // namespace

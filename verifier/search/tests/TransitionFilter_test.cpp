@@ -333,6 +333,28 @@ TEST_F(TransitionFilterTest, SynchronisationThatCannotBeEvaluatedDropsOnlyItsEdg
     }
 }
 
+// A synchronisation on an id the channel registry does not hold.
+class StrayChannel : public Expression
+{
+public:
+    void accept(ExpressionVisitor&) override {}
+    int evaluate(PublicState*) const override { return -99; }
+};
+
+TEST_F(TransitionFilterTest, ChannelIdOutsideTheRegistryDropsTheEdge)
+{
+    SystemFixture f(internalsFirst());
+    f.edge(1, 1)->setSync(new StrayChannel, {-99}, "c[k]?");
+    NewTransitionFilter filter;
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    filter.setProperty(pipeline::SYSTEM, f.system());
+    filter.prepare();
+    filter.tryPut(f.state({0, 0}));
+    EXPECT_EQ(sink.labels, (Labels{"0.0", "0.1", "1.0"}));
+    sink.release();
+}
+
 TEST_F(TransitionFilterTest, NestedUseFromTheSinkLeavesTheOuterSequenceIntact)
 {
     SystemFixture f(internalsFirst());
