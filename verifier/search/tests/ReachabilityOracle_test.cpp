@@ -119,6 +119,8 @@ const ModelCase models[] = {
     {"fischer2faulty", [] { return fischer(2, true); }, -1},
     {"fischer3", [] { return fischer(3, false); }, -1},
     {"fischer3faulty", [] { return fischer(3, true); }, -1},
+    {"fischer4", [] { return fischer(4, false); }, -1},
+    {"fischer4faulty", [] { return fischer(4, true); }, -1},
 };
 
 class ReachabilityOracleTest : public testing::TestWithParam<ModelCase>
