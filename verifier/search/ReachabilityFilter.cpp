@@ -1,0 +1,203 @@
+#include "verifier/search/ReachabilityFilter.h"
+
+#include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/filterNames.h"
+#include "verifier/search/stages.h"
+
+#include <cassert>
+#include <memory>
+
+bool ReachabilityFork::tryPut(GlobalState* state)
+{
+    assert(first != nullptr && second != nullptr);
+    if (!first->tryPut(state))
+    {
+        state->release();
+        return false;
+    }
+    second->tryPut(state);
+    return true;
+}
+
+ReachabilityFilter::ReachabilityFilter(const FilterConfiguration& configuration)
+{
+    using StateFilter = pipeline::Filter<GlobalState, GlobalState>;
+    using SuccessorFilter = pipeline::Filter<Transition, Transition>;
+
+    clockReductionFilter = createStage<StateFilter>(configuration, CLOCK_REDUCTION_FILTER);
+    parts.add(clockReductionFilter);
+    extrapolationFilter = createStage<StateFilter>(configuration, NORMALISATION_FILTER);
+    parts.add(extrapolationFilter);
+    expansionFilter = createExpansionFilter();
+    parts.add(expansionFilter);
+    delayFilter = createStage<SuccessorFilter>(configuration, DELAY_FILTER);
+    parts.add(delayFilter);
+    queryFilter = dynamic_cast<QueryFilter*>(createQueryFilter());
+    parts.add(queryFilter);
+    successorFilter = createStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
+    parts.add(successorFilter);
+    transitionFilter = createStage<pipeline::Filter<GlobalState, Transition>>(configuration, NEW_TRANSITION_FILTER);
+    parts.add(transitionFilter);
+    progressFilter = createStage<SuccessorFilter>(configuration, PROGRESS_FILTER);
+    parts.add(progressFilter);
+    traceStoreFilter = createStage<SuccessorFilter>(configuration, TRACESTORE_FILTER);
+    parts.add(traceStoreFilter);
+    fork = new ReachabilityFork();
+    parts.add(fork);
+    toStateFilter = dynamic_cast<SuccessorToGlobalStateFilter*>(createSuccessorToGlobalStateFilter());
+    parts.add(toStateFilter);
+    sortingFilter = createStage<SortingFilter>(configuration, SORTING_FILTER);
+    parts.add(sortingFilter);
+    if (sortingFilter != nullptr)
+    {
+        observableEntry = new pipeline::ObservableFilter<GlobalState>(sortingFilter);
+        parts.add(observableEntry);
+    }
+}
+
+ReachabilityFilter::~ReachabilityFilter()
+{
+    system = nullptr;
+    parts.clear();
+    // The list sits before every stage: it goes last.
+    delete list;
+}
+
+void ReachabilityFilter::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::STOP)
+        stop = true;
+    else if (key == pipeline::SILENT)
+        silent = *static_cast<const bool*>(value);
+    else if (key == pipeline::REUSE)
+        reuse = *static_cast<const bool*>(value);
+    else if (key == pipeline::SYSTEM)
+        system = static_cast<System*>(const_cast<void*>(value));
+    else if (key == pipeline::PWLISTFACTORY)
+    {
+        if (list == nullptr)
+        {
+            auto factory = reinterpret_cast<PassedWaitingList* (*)()>(const_cast<void*>(value));
+            list = factory();
+            if (list != nullptr)
+                setProperty(pipeline::PWLIST, list);
+        }
+    }
+    else if (key == pipeline::TRACESTORE)
+        tracing = value != nullptr;
+
+    parts.setProperty(key, value);
+    if (list != nullptr)
+        list->setProperty(key, value);
+}
+
+void ReachabilityFilter::prepare()
+{
+    if (list == nullptr)
+        throw Bug("Search stage missing: %s", "passed-waiting-list");
+    if (!system)
+        throw Bug("Search stage missing: %s", "system");
+    if (sink == nullptr)
+        throw Bug("Search stage missing: %s", "sink");
+    if (transitionFilter == nullptr)
+        throw Bug("Search stage missing: %s", NEW_TRANSITION_FILTER);
+    if (successorFilter == nullptr)
+        throw Bug("Search stage missing: %s", NEW_SUCCESSOR_FILTER);
+    if (delayFilter == nullptr)
+        throw Bug("Search stage missing: %s", DELAY_FILTER);
+    if (extrapolationFilter == nullptr)
+        throw Bug("Search stage missing: %s", NORMALISATION_FILTER);
+
+    if (observableEntry != nullptr)
+    {
+        entry = observableEntry;
+        observableEntry->setSink(transitionFilter);
+    }
+    else
+        entry = transitionFilter;
+
+    pipeline::Generator<Transition>* successorTail = transitionFilter;
+    auto append = [&successorTail](pipeline::Filter<Transition, Transition>* stage) {
+        if (stage == nullptr)
+            return;
+        successorTail->setSink(stage);
+        successorTail = stage;
+    };
+    if (!silent)
+        append(progressFilter);
+    append(successorFilter);
+    append(sortingFilter);
+    if (tracing)
+        append(traceStoreFilter);
+    append(delayFilter);
+    successorTail->setSink(toStateFilter);
+
+    pipeline::Generator<GlobalState>* stateTail = toStateFilter;
+    if (clockReductionFilter != nullptr)
+    {
+        stateTail->setSink(clockReductionFilter);
+        stateTail = clockReductionFilter;
+    }
+    stateTail->setSink(extrapolationFilter);
+    extrapolationFilter->setSink(fork);
+
+    fork->setSink(list);
+    fork->setSecondSink(queryFilter);
+    queryFilter->setSink(sink);
+
+    if (reuse)
+    {
+        activeExpansion = expansionFilter;
+        expansionFilter->setSink(queryFilter);
+    }
+    else
+        activeExpansion = nullptr;
+
+    parts.prepare();
+    list->prepare();
+}
+
+void ReachabilityFilter::unprepare()
+{
+    parts.unprepare();
+    if (list != nullptr)
+        list->unprepare();
+}
+
+bool ReachabilityFilter::tryPut(GlobalState* initial)
+{
+    assert(entry != nullptr && list != nullptr && system);
+    stop = false;
+    if (initial != nullptr)
+    {
+        list->clear();
+        Transition start(initial->copy(), ConstEdgeArray::empty());
+        start.first->saveFlag = 1;
+        delayFilter->tryPut(&start);
+    }
+    else if (activeExpansion != nullptr)
+    {
+        std::unique_ptr<pipeline::Source<GlobalStateReference*>> stored(list->enumerate());
+        GlobalStateReference* reference = nullptr;
+        while (stored && !stop && stored->tryGet(&reference))
+            activeExpansion->tryPut(reference);
+    }
+
+    GlobalStateReference* reference = nullptr;
+    while (!stop && list->tryGet(&reference))
+    {
+        GlobalState* state = GlobalState::create(system.get());
+        reference->writeTo(state);
+        reference->release(state->saveFlag == 0);
+        entry->tryPut(state);
+    }
+    return true;
+}
+
+ReachabilityFilter* createReachabilityFilter(const FilterConfiguration& configuration)
+{
+    return new ReachabilityFilter(configuration);
+}

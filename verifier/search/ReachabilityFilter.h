@@ -1,0 +1,88 @@
+// The forward search over a passed-and-waiting list.
+#pragma once
+#include "base/Pointer.h"
+#include "verifier/model/System.h"
+#include "verifier/pipeline/CompoundFilter.h"
+#include "verifier/pipeline/IfThenFork.h"
+#include "verifier/pipeline/ObservableFilter.h"
+#include "verifier/search/ExpansionFilter.h"
+#include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/PassedWaitingList.h"
+#include "verifier/search/QueryFilter.h"
+#include "verifier/search/SortingFilter.h"
+#include "verifier/search/SuccessorToGlobalStateFilter.h"
+#include "verifier/search/Transition.h"
+
+class GlobalState;
+
+// First sink: the list, which only reads the state. Second sink: the query
+// filter, offered the state only when the list took it as new.
+class ReachabilityFork : public pipeline::IfThenFork<GlobalState>
+{
+public:
+    // Both sinks set. True when the list took the state as new (then the
+    // query filter has it); otherwise the state is released: false.
+    bool tryPut(GlobalState* state) override;
+};
+
+// Takes states from the list, sends each through
+//   [observable entry] -> transition -> [progress, unless silent] ->
+//   new-successor -> [sorting] -> [trace-store, when tracing] -> delay ->
+//   successor-to-state -> [clock-reduction] -> [extrapolation] -> fork,
+// and each state the list takes as new goes on to the query filter and the
+// owner's sink. Stages are asked for by name at construction and deleted
+// with the filter, as is the list.
+// Keys (handled here, then passed to every part): STOP sets the stop flag;
+// SILENT, REUSE copy the bool; SYSTEM (counted); PWLISTFACTORY creates the
+// list once and sends PWLIST with it first; TRACESTORE: tracing when not
+// null.
+class ReachabilityFilter : public pipeline::CompoundFilter<GlobalState, GlobalState>
+{
+public:
+    // The configuration is only read here.
+    explicit ReachabilityFilter(const FilterConfiguration& configuration);
+    ~ReachabilityFilter() override;
+
+    void setProperty(const int* key, const void* value) override;
+    // Wires the chain, then prepares the parts. Throws Bug "Search stage
+    // missing: <name>" when the list, the system, the sink, the transition,
+    // successor, delay or extrapolation stage is absent.
+    void prepare() override;
+    // Passes unprepare to the parts and the list.
+    void unprepare() override;
+    // Prepared. Runs one search and answers true: from a copy of initial
+    // (the caller keeps it; the list is cleared first), or with null from
+    // the states left waiting, after the kept states went through the
+    // expansion when reuse is set. Ends when the list is empty or a sink
+    // sent STOP; the state in hand is finished first.
+    bool tryPut(GlobalState* initial) override;
+
+    PassedWaitingList* getPassedWaitingList() const { return list; }
+
+private:
+    PassedWaitingList* list = nullptr;
+    base::Pointer<System> system;
+    bool silent = true;
+    bool reuse = false;
+    pipeline::Sink<GlobalState>* entry = nullptr;
+    ExpansionFilter* activeExpansion = nullptr;
+    bool stop = false;
+
+    pipeline::Filter<Transition, Transition>* successorFilter = nullptr;
+    pipeline::Filter<Transition, Transition>* progressFilter = nullptr;
+    pipeline::Filter<Transition, Transition>* traceStoreFilter = nullptr;
+    pipeline::Filter<Transition, Transition>* delayFilter = nullptr;
+    SuccessorToGlobalStateFilter* toStateFilter = nullptr;
+    ExpansionFilter* expansionFilter = nullptr;
+    pipeline::Filter<GlobalState, Transition>* transitionFilter = nullptr;
+    pipeline::Filter<GlobalState, GlobalState>* extrapolationFilter = nullptr;
+    QueryFilter* queryFilter = nullptr;
+    pipeline::Filter<GlobalState, GlobalState>* clockReductionFilter = nullptr;
+    pipeline::ObservableFilter<GlobalState>* observableEntry = nullptr;
+    bool tracing = false;
+    SortingFilter* sortingFilter = nullptr;
+    ReachabilityFork* fork = nullptr;
+};
+
+// A new ReachabilityFilter from the configuration, owned by the caller.
+ReachabilityFilter* createReachabilityFilter(const FilterConfiguration& configuration);

@@ -1,0 +1,115 @@
+// Searching a kept list again: the states the first search did not store
+// are regenerated, each once, and the answers match a fresh search.
+#include "verifier/model/GlobalState.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/tests/searchHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using fixture::NetworkSpec;
+using fixture::SystemFixture;
+using harness::Search;
+using harness::SearchOptions;
+
+// P: a0 -> a1 -> a2 -> a3 and Q: b0 -> b1 -> b2 -> b3, every location
+// committed but the last. All sixteen pairs are reachable, most of them by
+// several interleavings; without a loop, no location needs its states
+// stored.
+NetworkSpec committedGrid()
+{
+    NetworkSpec n;
+    n.clock("x");
+    for (const char* name : {"P", "Q"})
+    {
+        fixture::ProcessSpec& p = n.process(name);
+        int previous = p.location(std::string(name) + "0", true);
+        for (int k = 1; k <= 3; ++k)
+        {
+            int next = p.location(std::string(name) + std::to_string(k), k < 3);
+            p.edge(previous, next);
+            previous = next;
+        }
+    }
+    return n;
+}
+
+std::set<std::vector<int32_t>> distinct(const std::vector<std::vector<int32_t>>& seen)
+{
+    return {seen.begin(), seen.end()};
+}
+
+harness::StatePredicate at(int p, int q)
+{
+    return [p, q](const GlobalState* s) {
+        return static_cast<int>(s->getLocation(0)->localIndex) == p &&
+               static_cast<int>(s->getLocation(1)->localIndex) == q;
+    };
+}
+
+TEST(ExpansionFilterTest, SecondQueryOverKeptListMatchesFreshSearch)
+{
+    SystemFixture model(committedGrid());
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    auto target = harness::goal(at(2, 1));
+    for (int32_t reduction : {1, 2})
+        for (order_t order : {QUEUE_ORDER, STACK_ORDER})
+        {
+            SCOPED_TRACE(testing::Message() << "reduction " << reduction << " order " << order);
+            SearchOptions options;
+            options.reduction = reduction;
+            options.order = order;
+
+            Search fresh(model, options, always);
+            fresh.run();
+            const auto reachable = distinct(fresh.sink.seen);
+            ASSERT_EQ(reachable.size(), 16u);
+
+            options.reuse = true;
+            Search kept(model, options, always);
+            kept.run();
+            // Reduction 1 stores the state without a committed process,
+            // reduction 2 only the initial one.
+            EXPECT_EQ(kept.filter().getPassedWaitingList()->getNumberOfStates(), reduction == 1 ? 2 : 1);
+
+            // Every state once: the kept ones and the others regenerated,
+            // although most are met along several interleavings.
+            kept.sink.seen.clear();
+            kept.resume();
+            EXPECT_EQ(kept.sink.seen.size(), 16u);
+            EXPECT_EQ(distinct(kept.sink.seen), reachable);
+
+            // A new goal over the same list: found, as by a fresh search.
+            kept.sink.seen.clear();
+            kept.sink.stopWhen = at(2, 1);
+            kept.filter().setProperty(pipeline::EXPRESSION, target.get());
+            kept.resume();
+            EXPECT_EQ(kept.sink.seen, (std::vector<std::vector<int32_t>>{{2, 1}}));
+
+            Search freshTarget(model, options, target);
+            freshTarget.sink.stopWhen = at(2, 1);
+            freshTarget.run();
+            EXPECT_EQ(freshTarget.sink.seen, kept.sink.seen);
+        }
+}
+
+TEST(ExpansionFilterTest, WithoutReductionTheKeptStatesAreAll)
+{
+    SystemFixture model(committedGrid());
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    SearchOptions options;
+    options.reuse = true;
+    Search kept(model, options, always);
+    kept.run();
+    EXPECT_EQ(kept.filter().getPassedWaitingList()->getNumberOfStates(), 16);
+    kept.sink.seen.clear();
+    kept.resume();
+    EXPECT_EQ(kept.sink.seen.size(), 16u);
+    EXPECT_EQ(distinct(kept.sink.seen).size(), 16u);
+}
+
+} // namespace

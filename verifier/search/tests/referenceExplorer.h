@@ -1,0 +1,70 @@
+// An independent forward exploration of a NetworkSpec, for comparing the
+// search's stored states with: the network's own semantics on zones,
+// computed with nothing but the dbm library.
+#pragma once
+#include "verifier/model/tests/support/NetworkSpec.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace oracle {
+
+// Local location of each process, then the integer values.
+using Discrete = std::vector<int32_t>;
+
+// Interleaving of internal edges, handshakes (sender and one receiver of
+// another process) and broadcasts (the sender and, in every other process,
+// one of its receiving edges whose integer guard holds, or none when it has
+// no such edge; receiving broadcast edges carry no clock guard). A
+// committed source only lets transitions with a committed process move.
+// Integer guards on the source values; clock guards on the zone; then per
+// edge in order (sender, receivers by process) its assignments (out of
+// range drops the successor) and resets; time passes unless a location is
+// committed or urgent or an urgent synchronisation is enabled; the
+// invariants; clocks that no path reads before resetting them are freed;
+// Extra_M with each clock's largest constant of the network. Stored: one
+// antichain of zones per discrete part.
+class ReferenceExplorer
+{
+public:
+    explicit ReferenceExplorer(const fixture::NetworkSpec& network);
+
+    // Explores everything reachable from the initial state.
+    void explore();
+
+    // Zones stored at the end, over all discrete parts.
+    int storedCount() const;
+    // The discrete parts reached.
+    std::vector<Discrete> reached() const;
+    bool reaches(const std::function<bool(const Discrete&)>& goal) const;
+
+private:
+    struct Edge
+    {
+        int process;
+        const fixture::EdgeSpec* spec;
+    };
+    using Zone = std::vector<int32_t>;
+
+    void successors(const Discrete& source, const Zone& zone);
+    void fire(const Discrete& source, const Zone& zone, const std::vector<Edge>& edges);
+    // Delay, invariants, clock freeing, extrapolation, store. False: empty.
+    bool finish(Discrete& target, Zone& zone);
+    void store(const Discrete& target, const Zone& zone);
+    bool guardHolds(const fixture::EdgeSpec& edge, const Discrete& state) const;
+    bool constrain(Zone& zone, const std::vector<fixture::ClockConstraint>& constraints) const;
+    bool mayDelay(const Discrete& state) const;
+    bool isCommitted(const Discrete& state, int process) const;
+
+    const fixture::NetworkSpec& network;
+    uint32_t dim;
+    std::vector<int32_t> maxBounds;
+    // Per process and local location, a mask of the clocks read before reset.
+    std::vector<std::vector<std::vector<bool>>> active;
+    std::map<Discrete, std::vector<Zone>> passed;
+    std::vector<std::pair<Discrete, Zone>> waiting;
+};
+
+} // namespace oracle

@@ -1,0 +1,124 @@
+#include "verifier/search/tests/searchHarness.h"
+
+#include "verifier/model/ControlState.h"
+#include "verifier/model/Expression.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/TCTLExpressionAdaptor.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/passedWaitingListFactories.h"
+
+#include <gtest/gtest.h>
+
+namespace harness {
+
+namespace {
+
+class PredicateExpression : public Expression
+{
+public:
+    explicit PredicateExpression(StatePredicate predicate) : predicate(std::move(predicate)) {}
+    void accept(ExpressionVisitor&) override {}
+    int evaluate(PublicState* state) const override { return predicate(state->getGlobalState()) ? 1 : 0; }
+
+private:
+    StatePredicate predicate;
+};
+
+template <order_t ORDER, int REPRESENTATION>
+PassedWaitingList* makeList()
+{
+    PassedWaitingList* list = createSimplePassedWaitingList(ORDER, 0);
+    const bool reduce = REPRESENTATION == 1;
+    list->setProperty(pipeline::REDUCE, &reduce);
+    return list;
+}
+
+} // namespace
+
+base::Pointer<TCTLExpression> goal(StatePredicate predicate)
+{
+    base::Pointer<Expression> expression(new PredicateExpression(std::move(predicate)));
+    return base::Pointer<TCTLExpression>(new TCTLExpressionAdaptor(expression));
+}
+
+std::vector<int32_t> discreteOf(const fixture::SystemFixture& model, const GlobalState* state)
+{
+    std::vector<int32_t> discrete;
+    const size_t processes = model.network().processes.size();
+    for (unsigned p = 0; p < processes; ++p)
+        discrete.push_back(static_cast<int32_t>(state->getLocation(p)->localIndex));
+    const int32_t* values = const_cast<GlobalState*>(state)->getIntegerReference();
+    for (size_t k = 0; k < model.network().ints.size(); ++k)
+        discrete.push_back(values[k]);
+    return discrete;
+}
+
+bool GoalSink::tryPut(GlobalState* state)
+{
+    seen.push_back(discreteOf(model, state));
+    if (stopWhen && stopWhen(state))
+    {
+        const bool stop = true;
+        EXPECT_NE(owner, nullptr);
+        if (owner != nullptr)
+            owner->setProperty(pipeline::STOP, &stop);
+    }
+    return true;
+}
+
+PassedWaitingList* (*listFactory(const SearchOptions& options))()
+{
+    const bool stack = options.order != QUEUE_ORDER;
+    if (options.representation == 1)
+        return stack ? &makeList<STACK_ORDER, 1> : &makeList<QUEUE_ORDER, 1>;
+    return stack ? &makeList<STACK_ORDER, 0> : &makeList<QUEUE_ORDER, 0>;
+}
+
+Search::Search(const fixture::SystemFixture& model, const SearchOptions& options,
+               base::Pointer<TCTLExpression> property, const FilterConfiguration& configuration)
+    : sink(model), model(model), search(createReachabilityFilter(configuration)),
+      property(std::move(property))
+{
+    spaceOpt = options.reduction;
+    const bool reuse = options.reuse;
+    search->setProperty(pipeline::REUSE, &reuse);
+    search->setProperty(pipeline::PWLISTFACTORY, reinterpret_cast<const void*>(listFactory(options)));
+    search->setProperty(pipeline::SYSTEM, model.system());
+    search->setProperty(pipeline::TRACESTORE, nullptr);
+    search->setProperty(pipeline::EXPRESSION_INFO, &propertyBounds);
+    const bool silent = true;
+    search->setProperty(pipeline::SILENT, &silent);
+    search->setProperty(pipeline::JOB, nullptr);
+    sink.owner = search.get();
+    search->setSink(&sink);
+    search->setProperty(pipeline::EXPRESSION, this->property.get());
+    search->setProperty(pipeline::PRUNING, nullptr);
+    search->setProperty(pipeline::INFCOST, nullptr);
+    search->setProperty(pipeline::SUPCOST, nullptr);
+    const int passedSize = 1 << 27;
+    search->setProperty(pipeline::PASSEDSIZE, &passedSize);
+}
+
+Search::~Search() = default;
+
+void Search::run()
+{
+    std::vector<int> initial;
+    for (const fixture::ProcessSpec& process : model.network().processes)
+        initial.push_back(process.initial);
+    GlobalState* start = model.state(initial);
+    search->prepare();
+    search->tryPut(start);
+    search->unprepare();
+    start->release();
+}
+
+void Search::resume()
+{
+    search->prepare();
+    search->tryPut(nullptr);
+    search->unprepare();
+}
+
+} // namespace harness
