@@ -11,51 +11,9 @@
 #include "verifier/check/DeadlockAtoms.h"
 #include "verifier/check/tests/modelFixture.h"
 
-namespace {
-size_t allocations = 0;
-}
+#include "base/tests/countingnew.h"
 
-void* operator new(size_t size)
-{
-    ++allocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void* operator new(size_t size, std::align_val_t alignment)
-{
-    ++allocations;
-    const size_t a = static_cast<size_t>(alignment);
-    if (void* block = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size, std::align_val_t alignment)
-{
-    return operator new(size, alignment);
-}
-// The blocks come from malloc above; GCC sees only the operator's name.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+using countingnew::allocations;
 
 namespace {
 

@@ -9,27 +9,9 @@
 #include "verifier/model/Opcode.h"
 #include "verifier/model/Program.h"
 
-namespace {
-long allocations = 0;
-}
+#include "base/tests/countingnew.h"
 
-void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+using countingnew::allocations;
 
 namespace {
 
