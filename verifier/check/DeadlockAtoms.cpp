@@ -1,0 +1,110 @@
+#include "verifier/check/DeadlockAtoms.h"
+
+#include <cassert>
+
+#include "verifier/model/ClockInfo.h"
+#include "verifier/model/DeadlockAtomHook.h"
+#include "verifier/model/PublicState.h"
+#include "verifier/model/TCTLVisitor.h"
+#include "verifier/pipeline/keys.h"
+
+DeadlockAtom::DeadlockAtom(DeadlockHelper* helper) : helper(helper)
+{
+    assert(helper != nullptr);
+}
+
+template <class Part>
+void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Part part) const
+{
+    const unsigned dim = static_cast<unsigned>(ClockInfo::clocks.size());
+    for (auto it = states.begin(); it != states.end();) {
+        GlobalState* state = *it;
+        cdd pieces = part(state);
+        // Null: the package gave up on a too large node; no more pieces.
+        while (pieces.handle() != nullptr && pieces.handle() != cddfalse) {
+            GlobalState* piece = state->discreteCopy();
+            cdd rest = cdd_extract_dbm(pieces, piece->getZone()->getMatrix(), dim);
+            if (rest.handle() == pieces.handle()) {
+                // An inconsistent path: cannot happen on a reduced diagram.
+                piece->release();
+                break;
+            }
+            pieces = cdd_reduce(rest);
+            states.insert(it, piece);
+        }
+        state->release();
+        it = states.erase(it);
+    }
+}
+
+CDDDeadlockExpr::CDDDeadlockExpr(const base::Pointer<System>& system)
+    : DeadlockAtom(new DeadlockHelper)
+{
+    helper->setProperty(pipeline::SYSTEM, system.get());
+    helper->prepare();
+}
+
+CDDDeadlockExpr::CDDDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) {}
+
+void CDDDeadlockExpr::accept(TCTLVisitor& visitor)
+{
+    visitor.visitCDDDeadlockExpr(this);
+}
+
+void CDDDeadlockExpr::print(std::ostream&) const {}
+
+base::Pointer<TCTLExpression> CDDDeadlockExpr::negate()
+{
+    return new NotDeadlockExpr(helper.get());
+}
+
+bool CDDDeadlockExpr::evaluate(PublicState* state) const
+{
+    cdd deadlocked = helper->getDeadlock(state->getGlobalState());
+    return deadlocked.handle() != cddfalse;
+}
+
+void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
+{
+    splitInto(states, [this](GlobalState* s) { return helper->getDeadlock(s); });
+}
+
+NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) {}
+
+void NotDeadlockExpr::accept(TCTLVisitor& visitor)
+{
+    visitor.visitNotDeadlockExpr(this);
+}
+
+void NotDeadlockExpr::print(std::ostream& out) const
+{
+    out << "not deadlock";
+}
+
+base::Pointer<TCTLExpression> NotDeadlockExpr::negate()
+{
+    return new CDDDeadlockExpr(helper.get());
+}
+
+bool NotDeadlockExpr::evaluate(PublicState* state) const
+{
+    cdd deadlocked = helper->getDeadlock(state->getGlobalState());
+    return deadlocked.handle() == cddfalse;
+}
+
+void NotDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
+{
+    splitInto(states, [this](GlobalState* s) {
+        cdd deadlocked = helper->getDeadlock(s);
+        cdd zone = s->getZone()->asCDD();
+        cdd live = cdd_apply(zone, cdd_neg(deadlocked), cddop_and);
+        return cdd(cdd_reduce(live));
+    });
+}
+
+void installDeadlockAtoms()
+{
+    setDeadlockAtomFactory([](const base::Pointer<System>& system) {
+        return base::Pointer<TCTLExpression>(new CDDDeadlockExpr(system));
+    });
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include <list>
+#include <ostream>
+
+#include "base/Pointer.h"
+#include "verifier/check/DeadlockHelper.h"
+#include "verifier/model/TCTLExpression.h"
+
+// The atoms deadlock and not deadlock. Unlike clock conditions they never
+// tighten a zone: evaluate decides for the zone as a whole (some valuation
+// deadlocked, or none), evaluateMulti splits a state into its pieces. An
+// atom and every negation made from it share one DeadlockHelper.
+class DeadlockAtom : public AbstractTCTLExpression
+{
+public:
+    bool atomic() const override = 0;
+    bool isTrivial() const override { return false; }
+    bool isConvex() const override { return false; }
+    // The atom itself: negations are already pushed down to it.
+    virtual base::Pointer<TCTLExpression> pushNegation() { return this; }
+    const base::Pointer<DeadlockHelper>& getHelper() const { return helper; }
+
+protected:
+    explicit DeadlockAtom(DeadlockHelper* helper);
+    // Replaces each state of the list, in place, by the pieces of `part`
+    // (a reduced diagram within its zone) in extraction order, then
+    // releases it; a state without pieces disappears.
+    template <class Part>
+    void splitInto(std::list<GlobalState*>& states, Part part) const;
+
+    base::Pointer<DeadlockHelper> helper;
+};
+
+class CDDDeadlockExpr : public DeadlockAtom
+{
+public:
+    // A new helper over the system, given SYSTEM and prepared.
+    explicit CDDDeadlockExpr(const base::Pointer<System>& system);
+    explicit CDDDeadlockExpr(DeadlockHelper* helper);
+
+    void accept(TCTLVisitor& visitor) override;
+    bool atomic() const override { return true; }
+    // Writes nothing.
+    void print(std::ostream& out) const override;
+    // A NotDeadlockExpr over the same helper.
+    base::Pointer<TCTLExpression> negate() override;
+    // Some valuation of the zone is deadlocked; the zone is not changed.
+    bool evaluate(PublicState* state) const override;
+    // Each state becomes its deadlocked pieces.
+    void evaluateMulti(std::list<GlobalState*>& states) const override;
+};
+
+class NotDeadlockExpr : public DeadlockAtom
+{
+public:
+    explicit NotDeadlockExpr(DeadlockHelper* helper);
+
+    void accept(TCTLVisitor& visitor) override;
+    bool atomic() const override { return false; }
+    // Writes "not deadlock".
+    void print(std::ostream& out) const override;
+    // A CDDDeadlockExpr over the same helper.
+    base::Pointer<TCTLExpression> negate() override;
+    // No valuation of the zone is deadlocked; the zone is not changed.
+    bool evaluate(PublicState* state) const override;
+    // Each state becomes its pieces that are not deadlocked.
+    void evaluateMulti(std::list<GlobalState*>& states) const override;
+};
+
+// Lets the condition compiler make CDDDeadlockExpr for the keyword
+// deadlock. Model activation installs it.
+void installDeadlockAtoms();

@@ -1,0 +1,51 @@
+#pragma once
+#include "base/Object.h"
+#include "base/Pointer.h"
+#include "cdd/cdd.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/System.h"
+#include "verifier/pipeline/ConnectableCollection.h"
+#include "verifier/pipeline/Filter.h"
+#include "verifier/search/Transition.h"
+
+// Computes the deadlocked part of a state's zone: the valuations from which
+// no transition can be taken now or after any delay the state allows. A
+// private chain (transitions, successors, this helper as sink) runs over a
+// copy of the state; each successor's zone, stepped back into the source
+// and closed under the past where delay is allowed, is cut out of the zone.
+// Shared by a deadlock atom and its negations.
+class DeadlockHelper : public base::Object
+{
+public:
+    // Builds the chain; no system yet.
+    DeadlockHelper();
+    // Unprepares the chain, then releases the system and the chain's parts.
+    ~DeadlockHelper() override;
+    DeadlockHelper(const DeadlockHelper&) = delete;
+    DeadlockHelper& operator=(const DeadlockHelper&) = delete;
+
+    // Passed to every part of the chain; SYSTEM (a System*) is also kept.
+    void setProperty(const int* key, const void* value);
+    // Once, after SYSTEM; the chain stays prepared for the helper's life.
+    void prepare();
+
+    // The deadlocked part of the state's zone (closed, non-empty, of the
+    // active model), reduced: cddfalse when there is none. The state is not
+    // changed. No diagram is kept once the call returns, so the helper
+    // outlives any later stop of the CDD package. Exceptions of updates
+    // (CannotEvaluateExpression) pass through. Allocates nothing beyond
+    // state blocks of the pool and CDD nodes once warm. Not re-entrant.
+    cdd getDeadlock(GlobalState* state);
+
+    // The chain's sink: cuts out the part of the source zone that the
+    // successor's transition shows to lead on. Always true; releases the
+    // successor.
+    bool subtract(Transition* item);
+
+private:
+    pipeline::ConnectableCollection members;
+    base::Pointer<System> system;
+    GlobalState* source = nullptr; // valid during getDeadlock only
+    pipeline::Sink<GlobalState>* head = nullptr;
+    cdd remaining;
+};

@@ -1,0 +1,100 @@
+#include "verifier/check/PropertyBuilder.h"
+
+#include <cassert>
+
+#include "modellang/parser.h"
+#include "verifier/model/OrExpr.h"
+#include "verifier/model/exceptions.h"
+
+namespace Constants = ORKA::Constants;
+using ORKA::expression_t;
+
+namespace {
+
+// PropInfo type code of a quantifier kind; -1 for any other kind.
+int typeOf(Constants::kind_t kind)
+{
+    switch (kind) {
+    case Constants::EF:
+        return 1;
+    case Constants::EG:
+        return 2;
+    case Constants::AF:
+        return 3;
+    case Constants::AG:
+        return 0;
+    case Constants::LEADSTO:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+PropertyBuilder::PropertyBuilder(const base::Pointer<CommonBuilder>& commonBuilder)
+    : ORKA::ExpressionBuilder(commonBuilder->getSystem()), commonBuilder(commonBuilder),
+      typeChecker(commonBuilder->getSystem(), &errorLog)
+{
+}
+
+PropertyBuilder::~PropertyBuilder() = default;
+
+int PropertyBuilder::parse(const char* text)
+{
+    clear();
+    // A compile exception of an earlier parse may have left operands behind.
+    fragments.clear();
+    return parseProperty(text, this, &errorLog);
+}
+
+void PropertyBuilder::clear()
+{
+    infos.clear();
+    errorLog.clear();
+}
+
+void PropertyBuilder::property(Constants::kind_t kind, int line)
+{
+    const int type = typeOf(kind);
+    if (type < 0)
+        throw Bug("Invalid property type");
+    const size_t needed = kind == Constants::LEADSTO ? 2 : 1;
+    if (fragments.size() < needed) {
+        // Only a text the parser already refused can leave the stack short.
+        const bool refused = errorLog.hasErrors();
+        fragments.pop(needed);
+        if (!refused)
+            throw Bug("Property without its expressions");
+        return;
+    }
+
+    if (kind == Constants::LEADSTO)
+        typeChecker.visitProperty(fragments[fragments.size() - 2]);
+    typeChecker.visitProperty(fragments.back());
+    // Any error, also of an earlier property, drops this one.
+    if (errorLog.hasErrors()) {
+        fragments.pop(needed);
+        return;
+    }
+
+    PropInfo info;
+    info.line = line;
+    info.type = type;
+    if (kind == Constants::LEADSTO) {
+        expression_t p = fragments[fragments.size() - 2];
+        expression_t q = fragments.back();
+        info.formula = expression_t::createBinary(position, Constants::LEADSTO, p, q,
+                                                  ORKA::type_t::UNKNOWN);
+        base::Pointer<TCTLExpression> left = commonBuilder->compileTCTLExpression(p);
+        base::Pointer<TCTLExpression> right = commonBuilder->compileTCTLExpression(q);
+        info.condition = new OrExpr(left, right);
+    } else {
+        info.formula = fragments.back();
+        info.condition = commonBuilder->compileTCTLExpression(fragments.back());
+    }
+    fragments.pop(needed);
+    // Numbered once compiled, so that a compile exception leaves no record.
+    info.number = static_cast<int>(infos.size());
+    infos.push_back(info);
+}

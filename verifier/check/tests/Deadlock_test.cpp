@@ -1,0 +1,292 @@
+// The deadlock atoms against a point oracle: a valuation is deadlocked when
+// no edge can be taken from it now or after any delay its state allows,
+// decided by evaluating guards and invariants on the point itself.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dbm/constraints.h"
+#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/PropertyBuilder.h"
+#include "verifier/check/tests/modelFixture.h"
+#include "verifier/model/GlobalState.h"
+
+namespace {
+
+constexpr double STEP = 0.25;
+constexpr double HORIZON = 16; // beyond every constant of the models
+
+// An edge seen from one valuation of the single clock x.
+struct PointEdge
+{
+    std::function<bool(double)> guard;
+    std::function<bool(double)> targetInvariant; // on x after the update
+    bool resetsX = false;
+};
+
+struct DeadlockCase
+{
+    const char* name;
+    std::string declarations;
+    XmlTemplate process; // the first location is where the state is
+    double low, high;    // the state's zone: low <= x <= high
+    bool delayAllowed;
+    std::vector<PointEdge> edges;
+};
+
+std::ostream& operator<<(std::ostream& out, const DeadlockCase& c)
+{
+    return out << c.name;
+}
+
+bool deadlockedAt(const DeadlockCase& c, double x)
+{
+    const double lastDelay = c.delayAllowed ? HORIZON : 0;
+    for (double d = 0; d <= lastDelay; d += STEP)
+        for (const PointEdge& e : c.edges) {
+            const double now = x + d;
+            if (e.guard(now) && e.targetInvariant(e.resetsX ? 0 : now))
+                return false;
+        }
+    return true;
+}
+
+// Membership of the valuation (0, x) in a state's zone, read bound by bound.
+bool contains(const GlobalState* s, double x)
+{
+    const UnpackedRegion* zone = s->getZone();
+    const double values[2] = {0, x};
+    for (unsigned i = 0; i < 2; ++i)
+        for (unsigned j = 0; j < 2; ++j) {
+            const int32_t raw = zone->at(i, j);
+            if (raw == dbm_INFINITY)
+                continue;
+            const double difference = values[i] - values[j];
+            const double bound = dbm_raw2bound(raw);
+            if (dbm_rawIsStrict(raw) ? !(difference < bound) : !(difference <= bound))
+                return false;
+        }
+    return true;
+}
+
+XmlTemplate process(std::vector<XmlLocation> locations, std::vector<XmlEdge> edges)
+{
+    XmlTemplate t;
+    t.name = "P";
+    t.locations = std::move(locations);
+    t.edges = std::move(edges);
+    return t;
+}
+
+const auto always = [](double) { return true; };
+
+const std::vector<DeadlockCase> cases = {
+    {"NoEdges", "clock x;", process({{"A", ""}}, {}), 0, 6, true, {}},
+    {"TargetInvariantNeverMet",
+     "clock x;",
+     process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "", "", ""}}),
+     4, 8, true,
+     {{always, [](double x) { return x <= 3; }}}},
+    {"TargetInvariantMetBelowThree",
+     "clock x;",
+     process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "", "", ""}}),
+     2, 6, true,
+     {{always, [](double x) { return x <= 3; }}}},
+    {"GuardAtMostFive",
+     "clock x;",
+     process({{"A", ""}, {"B", ""}}, {{"A", "B", "x <= 5", "", ""}}),
+     0, 10, true,
+     {{[](double x) { return x <= 5; }, always}}},
+    {"GuardAtLeastFive",
+     "clock x;",
+     process({{"A", ""}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
+     0, 10, true,
+     {{[](double x) { return x >= 5; }, always}}},
+    {"GuardAtLeastFiveCommitted",
+     "clock x;",
+     process({{"A", "", false, true}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
+     0, 10, false,
+     {{[](double x) { return x >= 5; }, always}}},
+    {"GuardAtLeastFiveUrgent",
+     "clock x;",
+     process({{"A", "", true, false}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
+     0, 10, false,
+     {{[](double x) { return x >= 5; }, always}}},
+    {"ResetIntoTargetInvariant",
+     "clock x;",
+     process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "x > 4", "", "x = 0"}}),
+     0, 10, true,
+     {{[](double x) { return x > 4; }, [](double x) { return x <= 3; }, true}}},
+    // An enabled urgent sender forbids delay; its own edge leads into an
+    // invariant that holds only up to 3, the other edge opens at 5.
+    {"UrgentChannelEnabled",
+     "clock x; urgent broadcast chan u;",
+     process({{"A", ""}, {"B", "x <= 3"}, {"C", ""}},
+             {{"A", "B", "", "u!", ""}, {"A", "C", "x >= 5", "", ""}}),
+     0, 8, false,
+     {{always, [](double x) { return x <= 3; }}, {[](double x) { return x >= 5; }, always}}},
+};
+
+class DeadlockAtoms : public ModelFixture, public ::testing::WithParamInterface<DeadlockCase>
+{
+protected:
+    void SetUp() override
+    {
+        ModelFixture::SetUp();
+        const DeadlockCase& c = GetParam();
+        system = activate(xmlModel(c.declarations, {c.process}, "system P;"));
+        ASSERT_NE(system, nullptr);
+        base::Pointer<PropertyBuilder> builder = system->getPropertyBuilder();
+        builder->parse("E<> deadlock");
+        ASSERT_FALSE(builder->hasErrors()) << builder->getErrors().getErrors().front();
+        deadlock = builder->getProperties().front().condition;
+        ASSERT_NE(dynamic_cast<CDDDeadlockExpr*>(deadlock.get()), nullptr);
+        notDeadlock = deadlock->negate();
+    }
+    void TearDown() override
+    {
+        deadlock = nullptr;
+        notDeadlock = nullptr;
+        ModelFixture::TearDown();
+    }
+
+    // The initial location and values with zone low <= x <= high.
+    GlobalState* state() const
+    {
+        const DeadlockCase& c = GetParam();
+        GlobalState* s = system->getInitial();
+        s->delayAction();
+        constraint_t window[2] = {{1, 0, dbm_bound2raw(static_cast<int>(c.high), false)},
+                                  {0, 1, dbm_bound2raw(-static_cast<int>(c.low), false)}};
+        EXPECT_TRUE(s->tighten(window, 2));
+        return s;
+    }
+
+    std::list<GlobalState*> pieces(const TCTLExpression& condition) const
+    {
+        std::list<GlobalState*> states{state()};
+        condition.evaluateMulti(states);
+        return states;
+    }
+
+    static bool inAny(const std::list<GlobalState*>& states, double x)
+    {
+        for (const GlobalState* s : states)
+            if (contains(s, x))
+                return true;
+        return false;
+    }
+
+    static void release(std::list<GlobalState*>& states)
+    {
+        for (GlobalState* s : states)
+            s->release();
+        states.clear();
+    }
+
+    TavrinSystem* system = nullptr;
+    base::Pointer<TCTLExpression> deadlock;
+    base::Pointer<TCTLExpression> notDeadlock;
+};
+
+TEST_P(DeadlockAtoms, PiecesMatchThePointOracle)
+{
+    const DeadlockCase& c = GetParam();
+    std::list<GlobalState*> dead = pieces(*deadlock);
+    std::list<GlobalState*> live = pieces(*notDeadlock);
+    for (double x = 0; x <= HORIZON; x += STEP) {
+        SCOPED_TRACE(x);
+        const bool inZone = c.low <= x && x <= c.high;
+        const bool expected = inZone && deadlockedAt(c, x);
+        EXPECT_EQ(inAny(dead, x), expected);
+        // Disjoint from the deadlocked pieces and together the whole zone.
+        EXPECT_EQ(inAny(live, x), inZone && !expected);
+    }
+    for (GlobalState* piece : dead)
+        EXPECT_EQ(piece->getLocation(0), system->getSystem()->processes[0]->initial);
+    release(dead);
+    release(live);
+}
+
+TEST_P(DeadlockAtoms, EvaluateDecidesForTheWholeZoneAndLeavesIt)
+{
+    const DeadlockCase& c = GetParam();
+    bool someDeadlocked = false;
+    for (double x = c.low; x <= c.high; x += STEP)
+        someDeadlocked = someDeadlocked || deadlockedAt(c, x);
+
+    GlobalState* s = state();
+    GlobalState* before = s->copy();
+    EXPECT_EQ(deadlock->evaluate(s), someDeadlocked);
+    EXPECT_TRUE(s->equalState(before));
+    EXPECT_EQ(notDeadlock->evaluate(s), !someDeadlocked);
+    EXPECT_TRUE(s->equalState(before));
+    // Asking again gives the same answers: nothing is left over from a call.
+    EXPECT_EQ(deadlock->evaluate(s), someDeadlocked);
+    before->release();
+    s->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DeadlockAtoms, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DeadlockAtomSharing : public ModelFixture
+{
+};
+
+TEST_F(DeadlockAtomSharing, NegationsShareOneHelperAndPrint)
+{
+    TavrinSystem* s = activate(xmlModel("clock x;", {process({{"A", ""}}, {})}, "system P;"));
+    ASSERT_NE(s, nullptr);
+    base::Pointer<CDDDeadlockExpr> atom = new CDDDeadlockExpr(s->getSystem());
+    DeadlockHelper* helper = atom->getHelper().get();
+    EXPECT_EQ(helper->getReferenceCount(), 1);
+
+    base::Pointer<TCTLExpression> negated = atom->negate();
+    auto* notAtom = dynamic_cast<NotDeadlockExpr*>(negated.get());
+    ASSERT_NE(notAtom, nullptr);
+    EXPECT_EQ(notAtom->getHelper().get(), helper);
+    base::Pointer<TCTLExpression> twice = negated->negate();
+    auto* again = dynamic_cast<CDDDeadlockExpr*>(twice.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getHelper().get(), helper);
+    EXPECT_EQ(helper->getReferenceCount(), 3);
+    EXPECT_EQ(notAtom->pushNegation().get(), notAtom);
+
+    std::ostringstream plain, negation;
+    atom->print(plain);
+    negated->print(negation);
+    EXPECT_EQ(plain.str(), "");
+    EXPECT_EQ(negation.str(), "not deadlock");
+    EXPECT_TRUE(atom->atomic());
+    EXPECT_FALSE(negated->atomic());
+    EXPECT_FALSE(atom->isTrivial() || atom->isConvex() || negated->isTrivial() ||
+                 negated->isConvex());
+
+    twice = nullptr;
+    negated = nullptr;
+    EXPECT_EQ(helper->getReferenceCount(), 1);
+}
+
+// The CDD package restarts at each activation; an atom of the earlier one
+// holds no diagram and goes safely (checked under ASan).
+TEST_F(DeadlockAtomSharing, AtomOutlivesItsActivation)
+{
+    const std::string model = xmlModel("clock x;", {process({{"A", ""}}, {})}, "system P;");
+    TavrinSystem* first = activate(model);
+    ASSERT_NE(first, nullptr);
+    base::Pointer<TCTLExpression> atom = new CDDDeadlockExpr(first->getSystem());
+    GlobalState* s = first->getInitial();
+    EXPECT_TRUE(atom->evaluate(s));
+    s->release();
+    ASSERT_NE(activate(model), nullptr);
+    EXPECT_NE(TavrinSystem::active, first);
+    atom = nullptr;
+}
+
+} // namespace
