@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/zonePoints.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/VerificationOptions.h"
 #include "verifier/pipeline/Sink.h"
 #include "verifier/pipeline/keys.h"
 
@@ -125,6 +127,9 @@ TEST_F(DelayFilters, RestrictedPieceSequences)
         {"InvariantEndsTheSecond", {{"A", "x <= 4"}}, "(x < 2 || x > 3)", 0, 0, {"[0,2)"}},
         {"ChainOfThree", {{"A", ""}}, "(x <= 1 || (x >= 1 && x <= 2) || x >= 2)", 0, 0,
          {"[2,inf)", "[1,2]", "[0,1]"}},
+        // The deadlock atom is not tested loosely; the exact cut decides.
+        {"DeadlockAtomLeftToExactCut", {{"A", ""}}, "(x < 2 || deadlock)", 0, 0,
+         {"[0,inf)", "[0,2)", "[0,2)", "[0,inf)"}},
         {"StartOutsideEverything", {{"A", ""}}, "(x < 1 || x > 5)", 2, 3, {}},
     };
     for (const SequenceCase& c : cases) {
@@ -153,6 +158,30 @@ TEST_F(DelayFilters, RestrictedAnswersTrue)
     RestrictedDelayFilter refused;
     EXPECT_TRUE(run(refused, start({0}, {0})));
     EXPECT_FALSE(sink.states.empty());
+}
+
+// An atom that cannot be evaluated (an index out of range) makes its
+// conjunction false; with warnings set one line says so.
+TEST_F(DelayFilters, UnevaluableAtomFailsItsConjunction)
+{
+    model("clock x; int i = 5; int a[2];", {{"A", ""}});
+    compile("(x < 1 || (a[i] == 0 && x > 2))");
+    for (const bool warn : {false, true}) {
+        SCOPED_TRACE(warn);
+        warnings = warn;
+        RestrictedDelayFilter filter;
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(run(filter, start({0}, {0})));
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        warnings = false;
+        EXPECT_EQ(sink.intervals(), std::vector<std::string>{"[0,1)"});
+        if (warn)
+            EXPECT_EQ(written.rfind("Cannot evaluate expression: ", 0), 0u) << written;
+        else
+            EXPECT_EQ(written, "");
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), warn ? 1 : 0);
+        sink.clear();
+    }
 }
 
 struct ConvexCase
