@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dbm/constraints.h"
 #include "verifier/check/ConvexDelayFilter.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/RestrictedDelayFilter.h"
@@ -292,11 +293,12 @@ constexpr double HORIZON = 6;
 // the invariant holding at every instant on the way: checking on the grid
 // and between grid instants suffices, as constants are integers.
 bool reachable(const Condition& phi, const Invariant& inv, const int* low, const int* high,
-               const double* q)
+               int skew, const double* q)
 {
     for (double t = 0; q[0] - t >= 0 && q[1] - t >= 0; t += GRID) {
         const double p[2] = {q[0] - t, q[1] - t};
-        if (p[0] < low[0] || p[0] > high[0] || p[1] < low[1] || p[1] > high[1])
+        if (p[0] < low[0] || p[0] > high[0] || p[1] < low[1] || p[1] > high[1] ||
+            p[0] - p[1] > skew)
             continue;
         bool along = true;
         for (double s = 0; along && s <= t; s += GRID / 2) {
@@ -324,11 +326,19 @@ TEST_F(DelayFilters, BothMatchThePointOracle)
                 low[k] = static_cast<int>(random() % 4);
                 high[k] = low[k] + static_cast<int>(random() % 3);
             }
-            SCOPED_TRACE(text(phi) + " inv " + inv.text + " x in [" + std::to_string(low[0]) +
+            SCOPED_TRACE(std::to_string(round) + ": " + text(phi) + " inv " + inv.text + " x in [" + std::to_string(low[0]) +
                          "," + std::to_string(high[0]) + "] y in [" + std::to_string(low[1]) +
                          "," + std::to_string(high[1]) + "]");
             compile(text(phi));
+            // Every other start zone also bounds x - y, from the box's corner.
+            const int skew = round % 2 ? high[0] - low[1] - static_cast<int>(random() % 3) : 99;
             GlobalState* s = start({low[0], low[1]}, {high[0], high[1]});
+            const constraint_t diagonal{1, 2, dbm_bound2raw(skew, false)};
+            if (!s->tighten(&diagonal, 1)) {
+                s->release();
+                condition = nullptr;
+                continue;
+            }
             if (convex) {
                 ConvexDelayFilter filter;
                 run(filter, s);
@@ -343,7 +353,7 @@ TEST_F(DelayFilters, BothMatchThePointOracle)
                     bool inPieces = false;
                     for (const GlobalState* piece : sink.states)
                         inPieces = inPieces || zoneContains(piece, {0, qx, qy});
-                    if (inPieces != reachable(phi, inv, low, high, q) && wrong++ < 3)
+                    if (inPieces != reachable(phi, inv, low, high, skew, q) && wrong++ < 3)
                         ADD_FAILURE() << "at x=" << qx << " y=" << qy << " pieces say " << inPieces;
                 }
             sink.clear();
