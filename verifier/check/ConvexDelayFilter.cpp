@@ -1,0 +1,43 @@
+#include "verifier/check/ConvexDelayFilter.h"
+
+#include <cassert>
+
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/System.h"
+#include "verifier/pipeline/keys.h"
+
+void ConvexDelayFilter::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::EXPRESSION)
+        condition = static_cast<TCTLExpression*>(const_cast<void*>(value));
+}
+
+bool ConvexDelayFilter::tryPut(Transition* item)
+{
+    assert(item != nullptr && item->first != nullptr && sink != nullptr && condition);
+    GlobalState* state = item->first;
+    bool kept = false;
+    try {
+        const System* own = state->getSystem();
+        kept = condition->evaluate(state);
+        if (kept && !own->isUrgentState(state) && own->committed(state) == 0 &&
+            !own->hasUrgentEdges(state)) {
+            state->delayAction();
+            kept = condition->evaluate(state);
+        }
+        kept = kept && own->evalInvariant(state);
+    } catch (...) {
+        state->release();
+        throw;
+    }
+    if (!kept) {
+        state->release();
+        return false;
+    }
+    return sink->tryPut(item);
+}
+
+pipeline::Connectable* createConvexDelayFilter()
+{
+    return new ConvexDelayFilter();
+}

@@ -1,0 +1,206 @@
+#include "verifier/check/DeadlockDetector.h"
+
+#include <cassert>
+
+#include "dbm/dbm.h"
+#include "verifier/model/ControlState.h"
+#include "verifier/model/Edge.h"
+#include "verifier/pipeline/FunctionToSinkAdapter.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/EnumeratingTransitionFilter.h"
+#include "verifier/search/NewSuccessorFilter.h"
+
+namespace {
+
+bool mayDelay(const GlobalState* state)
+{
+    const System* own = state->getSystem();
+    return !own->isUrgentState(state) && own->committed(state) == 0 && !own->hasUrgentEdges(state);
+}
+
+} // namespace
+
+DeadlockDetector::DeadlockDetector() : remaining(cddfalse)
+{
+    pipeline::Connectable* successorPart = createNewSuccessorFilter();
+    parts.add(successorPart);
+    auto* subtractSink = pipeline::newMemberSink(this, &DeadlockDetector::subtract);
+    parts.add(subtractSink);
+    pipeline::Connectable* enumeratorPart = createEnumeratingTransitionFilter();
+    parts.add(enumeratorPart);
+    auto* collectSink = pipeline::newMemberSink(this, &DeadlockDetector::collect);
+    parts.add(collectSink);
+
+    auto* successorFilter = dynamic_cast<pipeline::Filter<Transition, Transition>*>(successorPart);
+    auto* enumeratorFilter =
+        dynamic_cast<pipeline::Filter<GlobalState, Transition>*>(enumeratorPart);
+    assert(successorFilter != nullptr && enumeratorFilter != nullptr);
+    successorFilter->setSink(subtractSink);
+    enumeratorFilter->setSink(collectSink);
+    successors = successorFilter;
+    enumerator = enumeratorFilter;
+}
+
+DeadlockDetector::~DeadlockDetector()
+{
+    releasePieces();
+    remaining = cddfalse;
+    guarded.clear();
+    negated = nullptr;
+    system = nullptr;
+}
+
+void DeadlockDetector::setProperty(const int* key, const void* value)
+{
+    parts.setProperty(key, value);
+    if (key == pipeline::SYSTEM)
+        system = static_cast<System*>(const_cast<void*>(value));
+    else if (key == pipeline::EXPRESSION)
+        negated = static_cast<TCTLExpression*>(const_cast<void*>(value))->negate();
+}
+
+bool DeadlockDetector::tryPut(Transition* item)
+{
+    assert(item != nullptr && item->first != nullptr && this->sink != nullptr);
+    current = item->first;
+    if (deadlocked()) {
+        std::pair<int, int> report(current->traceIndex, current->traceIndex);
+        this->sink->tryPut(&report);
+    }
+    current = nullptr;
+    return true;
+}
+
+bool DeadlockDetector::needsNoClock(ConstEdgeArray edges) const
+{
+    for (size_t k = 0; edges[k] != nullptr; ++k) {
+        const Edge* edge = edges[k];
+        const base::Pointer<TCTLExpression>& guard = edge->getClockGuard();
+        if (guard && !guard->isTrivial())
+            return false;
+        if (edge->target->invariant && !edge->target->invariant->isTrivial())
+            return false;
+        if (!edge->getWrittenClocks().empty())
+            return false;
+    }
+    return true;
+}
+
+bool DeadlockDetector::collect(Transition* item)
+{
+    if (item->second[0] == nullptr)
+        return freeTransition;
+    if (needsNoClock(item->second)) {
+        // Its successor does not depend on the valuation: try it once.
+        probing = true;
+        probeYields = false;
+        Transition probe(current->copy(), item->second);
+        try {
+            successors->tryPut(&probe);
+        } catch (...) {
+            probing = false;
+            throw;
+        }
+        probing = false;
+        if (probeYields)
+            freeTransition = true;
+        return true;
+    }
+    guarded.push_back(item->second.intern());
+    return false;
+}
+
+void DeadlockDetector::cutOut(UnpackedRegion* zone)
+{
+    cdd leading = zone->asCDD();
+    remaining = cdd_apply(remaining, cdd_neg(leading), cddop_and);
+}
+
+bool DeadlockDetector::subtract(Transition* item)
+{
+    GlobalState* successor = item->first;
+    try {
+        if (probing) {
+            probeYields = system->evalInvariant(successor);
+        } else if (remaining.handle() != cddfalse && system->evalInvariant(successor)) {
+            UnpackedRegion* zone = successor->getZone();
+            if (system->stepBack(current, item->second, zone)) {
+                if (mayDelay(current))
+                    dbm_down(zone->getMatrix(), zone->getDimension());
+                cutOut(zone);
+            }
+        }
+    } catch (...) {
+        successor->release();
+        throw;
+    }
+    successor->release();
+    return true;
+}
+
+void DeadlockDetector::releasePieces()
+{
+    for (GlobalState* piece : pieces)
+        piece->release();
+    pieces.clear();
+}
+
+bool DeadlockDetector::deadlocked()
+{
+    assert(current != nullptr && system && negated);
+    guarded.clear();
+    freeTransition = false;
+    if (enumerator->tryPut(current))
+        return false;
+
+    GlobalState* delayed = current->copy();
+    try {
+        if (mayDelay(current)) {
+            delayed->delayAction();
+            system->evalInvariant(delayed);
+        }
+        remaining = current->getZone()->asCDD();
+        for (ConstEdgeArray edges : guarded) {
+            Transition replay(delayed->copy(), edges);
+            successors->tryPut(&replay);
+        }
+        remaining = cdd_reduce(remaining);
+        if (remaining.handle() == cddfalse) {
+            delayed->release();
+            return false;
+        }
+        pieces.push_back(delayed);
+        delayed = nullptr;
+        // The valuations that can delay into one where the condition fails.
+        negated->evaluateMulti(pieces);
+        while (!pieces.empty() && remaining.handle() != cddfalse) {
+            GlobalState* piece = pieces.front();
+            pieces.pop_front();
+            UnpackedRegion* zone = piece->getZone();
+            dbm_down(zone->getMatrix(), zone->getDimension());
+            try {
+                cutOut(zone);
+            } catch (...) {
+                piece->release();
+                throw;
+            }
+            piece->release();
+        }
+        releasePieces();
+        const bool some = cdd(cdd_reduce(remaining)).handle() != cddfalse;
+        // The package may be stopped before the next state.
+        remaining = cddfalse;
+        return some;
+    } catch (...) {
+        if (delayed != nullptr)
+            delayed->release();
+        releasePieces();
+        remaining = cddfalse;
+        throw;
+    }
+}
+
+pipeline::Connectable* createDeadlockDetector()
+{
+    return new DeadlockDetector();
+}

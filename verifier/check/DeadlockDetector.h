@@ -1,0 +1,73 @@
+#pragma once
+#include <list>
+#include <vector>
+#include <utility>
+
+#include "base/Pointer.h"
+#include "cdd/cdd.h"
+#include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/System.h"
+#include "verifier/model/TCTLExpression.h"
+#include "verifier/pipeline/CompoundFilter.h"
+#include "verifier/search/Transition.h"
+
+// Finds the states of a liveness search in which part of the zone can never
+// take a transition while the condition keeps holding for every delay still
+// allowed: such a state ends a path on which the condition holds for ever.
+// The enabled transitions are enumerated once; one that needs no clock at
+// all (no clock guard, no clock in its targets' invariants, no clock
+// written) and yields a successor ends the test. The others are replayed
+// from a delayed copy and cut what they lead on from out of the zone, as
+// does the part that can delay into a valuation where the condition fails.
+// Keys: SYSTEM, EXPRESSION (the condition; its negation is kept); every key
+// also reaches the parts.
+class DeadlockDetector
+    : public pipeline::CompoundFilter<Transition, std::pair<int, int>>
+{
+public:
+    DeadlockDetector();
+    ~DeadlockDetector() override;
+    DeadlockDetector(const DeadlockDetector&) = delete;
+    DeadlockDetector& operator=(const DeadlockDetector&) = delete;
+
+    void setProperty(const int* key, const void* value) override;
+    // Borrows the state (never changes, keeps or releases it); reports
+    // (i, i) with the state's trace index when it is deadlocked. Always
+    // true. Exceptions of updates pass through with nothing kept.
+    bool tryPut(Transition* item) override;
+
+    // Whether part of the current state's zone is deadlocked as above. No
+    // diagram is kept once it returns.
+    bool deadlocked();
+    // Sink of the enumeration: sorts each transition of the current state
+    // (free or guarded); answers, to the end marker, whether a free one was
+    // seen.
+    bool collect(Transition* item);
+    // Sink of the successors: cuts the part of the current zone from which
+    // the successor's transition leads on out of the remaining part;
+    // releases the successor; true.
+    bool subtract(Transition* item);
+
+private:
+    bool needsNoClock(ConstEdgeArray edges) const;
+    void cutOut(UnpackedRegion* zone);
+    void releasePieces();
+
+    base::Pointer<System> system;
+    base::Pointer<TCTLExpression> negated;
+    pipeline::Sink<Transition>* successors = nullptr;
+    pipeline::Sink<GlobalState>* enumerator = nullptr;
+    cdd remaining;
+    GlobalState* current = nullptr;
+    std::vector<ConstEdgeArray> guarded; // interned, in enumeration order
+    bool freeTransition = false;
+    // A clock-free transition is being tried; subtract only notes whether
+    // its successor meets the invariants.
+    bool probing = false;
+    bool probeYields = false;
+    std::list<GlobalState*> pieces;
+};
+
+// A new DeadlockDetector, owned by the caller.
+pipeline::Connectable* createDeadlockDetector();

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/Pointer.h"
+#include "verifier/model/ClockExpr.h"
+#include "verifier/model/System.h"
+#include "verifier/model/TCTLExpression.h"
+#include "verifier/pipeline/AbstractFilter.h"
+#include "verifier/search/Transition.h"
+
+class GlobalState;
+class UnpackedRegion;
+
+// Lets time pass from each new state of a liveness search only while a
+// condition that is not convex keeps holding. Works on the condition's
+// disjunctive normal form: for each conjunction that holds in the state, a
+// copy cut to it (and, when time may pass, delayed, cut to the invariants and
+// to the conjunction again) is passed on, preceded by the pieces reached by
+// delay across a border into other conjunctions, deeper pieces first.
+// An atom without clock part is discrete, any other a time atom. Time may
+// pass unless a process is urgent, one is committed or an urgent
+// synchronisation is enabled (asked in this order).
+// Keys: EXPRESSION (TCTLExpression*; replaces the normal form), SYSTEM.
+class RestrictedDelayFilter : public pipeline::AbstractFilter<Transition, Transition>
+{
+public:
+    void setProperty(const int* key, const void* value) override;
+    // Takes the state over and releases it once its pieces are passed on;
+    // always true, the sink's answers are ignored. Exceptions other than
+    // CannotEvaluateExpression of a condition atom pass through after every
+    // state in hand is released.
+    bool tryPut(Transition* item) override;
+
+    size_t conjunctionCount() const { return conjunctions.size(); }
+
+    // Every discrete atom of the conjunction holds in the state.
+    bool evaluateDiscrete(GlobalState* state, size_t conjunction) const;
+    // Every time atom holds; the zone is cut to them (may be left empty
+    // when false).
+    bool evaluateTime(GlobalState* state, size_t conjunction) const;
+    // The zone (the state's own or another of its dimension), cut to each
+    // clock constraint of the conjunction with strict lower bounds taken as
+    // non-strict, is not empty. Other time atoms are left to the exact cut
+    // that follows; discrete atoms were decided on the same state before.
+    // The three evaluations answer false on CannotEvaluateExpression (one
+    // line "Cannot evaluate expression: " and its message on standard error
+    // while warnings is set).
+    bool evaluateFuzzy(const GlobalState* state, UnpackedRegion* zone, size_t conjunction) const;
+
+    // The state's zone lies in conjunction `from` and is closed under delay
+    // there. Writes to pieces the valuations of conjunction `to`, delayed
+    // within the invariants, that time reaches from the zone without passing
+    // an instant outside both conjunctions: those whose crossing point lies
+    // in `from`, then (unless already covered) those whose crossing point
+    // lies in `to`. Answers how many (0 to 2); each is a new state of the
+    // caller's. The state is not changed.
+    int delayInto(const GlobalState* state, size_t from, size_t to, GlobalState* pieces[2]) const;
+
+    // Follows time from the state (in conjunction `from`, marked in visited)
+    // across borders into every conjunction not in visited, and on from
+    // there; each piece found is passed on with the edges after the pieces
+    // found from it. Visited is as it was on return. Works with an explicit
+    // stack: the depth is the number of conjunctions. The state stays the
+    // caller's.
+    void checkTouching(const ConstEdgeArray& edges, const GlobalState* state, size_t from,
+                       std::vector<char>& visited);
+
+private:
+    struct Split
+    {
+        std::vector<base::Pointer<TCTLExpression>> discrete;
+        std::vector<base::Pointer<TCTLExpression>> timed;
+        std::vector<const ClockExpr*> clockConstraints; // of timed
+    };
+    struct Frame
+    {
+        GlobalState* state;
+        size_t from;
+        size_t next; // next conjunction to try
+        GlobalState* pieces[2];
+        int count;
+        int taken;
+    };
+
+    bool mayDelay(const GlobalState* state) const;
+    void forward(GlobalState* state, const ConstEdgeArray& edges);
+    void releaseStack(const GlobalState* root);
+
+    base::Pointer<System> system;
+    NormalForm conjunctions;
+    std::vector<Split> splits; // per conjunction
+    std::vector<char> visited;
+    std::vector<Frame> stack;
+};
+
+// A new RestrictedDelayFilter, owned by the caller.
+pipeline::Connectable* createRestrictedDelayFilter();
