@@ -1,6 +1,7 @@
 // Stored states and reached discrete parts of full searches, against the
 // reference explorer: hand-worked models and Fischer's protocol.
 #include "verifier/model/GlobalState.h"
+#include "verifier/search/filterNames.h"
 #include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/tests/referenceExplorer.h"
 #include "verifier/search/tests/searchHarness.h"
@@ -99,6 +100,39 @@ TEST_P(ReachabilityOracleTest, ReductionsStoreNoMoreAndReachTheSame)
         }
 }
 
+// The extrapolations that are not monotone: stored counts depend on the
+// order, so only the reached discrete parts are compared.
+const char* const localExtrapolations[] = {LOCAL_NORMALISATION_FILTER, LU_LOCAL_NORMALISATION_FILTER};
+
+TEST_P(ReachabilityOracleTest, LocalExtrapolationsReachTheSameDiscreteParts)
+{
+    const NetworkSpec network = GetParam().build();
+    oracle::ReferenceExplorer reference(network);
+    reference.explore();
+    const std::vector<oracle::Discrete> reached = reference.reached();
+    const std::set<std::vector<int32_t>> expected(reached.begin(), reached.end());
+
+    SystemFixture compiled(network);
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    for (const char* extrapolation : localExtrapolations)
+    {
+        FilterConfiguration configuration;
+        configuration.addMapping(NORMALISATION_FILTER, extrapolation);
+        for (int32_t reduction : {0, 1, 2})
+            for (order_t order : {QUEUE_ORDER, STACK_ORDER})
+            {
+                SCOPED_TRACE(testing::Message() << extrapolation << " reduction " << reduction << " order " << order);
+                harness::SearchOptions options;
+                options.reduction = reduction;
+                options.order = order;
+                harness::Search search(compiled, options, always, configuration);
+                search.run();
+                const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(), search.sink.seen.end());
+                EXPECT_EQ(seen, expected);
+            }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ReachabilityOracleTest, testing::ValuesIn(modelCases),
                          [](const testing::TestParamInfo<ModelCase>& info) { return info.param.name; });
 
@@ -134,6 +168,52 @@ TEST(FischerVerdicts, OnlyTheFaultyGuardBreaksMutualExclusion)
                 {
                     EXPECT_TRUE(twoInside(search.sink.seen.front()));
                 }
+            }
+        }
+}
+
+// The verdict on mutual exclusion and the goal the query stops at, under
+// the local extrapolations and every reduction.
+TEST(FischerVerdicts, LocalExtrapolationsKeepTheVerdict)
+{
+    for (int processes : {2, 3})
+        for (bool faulty : {false, true})
+        {
+            const NetworkSpec network = fischer(processes, faulty);
+            auto twoInside = [processes](const std::vector<int32_t>& d) {
+                int inside = 0;
+                for (int p = 0; p < processes; ++p)
+                    inside += d[p] == 3;
+                return inside >= 2;
+            };
+            oracle::ReferenceExplorer reference(network);
+            reference.explore();
+            const bool expected = reference.reaches(twoInside);
+            EXPECT_EQ(expected, faulty);
+
+            SystemFixture compiled(network);
+            auto violation = harness::goal([&compiled, twoInside](const GlobalState* s) {
+                return twoInside(harness::discreteOf(compiled, s));
+            });
+            for (const char* extrapolation : localExtrapolations)
+            {
+                FilterConfiguration configuration;
+                configuration.addMapping(NORMALISATION_FILTER, extrapolation);
+                for (int32_t reduction : {0, 1, 2})
+                    for (order_t order : {QUEUE_ORDER, STACK_ORDER})
+                    {
+                        SCOPED_TRACE(testing::Message() << processes << (faulty ? " faulty " : " correct ")
+                                                        << extrapolation << " reduction " << reduction
+                                                        << " order " << order);
+                        harness::Search search(compiled, {order, 0, reduction, false}, violation, configuration);
+                        search.sink.stopWhen = [](const GlobalState*) { return true; };
+                        search.run();
+                        EXPECT_EQ(!search.sink.seen.empty(), expected);
+                        if (!search.sink.seen.empty())
+                        {
+                            EXPECT_TRUE(twoInside(search.sink.seen.front()));
+                        }
+                    }
             }
         }
 }
