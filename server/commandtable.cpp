@@ -19,6 +19,7 @@ const Command commands[] = {
     {"getOptionsInfo", &processGetOptionsInfo},
     {"getInitialState", &guarded<&processInitial>},
     {"getTransitions", &guarded<&processTransitions>},
+    {"startState", &guarded<&processStartState>},
 };
 
 } // namespace

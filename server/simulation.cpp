@@ -104,3 +104,14 @@ void processTransitions()
     }
     std::cout << ".\n";
 }
+
+void processStartState()
+{
+    finalise();
+    initialise();
+    GlobalState* state = read();
+    state->traceIndex = initial->traceIndex;
+    modelChecker->deallocate(initial);
+    initial = state;
+    std::cout << "ok\n.\n";
+}

@@ -12,3 +12,8 @@ void processInitial();
 /// target), each deadlocked piece of the state (state, "0", "."), and ".".
 /// An empty zone lists nothing.
 void processTransitions();
+
+/// "startState": rebuilds the model checker, reads a state and makes it the
+/// start state of trace replays; "ok", ".". A faulty state leaves the fresh
+/// initial state as the start state.
+void processStartState();
