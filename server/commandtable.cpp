@@ -3,6 +3,7 @@
 #include "server/infocommands.h"
 #include "server/modelcommands.h"
 #include "server/options.h"
+#include "server/simulation.h"
 #include "server/verifierguard.h"
 
 #include <cstring>
@@ -16,6 +17,9 @@ const Command commands[] = {
     {"quit", nullptr},
     {"version", &processVersion},
     {"getOptionsInfo", &processGetOptionsInfo},
+    {"getInitialState", &guarded<&processInitial>},
+    {"getTransitions", &guarded<&processTransitions>},
+    {"startState", &guarded<&processStartState>},
 };
 
 } // namespace

@@ -1,0 +1,117 @@
+#include "server/simulation.h"
+
+#include "server/serverstate.h"
+#include "server/wireformat.h"
+
+#include "server/transitionlisting.h"
+
+#include "dbm/dbm.h"
+#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/model/System.h"
+#include "verifier/pipeline/ConnectableCollection.h"
+#include "verifier/pipeline/Filter.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/DelayFilter.h"
+#include "verifier/search/EvaluateClockGuardFilter.h"
+#include "verifier/search/NewSuccessorFilter.h"
+#include "verifier/search/NewTransitionFilter.h"
+
+#include <cassert>
+#include <iostream>
+#include <list>
+#include <memory>
+
+namespace {
+
+// Gives a state back to its pool on every way out.
+struct Releaser {
+    void operator()(GlobalState* state) const { state->release(); }
+};
+using OwnedState = std::unique_ptr<GlobalState, Releaser>;
+
+} // namespace
+
+void processInitial()
+{
+    initialise();
+    std::cout << "ok\n";
+    OwnedState owned(modelChecker->getInitial());
+    GlobalState* state = owned.get();
+    System* system = state->getSystem();
+    if (!system->isUrgentState(state) && system->committed(state) == 0 &&
+        !system->hasUrgentEdges(state)) {
+        state->delayAction();
+    }
+    if (system->evalInvariant(state)) {
+        writeGlobalState(state);
+    } else {
+        std::cout << ".\n";
+    }
+}
+
+
+void processTransitions()
+{
+    initialise();
+    OwnedState state(read());
+    std::cout << "ok\n";
+    const UnpackedRegion* zone = state->getZone();
+    // An empty zone has no transitions and no pieces; zone code needs a
+    // non-empty one.
+    if (dbm_isEmpty(zone->getMatrix(), zone->getDimension())) {
+        std::cout << ".\n";
+        return;
+    }
+    base::Pointer<System> system = modelChecker->getSystem();
+    {
+        pipeline::ConnectableCollection collection;
+        pipeline::Connectable* transitions = createNewTransitionFilter();
+        collection.add(transitions);
+        auto* guards = new EvaluateClockGuardFilter();
+        collection.add(guards);
+        auto* sources = new SourceFilter();
+        collection.add(sources);
+        pipeline::Connectable* successors = createNewSuccessorFilter();
+        collection.add(successors);
+        pipeline::Connectable* delay = createDelayFilter();
+        collection.add(delay);
+        auto* printer = new PrintTransitionSink(sources);
+        collection.add(printer);
+
+        auto* first = dynamic_cast<pipeline::Filter<GlobalState, Transition>*>(transitions);
+        auto* successor = dynamic_cast<pipeline::Filter<Transition, Transition>*>(successors);
+        auto* delays = dynamic_cast<pipeline::Filter<Transition, Transition>*>(delay);
+        assert(first && successor && delays);
+        first->setSink(guards);
+        guards->setSink(sources);
+        sources->setSink(successor);
+        successor->setSink(delays);
+        delays->setSink(printer);
+
+        collection.setProperty(pipeline::SYSTEM, system.get());
+        collection.prepare();
+        first->tryPut(state->copy());
+        collection.unprepare();
+    }
+    base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
+    std::list<GlobalState*> pieces{state.release()};
+    deadlock->evaluateMulti(pieces);
+    while (!pieces.empty()) {
+        OwnedState piece(pieces.front());
+        pieces.pop_front();
+        writeGlobalState(piece.get());
+        std::cout << "0\n.\n";
+    }
+    std::cout << ".\n";
+}
+
+void processStartState()
+{
+    finalise();
+    initialise();
+    GlobalState* state = read();
+    state->traceIndex = initial->traceIndex;
+    modelChecker->deallocate(initial);
+    initial = state;
+    std::cout << "ok\n.\n";
+}

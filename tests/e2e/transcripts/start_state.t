@@ -1,0 +1,42 @@
+# A start state from the client is taken as it is; the simulator answers as before.
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
+> startState
+> 1
+> .
+> 0
+> 1
+> 0
+> .
+> .
+> 1
+> .
+> getInitialState
+< ok
+< .
+< ok
+< .
+< 1
+< i .
+< t(0) x .
+< Proc
+< P
+< .
+< .
+< ok
+< .
+< ok
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< 0
+< .

@@ -1,0 +1,56 @@
+# A handshake is one transition of two edges, sender first; its target has nothing enabled and no clock, so it is all deadlocked.
+> newXMLSystem2
+>@ ../models/handshake.xml
+> .
+> getTransitions
+> 0
+> 0
+> .
+> .
+> .
+> getTransitions
+> 1
+> 1
+> .
+> .
+> .
+> quit
+< ok
+< .
+< ok
+< .
+< 1
+< .
+< t(0) .
+< S
+< S
+< .
+< R
+< R
+< .
+< .
+< ok
+< 0
+< 0
+< .
+< .
+< .
+< 2
+< 0 1
+< 1 1
+< .
+< 1
+< 1
+< .
+< .
+< .
+< .
+< ok
+< 1
+< 1
+< .
+< .
+< .
+< 0
+< .
+< .
