@@ -1,7 +1,7 @@
 // Models the search is compared with the reference explorer on: small
 // hand-worked networks and Fischer's protocol.
 #pragma once
-#include "verifier/model/tests/support/NetworkSpec.h"
+#include "verifier/model/tests/support/TestNetwork.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // search's stored states with: the network's own semantics on zones,
 // computed with nothing but the dbm library.
 #pragma once
-#include "verifier/model/tests/support/NetworkSpec.h"
+#include "verifier/model/tests/support/TestNetwork.h"
 
 #include <cstdint>
 #include <functional>

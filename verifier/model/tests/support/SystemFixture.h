@@ -3,8 +3,8 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/model/System.h"
-#include "verifier/model/tests/support/NetworkSpec.h"
-#include "verifier/model/tests/support/SpecExpressions.h"
+#include "verifier/model/tests/support/TestNetwork.h"
+#include "verifier/model/tests/support/TestNetworkExpressions.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // Small networks shared by the tests.
 #pragma once
-#include "verifier/model/tests/support/NetworkSpec.h"
+#include "verifier/model/tests/support/TestNetwork.h"
 
 namespace fixture {
 

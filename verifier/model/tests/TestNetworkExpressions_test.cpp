@@ -1,4 +1,4 @@
-#include "verifier/model/tests/support/SpecExpressions.h"
+#include "verifier/model/tests/support/TestNetworkExpressions.h"
 
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/GlobalState.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include "verifier/model/Expression.h"
 #include "verifier/model/TCTLExpression.h"
-#include "verifier/model/tests/support/NetworkSpec.h"
+#include "verifier/model/tests/support/TestNetwork.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "verifier/model/tests/support/NetworkSpec.h"
+#include "verifier/model/tests/support/TestNetwork.h"
 #include "verifier/model/tests/support/exampleNetworks.h"
 
 #include "modellang/loading.h"
