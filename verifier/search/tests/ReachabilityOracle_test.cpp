@@ -135,6 +135,43 @@ TEST_P(ReachabilityOracleTest, LocalExtrapolationsReachTheSameDiscreteParts)
     }
 }
 
+// Bit-state hashing only drops states, and with 2^27 bits none of these
+// models' collides: the same discrete parts. Convex hulls only add
+// valuations: every discrete part the reference reaches, maybe more.
+TEST_P(ReachabilityOracleTest, BitStateReachesTheSameAndConvexHullsCoverTheReference)
+{
+    const NetworkSpec network = GetParam().build();
+    oracle::ReferenceExplorer reference(network);
+    reference.explore();
+    const std::vector<oracle::Discrete> reached = reference.reached();
+    const std::set<std::vector<int32_t>> expected(reached.begin(), reached.end());
+
+    SystemFixture compiled(network);
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    for (int representation : {2, 3})
+        for (int32_t reduction : {0, 1, 2})
+            for (order_t order : {QUEUE_ORDER, STACK_ORDER})
+            {
+                SCOPED_TRACE(testing::Message() << "representation " << representation << " reduction "
+                                                << reduction << " order " << order);
+                harness::SearchOptions options;
+                options.representation = representation;
+                options.reduction = reduction;
+                options.order = order;
+                harness::Search search(compiled, options, always);
+                search.run();
+                const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(), search.sink.seen.end());
+                if (representation == 2)
+                {
+                    EXPECT_EQ(seen, expected);
+                }
+                else
+                {
+                    EXPECT_TRUE(std::includes(seen.begin(), seen.end(), expected.begin(), expected.end()));
+                }
+            }
+}
+
 // The edges of each step, as the reference explorer names them.
 std::vector<oracle::Step> stepsOf(const base::Pointer<Trace>& trace)
 {
