@@ -35,6 +35,8 @@ const ModelCase modelCases[] = {
     {"resetLoop", resetLoop, 1},
     {"twoPhase", twoPhase, 2},
     {"counterAndHandshake", counterAndHandshake, 5},
+    {"broadcast", models::broadcast, 5},
+    {"committedAndUrgent", models::committedAndUrgent, -1},
     {"fischer2", [] { return fischer(2, false); }, -1},
     {"fischer2faulty", [] { return fischer(2, true); }, -1},
     {"fischer3", [] { return fischer(3, false); }, -1},
