@@ -176,6 +176,11 @@ NetworkSpec counterChain(int32_t length)
 // of overrunning the stack, and the list can be searched afresh.
 TEST(ExpansionFilterTest, NestingPastTheLimitIsRefused)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer stops cleaning the stack for an exception thrown more
+    // than 64 MiB deep and then reports its own stale poison.
+    GTEST_SKIP() << "the limit lies deeper than AddressSanitizer unwinds";
+#endif
     const int32_t length = ExpansionFilter::MAX_DEPTH + 10;
     SystemFixture model(counterChain(length));
     model.process(0)->loopEntry.assign(model.process(0)->loopEntry.size(), false);
