@@ -21,6 +21,8 @@
 #include "verifier/search/DelayFilter.h"
 #include "verifier/search/Transition.h"
 #include "verifier/search/filterNames.h"
+#include "verifier/search/tests/oracleModels.h"
+#include "verifier/search/tests/searchHarness.h"
 
 namespace {
 
@@ -378,6 +380,41 @@ TEST_F(PathTest, MillionNodePathsLinkAndFreeWithoutDeepRecursion)
     EXPECT_EQ(node, root);
     sibling = nullptr;  // frees the rest
     expectStartUntouched();
+}
+
+// What a search records, replayed: the first goal of a search that stops
+// there, at the end of a path as long as its trace.
+TEST(PathReplayOfSearchTraces, FirstGoalOfASearchIsTheLeaf)
+{
+    const fixture::NetworkSpec network = models::fischer(2, true);
+    fixture::SystemFixture compiled(network);
+    auto twoInside = [](const GlobalState* s) {
+        return s->getLocation(0)->localIndex == 3 && s->getLocation(1)->localIndex == 3;
+    };
+    for (order_t order : {QUEUE_ORDER, STACK_ORDER})
+    {
+        SCOPED_TRACE(order);
+        harness::SearchOptions options;
+        options.order = order;
+        options.trace = true;
+        auto goal = harness::goal(twoInside);
+        harness::Search search(compiled, options, goal);
+        search.sink.stopWhen = [](const GlobalState*) { return true; };
+        search.run();
+        ASSERT_EQ(search.sink.traceIndices.size(), 1u);
+        base::Pointer<Trace> trace = search.traces()->createTrace(search.sink.traceIndices.front());
+        ASSERT_GT(trace->getLength(), 0);
+
+        GlobalState* start = compiled.state({0, 0});
+        FilterConfiguration configuration;
+        base::Pointer<Path> leaf = buildPath(configuration, start, trace, goal);
+        start->release();
+        EXPECT_TRUE(twoInside(leaf->state));
+        int nodes = 0;
+        for (const Path* node = leaf->link(); node != nullptr; node = node->child)
+            ++nodes;
+        EXPECT_EQ(nodes, trace->getLength() + 1);
+    }
 }
 
 } // namespace
