@@ -45,6 +45,8 @@ const ModelCase modelCases[] = {
     {"fischer4faulty", [] { return fischer(4, true); }, -1},
 };
 
+void PrintTo(const ModelCase& model, std::ostream* out) { *out << model.name; }
+
 class ReachabilityOracleTest : public testing::TestWithParam<ModelCase>
 {
 };

@@ -81,6 +81,8 @@ const TerminationCase terminationCases[] = {
     {"savedThenWidened", savedThenWidened, 3},
 };
 
+void PrintTo(const TerminationCase& model, std::ostream* out) { *out << model.name; }
+
 class ReductionTerminationTest : public testing::TestWithParam<TerminationCase>
 {
 };
