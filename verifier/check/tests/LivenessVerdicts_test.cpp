@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/tests/handModels.h"
+#include "verifier/check/tests/livenessModels.h"
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/modelFixture.h"
 

@@ -1,4 +1,4 @@
-#include "verifier/check/tests/handModels.h"
+#include "verifier/check/tests/livenessModels.h"
 
 #include "verifier/check/tests/modelFixture.h"
 
