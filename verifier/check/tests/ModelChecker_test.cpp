@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "verifier/check/CheckerExceptions.h"
+#include "verifier/check/CostFunctions.h"
 #include "verifier/check/containsDeadlock.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/handModels.h"
@@ -354,6 +355,16 @@ TEST_F(ModelCheckerTest, ShortestAndFastestTraces)
             ASSERT_TRUE(lastJob()->tail);
             EXPECT_EQ(traceLabels(*lastJob()->tail),
                       (std::vector<std::string>{"0 2", "0 3", "0 4"}));
+            // Replayed, the route reaches G after 3 time units, not 5.
+            RecordingJob* found = lastJob();
+            GlobalState* start = fastest->getInitial();
+            base::Pointer<Path> leaf =
+                fastest->buildPath(start, found->tail, fastest->compileTCTLExpression(found));
+            start->release();
+            ASSERT_TRUE(leaf);
+            EXPECT_EQ(CostFunctions::tauCost(leaf->state), 3);
+            // The path's states go back to the pool before the system goes.
+            leaf = nullptr;
             systems.clear();
         }
     }
