@@ -11,7 +11,7 @@ using ModelCheckerHandle = base::Pointer<ModelChecker>;
 /// A checker over `model` (error-free, outliving the checker) for the
 /// options: "#tau" for fastest traces, "#depth" for shortest ones, "#passed
 /// mode" when bit 4 of the representation is set. The model is active on
-/// return. Compilation and activation failures pass to the caller, with no
-/// model active.
+/// return. Compilation, activation and option failures pass to the caller,
+/// with no model active.
 ModelCheckerHandle createModelChecker(ORKA::TimedAutomataSystem* model,
                                       const VerificationOptions& options);
