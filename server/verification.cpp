@@ -8,7 +8,6 @@
 
 #include "dbm/dbm.h"
 #include "verifier/check/Path.h"
-#include "verifier/check/buildPath.h"
 #include "verifier/model/OrExpr.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
@@ -70,8 +69,7 @@ void serializeTrace(Job* job)
     if (dbm_isEmpty(zone->getMatrix(), zone->getDimension())) {
         throw Bug("Goal state does not satisfy property");
     }
-    base::Pointer<Path> leaf =
-        buildPath(modelChecker->getConfiguration(), initial, trace, replayGoal(job));
+    base::Pointer<Path> leaf = modelChecker->buildPath(initial, trace, replayGoal(job));
     const Path* node = leaf->link();
 
     std::cout << trace->getLength() << ' ' << cycle->getLength() << '\n';
