@@ -6,8 +6,11 @@
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/JobProgressFilter.h"
+#include "verifier/check/LeadsToChecker.h"
+#include "verifier/check/LivenessChecker.h"
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/StopSink.h"
+#include "verifier/check/TraceStopSink.h"
 #include "verifier/check/buildPath.h"
 #include "verifier/check/containsDeadlock.h"
 #include "verifier/model/ConstEdgeArray.h"
@@ -341,12 +344,56 @@ base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Poin
     return ::buildPath(configuration, start, trace, goal);
 }
 
-ModelChecker::Witness ModelChecker::liveness(base::Pointer<TCTLExpression>)
+namespace {
+
+// Runs one liveness or leads-to search to its first witness.
+ModelChecker::Witness runToWitness(pipeline::CompoundFilter<GlobalState, std::pair<int, int>>& checker,
+                                   System* system, TraceStore* store, NormalisationInfo* bounds,
+                                   TCTLExpression* condition, const int* passedSize,
+                                   GlobalState* root)
 {
-    throw Bug("Unsupported property type.");
+    TraceStopSink sink(&checker);
+    checker.setSink(&sink);
+    PassedList* (*factory)() = &ListFactory::createPassedList;
+    checker.setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(factory));
+    checker.setProperty(pipeline::SYSTEM, system);
+    checker.setProperty(pipeline::TRACESTORE, store);
+    checker.setProperty(pipeline::EXPRESSION_INFO, bounds);
+    checker.setProperty(pipeline::EXPRESSION, condition);
+    checker.setProperty(pipeline::PASSEDSIZE, passedSize);
+    checker.prepare();
+    try {
+        checker.tryPut(root);
+    } catch (...) {
+        checker.unprepare();
+        throw;
+    }
+    checker.unprepare();
+    ModelChecker::Witness witness;
+    witness.found = sink.isFound();
+    witness.first = sink.getFirst();
+    witness.second = sink.getSecond();
+    return witness;
 }
 
-ModelChecker::Witness ModelChecker::leadsto(base::Pointer<TCTLExpression>)
+} // namespace
+
+ModelChecker::Witness ModelChecker::liveness(base::Pointer<TCTLExpression> condition)
 {
-    throw Bug("Unsupported property type.");
+    std::unique_ptr<LivenessChecker> checker(createLivenessChecker(configuration));
+    return runToWitness(*checker, system.get(), traceStore.get(), &savedInfo, condition.get(),
+                        &options.passedSize, initialState);
+}
+
+ModelChecker::Witness ModelChecker::leadsto(base::Pointer<TCTLExpression> condition)
+{
+    prepareReachabilityFilter();
+    std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reachabilityFilter, configuration));
+    // The leads-to checker lets go of the reachability filter as it
+    // unprepares; the filter outlives it.
+    Witness witness = runToWitness(*checker, system.get(), traceStore.get(), &savedInfo,
+                                   condition.get(), &options.passedSize,
+                                   reused ? nullptr : initialState);
+    witness.found = !witness.found;
+    return witness;
 }

@@ -49,8 +49,8 @@ public:
     // and the initial state, then deactivates the model when active.
     ~ModelChecker() override;
 
-    // Checks the job's property (types 0 A[], 1 E<>; the others are not
-    // served yet and throw Bug "Unsupported property type."): status 1,
+    // Checks the job's property (types 0 A[], 1 E<>, 2 E[], 3 A<>, 4
+    // leads-to): status 1,
     // then, when a trace was asked for and the search found one without
     // over-approximating, setTrace, then the verdict status (2 satisfied,
     // 3 not satisfied, 4 maybe). fatalError for an under-approximating
@@ -91,8 +91,14 @@ public:
     // "Cannot handle the requested trace type." for a trace kind outside
     // 0..3.
     std::pair<bool, int> reachable(base::Pointer<TCTLExpression> condition, Statistics& statistics);
-    // Not served yet: throw Bug "Unsupported property type.".
+    // E[] of the condition (A<> negated) from the initial state, also when
+    // the search is reused: whether a witness was found and its trace
+    // indices.
     Witness liveness(base::Pointer<TCTLExpression> condition);
+    // p --> q for the OrExpr of p and q: the reachability search for p
+    // (continued when reused) feeds the liveness search for not q. found
+    // tells whether the property holds (no counterexample); the indices
+    // are those of the counterexample.
     Witness leadsto(base::Pointer<TCTLExpression> condition);
 
     // Replays the trace from start (copied, never changed) with this

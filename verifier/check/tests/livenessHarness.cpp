@@ -215,6 +215,13 @@ std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome)
 {
     if (!outcome.found || !outcome.store)
         return "no witness";
+    return replayTraces(system, outcome.store->createTrace(outcome.first),
+                        outcome.store->createTrace(outcome.first, outcome.second), outcome.kept);
+}
+
+std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail, base::Pointer<Trace> cycle,
+                         base::Pointer<TCTLExpression> kept)
+{
     base::Pointer<System> compiled = system.getSystem();
     std::vector<GlobalState*> initial{system.getInitial()};
     std::vector<GlobalState*> states = step(*compiled, initial, ConstEdgeArray());
@@ -229,9 +236,8 @@ std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome)
                 failure = "a step cannot be taken";
         }
     };
-    follow(outcome.store->createTrace(outcome.first));
+    follow(tail);
     GlobalState* loopStart = failure.empty() && !states.empty() ? states.front()->copy() : nullptr;
-    base::Pointer<Trace> cycle = outcome.store->createTrace(outcome.first, outcome.second);
     if (failure.empty())
         follow(cycle);
     if (failure.empty() && cycle->getLength() > 0 && !states.front()->discEqual(loopStart))
@@ -240,7 +246,7 @@ std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome)
         bool meets = false;
         for (GlobalState* s : states) {
             std::list<GlobalState*> pieces{s->copy()};
-            outcome.kept->evaluateMulti(pieces);
+            kept->evaluateMulti(pieces);
             meets = meets || !pieces.empty();
             for (GlobalState* piece : pieces)
                 piece->release();

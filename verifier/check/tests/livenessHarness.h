@@ -9,6 +9,7 @@
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/model/TCTLExpression.h"
 #include "verifier/search/PassedList.h"
+#include "verifier/search/Trace.h"
 #include "verifier/search/TraceStore.h"
 
 namespace live {
@@ -51,5 +52,8 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
 // when it replays and its last state meets `kept` somewhere (after a cycle
 // it also has the discrete part of the tail's end); otherwise what failed.
 std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome);
+// The same for a tail and a cycle handed out by the model checker.
+std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail, base::Pointer<Trace> cycle,
+                         base::Pointer<TCTLExpression> kept);
 
 } // namespace live
