@@ -1,5 +1,6 @@
 # Fischer's protocol with two processes: mutual exclusion holds when a process enters only after x > K,
-# and fails when it may enter at x == K; no state is deadlocked.
+# and fails when it may enter at x == K; no state is deadlocked. A request need not lead to the critical
+# section (the process may wait for ever), but always leads to waiting (the invariant of req).
 > newXMLSystem2
 >@ ../models/fischer.xml
 > .
@@ -11,6 +12,12 @@
 > .
 > modelCheck
 > E<> P1.cs
+> .
+> modelCheck
+> P1.req --> P1.cs
+> .
+> modelCheck
+> P1.req --> P1.wait
 > .
 > newXMLSystem2
 >@ ../models/fischer_enter_at_bound.xml
@@ -41,6 +48,12 @@
 < -1 0 
 < ok
 < T
+< -1 0 
+< ok
+< T
+< -1 0 
+< ok
+< F
 < -1 0 
 < ok
 < T
