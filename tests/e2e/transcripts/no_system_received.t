@@ -7,6 +7,9 @@
 > startState
 > 0
 > .
+> modelCheck
+> E<> true
+> .
 > version
 < ok
 < .
@@ -27,6 +30,15 @@
 < .
 < error
 < 0: Unknown command
+< .
+< error
+< .: Unknown command
+< .
+< error
+< No system received
+< .
+< error
+< E<> true: Unknown command
 < .
 < error
 < .: Unknown command
