@@ -85,10 +85,6 @@ void loadFixedModel()
         std::fprintf(stderr, "fixed model refused\n");
         std::abort();
     }
-    std::atexit([] {
-        resetEverything();
-        network.reset();
-    });
 }
 
 void check(uint8_t choice, const std::string& text)
@@ -135,5 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "property checking failed: %s\n", e.what());
         std::abort();
     }
+    // The parsed model stays; what its activation filled is cleared, so
+    // that nothing compiled outlives the input (nor reaches static
+    // destruction at exit).
+    resetEverything();
     return 0;
 }
