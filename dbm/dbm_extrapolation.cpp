@@ -53,15 +53,17 @@ void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower,
         for (uint32_t j = 0; j < dim; ++j) {
             if (j == i)
                 continue;
-            if (constantOf(row[j]) > lower[i] || lowerOfIAbove
-                || constantOf(dbm[j]) < -upper[j]) {
+            // Most cells are unbounded already: rewriting them is no change.
+            if (isFinite(row[j])
+                && (constantOf(row[j]) > lower[i] || lowerOfIAbove
+                    || constantOf(dbm[j]) < -upper[j])) {
                 row[j] = dbm_INFINITY;
                 changed = true;
             }
         }
     }
     for (uint32_t i = 1; i < dim; ++i) {
-        if (constantOf(dbm[i]) < -upper[i]) {
+        if (constantOf(dbm[i]) < -upper[i] && dbm[i] != lowerFor(upper[i])) {
             dbm[i] = lowerFor(upper[i]);
             changed = true;
         }
