@@ -105,10 +105,10 @@ def run_peer(tck, family, n, folder, timeout):
         subprocess.run(["bash", os.path.join(examples, script), str(n)], stdout=f, check=True)
     done = run_clean([tck, "-a", "covreach", "-s", "bfs"] + labels(n) + [path], timeout)
     if done is None:
-        return None
+        return "timeout"
     stats = dict(re.findall(r"^(\w+) (\S+)$", done.stdout, re.M))
     if "STORED_STATES" not in stats:
-        return None
+        return "no figures"
     return {"stored": int(stats["STORED_STATES"]),
             "seconds": float(stats["RUNNING_TIME_SECONDS"]),
             "rss": int(stats["MEMORY_MAX_RSS"]) / 1024.0}
@@ -179,7 +179,9 @@ def main(argv):
                 compare = (peer and family in PEER and name == "mutex"
                            and options == {"reduction": 0})
                 theirs = run_peer(peer, family, n, folder, args.timeout) if compare else None
-                if theirs:
+                if isinstance(theirs, str):
+                    cells += [theirs, "", "", "", ""]
+                elif theirs:
                     ours_s = max(float(row["seconds"]), 0.005)
                     cells += [str(theirs["stored"]), f"{theirs['seconds']:.2f}",
                               f"{theirs['rss']:.1f}", f"{theirs['seconds'] / ours_s:.1f}",
