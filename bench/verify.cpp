@@ -5,7 +5,8 @@
 //   verify MODEL.xml PROPERTY [key=value ...]
 //
 // Keys: family, n, name (labels of the row), order, representation,
-// reduction, trace (search options), header=1 (print the column names
+// reduction, trace, extrapolation (search options; extrapolation 0 picks
+// it, 1 difference, 2 local, 3 LU), header=1 (print the column names
 // first). The model is loaded as "newXMLSystem2" loads it.
 
 #include "modellang/error.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
     number("representation", options.representation);
     number("reduction", options.reduction);
     number("trace", options.trace);
+    number("extrapolation", options.normalisationKind);
     if (keys.count("header") && keys["header"] == "1") printHeader();
 
     std::ifstream file(argv[1], std::ios::binary);
@@ -174,6 +176,7 @@ int main(int argc, char** argv)
     std::ostringstream optionText;
     optionText << "order " << options.order << ", repr " << options.representation << ", red "
                << options.reduction << ", trace " << options.trace;
+    if (options.normalisationKind != 0) optionText << ", extr " << options.normalisationKind;
     std::string verdict;
     long stored = -1;
     double seconds = 0;

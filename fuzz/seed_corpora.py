@@ -71,6 +71,22 @@ STATES = {
 }
 
 
+# Properties of the fixed model of the property target, each after its
+# option byte (0: compact store, breadth first, no reduction, no trace).
+PROPERTIES = {
+    "reach": b"\x00E<> P1.C",
+    "invariant": b"\x01A[] not (P1.C and P2.C)",
+    "deadlock": b"\x10A[] not deadlock",
+    "clocks": b"\x45E<> P1.B and x - y >= 2 and m > 1",
+    "dbm_dfs_trace": b"\x84E<> i == 2 and a[1] == 2",
+    "hull": b"\x03E<> P2.C",
+    "bitstate": b"\x02A[] i <= 3",
+    "two_lines": b"\x00E<> P1.B\nA[] P1.A",
+    "leadsto": b"\x00P1.B --> P1.A",
+    "syntax_error": b"\x00E<> P1.",
+}
+
+
 def main():
     docs = models()
     for name, doc in docs:
@@ -81,6 +97,8 @@ def main():
             text = "\n".join(declarations)
             write("declarations", name + "_new", b"\x01" + text.encode("utf-8"))
             write("declarations", name + "_old", b"\x00" + text.encode("utf-8"))
+    for name, text in PROPERTIES.items():
+        write("property", name, text)
     for name, state in STATES.items():
         write("state_text", name, state)
     folder = os.path.join(ROOT, "tests", "e2e", "transcripts")

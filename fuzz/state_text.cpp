@@ -39,22 +39,25 @@ void keepFixedModel()
         std::fprintf(stderr, "fixed model refused:\n%s\n", io.output().c_str());
         std::abort();
     }
-    // The kept model refers to process-wide tables that static destruction
-    // would tear down before it.
-    std::atexit(&resetEverything);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!modelChecker) keepFixedModel();
-    StreamSeam io(inputText(data, size));
-    try {
-        GlobalState* state = read();
-        state->release();
-    } catch (const ProtocolError&) {
-        // A malformed state is the client's fault and answered as such.
+    // Kept afresh for every input and dropped after it: a kept model refers
+    // to process-wide tables, which must not outlive it into the next input
+    // or into static destruction at exit.
+    keepFixedModel();
+    {
+        StreamSeam io(inputText(data, size));
+        try {
+            GlobalState* state = read();
+            state->release();
+        } catch (const ProtocolError&) {
+            // A malformed state is the client's fault and answered as such.
+        }
     }
+    resetEverything();
     return 0;
 }
