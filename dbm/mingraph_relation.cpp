@@ -3,26 +3,9 @@
 #include "dbm/mingraph.h"
 #include "dbm/mingraph_forms.h"
 
-#include <bit>
-
 using namespace mingraph;
 
 namespace {
-
-// The k-th stored bound of a copy, read so that runs of them vectorise.
-using Unit16 = uint16_t __attribute__((may_alias));
-static_assert(std::endian::native == std::endian::little, "16-bit bounds: the first in the low half");
-
-template <bool sixteen>
-inline int32_t storedBound(const uint32_t* bounds, uint32_t k)
-{
-    if constexpr (sixteen) {
-        const int32_t value = static_cast<int16_t>(reinterpret_cast<const Unit16*>(bounds)[k]);
-        return value == INFINITY_16 ? dbm_INFINITY : value;
-    } else {
-        return static_cast<int32_t>(bounds[k]);
-    }
-}
 
 // Compares n cells with the stored bounds from k on: above when a cell is
 // looser than its stored bound, below when one is tighter.
@@ -32,7 +15,7 @@ inline void compareRun(const int32_t* cells, const uint32_t* bounds, uint32_t k,
 {
     int looser = 0, tighter = 0;
     for (uint32_t t = 0; t < n; ++t) {
-        const int32_t stored = storedBound<sixteen>(bounds, k + t);
+        const int32_t stored = copyBound<sixteen>(bounds, k + t);
         looser |= cells[t] > stored;
         tighter |= cells[t] < stored;
     }
@@ -42,9 +25,7 @@ inline void compareRun(const int32_t* cells, const uint32_t* bounds, uint32_t k,
 
 // Like dbm_relation over the off-diagonal cells; without a scratch matrix
 // only "every cell within the stored one" is asked (equality answers SUBSET).
-// The copy holds the cells between two diagonal cells as runs of dim:
-// stored bounds t * dim .. t * dim + dim - 1 are the cells from t * (dim + 1)
-// + 1 on. The answer settles run by run.
+// The answer settles run by run.
 template <bool sixteen>
 relation_t relationWithCopy(const int32_t* dbm, uint32_t dim, const uint32_t* encoded, bool exact)
 {
