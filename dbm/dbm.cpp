@@ -28,24 +28,43 @@ private:
     base::ScratchArray<uint32_t, 64> bits;
 };
 
+// row[j] := min(row[j], bound + via[j]) for every finite via[j]; bound is
+// finite. Branch-free so that it vectorises: the sum with an infinite
+// via[j] wraps (-fwrapv) and is then discarded.
+inline void relaxRow(int32_t* __restrict row, const int32_t* __restrict via, int32_t bound,
+                     uint32_t dim)
+{
+    for (uint32_t j = 0; j < dim; ++j) {
+        const int32_t sum = isFinite(via[j]) ? dbm_addFiniteFinite(bound, via[j]) : dbm_INFINITY;
+        row[j] = sum < row[j] ? sum : row[j];
+    }
+}
+
 // Closes through pivot k: every row i other than k, then its diagonal.
 inline bool closeThrough(int32_t* dbm, uint32_t dim, uint32_t k)
 {
     const int32_t* rowK = dbm + k * dim;
+    // A clock without a finite bound above the others (a freed or
+    // extrapolated one) lies on no shorter path: only the diagonals to check.
+    bool exits = false;
+    for (uint32_t j = 0; j < dim && !exits; ++j)
+        exits = j != k && isFinite(rowK[j]);
+    if (!exits) {
+        for (uint32_t i = 0; i < dim; ++i) {
+            if (i != k && dbm[i * dim + i] < dbm_LE_ZERO) {
+                markEmpty(dbm);
+                return false;
+            }
+        }
+        return true;
+    }
     for (uint32_t i = 0; i < dim; ++i) {
         if (i == k)
             continue;
         int32_t* rowI = dbm + i * dim;
         const int32_t ik = rowI[k];
-        if (isFinite(ik)) {
-            for (uint32_t j = 0; j < dim; ++j) {
-                if (isFinite(rowK[j])) {
-                    const int32_t sum = dbm_addFiniteFinite(ik, rowK[j]);
-                    if (sum < rowI[j])
-                        rowI[j] = sum;
-                }
-            }
-        }
+        if (isFinite(ik))
+            relaxRow(rowI, rowK, ik, dim);
         if (rowI[i] < dbm_LE_ZERO) {
             markEmpty(dbm);
             return false;
@@ -179,13 +198,8 @@ void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
     const int32_t c = dbm[i * dim + j];
     const int32_t* rowJ = dbm + j * dim;
     int32_t* rowI = dbm + i * dim;
-    for (uint32_t k = 0; k < dim; ++k) {
-        if (isFinite(rowJ[k])) {
-            const int32_t sum = dbm_addFiniteFinite(c, rowJ[k]);
-            if (sum < rowI[k])
-                rowI[k] = sum;
-        }
-    }
+    if (i != j)
+        relaxRow(rowI, rowJ, c, dim);
     for (uint32_t r = 0; r < dim; ++r) {
         int32_t* rowR = dbm + r * dim;
         if (!isFinite(rowR[i]))
@@ -194,13 +208,9 @@ void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
         if (v >= rowR[j])
             continue;
         rowR[j] = v;
-        for (uint32_t k = 0; k < dim; ++k) {
-            if (isFinite(rowJ[k])) {
-                const int32_t sum = dbm_addFiniteFinite(v, rowJ[k]);
-                if (sum < rowR[k])
-                    rowR[k] = sum;
-            }
-        }
+        // Row j relaxed through itself changes nothing on a consistent matrix.
+        if (r != j)
+            relaxRow(rowR, rowJ, v, dim);
     }
 }
 

@@ -9,14 +9,17 @@ using namespace mingraph;
 
 namespace {
 
-bool equalsCopy(const int32_t* dbm, uint32_t dim, const uint32_t* encoded, bool sixteen)
+template <bool sixteen>
+bool equalsCopy(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
-    uint32_t k = 0;
-    for (uint32_t i = 0; i < dim; ++i) {
-        for (uint32_t j = 0; j < dim; ++j) {
-            if (i != j && dbm[i * dim + j] != boundAt(encoded + 1, k++, sixteen))
-                return false;
-        }
+    const uint32_t* bounds = encoded + 1;
+    for (uint32_t t = 0; t + 1 < dim; ++t) {
+        const int32_t* cells = dbm + t * (dim + 1) + 1;
+        int differ = 0;
+        for (uint32_t c = 0; c < dim; ++c)
+            differ |= cells[c] != copyBound<sixteen>(bounds, t * dim + c);
+        if (differ)
+            return false;
     }
     return true;
 }
@@ -75,12 +78,12 @@ const AnalyzedEqualForm isAnalyzedEqualTo[8] = {
 
 bool mingraph_isEqualToCopy32(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
-    return equalsCopy(dbm, dim, encoded, false);
+    return equalsCopy<false>(dbm, dim, encoded);
 }
 
 bool mingraph_isEqualToCopy16(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
-    return equalsCopy(dbm, dim, encoded, true);
+    return equalsCopy<true>(dbm, dim, encoded);
 }
 
 bool mingraph_isEqualToMinBitMatrix32(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
@@ -111,13 +114,13 @@ bool mingraph_isEqualError(const int32_t*, uint32_t, const uint32_t*)
 bool mingraph_isAnalyzedDBMEqualToCopy32(const int32_t* dbm, uint32_t dim, uint32_t*,
                                          uint32_t*, const uint32_t* encoded)
 {
-    return equalsCopy(dbm, dim, encoded, false);
+    return equalsCopy<false>(dbm, dim, encoded);
 }
 
 bool mingraph_isAnalyzedDBMEqualToCopy16(const int32_t* dbm, uint32_t dim, uint32_t*,
                                          uint32_t*, const uint32_t* encoded)
 {
-    return equalsCopy(dbm, dim, encoded, true);
+    return equalsCopy<true>(dbm, dim, encoded);
 }
 
 bool mingraph_isAnalyzedDBMEqualToMinBitMatrix32(const int32_t* dbm, uint32_t dim,

@@ -3,6 +3,7 @@
 // compare them. Not part of the public interface: use dbm/mingraph.h.
 #include "dbm/constraints.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,23 @@ inline int32_t boundAt(const uint32_t* bounds, uint32_t k, bool sixteen)
     if (!sixteen)
         return static_cast<int32_t>(bounds[k]);
     return decode16(static_cast<uint16_t>(bounds[k >> 1] >> ((k & 1) * 16)));
+}
+
+// The k-th bound of a copy, read so that runs of them vectorise. A copy
+// holds the cells between two diagonal cells in runs of dim: bounds
+// t * dim .. t * dim + dim - 1 are the cells from t * (dim + 1) + 1 on.
+using Unit16 = uint16_t __attribute__((may_alias));
+static_assert(std::endian::native == std::endian::little, "16-bit bounds: the first in the low half");
+
+template <bool sixteen>
+inline int32_t copyBound(const uint32_t* bounds, uint32_t k)
+{
+    if constexpr (sixteen) {
+        const int32_t value = static_cast<int16_t>(reinterpret_cast<const Unit16*>(bounds)[k]);
+        return value == INFINITY_16 ? dbm_INFINITY : value;
+    } else {
+        return static_cast<int32_t>(bounds[k]);
+    }
 }
 
 // The parts of a minimal form.

@@ -8,13 +8,18 @@ using namespace mingraph;
 namespace {
 
 // Copies hold the off-diagonal cells of a closed zone: no closure needed.
-void readCopy(int32_t* dbm, uint32_t dim, const uint32_t* encoded, bool sixteen)
+template <bool sixteen>
+void readCopy(int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
-    uint32_t k = 0;
-    for (uint32_t i = 0; i < dim; ++i) {
-        for (uint32_t j = 0; j < dim; ++j)
-            dbm[i * dim + j] = i == j ? dbm_LE_ZERO : boundAt(encoded + 1, k++, sixteen);
+    const uint32_t* bounds = encoded + 1;
+    for (uint32_t t = 0; t + 1 < dim; ++t) {
+        dbm[t * (dim + 1)] = dbm_LE_ZERO;
+        int32_t* cells = dbm + t * (dim + 1) + 1;
+        for (uint32_t c = 0; c < dim; ++c)
+            cells[c] = copyBound<sixteen>(bounds, t * dim + c);
     }
+    if (dim > 0)
+        dbm[(dim - 1) * (dim + 1)] = dbm_LE_ZERO;
 }
 
 void readMinimal(int32_t* dbm, uint32_t dim, const uint32_t* encoded)
@@ -45,12 +50,12 @@ const ReadForm readFromMinDBM[8] = {
 
 void mingraph_readFromCopy32(int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
-    readCopy(dbm, dim, encoded, false);
+    readCopy<false>(dbm, dim, encoded);
 }
 
 void mingraph_readFromCopy16(int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
-    readCopy(dbm, dim, encoded, true);
+    readCopy<true>(dbm, dim, encoded);
 }
 
 void mingraph_readFromMinBitMatrix32(int32_t* dbm, uint32_t dim, const uint32_t* encoded)

@@ -7,30 +7,38 @@ using namespace mingraph;
 
 namespace {
 
+// Compares n cells with the stored bounds from k on: above when a cell is
+// looser than its stored bound, below when one is tighter.
+template <bool sixteen>
+inline void compareRun(const int32_t* cells, const uint32_t* bounds, uint32_t k, uint32_t n,
+                       bool& above, bool& below)
+{
+    int looser = 0, tighter = 0;
+    for (uint32_t t = 0; t < n; ++t) {
+        const int32_t stored = copyBound<sixteen>(bounds, k + t);
+        looser |= cells[t] > stored;
+        tighter |= cells[t] < stored;
+    }
+    above |= looser != 0;
+    below |= tighter != 0;
+}
+
 // Like dbm_relation over the off-diagonal cells; without a scratch matrix
 // only "every cell within the stored one" is asked (equality answers SUBSET).
-relation_t relationWithCopy(const int32_t* dbm, uint32_t dim, const uint32_t* encoded,
-                            bool exact, bool sixteen)
+// The answer settles run by run.
+template <bool sixteen>
+relation_t relationWithCopy(const int32_t* dbm, uint32_t dim, const uint32_t* encoded, bool exact)
 {
-    uint32_t k = 0;
-    bool subset = true, superset = exact;
-    for (uint32_t i = 0; i < dim; ++i) {
-        for (uint32_t j = 0; j < dim; ++j) {
-            if (i == j)
-                continue;
-            const int32_t stored = boundAt(encoded + 1, k++, sixteen);
-            const int32_t cell = dbm[i * dim + j];
-            if (cell > stored)
-                subset = false;
-            if (cell < stored)
-                superset = false;
-            if (!subset && !superset)
-                return DIFFERENT;
-        }
+    const uint32_t* bounds = encoded + 1;
+    bool above = false, below = !exact;
+    for (uint32_t t = 0; t + 1 < dim; ++t) {
+        compareRun<sixteen>(dbm + t * (dim + 1) + 1, bounds, t * dim, dim, above, below);
+        if (above && below)
+            return DIFFERENT;
     }
     if (!exact)
-        return subset ? SUBSET : DIFFERENT;
-    return relation_t((superset ? uint32_t(SUPERSET) : 0u) | (subset ? uint32_t(SUBSET) : 0u));
+        return above ? DIFFERENT : SUBSET;
+    return relation_t((below ? 0u : uint32_t(SUPERSET)) | (above ? 0u : uint32_t(SUBSET)));
 }
 
 // The zone lies in the encoded one when no stored bound is tighter.
@@ -47,6 +55,18 @@ relation_t relationWithMinimal(const int32_t* dbm, uint32_t dim, const uint32_t*
 {
     if (scratch == nullptr)
         return inclusionInMinimal(dbm, dim, encoded);
+    // Stored bounds are cells of the closed stored zone: one tighter and one
+    // looser than the zone's settle DIFFERENT without decoding (a closure).
+    const MinimalView view(encoded);
+    bool tighter = false, looser = false;
+    view.forEach([&](uint32_t i, uint32_t j, int32_t raw) {
+        const int32_t cell = dbm[i * dim + j];
+        tighter |= raw < cell;
+        looser |= raw > cell;
+        return !(tighter && looser);
+    });
+    if (tighter && looser)
+        return DIFFERENT;
     readFromMinDBM[codeOf(encoded[0])](scratch, dim, encoded);
     return dbm_relation(dbm, scratch, dim);
 }
@@ -73,13 +93,13 @@ relation_t specialRelation(const int32_t* dbm, uint32_t dim, uint32_t header, bo
 relation_t mingraph_relationWithCopy32(const int32_t* dbm, uint32_t dim,
                                        const uint32_t* encoded, int32_t* scratch)
 {
-    return relationWithCopy(dbm, dim, encoded, scratch != nullptr, false);
+    return relationWithCopy<false>(dbm, dim, encoded, scratch != nullptr);
 }
 
 relation_t mingraph_relationWithCopy16(const int32_t* dbm, uint32_t dim,
                                        const uint32_t* encoded, int32_t* scratch)
 {
-    return relationWithCopy(dbm, dim, encoded, scratch != nullptr, true);
+    return relationWithCopy<true>(dbm, dim, encoded, scratch != nullptr);
 }
 
 relation_t mingraph_relationWithMinBitMatrix32(const int32_t* dbm, uint32_t dim,
@@ -149,7 +169,8 @@ bool dbm_isUnpackedEqualToMinDBM(const int32_t* dbm, uint32_t dim, const int32_t
     if (code == 2 || code == 3)
         fatalInvalid("to compare with");
     if (code < 2)
-        return relationWithCopy(dbm, dim, encoded, true, is16(header)) == EQUAL;
+        return (is16(header) ? relationWithCopy<true>(dbm, dim, encoded, true)
+                             : relationWithCopy<false>(dbm, dim, encoded, true)) == EQUAL;
     readFromMinDBM[code](scratch, dim, encoded);
     return dbm_relation(dbm, scratch, dim) == EQUAL;
 }

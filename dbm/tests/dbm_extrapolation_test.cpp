@@ -179,6 +179,16 @@ TEST(DbmExtrapolationEdges, NoClosureWithoutAChange)
     m = input;
     dbm_extrapolateMaxBounds(m.data(), 3, withFree.data());
     EXPECT_EQ(m, (Matrix{1, 1, 1, 5, 1, 5, I, I, 1}));
+    // The same for every operator: cells that are unbounded already count as
+    // no change, and freeing x2 fills its column from column 0 alone.
+    for (const Operator& op : OPERATORS) {
+        Matrix unchanged(input);
+        op.apply(unchanged, 3, M, M);
+        EXPECT_EQ(unchanged, input) << op.name;
+        Matrix freed(input);
+        op.apply(freed, 3, withFree, withFree);
+        EXPECT_EQ(freed, (Matrix{1, 1, 1, 5, 1, 5, I, I, 1})) << op.name;
+    }
 }
 
 TEST(DbmExtrapolationEdges, RemovedUpperBoundIsRestoredByClosure)

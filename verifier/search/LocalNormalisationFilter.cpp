@@ -82,8 +82,15 @@ void LocalNormalisationFilter::prepare()
     });
     bounds.clear();
     bounds.reserve(table.size() * clockCount);
-    for (const std::vector<int>& v : table)
+    mentioned.clear();
+    mentionedFrom.assign(1, 0);
+    for (const std::vector<int>& v : table) {
         bounds.insert(bounds.end(), v.begin(), v.end());
+        for (unsigned k = 1; k < clockCount; ++k)
+            if (v[k] > dbm_MINUS_INFINITY)
+                mentioned.push_back({k, v[k]});
+        mentionedFrom.push_back(mentioned.size());
+    }
     scratch.assign(clockCount, dbm_MINUS_INFINITY);
 }
 
@@ -99,9 +106,10 @@ bool LocalNormalisationFilter::tryPut(GlobalState* state)
     scratch[0] = 0;
     std::fill(scratch.begin() + 1, scratch.end(), dbm_MINUS_INFINITY);
     for (unsigned p = 0; p < state->getProcessCount(); ++p) {
-        const int* local = &bounds[state->getLocationIndex(p) * clockCount];
-        for (unsigned k = 1; k < clockCount; ++k)
-            scratch[k] = std::max(scratch[k], local[k]);
+        const uint32_t location = state->getLocationIndex(p);
+        assert(location + 1 < mentionedFrom.size());
+        for (size_t e = mentionedFrom[location]; e < mentionedFrom[location + 1]; ++e)
+            scratch[mentioned[e].clock] = std::max(scratch[mentioned[e].clock], mentioned[e].bound);
     }
     UnpackedRegion* zone = state->getZone();
     uint32_t dim = zone->getDimension();
@@ -138,8 +146,15 @@ void LULocalNormalisationFilter::prepare()
                                    });
     bounds.clear();
     bounds.reserve(table.size() * clockCount);
-    for (const std::vector<Pair>& v : table)
+    mentioned.clear();
+    mentionedFrom.assign(1, 0);
+    for (const std::vector<Pair>& v : table) {
         bounds.insert(bounds.end(), v.begin(), v.end());
+        for (unsigned k = 1; k < clockCount; ++k)
+            if (v[k].first > dbm_MINUS_INFINITY || v[k].second > dbm_MINUS_INFINITY)
+                mentioned.push_back({k, v[k].first, v[k].second});
+        mentionedFrom.push_back(mentioned.size());
+    }
     lower.assign(clockCount, dbm_MINUS_INFINITY);
     upper.assign(clockCount, dbm_MINUS_INFINITY);
 }
@@ -157,10 +172,12 @@ bool LULocalNormalisationFilter::tryPut(GlobalState* state)
     std::fill(lower.begin() + 1, lower.end(), dbm_MINUS_INFINITY);
     std::fill(upper.begin() + 1, upper.end(), dbm_MINUS_INFINITY);
     for (unsigned p = 0; p < state->getProcessCount(); ++p) {
-        const std::pair<int, int>* local = &bounds[state->getLocationIndex(p) * clockCount];
-        for (unsigned k = 1; k < clockCount; ++k) {
-            lower[k] = std::max(lower[k], local[k].first);
-            upper[k] = std::max(upper[k], local[k].second);
+        const uint32_t location = state->getLocationIndex(p);
+        assert(location + 1 < mentionedFrom.size());
+        for (size_t e = mentionedFrom[location]; e < mentionedFrom[location + 1]; ++e) {
+            const Mentioned& m = mentioned[e];
+            lower[m.clock] = std::max(lower[m.clock], m.lower);
+            upper[m.clock] = std::max(upper[m.clock], m.upper);
         }
     }
     UnpackedRegion* zone = state->getZone();

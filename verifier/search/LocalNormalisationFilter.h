@@ -34,6 +34,16 @@ private:
     NormalisationInfo info;
     unsigned clockCount = 1;
     std::vector<int> bounds;  // clockCount entries per location, by global index
+    // The clocks a location mentions (bound above minus infinity, clock 0
+    // left out), location l's from mentionedFrom[l] to mentionedFrom[l + 1]:
+    // most locations mention few of the clocks.
+    struct Mentioned
+    {
+        unsigned clock;
+        int bound;
+    };
+    std::vector<Mentioned> mentioned;
+    std::vector<size_t> mentionedFrom;
     std::vector<int> scratch; // clockCount
 };
 
@@ -53,6 +63,15 @@ private:
     NormalisationInfo info;
     unsigned clockCount = 1;
     std::vector<std::pair<int, int>> bounds;
+    // As in LocalNormalisationFilter: clocks with either bound mentioned.
+    struct Mentioned
+    {
+        unsigned clock;
+        int lower;
+        int upper;
+    };
+    std::vector<Mentioned> mentioned;
+    std::vector<size_t> mentionedFrom;
     std::vector<int> lower; // scratch of clockCount
     std::vector<int> upper;
 };

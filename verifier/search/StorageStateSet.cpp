@@ -135,6 +135,19 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
         return OTHER;
     if (GlobalState::getDiscreteCostFunction() == nullptr)
     {
+        if (!reduce)
+        {
+            // Over copies the exact relation is one pass that stops once
+            // neither inclusion can hold.
+            const relation_t relation = zoneRelation(r, s, true);
+            if (relation & SUBSET)
+                return COVERS;
+            if (relation == SUPERSET)
+                replace(node);
+            return OTHER;
+        }
+        // Over minimal sets inclusion is tested on the stored bounds alone;
+        // only the exact relation may decode the stored zone.
         if (zoneRelation(r, s, false) == SUBSET)
             return COVERS;
         if (zoneRelation(r, s, true) == SUPERSET)
