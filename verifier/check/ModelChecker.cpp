@@ -11,6 +11,7 @@
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/StopSink.h"
 #include "verifier/check/TraceStopSink.h"
+#include "verifier/check/buildPath.h"
 #include "verifier/check/containsDeadlock.h"
 #include "verifier/model/ConstEdgeArray.h"
 #include "verifier/model/GlobalState.h"
@@ -333,6 +334,14 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
 
     const GlobalState* found = sink->getFound();
     return {found != nullptr, found != nullptr ? found->traceIndex : -1};
+}
+
+base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Pointer<Trace> trace,
+                                            base::Pointer<TCTLExpression> goal)
+{
+    assert(start != nullptr && trace && goal);
+    initialise();
+    return ::buildPath(configuration, start, trace, goal);
 }
 
 namespace {

@@ -4,12 +4,14 @@
 #include "base/Pointer.h"
 #include "modellang/system.h"
 #include "verifier/check/AbstractJob.h"
+#include "verifier/check/Path.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/model/TCTLExpression.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/search/FilterConfiguration.h"
 #include "verifier/search/NormalisationInfo.h"
 #include "verifier/search/ReachabilityFilter.h"
+#include "verifier/search/Trace.h"
 #include "verifier/search/TraceStore.h"
 
 // The record a reachability search is handed after it ran (STATISTICS).
@@ -98,6 +100,14 @@ public:
     // tells whether the property holds (no counterexample); the indices
     // are those of the counterexample.
     Witness leadsto(base::Pointer<TCTLExpression> condition);
+
+    // Replays the trace from start (copied, never changed) with this
+    // checker's filter configuration and answers the leaf of the first
+    // branch whose last state meets the goal. Throws Bug "Goal state does
+    // not satisfy property" when none does. Activates the model; start
+    // must be a state of its current compilation.
+    base::Pointer<Path> buildPath(const GlobalState* start, base::Pointer<Trace> trace,
+                                  base::Pointer<TCTLExpression> goal);
 
     // The search of the last job continued the previous one.
     bool isReused() const { return reused; }

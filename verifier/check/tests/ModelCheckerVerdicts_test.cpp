@@ -136,6 +136,16 @@ TEST_F(ModelCheckerVerdicts, HandWorkedTableUnderEverySetting)
                             EXPECT_EQ(traceLabels(*job->tail), row.trace);
                         }
                         EXPECT_GT(job->tail->getLength(), 0);
+
+                        // The trace leads from the initial state to a goal.
+                        base::Pointer<TCTLExpression> goal = checker->compileTCTLExpression(job);
+                        if (!existential)
+                            goal = goal->negate();
+                        GlobalState* start = checker->getInitial();
+                        base::Pointer<Path> leaf;
+                        EXPECT_NO_THROW(leaf = checker->buildPath(start, job->tail, goal));
+                        EXPECT_TRUE(leaf && leaf->link()->state->discEqual(start));
+                        start->release();
                     }
                     // Running first, the verdict last, nothing in between.
                     if (verdict.size() == 1) {

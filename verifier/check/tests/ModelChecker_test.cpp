@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "verifier/check/CheckerExceptions.h"
+#include "verifier/check/CostFunctions.h"
 #include "verifier/check/containsDeadlock.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/handModels.h"
@@ -255,6 +256,35 @@ public:
     void getInitialState(GlobalState*) override { throw Bug("no start state"); }
 };
 
+// Records how many statuses had arrived when the trace came.
+class OrderJob : public RecordingJob
+{
+public:
+    using RecordingJob::RecordingJob;
+    void setTrace(base::Pointer<Trace> tail, base::Pointer<Trace> cycle) override
+    {
+        statusesBeforeTrace = static_cast<int>(statuses.size());
+        RecordingJob::setTrace(tail, cycle);
+    }
+    int statusesBeforeTrace = -1;
+};
+
+TEST_F(ModelCheckerTest, TraceComesBeforeTheVerdict)
+{
+    VerificationOptions options;
+    options.trace = 1;
+    ModelChecker* checker = this->checker(handmodels::simple(), options);
+    ASSERT_NE(checker, nullptr);
+    RecordingJob* parsed = job(checker, "A[] P.A");
+    ASSERT_NE(parsed, nullptr);
+    base::Pointer<OrderJob> j(new OrderJob(parsed->type, parsed->expression));
+    checker->modelCheck(j.get());
+    EXPECT_EQ(j->traceCalls, 1);
+    EXPECT_EQ(j->statusesBeforeTrace, 1);
+    EXPECT_EQ(j->statuses, (std::vector<AbstractJob::status_t>{AbstractJob::RUNNING,
+                                                                AbstractJob::NOT_SATISFIED}));
+}
+
 TEST_F(ModelCheckerTest, FatalConditionEndsTheCheckWithoutVerdict)
 {
     VerificationOptions options;
@@ -354,6 +384,16 @@ TEST_F(ModelCheckerTest, ShortestAndFastestTraces)
             ASSERT_TRUE(lastJob()->tail);
             EXPECT_EQ(traceLabels(*lastJob()->tail),
                       (std::vector<std::string>{"0 2", "0 3", "0 4"}));
+            // Replayed, the route reaches G after 3 time units, not 5.
+            RecordingJob* found = lastJob();
+            GlobalState* start = fastest->getInitial();
+            base::Pointer<Path> leaf =
+                fastest->buildPath(start, found->tail, fastest->compileTCTLExpression(found));
+            start->release();
+            ASSERT_TRUE(leaf);
+            EXPECT_EQ(CostFunctions::tauCost(leaf->state), 3);
+            // The path's states go back to the pool before the system goes.
+            leaf = nullptr;
             systems.clear();
         }
     }
