@@ -153,43 +153,6 @@ TEST_F(Parts, UnboundednessNeedsDelayAndNoUpperBound)
     }
 }
 
-// Counts what a DBM passed list is asked.
-struct PassedCounts
-{
-    int stored = 0;
-    int covered = 0;
-};
-PassedCounts counts;
-
-class CountingPassedList : public PassedList
-{
-public:
-    CountingPassedList() : inner(createDBMPassedList()) {}
-    void prepare() override { inner->prepare(); }
-    void unprepare() override { inner->unprepare(); }
-    void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
-    bool tryPut(GlobalState* s) override
-    {
-        ++counts.stored;
-        return inner->tryPut(s);
-    }
-    void clear() override { inner->clear(); }
-    bool lookup(GlobalState* s) const override
-    {
-        const bool known = inner->lookup(s);
-        counts.covered += known ? 1 : 0;
-        return known;
-    }
-
-private:
-    std::unique_ptr<PassedList> inner;
-};
-
-PassedList* countingList()
-{
-    return new CountingPassedList();
-}
-
 PassedWaitingList* queueList()
 {
     return createSimplePassedWaitingList(QUEUE_ORDER, 0);
@@ -209,15 +172,15 @@ TEST_F(Parts, ExploredStatesAreNotExpandedAgainFromALaterRoot)
     ASSERT_NE(system, nullptr);
     for (int order = 0; order <= 1; ++order) {
         SCOPED_TRACE(order);
-        counts = PassedCounts();
+        live::passedCounts = live::PassedCounts();
         live::CheckOptions options;
         options.order = order;
-        options.passedList = &countingList;
+        options.passedList = &live::countingPassedList;
         const live::CheckOutcome outcome = live::check(*system, "(P.B || P.C) --> P.E", options);
         EXPECT_EQ(outcome.verdict, 'T');
         // B and C (in either order) and D once.
-        EXPECT_EQ(counts.stored, 3);
-        EXPECT_EQ(counts.covered, 1);
+        EXPECT_EQ(live::passedCounts.stored, 3);
+        EXPECT_EQ(live::passedCounts.covered, 1);
     }
 }
 
@@ -264,7 +227,7 @@ TEST_F(Parts, LeadsToLetsGoOfTheReachabilitySearch)
     {
         std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reach.get(), configuration));
         checker->setSink(&reports);
-        checker->setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(&countingList));
+        checker->setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(&live::countingPassedList));
         checker->setProperty(pipeline::SYSTEM, system->getSystem().get());
         checker->setProperty(pipeline::TRACESTORE, nullptr);
         checker->setProperty(pipeline::EXPRESSION, condition.get());

@@ -129,8 +129,14 @@ private:
 // those that once showed a fault: 495 (an instant piece of a condition
 // whose transitions open only after a delay) and 4904 (a reset that hides
 // the invariant bounding the way to a guard).
+// The checked build with sanitizers runs a few of them.
+#ifdef NDEBUG
 constexpr unsigned SMALL_MODELS = 800;
 constexpr unsigned LARGE_MODELS = 100;
+#else
+constexpr unsigned SMALL_MODELS = 50;
+constexpr unsigned LARGE_MODELS = 8;
+#endif
 constexpr unsigned REGRESSIONS[] = {495, 4904};
 
 class Oracle : public ModelFixture

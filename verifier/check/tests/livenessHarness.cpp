@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "verifier/check/LeadsToChecker.h"
@@ -110,7 +111,38 @@ void releaseAll(std::vector<GlobalState*>& states)
     states.clear();
 }
 
+class CountingPassedList : public PassedList
+{
+public:
+    CountingPassedList() : inner(createDBMPassedList()) {}
+    void prepare() override { inner->prepare(); }
+    void unprepare() override { inner->unprepare(); }
+    void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
+    bool tryPut(GlobalState* s) override
+    {
+        ++passedCounts.stored;
+        return inner->tryPut(s);
+    }
+    void clear() override { inner->clear(); }
+    bool lookup(GlobalState* s) const override
+    {
+        const bool known = inner->lookup(s);
+        passedCounts.covered += known ? 1 : 0;
+        return known;
+    }
+
+private:
+    std::unique_ptr<PassedList> inner;
+};
+
 } // namespace
+
+PassedCounts passedCounts;
+
+PassedList* countingPassedList()
+{
+    return new CountingPassedList();
+}
 
 PassedList* (*passedListOf(int representation))()
 {

@@ -44,6 +44,17 @@ PassedList* (*passedListOf(int representation))();
 // The convex-hull passed list as such.
 PassedList* convexHullList();
 
+// What the lists of countingPassedList were asked since the counts were
+// last reset: states stored, and lookups that found the state covered.
+struct PassedCounts
+{
+    int stored = 0;
+    int covered = 0;
+};
+extern PassedCounts passedCounts;
+// A DBM passed list that counts into passedCounts.
+PassedList* countingPassedList();
+
 // Parses and checks one E[], A<> or --> property on the active system.
 CheckOutcome check(TavrinSystem& system, const std::string& property, const CheckOptions& options);
 
