@@ -31,12 +31,14 @@ using Rel = fixture::ClockConstraint::Relation;
 //   loop -(x3 == 3, x3 = 0)-> loop
 //   loop -(x4 == 3, x4 = 0)-> loop
 //   loop -(x1 - x2 < 1, x3 - x4 > 1)-> goal
+//   loop -(x1 - x2 >= 1, x3 - x4 > 1)-> twin
 //
 // Concretely: leaving start at time t in (0, 2) gives x1 = x3 = t and
 // x2 = x4 = 0. x1 and x2 are never reset again, so x1 - x2 = t for ever. The
 // invariants force x3 to be reset at times 3, 6, ... and x4 at times 3 + t,
 // 6 + t, ..., so x3 - x4 is t or t - 3. The goal needs t < 1 together with
-// t > 1 or t > 4: no run reaches it.
+// t > 1 or t > 4: no run reaches it. The twin is reached with t in (1, 2)
+// once x4 has been reset: it shows that no piece of a zone is lost.
 //
 // The zone keeps x1 - x2 = x3 - x4 only through x1 - x3 = x2 - x4 = 3n after
 // n rounds. The maximal constants are x1: 1 (the difference), x2: 2, x3: 3,
@@ -44,9 +46,10 @@ using Rel = fixture::ClockConstraint::Relation;
 // widens both offsets to x1 - x3 > 1 and x2 - x4 > 2, after which x1 - x2 and
 // x3 - x4 each range over (0, 2) independently and the goal guard is met.
 // Cut along x1 - x2 < 1 and x3 - x4 > 1 first, each piece lies on one side
-// of both and keeps that side through the widening: no piece meets both.
-constexpr int START = 0, LOOP = 1, GOAL = 2;
-constexpr int SETUP_EDGE = 0, RESET_X3 = 1, RESET_X4 = 2, GOAL_EDGE = 3;
+// of both and keeps that side through the widening: no piece meets both,
+// and the piece with x1 - x2 >= 1 still meets the twin's guard.
+constexpr int START = 0, LOOP = 1, GOAL = 2, TWIN = 3;
+constexpr int SETUP_EDGE = 0, RESET_X3 = 1, RESET_X4 = 2, GOAL_EDGE = 3, TWIN_EDGE = 4;
 
 NetworkSpec shiftedDifferences()
 {
@@ -61,6 +64,7 @@ NetworkSpec shiftedDifferences()
                          {{x3, NO_CLOCK, Rel::LessEqual, 3}, {x4, NO_CLOCK, Rel::LessEqual, 3}}),
               LOOP);
     EXPECT_EQ(p.location("goal"), GOAL);
+    EXPECT_EQ(p.location("twin"), TWIN);
     fixture::EdgeSpec& setup = p.edge(START, LOOP);
     setup.clockGuard = {{x2, NO_CLOCK, Rel::Greater, 0}, {x2, NO_CLOCK, Rel::Less, 2}};
     setup.resets = {{x2}, {x4}};
@@ -71,6 +75,7 @@ NetworkSpec shiftedDifferences()
     resetX4.clockGuard = {{x4, NO_CLOCK, Rel::Equal, 3}};
     resetX4.resets = {{x4}};
     p.edge(LOOP, GOAL).clockGuard = {{x1, x2, Rel::Less, 1}, {x3, x4, Rel::Greater, 1}};
+    p.edge(LOOP, TWIN).clockGuard = {{x1, x2, Rel::GreaterEqual, 1}, {x3, x4, Rel::Greater, 1}};
     return n;
 }
 
@@ -103,6 +108,7 @@ private:
 pipeline::Connectable* createPlainMaxBoundsFilter() { return new PlainMaxBoundsFilter; }
 
 bool atGoal(const GlobalState* state) { return state->getLocation(0)->localIndex == GOAL; }
+bool atTwin(const GlobalState* state) { return state->getLocation(0)->localIndex == TWIN; }
 
 enum class Extrapolation { Difference, Local, LowerUpper, PlainMaxBounds };
 
@@ -141,7 +147,7 @@ class DiagonalSoundnessTest : public testing::TestWithParam<ExtrapolationCase>
 {
 };
 
-TEST_P(DiagonalSoundnessTest, GoalReachedOnlyWhereExtrapolationIgnoresDifferences)
+TEST_P(DiagonalSoundnessTest, TwinAlwaysReachedGoalOnlyWithoutDifferences)
 {
     const ExtrapolationCase& extrapolation = GetParam();
     FilterConfiguration configuration;
@@ -156,6 +162,11 @@ TEST_P(DiagonalSoundnessTest, GoalReachedOnlyWhereExtrapolationIgnoresDifference
             harness::SearchOptions options;
             options.representation = representation;
             options.order = order;
+            harness::Search twin(compiled, options, harness::goal(atTwin), configuration);
+            twin.sink.stopWhen = atTwin;
+            twin.run();
+            EXPECT_FALSE(twin.sink.seen.empty());
+
             harness::Search search(compiled, options, harness::goal(atGoal), configuration);
             search.sink.stopWhen = atGoal;
             search.run();
@@ -175,8 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ExtrapolationCase>& info) { return info.param.name; });
 
 // The runs on exact zones: the loop can only alternate x3 and x4 resets,
-// x3 first; after any number of them the goal edge is disabled.
-TEST(DiagonalSoundnessRuns, NoRunOfTheLoopEnablesTheGoal)
+// x3 first; after any number of them the goal edge is disabled and the
+// twin enabled exactly when x4 has been reset as often as x3.
+TEST(DiagonalSoundnessRuns, NoRunOfTheLoopEnablesTheGoalSomeEnableTheTwin)
 {
     const NetworkSpec network = shiftedDifferences();
     oracle::ReferenceExplorer reference(network);
@@ -191,6 +203,11 @@ TEST(DiagonalSoundnessRuns, NoRunOfTheLoopEnablesTheGoal)
         std::vector<oracle::Step> toGoal = run;
         toGoal.push_back({{0, GOAL_EDGE}});
         EXPECT_FALSE(reference.replay(toGoal).has_value());
+        std::vector<oracle::Step> toTwin = run;
+        toTwin.push_back({{0, TWIN_EDGE}});
+        // x3 - x4 > 1 holds only after x4 has caught up, as often as x3.
+        const std::optional<oracle::Discrete> twin = reference.replay(toTwin, &why);
+        EXPECT_EQ(twin.has_value(), resets % 2 == 0) << why;
         std::vector<oracle::Step> outOfTurn = run;
         outOfTurn.push_back({{0, resets % 2 == 0 ? RESET_X4 : RESET_X3}});
         EXPECT_FALSE(reference.replay(outOfTurn).has_value());
