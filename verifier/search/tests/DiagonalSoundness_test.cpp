@@ -38,10 +38,11 @@ using Rel = fixture::ClockConstraint::Relation;
 // invariants force x3 to be reset at times 3, 6, ... and x4 at times 3 + t,
 // 6 + t, ..., so x3 - x4 is t or t - 3. The goal needs t < 1 together with
 // t > 1 or t > 4: no run reaches it. The twin is reached with t in (1, 2)
-// once x4 has been reset: it shows that no piece of a zone is lost.
+// whenever x4 has been reset as often as x3: it shows that no piece of a
+// zone is lost.
 //
 // The zone keeps x1 - x2 = x3 - x4 only through x1 - x3 = x2 - x4 = 3n after
-// n rounds. The maximal constants are x1: 1 (the difference), x2: 2, x3: 3,
+// n full rounds. The maximal constants are x1: 1 (the difference), x2: 2, x3: 3,
 // x4: 3; from the first round on 3n exceeds those of x1 and x2, so Extra_M
 // widens both offsets to x1 - x3 > 1 and x2 - x4 > 2, after which x1 - x2 and
 // x3 - x4 each range over (0, 2) independently and the goal guard is met.
@@ -172,8 +173,12 @@ TEST_P(DiagonalSoundnessTest, TwinAlwaysReachedGoalOnlyWithoutDifferences)
             search.run();
             // The sink sees the goal states only.
             EXPECT_EQ(!search.sink.seen.empty(), extrapolation.reaches);
-            // At least start, the loop at entry and after each kind of reset.
-            EXPECT_GE(search.filter().getPassedWaitingList()->getNumberOfStates(), 4);
+            // Not reaching it, the search went round the loop: start, the
+            // loop at entry, after a reset of x3 and after one of x4.
+            if (!extrapolation.reaches)
+            {
+                EXPECT_GE(search.filter().getPassedWaitingList()->getNumberOfStates(), 4);
+            }
         }
 }
 
