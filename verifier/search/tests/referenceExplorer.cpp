@@ -34,7 +34,11 @@ ReferenceExplorer::ReferenceExplorer(const fixture::NetworkSpec& network)
     auto raise = [this](const std::vector<ClockConstraint>& constraints) {
         for (const ClockConstraint& c : constraints)
         {
-            assert(c.y == fixture::NO_CLOCK && "diagonal-free models only");
+            if (c.y != fixture::NO_CLOCK)
+            {
+                differences = true;
+                continue;
+            }
             const int32_t bound = std::abs(c.bound);
             maxBounds[zoneIndex(c.x)] = std::max(maxBounds[zoneIndex(c.x)], bound);
         }
@@ -149,6 +153,7 @@ Discrete ReferenceExplorer::initialDiscrete() const
 
 void ReferenceExplorer::explore()
 {
+    assert(!differences && "Extra_M widens across clock differences");
     Discrete initial = initialDiscrete();
     Zone zone(dim * dim);
     dbm_zero(zone.data(), dim, dim);

@@ -42,7 +42,8 @@ class ReferenceExplorer
 public:
     explicit ReferenceExplorer(const fixture::NetworkSpec& network);
 
-    // Explores everything reachable from the initial state.
+    // Explores everything reachable from the initial state. Diagonal-free
+    // networks only: Extra_M may widen a zone across a clock difference.
     void explore();
 
     // Zones stored at the end, over all discrete parts.
@@ -52,14 +53,14 @@ public:
     bool reaches(const std::function<bool(const Discrete&)>& goal) const;
 
     // Runs the steps from the initial state on exact zones (no freeing, no
-    // extrapolation). Each step must be a transition of the network from
-    // the state reached: an internal edge alone, a sender with one receiver
-    // of another process, or a broadcast sender with exactly one of the
-    // enabled receiving edges of every other process that has one; sources
-    // and integer guards hold, the committed rule allows it, the clock
-    // guards meet the zone, the assignments stay in range and the
-    // invariants after the delay leave a valuation. The discrete part
-    // reached, or nothing with the reason in *why.
+    // extrapolation, so clock differences are fine). Each step must be a
+    // transition of the network from the state reached: an internal edge
+    // alone, a sender with one receiver of another process, or a broadcast
+    // sender with exactly one of the enabled receiving edges of every other
+    // process that has one; sources and integer guards hold, the committed
+    // rule allows it, the clock guards meet the zone, the assignments stay
+    // in range and the invariants after the delay leave a valuation. The
+    // discrete part reached, or nothing with the reason in *why.
     std::optional<Discrete> replay(const std::vector<Step>& steps, std::string* why = nullptr) const;
 
 private:
@@ -90,6 +91,7 @@ private:
     const fixture::NetworkSpec& network;
     uint32_t dim;
     std::vector<int32_t> maxBounds;
+    bool differences = false;  // a guard or invariant compares two clocks
     // Per process and local location, a mask of the clocks read before reset.
     std::vector<std::vector<std::vector<bool>>> active;
     std::map<Discrete, std::vector<Zone>> passed;
