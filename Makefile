@@ -1,8 +1,14 @@
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_TIME ?= 300
+FUZZ_TARGETS = model_document declarations state_text command_stream property
+# The peer checker of the benchmark table (rows without it when absent).
+PEER ?= /tmp/peer/tchecker/build/src/tck-reach
 
-.PHONY: all deps configure build test test-release test-sanitize demo clean
+.PHONY: all deps configure build test test-release test-sanitize demo bench fuzz clean
 
 all: build
 
@@ -31,5 +37,26 @@ test: test-release test-sanitize
 demo: build
 	@tools/demo.sh $(BUILD)/server/server examples/session.txt
 
+# The benchmark table in bench/results.md (Release tree, one core per row).
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target verify server
+	PYTHONDONTWRITEBYTECODE=1 python3 bench/run_bench.py $(BUILD)/bench/verify --peer $(PEER)
+
+# libFuzzer targets built with clang, ASan and UBSan; each runs FUZZ_TIME
+# seconds from its corpus in fuzz/corpus/. New inputs go to
+# $(FUZZ_BUILD)/work/, faults to $(FUZZ_BUILD)/artifacts/<target>/.
+fuzz:
+	@command -v clang++ >/dev/null || { [ "$$(id -u)" -eq 0 ] && apt-get install -y -qq clang; } || \
+	  { echo "fuzz: clang is missing (run as root to install it)" >&2; exit 1; }
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target fuzz_$(t))
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/work/$$t $(FUZZ_BUILD)/artifacts/$$t; \
+	  echo "fuzz_$$t: $(FUZZ_TIME) s"; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$t $(FUZZ_BUILD)/work/$$t fuzz/corpus/$$t \
+	    -max_total_time=$(FUZZ_TIME) -timeout=20 -rss_limit_mb=3000 \
+	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t/ -print_final_stats=1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

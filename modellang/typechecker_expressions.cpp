@@ -103,11 +103,29 @@ bool TypeChecker::isSideEffectFree(const expression_t& e) const
     return !e.changesVariable(persistentVariables.get());
 }
 
+namespace {
+
+// A process member that is one of its locations.
+bool isLocationReference(const expression_t& dot)
+{
+    const type_t owner = dot[0].getType();
+    if (owner.getBase() != type_t::PROCESS || dot.getIndex() < 0) return false;
+    const frame_t members = owner.getFrame();
+    return dot.getIndex() < members.getSize() &&
+           members[dot.getIndex()].getType().getBase() == type_t::LOCATION;
+}
+
+} // namespace
+
 bool TypeChecker::isLHSValue(const expression_t& root) const
 {
     expression_t e = root;
     while (!e.empty()) {
         const kind_t kind = e.getKind();
+        if (kind == DOT && isLocationReference(e)) {
+            // P.A in a property reads where P is; nothing can write it.
+            return false;
+        }
         if (isAssignment(kind) || kind == PREINCREMENT || kind == PREDECREMENT ||
             kind == ARRAY_INDEX || kind == DOT) {
             e = e[0];

@@ -4,6 +4,7 @@
 #include "server/modelcommands.h"
 #include "server/options.h"
 #include "server/simulation.h"
+#include "server/verification.h"
 #include "server/verifierguard.h"
 
 #include <cstring>
@@ -20,6 +21,7 @@ const Command commands[] = {
     {"getInitialState", &guarded<&processInitial>},
     {"getTransitions", &guarded<&processTransitions>},
     {"startState", &guarded<&processStartState>},
+    {"modelCheck", &guarded<&processModelCheck>},
 };
 
 } // namespace

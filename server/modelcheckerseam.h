@@ -1,20 +1,17 @@
 #pragma once
-// How the server builds the model checker it keeps over its model. The
-// checker's own class does not exist yet; until it does, the activated
-// system stands in for it: building it compiles and activates the model,
-// which is what the model commands and the state reader need.
+// How the server builds the model checker it keeps over its model.
 
 #include "base/Pointer.h"
 #include "modellang/system.h"
-#include "verifier/check/TavrinSystem.h"
+#include "verifier/check/ModelChecker.h"
 #include "verifier/model/VerificationOptions.h"
 
-using ModelCheckerHandle = base::Pointer<TavrinSystem>;
+using ModelCheckerHandle = base::Pointer<ModelChecker>;
 
 /// A checker over `model` (error-free, outliving the checker) for the
 /// options: "#tau" for fastest traces, "#depth" for shortest ones, "#passed
 /// mode" when bit 4 of the representation is set. The model is active on
-/// return. Compilation and activation failures pass to the caller, with no
-/// model active.
+/// return. Compilation, activation and option failures pass to the caller,
+/// with no model active.
 ModelCheckerHandle createModelChecker(ORKA::TimedAutomataSystem* model,
                                       const VerificationOptions& options);

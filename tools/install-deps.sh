@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when some are missing and we are root.
 set -euo pipefail
-packages=(cmake g++ make bison flex libxml2-dev libgtest-dev pkg-config)
+packages=(cmake g++ make bison flex libxml2-dev libgtest-dev pkg-config python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -7,6 +7,7 @@
 
 #include "modellang/parser.h"
 #include "verifier/check/TavrinSystem.h"
+#include "verifier/check/checkerReset.h"
 #include "verifier/model/testreset.h"
 
 std::string modelS(const std::string& instantiation, const std::string& system,
@@ -47,6 +48,7 @@ HandlerRun runHandler(CommandHandler handler, const std::string& input)
 void ServerFixture::resetAll()
 {
     resetServerState();
+    resetCheckerGlobals();
     TavrinSystem::resetActive();
     resetVerifierGlobals();
     resetParserState();

@@ -124,7 +124,10 @@ bool DeadlockDetector::subtract(Transition* item)
             probeYields = system->evalInvariant(successor);
         } else if (remaining.handle() != cddfalse && system->evalInvariant(successor)) {
             UnpackedRegion* zone = successor->getZone();
-            if (system->stepBack(current, item->second, zone)) {
+            // Only the valuations the delay from the current zone reaches
+            // within the invariants: stepping back over a reset forgets the
+            // clock's bounds.
+            if (system->stepBack(current, item->second, zone) && zone->intersect(delayedZone)) {
                 if (mayDelay(current))
                     dbm_down(zone->getMatrix(), zone->getDimension());
                 cutOut(zone);
@@ -150,8 +153,6 @@ bool DeadlockDetector::deadlocked()
     assert(current != nullptr && system && negated);
     guarded.clear();
     freeTransition = false;
-    if (enumerator->tryPut(current))
-        return false;
 
     GlobalState* delayed = current->copy();
     try {
@@ -159,11 +160,20 @@ bool DeadlockDetector::deadlocked()
             delayed->delayAction();
             system->evalInvariant(delayed);
         }
+        // The transitions of the delayed zone: a piece of a condition that
+        // is not convex may be a single instant whose transitions open only
+        // after a delay.
+        if (enumerator->tryPut(delayed)) {
+            delayed->release();
+            return false;
+        }
         remaining = current->getZone()->asCDD();
+        delayedZone = delayed->getZone();
         for (ConstEdgeArray edges : guarded) {
             Transition replay(delayed->copy(), edges);
             successors->tryPut(&replay);
         }
+        delayedZone = nullptr;
         remaining = cdd_reduce(remaining);
         if (remaining.handle() == cddfalse) {
             delayed->release();
@@ -192,6 +202,7 @@ bool DeadlockDetector::deadlocked()
         remaining = cddfalse;
         return some;
     } catch (...) {
+        delayedZone = nullptr;
         if (delayed != nullptr)
             delayed->release();
         releasePieces();

@@ -15,7 +15,8 @@
 // Finds the states of a liveness search in which part of the zone can never
 // take a transition while the condition keeps holding for every delay still
 // allowed: such a state ends a path on which the condition holds for ever.
-// The enabled transitions are enumerated once; one that needs no clock at
+// The transitions enabled from the zone delayed as far as the invariants let
+// it are enumerated once; one that needs no clock at
 // all (no clock guard, no clock in its targets' invariants, no clock
 // written) and yields a successor ends the test. The others are replayed
 // from a delayed copy and cut what they lead on from out of the zone, as
@@ -60,6 +61,8 @@ private:
     pipeline::Sink<GlobalState>* enumerator = nullptr;
     cdd remaining;
     GlobalState* current = nullptr;
+    // The zone of the delayed copy while its transitions are replayed.
+    const UnpackedRegion* delayedZone = nullptr;
     std::vector<ConstEdgeArray> guarded; // interned, in enumeration order
     bool freeTransition = false;
     // A clock-free transition is being tried; subtract only notes whether

@@ -194,4 +194,85 @@ TEST_P(Detector, ReportsExactlyTheOracleWitnesses)
 INSTANTIATE_TEST_SUITE_P(Models, Detector, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Zones the liveness search hands over that are not closed under delay (a
+// piece of a condition that is not convex can be one instant), and clocks
+// whose bounds a reset hides from the step back.
+struct ZoneCase
+{
+    const char* name;
+    std::vector<XmlTemplate> processes;
+    std::vector<int> low, high; // the box, then delayed when `delayed`
+    bool delayed;
+    bool reported;
+};
+
+std::ostream& operator<<(std::ostream& out, const ZoneCase& c)
+{
+    return out << c.name;
+}
+
+class DetectorZones : public ModelFixture, public ::testing::WithParamInterface<ZoneCase>
+{
+};
+
+XmlTemplate named(const char* name, std::vector<XmlLocation> locations, std::vector<XmlEdge> edges)
+{
+    XmlTemplate t = process(std::move(locations), std::move(edges));
+    t.name = name;
+    return t;
+}
+
+const ZoneCase zoneCases[] = {
+    // x == 1 may delay into the guard x > 1 before the invariant x <= 2 ends.
+    {"InstantBeforeItsGuard",
+     {named("P", {{"A", "x <= 2"}, {"B", ""}}, {{"A", "B", "x > 1", "", ""}})}, {1}, {1}, false,
+     false},
+    {"InstantBeyondItsGuard",
+     {named("P", {{"A", "x <= 2"}, {"B", ""}}, {{"A", "B", "x < 1", "", ""}})}, {1}, {1}, false,
+     true},
+    // y > 2 comes only while x < 3 where y is within 1 of x; the loop resets
+    // x, so the step back alone would not see that bound.
+    {"ResetHidesTheInvariant",
+     {named("P", {{"A", "x < 3"}}, {{"A", "A", "x > 2 && y > 2", "", "x = 0"}})}, {0, 0}, {2, 0},
+     true, true},
+    {"ResetWithEveryValuationReachingTheGuard",
+     {named("P", {{"A", "x < 3"}}, {{"A", "A", "x > 2 && y > 2", "", "x = 0"}})}, {0, 0}, {0, 0},
+     true, false},
+};
+
+TEST_P(DetectorZones, ReportsWhatNoDelayLeadsOutOf)
+{
+    const ZoneCase& c = GetParam();
+    TavrinSystem* system = activate(xmlModel("clock x, y;", c.processes, "system P;"));
+    ASSERT_NE(system, nullptr);
+    base::Pointer<PropertyBuilder> builder = system->getPropertyBuilder();
+    builder->parse("E<> true");
+    ASSERT_FALSE(builder->hasErrors());
+    base::Pointer<TCTLExpression> condition = builder->getProperties().front().condition;
+    RecordingReports sink;
+    DeadlockDetector detector;
+    detector.setProperty(pipeline::SYSTEM, system->getSystem().get());
+    detector.setProperty(pipeline::EXPRESSION, condition.get());
+    detector.setSink(&sink);
+    detector.prepare();
+    GlobalState* s = system->getInitial();
+    std::vector<int> low = c.low, high = c.high;
+    low.resize(2, 0);
+    high.resize(2, 0);
+    ASSERT_TRUE(setBox(s, low, high));
+    if (c.delayed) {
+        s->delayAction();
+        ASSERT_TRUE(system->getSystem()->evalInvariant(s));
+    }
+    s->traceIndex = 3;
+    Transition item(s, ConstEdgeArray::empty());
+    EXPECT_TRUE(detector.tryPut(&item));
+    detector.unprepare();
+    s->release();
+    EXPECT_EQ(sink.reports.size(), c.reported ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, DetectorZones, ::testing::ValuesIn(zoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

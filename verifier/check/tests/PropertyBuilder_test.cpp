@@ -240,4 +240,22 @@ TEST_F(PropertyBuilderFixture, KindsOutsideTheQuantifiersAreBugs)
     EXPECT_TRUE(builder->getExpressions().empty());
 }
 
+// A location reference reads where a process is: a property that writes
+// one is refused by the type checker instead of reaching the compiled
+// condition, which cannot write it.
+TEST_F(PropertyBuilderFixture, LocationsAreNoAssignmentTargets)
+{
+    for (const char* text : {"E<> Proc.B = 1", "E<> Proc.B++", "A[] (Proc.B += 1) == 0",
+                             "E<> --Proc.B", "E<> (i == 0 ? Proc.A : Proc.B) = 1"}) {
+        builder->parse(text);
+        ASSERT_TRUE(builder->hasErrors()) << text;
+        EXPECT_EQ(builder->getErrors().getErrors().front().msg, "Left hand side value expected")
+            << text;
+        EXPECT_TRUE(records().empty()) << text;
+    }
+    // Reading a location stays a property.
+    builder->parse("E<> Proc.B == 1");
+    EXPECT_FALSE(builder->hasErrors());
+}
+
 } // namespace

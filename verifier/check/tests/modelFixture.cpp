@@ -4,6 +4,7 @@
 
 #include "modellang/loading.h"
 #include "modellang/parser.h"
+#include "verifier/check/checkerReset.h"
 #include "verifier/model/testreset.h"
 
 namespace {
@@ -76,6 +77,7 @@ std::string xmlModel(const std::string& declarations, const std::vector<XmlTempl
 
 void ModelFixture::resetGlobals()
 {
+    resetCheckerGlobals();
     TavrinSystem::resetActive();
     resetVerifierGlobals();
     resetParserState();

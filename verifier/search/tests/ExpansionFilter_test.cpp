@@ -1,12 +1,20 @@
 // Searching a kept list again: the states the first search did not store
 // are regenerated, each once, and the answers match a fresh search.
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/Process.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/search/ExpansionFilter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/tests/searchHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <exception>
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +118,98 @@ TEST(ExpansionFilterTest, WithoutReductionTheKeptStatesAreAll)
     kept.resume();
     EXPECT_EQ(kept.sink.seen.size(), 16u);
     EXPECT_EQ(distinct(kept.sink.seen).size(), 16u);
+}
+
+// Runs body on a thread whose stack holds nesting far past the limit, so
+// that the limit, not the stack, ends it; rethrows what body threw.
+void onLargeStack(const std::function<void()>& body)
+{
+    struct Call
+    {
+        const std::function<void()>* body;
+        std::exception_ptr failure;
+    } call{&body, nullptr};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, size_t(4) << 30), 0);
+    pthread_t thread;
+    const int started = pthread_create(
+        &thread, &attributes,
+        [](void* argument) -> void* {
+            Call* c = static_cast<Call*>(argument);
+            try
+            {
+                (*c->body)();
+            }
+            catch (...)
+            {
+                c->failure = std::current_exception();
+            }
+            return nullptr;
+        },
+        &call);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(started, 0);
+    pthread_join(thread, nullptr);
+    if (call.failure)
+        std::rethrow_exception(call.failure);
+}
+
+// l0 -> l, then l -k < LENGTH, k = k + 1-> l.
+NetworkSpec counterChain(int32_t length)
+{
+    NetworkSpec n;
+    n.clock("x");
+    const int k = n.intVariable("k", 0, length);
+    fixture::ProcessSpec& p = n.process("P");
+    const int l0 = p.location("l0"), l = p.location("l");
+    p.edge(l0, l);
+    fixture::EdgeSpec& count = p.edge(l, l);
+    count.guard = fixture::var(k) < length;
+    count.assignments = {{k, fixture::var(k) + 1}};
+    return n;
+}
+
+// Regeneration nests once per unsaved state of a chain. Sound loop entries
+// keep chains shorter than the location count, so the chain here lacks
+// its mark: the nesting then stops at the limit with a clear error instead
+// of overrunning the stack, and the list can be searched afresh.
+TEST(ExpansionFilterTest, NestingPastTheLimitIsRefused)
+{
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer stops cleaning the stack for an exception thrown more
+    // than 64 MiB deep and then reports its own stale poison.
+    GTEST_SKIP() << "the limit lies deeper than AddressSanitizer unwinds";
+#endif
+    const int32_t length = ExpansionFilter::MAX_DEPTH + 10;
+    SystemFixture model(counterChain(length));
+    model.process(0)->loopEntry.assign(model.process(0)->loopEntry.size(), false);
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    SearchOptions options;
+    options.reduction = 2;
+    options.reuse = true;
+    Search kept(model, options, always);
+    kept.run();
+    ASSERT_EQ(kept.sink.seen.size(), static_cast<size_t>(length) + 2);
+    EXPECT_EQ(kept.filter().getPassedWaitingList()->getNumberOfStates(), 1);
+
+    std::string message;
+    onLargeStack([&] {
+        try
+        {
+            kept.resume();
+        }
+        catch (const RuntimeError& error)
+        {
+            message = error.what();
+        }
+    });
+    EXPECT_EQ(message, "Unsaved states nested too deeply to regenerate (more than " +
+                           std::to_string(ExpansionFilter::MAX_DEPTH) + ")");
+
+    kept.sink.seen.clear();
+    kept.run();
+    EXPECT_EQ(kept.sink.seen.size(), static_cast<size_t>(length) + 2);
 }
 
 } // namespace

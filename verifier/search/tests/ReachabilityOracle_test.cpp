@@ -1,5 +1,6 @@
 // Stored states and reached discrete parts of full searches, against the
 // reference explorer: hand-worked models and Fischer's protocol.
+#include "verifier/model/Edge.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/tests/oracleModels.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -33,6 +35,8 @@ const ModelCase modelCases[] = {
     {"resetLoop", resetLoop, 1},
     {"twoPhase", twoPhase, 2},
     {"counterAndHandshake", counterAndHandshake, 5},
+    {"broadcast", models::broadcast, 5},
+    {"committedAndUrgent", models::committedAndUrgent, -1},
     {"fischer2", [] { return fischer(2, false); }, -1},
     {"fischer2faulty", [] { return fischer(2, true); }, -1},
     {"fischer3", [] { return fischer(3, false); }, -1},
@@ -40,6 +44,8 @@ const ModelCase modelCases[] = {
     {"fischer4", [] { return fischer(4, false); }, -1},
     {"fischer4faulty", [] { return fischer(4, true); }, -1},
 };
+
+void PrintTo(const ModelCase& model, std::ostream* out) { *out << model.name; }
 
 class ReachabilityOracleTest : public testing::TestWithParam<ModelCase>
 {
@@ -131,6 +137,100 @@ TEST_P(ReachabilityOracleTest, LocalExtrapolationsReachTheSameDiscreteParts)
                 EXPECT_EQ(seen, expected);
             }
     }
+}
+
+// Bit-state hashing only drops states, and with 2^27 bits none of these
+// models' collides: the same discrete parts. Convex hulls only add
+// valuations: every discrete part the reference reaches, maybe more.
+TEST_P(ReachabilityOracleTest, BitStateReachesTheSameAndConvexHullsCoverTheReference)
+{
+    const NetworkSpec network = GetParam().build();
+    oracle::ReferenceExplorer reference(network);
+    reference.explore();
+    const std::vector<oracle::Discrete> reached = reference.reached();
+    const std::set<std::vector<int32_t>> expected(reached.begin(), reached.end());
+
+    SystemFixture compiled(network);
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    for (int representation : {2, 3})
+        for (int32_t reduction : {0, 1, 2})
+            for (order_t order : {QUEUE_ORDER, STACK_ORDER})
+            {
+                SCOPED_TRACE(testing::Message() << "representation " << representation << " reduction "
+                                                << reduction << " order " << order);
+                harness::SearchOptions options;
+                options.representation = representation;
+                options.reduction = reduction;
+                options.order = order;
+                harness::Search search(compiled, options, always);
+                search.run();
+                const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(), search.sink.seen.end());
+                if (representation == 2)
+                {
+                    EXPECT_EQ(seen, expected);
+                }
+                else
+                {
+                    EXPECT_TRUE(std::includes(seen.begin(), seen.end(), expected.begin(), expected.end()));
+                }
+            }
+}
+
+// The edges of each step, as the reference explorer names them.
+std::vector<oracle::Step> stepsOf(const base::Pointer<Trace>& trace)
+{
+    std::vector<oracle::Step> steps;
+    for (trace->reset(); !trace->atEnd(); trace->next())
+    {
+        oracle::Step step;
+        const ConstEdgeArray edges = trace->getCurrent();
+        for (size_t k = 0; edges[k] != nullptr; ++k)
+            step.push_back({edges[k]->processIndex, edges[k]->edgeIndex});
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+// Every state the query sees carries a trace: replayed by the reference on
+// exact zones, every step is enabled and the last one ends in that state's
+// discrete part. Large runs replay an evenly spread sample, the last state
+// included.
+TEST_P(ReachabilityOracleTest, EveryStoredTraceReplaysToItsState)
+{
+    const NetworkSpec network = GetParam().build();
+    oracle::ReferenceExplorer reference(network);
+    SystemFixture compiled(network);
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    const char* const extrapolations[] = {NORMALISATION_FILTER, LOCAL_NORMALISATION_FILTER,
+                                          LU_LOCAL_NORMALISATION_FILTER};
+    for (const char* extrapolation : extrapolations)
+        for (int representation : {0, 1})
+            for (int32_t reduction : {0, 1, 2})
+                for (order_t order : {QUEUE_ORDER, STACK_ORDER})
+                {
+                    SCOPED_TRACE(testing::Message() << extrapolation << " representation " << representation
+                                                    << " reduction " << reduction << " order " << order);
+                    FilterConfiguration configuration;
+                    configuration.addMapping(NORMALISATION_FILTER, extrapolation);
+                    harness::SearchOptions options;
+                    options.representation = representation;
+                    options.reduction = reduction;
+                    options.order = order;
+                    options.trace = true;
+                    harness::Search search(compiled, options, always, configuration);
+                    search.run();
+                    const size_t seen = search.sink.seen.size();
+                    ASSERT_GT(seen, 0u);
+                    const size_t stride = std::max<size_t>(1, seen / 200);
+                    for (size_t k = seen % stride == 0 ? stride - 1 : seen % stride - 1; k < seen; k += stride)
+                    {
+                        std::string why;
+                        const auto reached =
+                            reference.replay(stepsOf(search.traces()->createTrace(search.sink.traceIndices[k])), &why);
+                        ASSERT_TRUE(reached.has_value()) << "state " << k << ": " << why;
+                        EXPECT_EQ(*reached, search.sink.seen[k]) << "state " << k;
+                    }
+                }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReachabilityOracleTest, testing::ValuesIn(modelCases),

@@ -137,13 +137,19 @@ bool ReferenceExplorer::mayDelay(const Discrete& state) const
     return true;
 }
 
-void ReferenceExplorer::explore()
+Discrete ReferenceExplorer::initialDiscrete() const
 {
     Discrete initial;
     for (const fixture::ProcessSpec& p : network.processes)
         initial.push_back(p.initial);
     for (const fixture::IntVariableSpec& v : network.ints)
         initial.push_back(v.init);
+    return initial;
+}
+
+void ReferenceExplorer::explore()
+{
+    Discrete initial = initialDiscrete();
     Zone zone(dim * dim);
     dbm_zero(zone.data(), dim, dim);
     if (finish(initial, zone))
@@ -212,6 +218,15 @@ void ReferenceExplorer::successors(const Discrete& source, const Zone& zone)
 
 void ReferenceExplorer::fire(const Discrete& source, const Zone& zone, const std::vector<Edge>& edges)
 {
+    Zone target = zone;
+    Discrete next;
+    if (apply(source, target, edges, next) && finish(next, target))
+        store(next, target);
+}
+
+bool ReferenceExplorer::apply(const Discrete& source, Zone& zone, const std::vector<Edge>& edges,
+                              Discrete& next) const
+{
     const int processes = static_cast<int>(network.processes.size());
     bool anyCommitted = false, movesCommitted = false;
     for (int p = 0; p < processes; ++p)
@@ -220,15 +235,14 @@ void ReferenceExplorer::fire(const Discrete& source, const Zone& zone, const std
     {
         movesCommitted = movesCommitted || isCommitted(source, e.process);
         if (!guardHolds(*e.spec, source))
-            return;
+            return false;
     }
     if (anyCommitted && !movesCommitted)
-        return;
-    Zone target = zone;
+        return false;
     for (const Edge& e : edges)
-        if (!constrain(target, e.spec->clockGuard))
-            return;
-    Discrete next = source;
+        if (!constrain(zone, e.spec->clockGuard))
+            return false;
+    next = source;
     for (const Edge& e : edges)
         next[e.process] = e.spec->target;
     int32_t* values = next.data() + processes;
@@ -239,24 +253,30 @@ void ReferenceExplorer::fire(const Discrete& source, const Zone& zone, const std
             const int32_t value = fixture::evaluate(a.value, values);
             const fixture::IntVariableSpec& v = network.ints[a.variable];
             if (value < v.min || value > v.max)
-                return;
+                return false;
             values[a.variable] = value;
         }
         for (const fixture::ClockReset& r : e.spec->resets)
-            dbm_updateValue(target.data(), dim, zoneIndex(r.clock), r.value);
+            dbm_updateValue(zone.data(), dim, zoneIndex(r.clock), r.value);
     }
-    if (finish(next, target))
-        store(next, target);
+    return true;
+}
+
+bool ReferenceExplorer::settle(const Discrete& target, Zone& zone) const
+{
+    if (mayDelay(target))
+        dbm_up(zone.data(), dim);
+    for (size_t p = 0; p < network.processes.size(); ++p)
+        if (!constrain(zone, network.processes[p].locations[target[p]].invariant))
+            return false;
+    return true;
 }
 
 bool ReferenceExplorer::finish(Discrete& target, Zone& zone)
 {
     const size_t processes = network.processes.size();
-    if (mayDelay(target))
-        dbm_up(zone.data(), dim);
-    for (size_t p = 0; p < processes; ++p)
-        if (!constrain(zone, network.processes[p].locations[target[p]].invariant))
-            return false;
+    if (!settle(target, zone))
+        return false;
     for (uint32_t k = 1; k < dim; ++k)
     {
         bool used = false;
@@ -307,6 +327,78 @@ bool ReferenceExplorer::reaches(const std::function<bool(const Discrete&)>& goal
         if (goal(discrete))
             return true;
     return false;
+}
+
+std::string ReferenceExplorer::shapeError(const Discrete& source, const std::vector<Edge>& edges) const
+{
+    const int processes = static_cast<int>(network.processes.size());
+    if (edges.empty())
+        return "no edge";
+    std::vector<bool> moves(processes, false);
+    for (const Edge& e : edges)
+    {
+        if (moves[e.process])
+            return "a process moves twice";
+        moves[e.process] = true;
+        if (e.spec->source != source[e.process])
+            return "an edge leaves another location";
+    }
+    const EdgeSpec& first = *edges.front().spec;
+    if (first.channel < 0)
+        return edges.size() == 1 ? "" : "an internal edge with company";
+    if (!first.send)
+        return "a receiver without sender";
+    for (size_t k = 1; k < edges.size(); ++k)
+        if (edges[k].spec->channel != first.channel || edges[k].spec->send)
+            return "a partner not receiving on the sender's channel";
+    if (!network.channels[first.channel].broadcast)
+        return edges.size() == 2 ? "" : "a handshake without exactly one receiver";
+    // Broadcast: every other process with an enabled receiving edge takes one.
+    for (int q = 0; q < processes; ++q)
+    {
+        if (q == edges.front().process || moves[q])
+            continue;
+        for (const EdgeSpec& f : network.processes[q].edges)
+            if (f.source == source[q] && f.channel == first.channel && !f.send && guardHolds(f, source))
+                return "a broadcast leaves out an enabled receiver";
+    }
+    return "";
+}
+
+std::optional<Discrete> ReferenceExplorer::replay(const std::vector<Step>& steps, std::string* why) const
+{
+    auto fail = [why](std::string reason) -> std::optional<Discrete> {
+        if (why != nullptr)
+            *why = std::move(reason);
+        return std::nullopt;
+    };
+    Discrete discrete = initialDiscrete();
+    Zone zone(dim * dim);
+    dbm_zero(zone.data(), dim, dim);
+    if (!settle(discrete, zone))
+        return fail("the initial state violates its invariants");
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        const std::string at = "step " + std::to_string(k) + ": ";
+        std::vector<Edge> edges;
+        for (const StepEdge& e : steps[k])
+        {
+            if (e.process < 0 || static_cast<size_t>(e.process) >= network.processes.size() || e.edge < 0 ||
+                static_cast<size_t>(e.edge) >= network.processes[e.process].edges.size())
+                return fail(at + "no such edge");
+            edges.push_back({e.process, &network.processes[e.process].edges[e.edge]});
+        }
+        const std::string shape = shapeError(discrete, edges);
+        if (!shape.empty())
+            return fail(at + shape);
+        Discrete next;
+        if (!apply(discrete, zone, edges, next))
+            return fail(at + "not enabled");
+        if (!settle(next, zone))
+            return fail(at + "the invariants leave nothing");
+        discrete = std::move(next);
+    }
+    return discrete;
 }
 
 } // namespace oracle

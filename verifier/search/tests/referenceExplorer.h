@@ -7,12 +7,23 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace oracle {
 
 // Local location of each process, then the integer values.
 using Discrete = std::vector<int32_t>;
+
+// One edge of a transition: its process and its position in the process.
+struct StepEdge
+{
+    int process;
+    int edge;
+};
+// The edges of one transition, sender first.
+using Step = std::vector<StepEdge>;
 
 // Interleaving of internal edges, handshakes (sender and one receiver of
 // another process) and broadcasts (the sender and, in every other process,
@@ -40,6 +51,17 @@ public:
     std::vector<Discrete> reached() const;
     bool reaches(const std::function<bool(const Discrete&)>& goal) const;
 
+    // Runs the steps from the initial state on exact zones (no freeing, no
+    // extrapolation). Each step must be a transition of the network from
+    // the state reached: an internal edge alone, a sender with one receiver
+    // of another process, or a broadcast sender with exactly one of the
+    // enabled receiving edges of every other process that has one; sources
+    // and integer guards hold, the committed rule allows it, the clock
+    // guards meet the zone, the assignments stay in range and the
+    // invariants after the delay leave a valuation. The discrete part
+    // reached, or nothing with the reason in *why.
+    std::optional<Discrete> replay(const std::vector<Step>& steps, std::string* why = nullptr) const;
+
 private:
     struct Edge
     {
@@ -48,10 +70,17 @@ private:
     };
     using Zone = std::vector<int32_t>;
 
+    Discrete initialDiscrete() const;
     void successors(const Discrete& source, const Zone& zone);
     void fire(const Discrete& source, const Zone& zone, const std::vector<Edge>& edges);
     // Delay, invariants, clock freeing, extrapolation, store. False: empty.
     bool finish(Discrete& target, Zone& zone);
+    // Delay and invariants only. False: empty.
+    bool settle(const Discrete& target, Zone& zone) const;
+    // Guards, committed rule, updates: the target, or false.
+    bool apply(const Discrete& source, Zone& zone, const std::vector<Edge>& edges, Discrete& target) const;
+    // Empty when the edges form a transition the network allows from source.
+    std::string shapeError(const Discrete& source, const std::vector<Edge>& edges) const;
     void store(const Discrete& target, const Zone& zone);
     bool guardHolds(const fixture::EdgeSpec& edge, const Discrete& state) const;
     bool constrain(Zone& zone, const std::vector<fixture::ClockConstraint>& constraints) const;

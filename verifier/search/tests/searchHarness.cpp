@@ -1,5 +1,6 @@
 #include "verifier/search/tests/searchHarness.h"
 
+#include "verifier/model/ConstEdgeArray.h"
 #include "verifier/model/ControlState.h"
 #include "verifier/model/Expression.h"
 #include "verifier/model/GlobalState.h"
@@ -28,10 +29,17 @@ private:
 template <order_t ORDER, int REPRESENTATION>
 PassedWaitingList* makeList()
 {
-    PassedWaitingList* list = createSimplePassedWaitingList(ORDER, 0);
+    // Representation 3 stores convex hulls; the others zones.
+    PassedWaitingList* list = createSimplePassedWaitingList(ORDER, REPRESENTATION == 3 ? 1 : 0);
     const bool reduce = REPRESENTATION == 1;
     list->setProperty(pipeline::REDUCE, &reduce);
     return list;
+}
+
+template <order_t ORDER>
+PassedWaitingList* makeBitStateList()
+{
+    return createBitStateHashingPassedWaitingList(ORDER);
 }
 
 } // namespace
@@ -57,6 +65,7 @@ std::vector<int32_t> discreteOf(const fixture::SystemFixture& model, const Globa
 bool GoalSink::tryPut(GlobalState* state)
 {
     seen.push_back(discreteOf(model, state));
+    traceIndices.push_back(state->traceIndex);
     if (stopWhen && stopWhen(state))
     {
         const bool stop = true;
@@ -70,6 +79,10 @@ bool GoalSink::tryPut(GlobalState* state)
 PassedWaitingList* (*listFactory(const SearchOptions& options))()
 {
     const bool stack = options.order != QUEUE_ORDER;
+    if (options.representation == 2)
+        return stack ? &makeBitStateList<STACK_ORDER> : &makeBitStateList<QUEUE_ORDER>;
+    if (options.representation == 3)
+        return stack ? &makeList<STACK_ORDER, 3> : &makeList<QUEUE_ORDER, 3>;
     if (options.representation == 1)
         return stack ? &makeList<STACK_ORDER, 1> : &makeList<QUEUE_ORDER, 1>;
     return stack ? &makeList<STACK_ORDER, 0> : &makeList<QUEUE_ORDER, 0>;
@@ -85,7 +98,9 @@ Search::Search(const fixture::SystemFixture& model, const SearchOptions& options
     search->setProperty(pipeline::REUSE, &reuse);
     search->setProperty(pipeline::PWLISTFACTORY, reinterpret_cast<const void*>(listFactory(options)));
     search->setProperty(pipeline::SYSTEM, model.system());
-    search->setProperty(pipeline::TRACESTORE, nullptr);
+    if (options.trace)
+        store = new MemoryTraceStore();
+    search->setProperty(pipeline::TRACESTORE, store.get());
     search->setProperty(pipeline::EXPRESSION_INFO, &propertyBounds);
     const bool silent = true;
     search->setProperty(pipeline::SILENT, &silent);
@@ -108,6 +123,8 @@ void Search::run()
     for (const fixture::ProcessSpec& process : model.network().processes)
         initial.push_back(process.initial);
     GlobalState* start = model.state(initial);
+    if (store)
+        start->traceIndex = store->put(ConstEdgeArray::empty(), -1);
     search->prepare();
     search->tryPut(start);
     search->unprepare();

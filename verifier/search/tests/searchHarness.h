@@ -10,6 +10,7 @@
 #include "verifier/search/NormalisationInfo.h"
 #include "verifier/search/ReachabilityFilter.h"
 #include "verifier/search/StateOrder.h"
+#include "verifier/search/TraceStore.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     pipeline::Connectable* owner = nullptr;
     StatePredicate stopWhen;
     std::vector<std::vector<int32_t>> seen;
+    // The trace-store entry of each state seen (-1 without a store).
+    std::vector<int> traceIndices;
 
 private:
     const fixture::SystemFixture& model;
@@ -46,9 +49,10 @@ private:
 struct SearchOptions
 {
     order_t order = QUEUE_ORDER;
-    int representation = 0;  // 0 zones, 1 zones kept reduced
+    int representation = 0;  // 0 zones, 1 zones kept reduced, 2 bit-state, 3 convex hulls
     int32_t reduction = 0;   // spaceOpt
     bool reuse = false;
+    bool trace = false;      // record traces in a MemoryTraceStore
 };
 
 // The list factory of the options (a plain function, as the key carries).
@@ -71,6 +75,8 @@ public:
     void resume();
 
     ReachabilityFilter& filter() { return *search; }
+    // Null without SearchOptions::trace.
+    const base::Pointer<TraceStore>& traces() const { return store; }
     GoalSink sink;
 
 private:
@@ -78,6 +84,7 @@ private:
     std::unique_ptr<ReachabilityFilter> search;
     base::Pointer<TCTLExpression> property;
     NormalisationInfo propertyBounds;
+    base::Pointer<TraceStore> store;
 };
 
 } // namespace harness

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Runs the benchmark table and writes bench/results.md.
+
+    run_bench.py VERIFY [--peer TCK_REACH] [--timeout SECONDS] [--quick]
+
+Each row verifies one property of one generated model with bench/verify;
+a family stops growing N at its first row that does not finish in time.
+The full explorations at reduction 0 also run through the peer checker
+(tck-reach -a covreach -s bfs, whose models come from its own generator
+scripts next to it), so that stored states, time and memory compare on the
+same machine in the same run. The verdict of every row is compared with
+the one worked out for it; a mismatch is marked and fails the run.
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True
+
+import generate  # noqa: E402
+
+# (family, sizes, property, options): one row per size.
+TABLE = [
+    ("fischer", range(2, 11), "mutex", {"reduction": 0}),
+    ("fischer", (6, 8), "mutex", {}),
+    ("fischer", (6, 8), "mutex", {"reduction": 0, "representation": 0}),
+    ("fischer", (6, 8), "mutex", {"reduction": 0, "order": 1}),
+    ("fischer", (4, 6), "deadlock", {"reduction": 0}),
+    ("fischer-faulty", (4, 8), "mutex", {"reduction": 0}),
+    ("csmacd", range(2, 13), "mutex", {"reduction": 0}),
+    ("csmacd", (6, 8), "mutex", {}),
+    ("csmacd", (6, 8), "mutex", {"reduction": 0, "representation": 0}),
+    ("csmacd", (6, 8), "mutex", {"reduction": 0, "order": 1}),
+    ("csmacd", (4,), "deadlock", {"reduction": 0}),
+    ("fddi", (2, 4, 6, 8, 10, 12, 15, 20, 30, 40, 50), "mutex", {"reduction": 0}),
+    ("fddi", (10,), "mutex", {"reduction": 0, "representation": 0}),
+    ("fddi", (10,), "mutex", {"reduction": 0, "order": 1}),
+    ("fddi", (6,), "deadlock", {"reduction": 0}),
+    ("train-gate", range(2, 8), "mutex", {"reduction": 0}),
+    ("train-gate", (5,), "mutex", {}),
+    ("train-gate", (5,), "mutex", {"reduction": 0, "representation": 0}),
+    ("train-gate", (5,), "mutex", {"reduction": 0, "order": 1}),
+    ("train-gate", (4,), "deadlock", {"reduction": 0}),
+]
+
+QUICK_TABLE = [
+    ("fischer", range(2, 7), "mutex", {"reduction": 0}),
+    ("csmacd", range(2, 6), "mutex", {"reduction": 0}),
+    ("fddi", (2, 4, 6), "mutex", {"reduction": 0}),
+    ("train-gate", range(2, 5), "mutex", {"reduction": 0}),
+]
+
+# The peer's generator script and the labels of an unreachable target (none:
+# nothing is searched, so everything is explored).
+PEER = {
+    "fischer": ("fischer.sh", lambda n: ["-l", ",".join(f"cs{i}" for i in (1, 2))]),
+    "csmacd": ("csmacd.sh", lambda n: []),
+    "fddi": ("fddi.sh", lambda n: []),
+    "train-gate": ("train_gate.sh", lambda n: ["-l", "cross1,cross2"]),
+}
+
+
+def run_clean(args, timeout):
+    """Runs args to its end, or None after timeout seconds. Through a shell
+    that does not exec it: a program started straight from this process
+    inherits this process's peak resident set in its getrusage figure."""
+    child = subprocess.Popen(["sh", "-c", '"$0" "$@"; :'] + args, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, start_new_session=True)
+    try:
+        out, err = child.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(child.pid, signal.SIGKILL)
+        child.communicate()
+        return None
+    return subprocess.CompletedProcess(args, child.returncode, out, err)
+
+
+def run_ours(verify, path, prop, options, timeout):
+    args = [verify, path, prop.text] + [f"{k}={v}" for k, v in options.items()]
+    done = run_clean(args, timeout)
+    if done is None:
+        return None
+    cells = [c.strip() for c in done.stdout.strip().split("|")[1:-1]]
+    if len(cells) != 10:
+        return {"verdict": "error: " + (done.stderr.strip() or done.stdout.strip())}
+    keys = ("family", "n", "name", "options", "verdict", "explored", "stored", "seconds",
+            "rss", "bytes")
+    return dict(zip(keys, cells))
+
+
+def run_peer(tck, family, n, folder, timeout):
+    script, labels = PEER[family]
+    examples = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(tck))), "examples")
+    path = os.path.join(folder, f"peer-{family}-{n}.txt")
+    with open(path, "w") as f:
+        subprocess.run(["bash", os.path.join(examples, script), str(n)], stdout=f, check=True)
+    done = run_clean([tck, "-a", "covreach", "-s", "bfs"] + labels(n) + [path], timeout)
+    if done is None:
+        return "timeout"
+    stats = dict(re.findall(r"^(\w+) (\S+)$", done.stdout, re.M))
+    if "STORED_STATES" not in stats:
+        return "no figures"
+    return {"stored": int(stats["STORED_STATES"]),
+            "seconds": float(stats["RUNNING_TIME_SECONDS"]),
+            "rss": int(stats["MEMORY_MAX_RSS"]) / 1024.0}
+
+
+def describe(options):
+    names = {"reduction": "red", "representation": "repr", "order": "order"}
+    full = {"reduction": 1, "representation": 1, "order": 0}
+    full.update(options)
+    return ", ".join(f"{names[k]} {full[k]}" for k in ("order", "representation", "reduction"))
+
+
+def machine():
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo") as f:
+            found = re.search(r"^model name\s*:\s*(.*)$", f.read(), re.M)
+            if found:
+                model = found.group(1)
+    except OSError:
+        pass
+    return f"{model}, {os.cpu_count()} cores, {platform.system()} {platform.release()}"
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("verify")
+    parser.add_argument("--peer", default="")
+    parser.add_argument("--timeout", type=float, default=240)
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--output", default=os.path.join(HERE, "results.md"))
+    args = parser.parse_args(argv[1:])
+    peer = args.peer if args.peer and os.access(args.peer, os.X_OK) else ""
+
+    lines = []
+    mismatches = 0
+
+    def emit(line):
+        print(line, flush=True)
+        lines.append(line)
+
+    emit("| family | N | property | options | verdict | expected | explored | stored "
+         "| s | peak RSS MB | B/stored | peer stored | peer s | peer MB | peer s / ours "
+         "| peer MB / ours |")
+    emit("|" + "---|" * 16)
+    with tempfile.TemporaryDirectory() as folder:
+        for family, sizes, name, options in (QUICK_TABLE if args.quick else TABLE):
+            model, properties = generate.FAMILIES[family]
+            for n in sizes:
+                prop = next(p for p in properties(n) if p.name == name)
+                path = os.path.join(folder, f"{family}-{n}.xml")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(model(n))
+                row = run_ours(args.verify, path, prop, options, args.timeout)
+                if row is None:
+                    emit(f"| {family} | {n} | {name} | {describe(options)} | timeout "
+                         f"| {prop.verdict} |" + " |" * 10)
+                    break
+                mark = "" if row["verdict"] == prop.verdict else " MISMATCH"
+                mismatches += bool(mark)
+                cells = [family, str(n), name, describe(options), row["verdict"] + mark,
+                         prop.verdict]
+                if "stored" not in row:
+                    emit("| " + " | ".join(cells) + " |" + " |" * 10)
+                    continue
+                cells += [row["explored"], row["stored"], row["seconds"], row["rss"],
+                          row["bytes"]]
+                compare = (peer and family in PEER and name == "mutex"
+                           and options == {"reduction": 0})
+                theirs = run_peer(peer, family, n, folder, args.timeout) if compare else None
+                if isinstance(theirs, str):
+                    cells += [theirs, "", "", "", ""]
+                elif theirs:
+                    ours_s = max(float(row["seconds"]), 0.005)
+                    cells += [str(theirs["stored"]), f"{theirs['seconds']:.2f}",
+                              f"{theirs['rss']:.1f}", f"{theirs['seconds'] / ours_s:.1f}",
+                              f"{theirs['rss'] / float(row['rss']):.1f}"]
+                else:
+                    cells += ["", "", "", "", ""]
+                emit("| " + " | ".join(cells) + " |")
+
+    profile = os.path.join(HERE, "profile.md")
+    with open(args.output, "w", encoding="utf-8") as out:
+        out.write("# Benchmark results\n\n")
+        out.write(f"Written by `make bench` on {datetime.date.today()}: {machine()}. One run of "
+                  "each row, ours and the peer's on the same machine one after the other; "
+                  "absolute times vary between machines and runs, the ratios less.\n\n")
+        out.write("Ours: `bench/verify` (Release tree), one core. explored: states taken from "
+                  "the waiting list; stored: states in the passed list at the end (compare "
+                  "with the peer's STORED_STATES at reduction 0; reduction 1 does not store "
+                  "committed states); peak RSS from getrusage for the whole process; "
+                  "B/stored: growth of the resident set during the search per stored "
+                  "state (it includes the waiting list and every pool the search filled). "
+                  "Peer: `tck-reach -a covreach -s bfs` over the models of its own "
+                  "generator scripts with the same constants, searching an unreachable "
+                  "label or none, so that it explores everything. A row that takes longer "
+                  f"than {args.timeout:.0f} s is cut and ends its family.\n\n")
+        out.write("\n".join(lines) + "\n")
+        if os.path.exists(profile):
+            with open(profile, encoding="utf-8") as f:
+                out.write("\n" + f.read())
+    print(f"written {args.output}" + (f"; {mismatches} verdict mismatches" if mismatches else ""))
+    return 1 if mismatches else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

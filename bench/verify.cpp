@@ -1,0 +1,215 @@
+// Verifies one property of one model document and prints one row: family,
+// N, property, options, verdict, explored and stored states, seconds, peak
+// RSS and the memory growth of the search per stored state.
+//
+//   verify MODEL.xml PROPERTY [key=value ...]
+//
+// Keys: family, n, name (labels of the row), order, representation,
+// reduction, trace, extrapolation (search options; extrapolation 0 picks
+// it, 1 difference, 2 local, 3 LU), header=1 (print the column names
+// first). The model is loaded as "newXMLSystem2" loads it.
+
+#include "modellang/error.h"
+#include "modellang/loading.h"
+#include "modellang/system.h"
+#include "verifier/check/AbstractJob.h"
+#include "verifier/check/ModelChecker.h"
+#include "verifier/check/PropertyBuilder.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/System.h"
+#include "verifier/pipeline/Filter.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/PassedWaitingList.h"
+#include "verifier/search/Transition.h"
+#include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/filterNames.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The search's passed-and-waiting list, which every stage is told, and the
+// number of states explored: each state taken from the list enters the
+// transition stage once. The stage itself is the default one, wrapped.
+PassedWaitingList* searchedList = nullptr;
+long explored = 0;
+
+class CountingTransitionStage : public pipeline::Filter<GlobalState, Transition> {
+public:
+    using Inner = pipeline::Filter<GlobalState, Transition>;
+    CountingTransitionStage()
+        : inner(dynamic_cast<Inner*>(FilterConfiguration().createObject(NEW_TRANSITION_FILTER)))
+    {
+        if (!inner) throw std::runtime_error("no transition stage");
+    }
+    void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
+    void setProperty(const int* key, const void* value) override
+    {
+        if (key == pipeline::PWLIST)
+            searchedList = static_cast<PassedWaitingList*>(const_cast<void*>(value));
+        inner->setProperty(key, value);
+    }
+    void prepare() override { inner->prepare(); }
+    void unprepare() override { inner->unprepare(); }
+    bool tryPut(GlobalState* state) override
+    {
+        ++explored;
+        return inner->tryPut(state);
+    }
+
+private:
+    std::unique_ptr<Inner> inner;
+};
+
+pipeline::Connectable* createCountingTransitionStage() { return new CountingTransitionStage(); }
+
+class BenchJob : public AbstractJob {
+public:
+    BenchJob(int type, ORKA::expression_t expression) : type(type), expression(expression) {}
+    void setTrace(base::Pointer<Trace>, base::Pointer<Trace>) override { traced = true; }
+    void setStatus(status_t s) override { status = s; }
+    int getType() override { return type; }
+    ORKA::expression_t getExpression() override { return expression; }
+    void setStates(int) override {}
+    void setStatesToBeExplored(int) override {}
+    void getInitialState(GlobalState* state) override
+    {
+        GlobalState* initial = state->getSystem()->calcInitial();
+        *state = *initial;
+        initial->release();
+    }
+    void fatalError(const char* message) override { throw std::runtime_error(message); }
+
+    int type;
+    ORKA::expression_t expression;
+    status_t status = NONE;
+    bool traced = false;
+};
+
+long peakRssKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long currentRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+const char* letter(AbstractJob::status_t status)
+{
+    switch (status) {
+    case AbstractJob::SATISFIED: return "T";
+    case AbstractJob::NOT_SATISFIED: return "F";
+    case AbstractJob::MAYBE: return "M";
+    default: return "?";
+    }
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: verify MODEL.xml PROPERTY [key=value ...]\n");
+    return 2;
+}
+
+void printHeader()
+{
+    std::printf("| family | N | property | options | verdict | explored | stored | seconds "
+                "| peak RSS MB | B/stored |\n"
+                "|---|---|---|---|---|---|---|---|---|---|\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) return usage();
+    std::map<std::string, std::string> keys = {{"family", "-"}, {"n", "-"}, {"name", "-"}};
+    for (int k = 3; k < argc; ++k) {
+        const char* eq = std::strchr(argv[k], '=');
+        if (eq == nullptr) return usage();
+        keys[std::string(argv[k], static_cast<size_t>(eq - argv[k]))] = eq + 1;
+    }
+    VerificationOptions options;
+    auto number = [&](const char* key, int32_t& field) {
+        if (keys.count(key)) field = std::atoi(keys[key].c_str());
+    };
+    number("order", options.order);
+    number("representation", options.representation);
+    number("reduction", options.reduction);
+    number("trace", options.trace);
+    number("extrapolation", options.normalisationKind);
+    if (keys.count("header") && keys["header"] == "1") printHeader();
+
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "verify: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    std::string document((std::istreambuf_iterator<char>(file)), {});
+
+    ORKA::ErrorHandler errors;
+    ORKA::TimedAutomataSystem network;
+    if (!parseXMLBuffer(document.c_str(), &errors, &network, true)) {
+        std::fprintf(stderr, "verify: %s: the model has errors\n", argv[1]);
+        return 1;
+    }
+    std::ostringstream optionText;
+    optionText << "order " << options.order << ", repr " << options.representation << ", red "
+               << options.reduction << ", trace " << options.trace;
+    if (options.normalisationKind != 0) optionText << ", extr " << options.normalisationKind;
+    std::string verdict;
+    long stored = -1;
+    double seconds = 0;
+    long grownKiB = 0;
+    int status = 0;
+    try {
+        base::Pointer<ModelChecker> checker = new ModelChecker(&network, options);
+        checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
+                                               &createCountingTransitionStage);
+        checker->initialise();
+        base::Pointer<PropertyBuilder> builder = checker->getPropertyBuilder();
+        builder->parse(argv[2]);
+        if (builder->hasErrors() || builder->getProperties().size() != 1) {
+            std::fprintf(stderr, "verify: the property is refused\n");
+            return 1;
+        }
+        const PropInfo& info = builder->getProperties().front();
+        base::Pointer<BenchJob> job = new BenchJob(info.type, info.formula);
+        const long before = currentRssKiB();
+        const auto begin = std::chrono::steady_clock::now();
+        checker->modelCheck(job.get());
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        grownKiB = currentRssKiB() - before;
+        verdict = letter(job->status);
+        if (searchedList != nullptr) stored = searchedList->getNumberOfStates();
+    } catch (const std::exception& e) {
+        verdict = std::string("error: ") + e.what();
+        status = 1;
+    }
+    std::printf("| %s | %s | %s | %s | %s | %ld | %ld | %.2f | %.1f | %.0f |\n",
+                keys["family"].c_str(), keys["n"].c_str(), keys["name"].c_str(),
+                optionText.str().c_str(), verdict.c_str(), explored, stored, seconds,
+                peakRssKiB() / 1024.0, stored > 0 ? grownKiB * 1024.0 / stored : 0.0);
+    TavrinSystem::resetActive();
+    return status;
+}

@@ -1,0 +1,106 @@
+#include "server/verification.h"
+
+#include "server/job.h"
+#include "server/protocolerror.h"
+#include "server/serverstate.h"
+#include "server/textio.h"
+#include "server/wireformat.h"
+
+#include "dbm/dbm.h"
+#include "verifier/check/Path.h"
+#include "verifier/model/OrExpr.h"
+#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/exceptions.h"
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string receiveProperty()
+{
+    std::ostringstream body;
+    if (!spoolToTemp(body)) throw ProtocolError("Protocol violation when receiving property");
+    return body.str();
+}
+
+const char* verdictLetter(AbstractJob::status_t status)
+{
+    switch (status) {
+    case AbstractJob::SATISFIED: return "T";
+    case AbstractJob::NOT_SATISFIED: return "F";
+    case AbstractJob::MAYBE: return "M";
+    default: throw Bug("Internal error");
+    }
+}
+
+// The condition the search held at the end of the trace. For leads-to the
+// job's condition is p || q, and the liveness part of the counterexample
+// keeps not q throughout, while p may fail at its end: the goal is not q.
+base::Pointer<TCTLExpression> replayGoal(Job* job)
+{
+    base::Pointer<TCTLExpression> property = job->getProperty();
+    switch (job->getType()) {
+    case 1:
+    case 2:
+        return property;
+    case 0:
+    case 3:
+        return property->negate();
+    case 4:
+        if (auto* sides = dynamic_cast<OrExpr*>(property.get())) return sides->getRight()->negate();
+        break;
+    default:
+        break;
+    }
+    throw Bug("Internal error");
+}
+
+} // namespace
+
+void serializeTrace(Job* job)
+{
+    base::Pointer<Trace> cycle = job->getCycle();
+    if (!cycle) cycle = new NullTrace();
+    base::Pointer<Trace> trace = concat(job->getTail(), cycle);
+    const UnpackedRegion* zone = initial->getZone();
+    // Zone code needs a non-empty zone; nothing replays from an empty one.
+    if (dbm_isEmpty(zone->getMatrix(), zone->getDimension())) {
+        throw Bug("Goal state does not satisfy property");
+    }
+    base::Pointer<Path> leaf = modelChecker->buildPath(initial, trace, replayGoal(job));
+    const Path* node = leaf->link();
+
+    std::cout << trace->getLength() << ' ' << cycle->getLength() << '\n';
+    node->state->serialize(std::cout, true);
+    for (node = node->child; node != nullptr; node = node->child) {
+        writeEdgeArray(node->edges);
+        node->state->serialize(std::cout, true);
+    }
+    std::cout << ".\n";
+}
+
+void processModelCheck()
+{
+    initialise();
+    const std::string text = receiveProperty();
+    base::Pointer<PropertyBuilder> builder = modelChecker->getPropertyBuilder();
+    builder->parse(text.c_str());
+    if (builder->hasErrors()) {
+        throw InputError(builder->getErrors().getErrors().front().msg.c_str());
+    }
+    if (builder->getProperties().size() != 1) {
+        throw ProtocolError("Can only handle one property at a time");
+    }
+    base::Pointer<Job> job = new Job(modelChecker->getSystem(), builder->getProperties().front());
+    modelChecker->modelCheck(job.get());
+
+    std::cout << "ok\n";
+    std::cout << verdictLetter(job->getStatus()) << '\n';
+    if (job->getTail()) {
+        serializeTrace(job.get());
+    } else {
+        std::cout << "-1 0 \n";
+    }
+}

@@ -1,0 +1,21 @@
+# An initial state that violates its invariant: ok and the line "." alone; the server goes on.
+> newXMLSystem2
+>@ ../models/initial_invariant_violated.xml
+> .
+> getInitialState
+> version
+< ok
+< .
+< ok
+< .
+< 1
+< i .
+< t(0) x .
+< P
+< P
+< .
+< .
+< ok
+< .
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...

@@ -1,0 +1,137 @@
+# Counterexamples and witnesses of the liveness search: without the invariant A may be kept for ever
+# (no step, no cycle); a reset self-loop under x <= 5 is a cycle of one step after an empty tail; a
+# leads-to counterexample may end where neither side holds (C, after B was entered), its goal being not q.
+> newXMLSystem2
+>@ ../models/model_s_no_invariant.xml
+> .
+> setOptions
+> trace 1
+> .
+> modelCheck
+> A<> Proc.B
+> .
+> newXMLSystem2
+>@ ../models/reset_self_loop.xml
+> .
+> modelCheck
+> E[] Proc.A
+> .
+> newXMLSystem2
+>@ ../models/leads_to_dead_end.xml
+> .
+> modelCheck
+> Proc.B --> Proc.A
+> .
+< ok
+< .
+< ok
+< .
+< 1
+< i .
+< t(0) x .
+< Proc
+< P
+< .
+< .
+< ok
+< .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+< ok
+< .
+< 1
+< .
+< t(0) x .
+< Proc
+< P
+< .
+< .
+< ok
+< T
+< 1 1
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< .
+< .
+< ok
+< .
+< 1
+< .
+< t(0) x .
+< Proc
+< P
+< .
+< .
+< ok
+< F
+< 2 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< .
+< 1
+< 0 1
+< .
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< .
+< 1
+< 0 2
+< .
+< 2
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< .
+< .

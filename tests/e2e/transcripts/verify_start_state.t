@@ -1,0 +1,265 @@
+# Traces are replayed from the start state: set to i = 7, the trace starts there (the search itself
+# starts from the model's initial state). An option sent with its current value keeps the start state,
+# a changed one (even normalise, which nothing reads) forgets it; so does a faulty startState. A start
+# from which the trace cannot reach its goal (an empty zone, a zone outside the invariant): the verdict
+# stands, then the error; the checker is rebuilt and the next trace starts from the initial state.
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
+> setOptions
+> trace 1
+> .
+> startState
+> 0
+> .
+> .
+> 7
+> .
+> modelCheck
+> E<> Proc.B
+> .
+> setOptions
+> trace 1
+> .
+> modelCheck
+> A[] Proc.A
+> .
+> setOptions
+> normalise 1
+> .
+> modelCheck
+> E<> Proc.B
+> .
+> startState
+> 0
+> .
+> .
+> 7
+> .
+> startState
+> 0
+> .
+> .
+> 7
+> x
+> modelCheck
+> E<> Proc.B
+> .
+> startState
+> 0
+> .
+> 1
+> 0
+> -2
+> .
+> .
+> 7
+> .
+> modelCheck
+> E<> Proc.B
+> .
+> modelCheck
+> E<> Proc.B
+> .
+> startState
+> 0
+> .
+> 0
+> 1
+> -12
+> .
+> .
+> 0
+> .
+> modelCheck
+> E<> Proc.B
+> .
+> modelCheck
+> A[] i <= 1
+> .
+< ok
+< .
+< ok
+< .
+< 1
+< i .
+< t(0) x .
+< Proc
+< P
+< .
+< .
+< ok
+< .
+< ok
+< .
+< ok
+< T
+< 1 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< 7
+< .
+< 1
+< 0 1
+< .
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 1
+< .
+< .
+< ok
+< .
+< ok
+< F
+< 1 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< 7
+< .
+< 1
+< 0 1
+< .
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 1
+< .
+< .
+< ok
+< .
+< ok
+< T
+< 1 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 1
+< .
+< .
+< ok
+< .
+< error
+< No terminating . after integer assignment
+< .
+< ok
+< T
+< 1 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 1
+< .
+< .
+< ok
+< .
+< ok
+< T
+< error
+< CAUGHT EXCEPTION: Goal state does not satisfy property
+< .
+< ok
+< T
+< 1 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 1
+< .
+< .
+< ok
+< .
+< ok
+< T
+< error
+< CAUGHT EXCEPTION: Goal state does not satisfy property
+< .
+< ok
+< T
+< -1 0 

@@ -1,0 +1,34 @@
+#include "verifier/check/JobProgressFilter.h"
+
+#include <cassert>
+
+#include "verifier/check/AbstractJob.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/PassedWaitingList.h"
+
+void JobProgressFilter::prepare()
+{
+    count = 0;
+}
+
+void JobProgressFilter::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::JOB)
+        job = static_cast<AbstractJob*>(const_cast<void*>(value));
+    else if (key == pipeline::PWLIST)
+        list = static_cast<PassedWaitingList*>(const_cast<void*>(value));
+}
+
+bool JobProgressFilter::tryPut(Transition* item)
+{
+    assert(sink != nullptr);
+    ++count;
+    if (job != nullptr && list != nullptr)
+        job->setStatesToBeExplored(list->getSize());
+    return sink->tryPut(item);
+}
+
+pipeline::Connectable* createJobProgressFilter()
+{
+    return new JobProgressFilter();
+}

@@ -1,0 +1,58 @@
+#include "verifier/check/LeadsToChecker.h"
+
+#include <cassert>
+
+#include "verifier/model/OrExpr.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/pipeline/keys.h"
+
+LeadsToChecker::LeadsToChecker(pipeline::Filter<GlobalState, GlobalState>* reach,
+                               const FilterConfiguration& configuration)
+    : reach(reach)
+{
+    assert(reach != nullptr);
+    liveness = createLivenessChecker(configuration);
+    parts.add(liveness);
+}
+
+void LeadsToChecker::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::EXPRESSION) {
+        auto* both = dynamic_cast<const OrExpr*>(static_cast<const TCTLExpression*>(value));
+        if (both == nullptr || !both->getLeft() || !both->getRight())
+            throw Bug("Leads-to condition is not a disjunction");
+        reach->setProperty(key, both->getLeft().get());
+        base::Pointer<TCTLExpression> notQ = both->getRight()->negate();
+        parts.setProperty(key, notQ.get());
+        return;
+    }
+    reach->setProperty(key, value);
+    parts.setProperty(key, value);
+}
+
+void LeadsToChecker::prepare()
+{
+    assert(sink != nullptr);
+    reach->setSink(liveness);
+    liveness->setSink(sink);
+    reach->prepare();
+    parts.prepare();
+}
+
+void LeadsToChecker::unprepare()
+{
+    reach->unprepare();
+    parts.unprepare();
+    reach->setSink(nullptr);
+}
+
+bool LeadsToChecker::tryPut(GlobalState* root)
+{
+    return reach->tryPut(root);
+}
+
+LeadsToChecker* createLeadsToChecker(pipeline::Filter<GlobalState, GlobalState>* reach,
+                                     const FilterConfiguration& configuration)
+{
+    return new LeadsToChecker(reach, configuration);
+}

@@ -1,0 +1,399 @@
+#include "verifier/check/ModelChecker.h"
+
+#include <cassert>
+#include <memory>
+
+#include "verifier/check/CheckerExceptions.h"
+#include "verifier/check/CostFunctions.h"
+#include "verifier/check/JobProgressFilter.h"
+#include "verifier/check/LeadsToChecker.h"
+#include "verifier/check/LivenessChecker.h"
+#include "verifier/check/ListFactory.h"
+#include "verifier/check/StopSink.h"
+#include "verifier/check/TraceStopSink.h"
+#include "verifier/check/buildPath.h"
+#include "verifier/check/containsDeadlock.h"
+#include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/OrExpr.h"
+#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/VariableInfo.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/pipeline/functionValue.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/PriorityTransitionFilter.h"
+#include "verifier/search/SortingFilter.h"
+#include "verifier/search/filterNames.h"
+
+namespace {
+
+constexpr int A_BOX = 0;
+constexpr int E_DIAMOND = 1;
+constexpr int A_DIAMOND = 3;
+constexpr int LEADS_TO = 4;
+
+// Keeps extrapolation from ever cutting the clock whose value is the cost.
+constexpr int TAU_UPPER_BOUND = 1073741823;
+
+} // namespace
+
+ModelChecker::ModelChecker(ORKA::TimedAutomataSystem* model, const VerificationOptions& options)
+    : TavrinSystem(model, options.trace == 3, options.trace == 2,
+                   (options.representation & 16) != 0),
+      options(options)
+{
+    checkOptions(this->options);
+    warnings = this->options.warnings;
+    spaceOpt = this->options.reduction;
+    if (this->options.trace == 2) {
+        costFunction = pruningFunction = &CostFunctions::depthCost;
+    } else if (this->options.trace == 3) {
+        costFunction = pruningFunction = &CostFunctions::tauCost;
+    }
+    configuration.addMapping(PROGRESS_FILTER, &createJobProgressFilter);
+    if (this->options.order == 2)
+        configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
+    if (system->hasPriorities)
+        configuration.addMapping(NEW_TRANSITION_FILTER, &createPriorityTransitionFilter);
+    bindActivation();
+}
+
+ModelChecker::~ModelChecker()
+{
+    ListFactory::setSystem(nullptr);
+    delete reachabilityFilter;
+    reachabilityFilter = nullptr;
+    traceStore = nullptr;
+    if (initialState != nullptr)
+        initialState->release();
+    initialState = nullptr;
+    searchedSystem = nullptr;
+}
+
+void ModelChecker::checkOptions(VerificationOptions& options)
+{
+    if (options.trace != 3)
+        return;
+    if (options.normalisationKind == 0)
+        options.normalisationKind = 3;
+    else if (options.normalisationKind != 3)
+        throw InvalidOptionsException("Must use LU normalisation for continous cost");
+}
+
+const char* ModelChecker::normalisationFor(int kind, bool hasDifferences, bool lu)
+{
+    switch (kind) {
+    case 0:
+        if (hasDifferences)
+            return DIFFERENCE_NORMALISATION_FILTER;
+        return lu ? LU_LOCAL_NORMALISATION_FILTER : LOCAL_NORMALISATION_FILTER;
+    case 1:
+        return DIFFERENCE_NORMALISATION_FILTER;
+    case 2:
+        if (hasDifferences)
+            throw SystemException(
+                "Need difference extrapolation for system with difference constraints");
+        return LOCAL_NORMALISATION_FILTER;
+    case 3:
+        if (hasDifferences)
+            throw SystemException(
+                "Need difference extrapolation for system with difference constraints");
+        if (!lu)
+            throw SystemException("Cannot use LU extrapolation for this property");
+        return LU_LOCAL_NORMALISATION_FILTER;
+    default:
+        return nullptr;
+    }
+}
+
+void ModelChecker::bindActivation()
+{
+    // Another system may have been active since: its activation cleared
+    // the registries and the discrete cost, and ours compiled anew.
+    if (options.trace == 2) {
+        CostFunctions::setDepthIdx(metaInfo.find("#depth"));
+        GlobalState::setDiscreteCost(&CostFunctions::depthCost);
+    }
+    ListFactory::setOptions(options);
+    ListFactory::setSystem(system);
+    if (searchedSystem == system)
+        return;
+    // States, lists and trace entries of the previous compilation do not
+    // fit this one.
+    delete reachabilityFilter;
+    reachabilityFilter = nullptr;
+    traceStore = nullptr;
+    if (initialState != nullptr)
+        initialState->release();
+    initialState = nullptr;
+    searchedSystem = system;
+    initialState = getInitial();
+    hasDifferences = false;
+    reused = false;
+}
+
+void ModelChecker::abandonSearch()
+{
+    delete reachabilityFilter;
+    reachabilityFilter = nullptr;
+    reused = false;
+}
+
+base::Pointer<TCTLExpression> ModelChecker::compileTCTLExpression(AbstractJob* job)
+{
+    assert(job != nullptr);
+    const int type = job->getType();
+    if (type >= 0 && type <= 3)
+        return builder->compileTCTLExpression(job->getExpression());
+    if (type == LEADS_TO) {
+        const ORKA::expression_t sides = job->getExpression();
+        assert(sides.getSize() == 2);
+        base::Pointer<TCTLExpression> left = builder->compileTCTLExpression(sides[0]);
+        base::Pointer<TCTLExpression> right = builder->compileTCTLExpression(sides[1]);
+        return new OrExpr(left, right);
+    }
+    throw Bug("Invalid property type");
+}
+
+void ModelChecker::modelCheck(AbstractJob* job)
+{
+    assert(job != nullptr);
+    try {
+        initialise();
+        bindActivation();
+        base::Pointer<TCTLExpression> condition = compileTCTLExpression(job);
+        if (job->getType() == A_BOX || job->getType() == A_DIAMOND)
+            condition = condition->negate();
+        NormalisationInfo bounds;
+        condition->accept(bounds);
+        check(bounds, job);
+    } catch (...) {
+        abandonSearch();
+        throw;
+    }
+}
+
+void ModelChecker::modelCheck(NormalisationInfo& bounds, AbstractJob* job)
+{
+    assert(job != nullptr);
+    try {
+        initialise();
+        bindActivation();
+        check(bounds, job);
+    } catch (...) {
+        abandonSearch();
+        throw;
+    }
+}
+
+void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
+{
+    this->job = job;
+    job->setStatus(AbstractJob::RUNNING);
+    const int type = job->getType();
+    base::Pointer<TCTLExpression> condition = compileTCTLExpression(job);
+    if (type == A_BOX || type == A_DIAMOND)
+        condition = condition->negate();
+
+    GlobalState* state = allocate();
+    try {
+        job->getInitialState(state);
+    } catch (...) {
+        deallocate(state);
+        throw;
+    }
+    const bool lu = (type == A_BOX || type == E_DIAMOND) && !containsDeadlock(job->getExpression());
+    reset(state, bounds, lu);
+
+    const bool under = options.representation == 2 || options.representation > 3;
+    const bool mixed = hasDifferences && nonZeroClockUpdates;
+    const bool over = options.representation == 3 || mixed;
+    if (under && mixed) {
+        job->fatalError("Cannot use under-approximation for system with expressions over clock "
+                        "differences and non-zero assignments to clocks.");
+        return;
+    }
+
+    Witness outcome;
+    if (type == A_BOX || type == E_DIAMOND) {
+        Statistics statistics;
+        const std::pair<bool, int> result = reachable(condition, statistics);
+        outcome.found = result.first;
+        outcome.first = result.second;
+    } else if (type == 2 || type == A_DIAMOND) {
+        outcome = liveness(condition);
+    } else if (type == LEADS_TO) {
+        outcome = leadsto(condition);
+        outcome.found = !outcome.found;
+    } else {
+        throw Bug("Unsupported property type.");
+    }
+
+    // b: 0 found exactly, 1 maybe, 2 exactly not found. A[], A<> and
+    // leads-to searched for a counterexample.
+    const int b = outcome.found ? (over ? 1 : 0) : (under ? 1 : 2);
+    const int c = (type == A_BOX || type == A_DIAMOND || type == LEADS_TO) ? 2 - b : b;
+    if (outcome.found && !over && options.trace != 0) {
+        assert(traceStore);
+        job->setTrace(traceStore->createTrace(outcome.first),
+                      traceStore->createTrace(outcome.first, outcome.second));
+    }
+    static const AbstractJob::status_t verdicts[] = {
+        AbstractJob::SATISFIED, AbstractJob::MAYBE, AbstractJob::NOT_SATISFIED};
+    job->setStatus(verdicts[c]);
+}
+
+void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
+{
+    assert(state != nullptr);
+    if (options.trace == 3) {
+        assert(tauClock >= 0 && static_cast<size_t>(tauClock) < bounds.upper.size());
+        bounds.upper[static_cast<size_t>(tauClock)] = TAU_UPPER_BOUND;
+    }
+    NormalisationInfo withModel(bounds);
+    system->accept(withModel);
+    hasDifferences = !withModel.differences.empty();
+
+    if (reachabilityFilter != nullptr && !hasDifferences && bounds == savedInfo &&
+        initialState != nullptr && state->equalState(initialState) && costFunction == nullptr &&
+        supCostFunction == nullptr && pruningFunction == nullptr && options.representation != 2 &&
+        options.reuse && lu == savedLU) {
+        deallocate(state);
+        reused = true;
+        return;
+    }
+
+    reused = false;
+    if (options.trace != 0)
+        traceStore = new MemoryTraceStore();
+    else
+        traceStore = nullptr;
+    if (initialState != nullptr)
+        deallocate(initialState);
+    initialState = state;
+    initialState->traceIndex = traceStore ? traceStore->put(ConstEdgeArray::empty(), -1) : -1;
+    savedInfo = bounds;
+    savedLU = lu;
+
+    // The search is dropped even when the choice below refuses: the old
+    // one no longer matches the saved bounds.
+    delete reachabilityFilter;
+    reachabilityFilter = nullptr;
+    const char* extrapolation = normalisationFor(options.normalisationKind, hasDifferences, lu);
+    if (extrapolation != nullptr)
+        configuration.addMapping(NORMALISATION_FILTER, extrapolation);
+}
+
+void ModelChecker::prepareReachabilityFilter()
+{
+    if (reachabilityFilter == nullptr) {
+        reachabilityFilter = createReachabilityFilter(configuration);
+        const bool reuse = options.reuse;
+        reachabilityFilter->setProperty(pipeline::REUSE, &reuse);
+        PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
+        reachabilityFilter->setProperty(pipeline::PWLISTFACTORY,
+                                        reinterpret_cast<const void*>(factory));
+        reachabilityFilter->setProperty(pipeline::SYSTEM, system.get());
+        reachabilityFilter->setProperty(pipeline::TRACESTORE, traceStore.get());
+    }
+    reachabilityFilter->setProperty(pipeline::EXPRESSION_INFO, &savedInfo);
+    const bool silent = !options.verbose;
+    reachabilityFilter->setProperty(pipeline::SILENT, &silent);
+    reachabilityFilter->setProperty(pipeline::JOB, job);
+}
+
+std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condition,
+                                             Statistics& statistics)
+{
+    prepareReachabilityFilter();
+    std::unique_ptr<StopSink> sink;
+    switch (options.trace) {
+    case 0:
+    case 1:
+        sink = std::make_unique<StopSink>(reachabilityFilter, costFunction);
+        break;
+    case 2:
+    case 3:
+        sink = std::make_unique<MinCostSink>(reachabilityFilter, costFunction);
+        break;
+    default:
+        throw Bug("Cannot handle the requested trace type.");
+    }
+    reachabilityFilter->setSink(sink.get());
+    reachabilityFilter->setProperty(pipeline::EXPRESSION, condition.get());
+    reachabilityFilter->setProperty(pipeline::PRUNING, pipeline::functionToValue(pruningFunction));
+    reachabilityFilter->setProperty(pipeline::INFCOST, pipeline::functionToValue(costFunction));
+    reachabilityFilter->setProperty(pipeline::SUPCOST, pipeline::functionToValue(supCostFunction));
+    reachabilityFilter->setProperty(pipeline::PASSEDSIZE, &options.passedSize);
+    reachabilityFilter->prepare();
+    reachabilityFilter->tryPut(reused ? nullptr : initialState);
+    reachabilityFilter->unprepare();
+    reachabilityFilter->setProperty(pipeline::STATISTICS, &statistics);
+    // The filter must not reach the sink once it is gone.
+    reachabilityFilter->setSink(nullptr);
+
+    const GlobalState* found = sink->getFound();
+    return {found != nullptr, found != nullptr ? found->traceIndex : -1};
+}
+
+base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Pointer<Trace> trace,
+                                            base::Pointer<TCTLExpression> goal)
+{
+    assert(start != nullptr && trace && goal);
+    initialise();
+    return ::buildPath(configuration, start, trace, goal);
+}
+
+namespace {
+
+// Runs one liveness or leads-to search to its first witness.
+ModelChecker::Witness runToWitness(pipeline::CompoundFilter<GlobalState, std::pair<int, int>>& checker,
+                                   System* system, TraceStore* store, NormalisationInfo* bounds,
+                                   TCTLExpression* condition, const int* passedSize,
+                                   GlobalState* root)
+{
+    TraceStopSink sink(&checker);
+    checker.setSink(&sink);
+    PassedList* (*factory)() = &ListFactory::createPassedList;
+    checker.setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(factory));
+    checker.setProperty(pipeline::SYSTEM, system);
+    checker.setProperty(pipeline::TRACESTORE, store);
+    checker.setProperty(pipeline::EXPRESSION_INFO, bounds);
+    checker.setProperty(pipeline::EXPRESSION, condition);
+    checker.setProperty(pipeline::PASSEDSIZE, passedSize);
+    checker.prepare();
+    try {
+        checker.tryPut(root);
+    } catch (...) {
+        checker.unprepare();
+        throw;
+    }
+    checker.unprepare();
+    ModelChecker::Witness witness;
+    witness.found = sink.isFound();
+    witness.first = sink.getFirst();
+    witness.second = sink.getSecond();
+    return witness;
+}
+
+} // namespace
+
+ModelChecker::Witness ModelChecker::liveness(base::Pointer<TCTLExpression> condition)
+{
+    std::unique_ptr<LivenessChecker> checker(createLivenessChecker(configuration));
+    return runToWitness(*checker, system.get(), traceStore.get(), &savedInfo, condition.get(),
+                        &options.passedSize, initialState);
+}
+
+ModelChecker::Witness ModelChecker::leadsto(base::Pointer<TCTLExpression> condition)
+{
+    prepareReachabilityFilter();
+    std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reachabilityFilter, configuration));
+    // The leads-to checker lets go of the reachability filter as it
+    // unprepares; the filter outlives it.
+    Witness witness = runToWitness(*checker, system.get(), traceStore.get(), &savedInfo,
+                                   condition.get(), &options.passedSize,
+                                   reused ? nullptr : initialState);
+    witness.found = !witness.found;
+    return witness;
+}

@@ -1,0 +1,144 @@
+#pragma once
+#include <utility>
+
+#include "base/Pointer.h"
+#include "modellang/system.h"
+#include "verifier/check/AbstractJob.h"
+#include "verifier/check/Path.h"
+#include "verifier/check/TavrinSystem.h"
+#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/NormalisationInfo.h"
+#include "verifier/search/ReachabilityFilter.h"
+#include "verifier/search/Trace.h"
+#include "verifier/search/TraceStore.h"
+
+// The record a reachability search is handed after it ran (STATISTICS).
+// No component fills it in this system.
+struct Statistics
+{
+};
+
+// Checks one property at a time against its model, which it keeps active.
+// The verdict, the trace and fatal conditions go to the job. The explored
+// state space of a reachability search is kept, so that a later property
+// with the same start, bounds and extrapolation continues it.
+class ModelChecker : public TavrinSystem
+{
+public:
+    // The outcome of a liveness or leads-to search: found, and the trace
+    // indices where the infinite part begins and ends (-1: none).
+    struct Witness
+    {
+        bool found = false;
+        int first = -1;
+        int second = -1;
+    };
+
+    // Activates the model ("#tau" for fastest traces, "#depth" for
+    // shortest ones, "#passed mode" with bit 4 of the representation),
+    // normalises a copy of the options (checkOptions), sets warnings and
+    // spaceOpt from them, installs the cost function of the trace kind,
+    // maps the progress filter and, for random order, the sorting filter,
+    // computes the initial state and hands options and system to the list
+    // factory. Throws InvalidOptionsException as checkOptions; activation
+    // and initialisation failures pass through.
+    ModelChecker(ORKA::TimedAutomataSystem* model, const VerificationOptions& options);
+    // Empties the list factory's system, drops the search, the trace store
+    // and the initial state, then deactivates the model when active.
+    ~ModelChecker() override;
+
+    // Checks the job's property (types 0 A[], 1 E<>, 2 E[], 3 A<>, 4
+    // leads-to): status 1,
+    // then, when a trace was asked for and the search found one without
+    // over-approximating, setTrace, then the verdict status (2 satisfied,
+    // 3 not satisfied, 4 maybe). fatalError for an under-approximating
+    // representation over difference constraints with non-zero clock
+    // assignments. Refusals throw SystemException ("Need difference
+    // extrapolation for system with difference constraints", "Cannot use
+    // LU extrapolation for this property"), Bug "Invalid property type";
+    // list factory Bugs pass through. After any exception the kept search
+    // is dropped, so that nothing half-run is continued.
+    void modelCheck(AbstractJob* job);
+    // The same with the condition's clock bounds already collected.
+    void modelCheck(NormalisationInfo& bounds, AbstractJob* job);
+
+    // Fastest traces (trace 3) need LU extrapolation: kind 0 becomes 3;
+    // any other kind than 0 and 3 throws InvalidOptionsException "Must use
+    // LU normalisation for continous cost". Other trace kinds pass as they
+    // are.
+    static void checkOptions(VerificationOptions& options);
+    // The mapping of "normalisation-filter" for the extrapolation kind:
+    // the filter name, or null to leave it unchanged (kinds outside 0..3).
+    // Throws the SystemExceptions of modelCheck.
+    static const char* normalisationFor(int kind, bool hasDifferences, bool lu);
+
+    // The job's condition as written (types 0 to 3), or for leads-to (4)
+    // an OrExpr of the compiled left and right sides. Throws Bug "Invalid
+    // property type" for any other type. Model active.
+    base::Pointer<TCTLExpression> compileTCTLExpression(AbstractJob* job);
+    // Takes `state` over. Decides whether the search continues the kept
+    // one (then reused is set and the state given back) or starts from
+    // `state` with a new trace store, new saved bounds and the
+    // extrapolation of the options chosen; the kept search is then dropped.
+    void reset(GlobalState* state, NormalisationInfo bounds, bool lu);
+    // Creates the reachability filter when there is none and sends it the
+    // keys of a search.
+    void prepareReachabilityFilter();
+    // Runs the reachability search for the condition: whether a state was
+    // found, and its trace index (-1 without a trace store). Throws Bug
+    // "Cannot handle the requested trace type." for a trace kind outside
+    // 0..3.
+    std::pair<bool, int> reachable(base::Pointer<TCTLExpression> condition, Statistics& statistics);
+    // E[] of the condition (A<> negated) from the initial state, also when
+    // the search is reused: whether a witness was found and its trace
+    // indices.
+    Witness liveness(base::Pointer<TCTLExpression> condition);
+    // p --> q for the OrExpr of p and q: the reachability search for p
+    // (continued when reused) feeds the liveness search for not q. found
+    // tells whether the property holds (no counterexample); the indices
+    // are those of the counterexample.
+    Witness leadsto(base::Pointer<TCTLExpression> condition);
+
+    // Replays the trace from start (copied, never changed) with this
+    // checker's filter configuration and answers the leaf of the first
+    // branch whose last state meets the goal. Throws Bug "Goal state does
+    // not satisfy property" when none does. Activates the model; start
+    // must be a state of its current compilation.
+    base::Pointer<Path> buildPath(const GlobalState* start, base::Pointer<Trace> trace,
+                                  base::Pointer<TCTLExpression> goal);
+
+    // The search of the last job continued the previous one.
+    bool isReused() const { return reused; }
+    const VerificationOptions& getOptions() const { return options; }
+    // The filter names of this checker's searches (and of trace replays).
+    FilterConfiguration& getConfiguration() { return configuration; }
+    // The start state of the kept search, the checker's.
+    const GlobalState* getInitialState() const { return initialState; }
+
+private:
+    // Re-establishes what belongs to the activation (cost function, list
+    // factory); after a new compilation also the initial state, and drops
+    // the search and the trace store made over the previous one.
+    void bindActivation();
+    // Forgets the kept search after a failure.
+    void abandonSearch();
+    void check(NormalisationInfo& bounds, AbstractJob* job);
+
+    VerificationOptions options;
+    int (*costFunction)(const GlobalState*) = nullptr;
+    int (*supCostFunction)(const GlobalState*) = nullptr;
+    int (*pruningFunction)(const GlobalState*) = nullptr;
+    FilterConfiguration configuration;
+    ReachabilityFilter* reachabilityFilter = nullptr;
+    AbstractJob* job = nullptr;
+    GlobalState* initialState = nullptr;
+    NormalisationInfo savedInfo;
+    bool hasDifferences = false;
+    bool savedLU = false;
+    base::Pointer<TraceStore> traceStore;
+    bool reused = false;
+    // The compiled system the initial state and the kept search belong to.
+    base::Pointer<System> searchedSystem;
+};

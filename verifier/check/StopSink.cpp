@@ -1,0 +1,52 @@
+#include "verifier/check/StopSink.h"
+
+#include <cassert>
+
+#include "verifier/model/GlobalState.h"
+#include "verifier/pipeline/keys.h"
+
+StopSink::StopSink(pipeline::Connectable* owner, int (*costFunction)(const GlobalState*))
+    : owner(owner), costFunction(costFunction)
+{
+    assert(owner != nullptr);
+    owner->setProperty(pipeline::MINCOST, &cost);
+}
+
+StopSink::~StopSink()
+{
+    if (found != nullptr)
+        found->release();
+}
+
+bool StopSink::tryPut(GlobalState* s)
+{
+    assert(s != nullptr);
+    if (found != nullptr)
+        return true;
+    found = s->copy();
+    if (costFunction != nullptr)
+        cost = costFunction(s);
+    const bool stop = true;
+    owner->setProperty(pipeline::STOP, &stop);
+    return true;
+}
+
+MinCostSink::MinCostSink(pipeline::Connectable* owner, int (*costFunction)(const GlobalState*))
+    : StopSink(owner, costFunction)
+{
+    assert(costFunction != nullptr);
+}
+
+bool MinCostSink::tryPut(GlobalState* s)
+{
+    assert(s != nullptr);
+    const int c = costFunction(s);
+    if (c >= cost)
+        return true;
+    cost = c;
+    owner->setProperty(pipeline::MINCOST, &cost);
+    if (found != nullptr)
+        found->release();
+    found = s->copy();
+    return true;
+}

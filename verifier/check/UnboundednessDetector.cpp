@@ -1,0 +1,29 @@
+#include "verifier/check/UnboundednessDetector.h"
+
+#include <cassert>
+
+#include "verifier/check/delayPermission.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/pipeline/keys.h"
+
+void UnboundednessDetector::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::SYSTEM)
+        system = static_cast<System*>(const_cast<void*>(value));
+}
+
+bool UnboundednessDetector::tryPut(Transition* item)
+{
+    assert(item != nullptr && item->first != nullptr && system && sink != nullptr);
+    GlobalState* state = item->first;
+    if (mayDelay(*system, state) && state->isUnbounded()) {
+        std::pair<int, int> report(state->traceIndex, state->traceIndex);
+        sink->tryPut(&report);
+    }
+    return true;
+}
+
+pipeline::Connectable* createUnboundednessDetector()
+{
+    return new UnboundednessDetector();
+}

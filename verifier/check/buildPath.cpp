@@ -1,0 +1,105 @@
+#include "verifier/check/buildPath.h"
+
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/pipeline/ConnectableCollection.h"
+#include "verifier/pipeline/Filter.h"
+#include "verifier/pipeline/FunctionToSinkAdapter.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/Transition.h"
+#include "verifier/search/filterNames.h"
+#include "verifier/search/stages.h"
+
+#include <cassert>
+
+namespace {
+
+// The end of the replay chain: each piece becomes a node under the path at
+// the front of the list (a root while the front is the layer marker).
+class Append
+{
+public:
+    explicit Append(std::list<base::Pointer<Path>>& paths) : paths(&paths) {}
+
+    bool operator()(Transition* piece) const
+    {
+        assert(!paths->empty());
+        paths->push_back(new Path(paths->front().get(), piece->second, piece->first));
+        return true;
+    }
+
+private:
+    std::list<base::Pointer<Path>>* paths;
+};
+
+// Releases what a goal test leaves in its list, also on an exception.
+struct StateListGuard
+{
+    std::list<GlobalState*> states;
+    ~StateListGuard()
+    {
+        for (GlobalState* state : states)
+            state->release();
+    }
+};
+
+} // namespace
+
+void buildPath(FilterConfiguration& configuration, const GlobalState* start,
+               base::Pointer<Trace> trace, std::list<base::Pointer<Path>>& leaves)
+{
+    using SuccessorFilter = pipeline::Filter<Transition, Transition>;
+    assert(start != nullptr && trace && leaves.empty());
+
+    pipeline::ConnectableCollection chain;
+    SuccessorFilter* delay = createStage<SuccessorFilter>(configuration, DELAY_FILTER);
+    chain.add(delay);
+    SuccessorFilter* successor = createStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
+    chain.add(successor);
+    auto* append = new pipeline::FunctionToSinkAdapter<Append, Transition>(Append(leaves));
+    chain.add(append);
+    if (delay == nullptr)
+        throw Bug("Search stage missing: %s", DELAY_FILTER);
+    if (successor == nullptr)
+        throw Bug("Search stage missing: %s", NEW_SUCCESSOR_FILTER);
+
+    chain.setProperty(pipeline::SYSTEM, start->getSystem());
+    successor->setSink(delay);
+    delay->setSink(append);
+    chain.prepare();
+
+    leaves.push_back(base::Pointer<Path>());  // the layer marker
+    Transition root(start->copy(), ConstEdgeArray::empty());
+    delay->tryPut(&root);
+
+    for (trace->reset(); !trace->atEnd(); trace->next())
+    {
+        leaves.pop_front();
+        leaves.push_back(base::Pointer<Path>());
+        while (leaves.front())
+        {
+            Transition step(leaves.front()->state->copy(), trace->getCurrent());
+            successor->tryPut(&step);
+            leaves.pop_front();
+        }
+    }
+    leaves.pop_front();
+    chain.unprepare();
+}
+
+base::Pointer<Path> buildPath(FilterConfiguration& configuration, const GlobalState* start,
+                              base::Pointer<Trace> trace, base::Pointer<TCTLExpression> goal)
+{
+    assert(goal);
+    std::list<base::Pointer<Path>> leaves;
+    buildPath(configuration, start, trace, leaves);
+    for (const base::Pointer<Path>& leaf : leaves)
+    {
+        StateListGuard test;
+        test.states.push_back(leaf->state->copy());
+        goal->evaluateMulti(test.states);
+        if (!test.states.empty())
+            return leaf;
+    }
+    throw Bug("Goal state does not satisfy property");
+}

@@ -1,0 +1,27 @@
+// Replaying a stored trace into symbolic states.
+#pragma once
+#include "base/Pointer.h"
+#include "verifier/check/Path.h"
+#include "verifier/model/TCTLExpression.h"
+#include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/Trace.h"
+
+#include <list>
+
+class GlobalState;
+
+// Replays trace from start (copied, never changed) through the
+// configuration's "new-successor-filter" and "delay-filter": the start goes
+// through the delay filter alone, then each step through both. Every piece
+// a step yields is a branch of its own. leaves (empty on entry) receives the
+// last node of every branch that survived all steps, in the order of
+// production; a step no branch could take leaves it empty. Throws Bug
+// "Search stage missing: <name>" when the configuration lacks either stage.
+void buildPath(FilterConfiguration& configuration, const GlobalState* start,
+               base::Pointer<Trace> trace, std::list<base::Pointer<Path>>& leaves);
+
+// The leaf of the first branch whose last state meets goal (tested on a
+// copy; the leaf keeps its own state). Throws Bug "Goal state does not
+// satisfy property" when none does.
+base::Pointer<Path> buildPath(FilterConfiguration& configuration, const GlobalState* start,
+                              base::Pointer<Trace> trace, base::Pointer<TCTLExpression> goal);

@@ -1,0 +1,215 @@
+// Generated networks checked against two independent explorers: E<> of
+// every location, E<> deadlock and A[] of clock bounds. Representations 0
+// and 1 give the reference verdict; bit states and convex hulls answer M
+// only where their approximation allows it. Every trace replays from the
+// initial state to a goal state, shortest traces in the fewest steps.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "verifier/check/tests/checkerFixture.h"
+#include "verifier/check/tests/regionOracle.h"
+#include "verifier/model/ControlState.h"
+#include "verifier/model/tests/support/TestNetwork.h"
+#include "verifier/search/tests/referenceExplorer.h"
+
+namespace {
+
+using fixture::ClockConstraint;
+using fixture::NetworkSpec;
+using Rel = ClockConstraint::Relation;
+
+constexpr int32_t MAX_CONSTANT = 3;
+
+std::string locationName(int process, int location)
+{
+    return "L" + std::to_string(process) + "_" + std::to_string(location);
+}
+
+// 1 or 2 processes and clocks, constants up to 3, invariants, committed and
+// urgent locations, an int and a handshake channel; no diagonals.
+NetworkSpec generate(unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    NetworkSpec n;
+    const int clocks = pick(1, 2);
+    n.clock("x");
+    if (clocks == 2)
+        n.clock("y");
+    const int i = n.intVariable("i", 0, 2);
+    const int processes = pick(1, 2);
+    const int channel = processes == 2 ? n.channel("c") : -1;
+    const Rel relations[] = {Rel::Less, Rel::LessEqual, Rel::Equal, Rel::GreaterEqual,
+                             Rel::Greater};
+    for (int p = 0; p < processes; ++p) {
+        fixture::ProcessSpec& process = n.process("P" + std::to_string(p));
+        const int locations = pick(2, 4);
+        for (int l = 0; l < locations; ++l) {
+            const int kind = pick(0, 7);
+            std::vector<ClockConstraint> invariant;
+            if (pick(0, 2) == 0)
+                invariant.push_back({pick(0, clocks - 1), fixture::NO_CLOCK,
+                                     pick(0, 1) ? Rel::LessEqual : Rel::Less, pick(1, 3)});
+            process.location(locationName(p, l), kind == 0, kind == 1, invariant);
+        }
+        const int edges = pick(2, 5);
+        for (int e = 0; e < edges; ++e) {
+            fixture::EdgeSpec& edge = process.edge(pick(0, locations - 1), pick(0, locations - 1));
+            const int guards = pick(0, 3) == 0 ? 2 : pick(0, 1);
+            for (int g = 0; g < guards; ++g)
+                edge.clockGuard.push_back(
+                    {pick(0, clocks - 1), fixture::NO_CLOCK, relations[pick(0, 4)], pick(0, 3)});
+            if (pick(0, 3) == 0)
+                edge.guard = pick(0, 1) ? fixture::eq(fixture::var(i), pick(0, 2))
+                                        : fixture::var(i) < pick(1, 2);
+            if (channel >= 0 && pick(0, 3) == 0) {
+                edge.channel = channel;
+                edge.send = pick(0, 1) == 0;
+            }
+            if (pick(0, 3) == 0)
+                edge.assignments.push_back(
+                    {i, pick(0, 1) ? fixture::IntExpr(pick(0, 2)) : fixture::var(i) + 1});
+            if (pick(0, 1) == 0)
+                edge.resets.push_back({pick(0, clocks - 1), pick(0, 4) == 0 ? 1 : 0});
+        }
+    }
+    return n;
+}
+
+struct Property
+{
+    std::string text;
+    bool holds;           // the reference verdict
+    int fewestSteps = -1; // E<> of a location: the shortest witness
+};
+
+std::vector<Property> properties(const NetworkSpec& n, const regionoracle::Facts& facts)
+{
+    std::vector<Property> out;
+    for (size_t p = 0; p < n.processes.size(); ++p)
+        for (size_t l = 0; l < n.processes[p].locations.size(); ++l) {
+            const int steps = facts.fewestSteps[p][l];
+            out.push_back({"E<> " + n.processes[p].name + "." + n.processes[p].locations[l].name,
+                           steps >= 0, steps});
+        }
+    out.push_back({"E<> deadlock", facts.deadlock});
+    for (size_t k = 0; k < n.clocks.size(); ++k) {
+        const int32_t largest = facts.largestScaled[k];
+        for (int c : {1, 2})
+            out.push_back(
+                {"A[] " + n.clocks[k] + " <= " + std::to_string(c), largest <= 6 * c});
+        out.push_back({"A[] " + n.clocks[k] + " < 3", largest < 18});
+    }
+    return out;
+}
+
+// The verdicts a representation may give for the reference verdict.
+std::set<std::string> allowed(int representation, bool existential, bool holds)
+{
+    const std::string exact = holds ? "T" : "F";
+    // Found: the state E<> looks for, or the counterexample of A[].
+    const bool found = existential == holds;
+    if (representation <= 1)
+        return {exact};
+    if (representation == 2) // under-approximation: not found is M
+        return found ? std::set<std::string>{exact, "M"} : std::set<std::string>{"M"};
+    return found ? std::set<std::string>{"M"} : std::set<std::string>{exact, "M"};
+}
+
+class ModelCheckerOracle : public CheckerFixture
+{
+};
+
+TEST_F(ModelCheckerOracle, GeneratedModelsAgreeWithTheReference)
+{
+    int checks = 0;
+    int traces = 0;
+    int shortest = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const NetworkSpec network = generate(seed);
+        const regionoracle::Facts facts = regionoracle::explore(network, MAX_CONSTANT);
+
+        // The two explorers agree on the locations reached.
+        oracle::ReferenceExplorer reference(network);
+        reference.explore();
+        for (size_t p = 0; p < network.processes.size(); ++p)
+            for (size_t l = 0; l < network.processes[p].locations.size(); ++l)
+                ASSERT_EQ(reference.reaches([&](const oracle::Discrete& d) {
+                    return d[p] == static_cast<int32_t>(l);
+                }),
+                          facts.fewestSteps[p][l] >= 0)
+                    << "process " << p << " location " << l;
+
+        const std::string document = fixture::modelDocument(network);
+        const std::vector<Property> checked = properties(network, facts);
+        for (int representation = 0; representation <= 3; ++representation) {
+            VerificationOptions options;
+            options.representation = representation;
+            options.order = static_cast<int>(seed % 3);
+            options.reduction = static_cast<int>((seed / 3) % 3);
+            options.reuse = seed % 2 == 0;
+            options.trace = static_cast<int>((seed / 2) % 3);
+            options.passedSize = 1 << 16;
+            SCOPED_TRACE("representation " + std::to_string(representation) + " order " +
+                         std::to_string(options.order) + " reduction " +
+                         std::to_string(options.reduction) + " reuse " +
+                         std::to_string(options.reuse) + " trace " +
+                         std::to_string(options.trace));
+            srand48(seed);
+            ModelChecker* checker = this->checker(document, options);
+            ASSERT_NE(checker, nullptr) << document;
+            for (const Property& property : checked) {
+                SCOPED_TRACE(property.text);
+                RecordingJob* j = job(checker, property.text);
+                ASSERT_NE(j, nullptr);
+                checker->modelCheck(j);
+                ++checks;
+                const bool existential = j->type == 1;
+                const std::string verdict = verdictLetter(j->lastStatus());
+                const std::set<std::string> expected =
+                    allowed(representation, existential, property.holds);
+                EXPECT_TRUE(expected.count(verdict)) << verdict << "\n" << document;
+                if (j->traceCalls == 0)
+                    continue;
+
+                // Replayed from the initial state, the trace ends in a goal.
+                ++traces;
+                base::Pointer<TCTLExpression> goal = checker->compileTCTLExpression(j);
+                if (!existential)
+                    goal = goal->negate();
+                GlobalState* start = checker->getInitial();
+                base::Pointer<Path> leaf;
+                EXPECT_NO_THROW(leaf = checker->buildPath(start, j->tail, goal)) << document;
+                start->release();
+                if (!leaf)
+                    continue;
+                int steps = 0;
+                for (const Path* node = leaf.get(); node->parent; node = node->parent.get())
+                    ++steps;
+                EXPECT_EQ(steps, j->tail->getLength());
+                if (options.trace == 2 && property.fewestSteps >= 0) {
+                    ++shortest;
+                    EXPECT_EQ(steps, property.fewestSteps) << document;
+                }
+            }
+            systems.clear();
+        }
+    }
+    // The run exercised what it claims to.
+    EXPECT_GT(checks, 10000);
+    EXPECT_GT(traces, 1000);
+    EXPECT_GT(shortest, 200);
+    std::cout << checks << " checks, " << traces << " traces replayed, " << shortest
+              << " shortest\n";
+}
+
+} // namespace

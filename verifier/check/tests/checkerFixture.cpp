@@ -1,0 +1,63 @@
+#include "verifier/check/tests/checkerFixture.h"
+
+#include <gtest/gtest.h>
+
+std::string verdictLetter(AbstractJob::status_t status)
+{
+    switch (status) {
+    case AbstractJob::SATISFIED:
+        return "T";
+    case AbstractJob::NOT_SATISFIED:
+        return "F";
+    case AbstractJob::MAYBE:
+        return "M";
+    case AbstractJob::RUNNING:
+        return "running";
+    default:
+        return "none";
+    }
+}
+
+ModelChecker* CheckerFixture::checker(const std::string& xml, const VerificationOptions& options)
+{
+    ORKA::TimedAutomataSystem* network = load(xml);
+    if (network == nullptr)
+        return nullptr;
+    auto* made = new ModelChecker(network, options);
+    systems.push_back(made);
+    return made;
+}
+
+RecordingJob* CheckerFixture::job(ModelChecker* checker, const std::string& property,
+                                  GlobalState* start)
+{
+    checker->initialise();
+    base::Pointer<PropertyBuilder> builder = checker->getPropertyBuilder();
+    builder->parse(property.c_str());
+    if (builder->hasErrors() || builder->getProperties().size() != 1) {
+        ADD_FAILURE() << "property refused: " << property;
+        return nullptr;
+    }
+    const PropInfo& info = builder->getProperties().front();
+    jobs.push_back(new RecordingJob(info.type, info.formula, start));
+    return jobs.back().get();
+}
+
+std::string CheckerFixture::verify(ModelChecker* checker, const std::string& property)
+{
+    RecordingJob* j = job(checker, property);
+    if (j == nullptr)
+        return "refused";
+    try {
+        checker->modelCheck(j);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return verdictLetter(j->lastStatus());
+}
+
+void CheckerFixture::TearDown()
+{
+    jobs.clear();
+    ModelFixture::TearDown();
+}

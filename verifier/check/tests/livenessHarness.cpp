@@ -1,0 +1,263 @@
+#include "verifier/check/tests/livenessHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <vector>
+
+#include "verifier/check/LeadsToChecker.h"
+#include "verifier/check/LivenessChecker.h"
+#include "verifier/check/TraceStopSink.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/OrExpr.h"
+#include "verifier/pipeline/functionValue.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/DelayFilter.h"
+#include "verifier/search/NewSuccessorFilter.h"
+#include "verifier/search/NormalisationInfo.h"
+#include "verifier/search/ReachabilityFilter.h"
+#include "verifier/search/SortingFilter.h"
+#include "verifier/search/filterNames.h"
+#include "verifier/search/passedListFactories.h"
+#include "verifier/search/passedWaitingListFactories.h"
+
+namespace live {
+
+namespace {
+
+template <int REPRESENTATION>
+PassedList* passedList()
+{
+    PassedList* list = REPRESENTATION == 2 ? createBitStatePassedList() : createDBMPassedList();
+    const bool reduce = REPRESENTATION == 1;
+    list->setProperty(pipeline::REDUCE, &reduce);
+    return list;
+}
+
+template <int ORDER, int REPRESENTATION>
+PassedWaitingList* passedWaitingList()
+{
+    const order_t order = ORDER == 0 ? QUEUE_ORDER : STACK_ORDER;
+    PassedWaitingList* list = REPRESENTATION == 2   ? createBitStateHashingPassedWaitingList(order)
+                              : REPRESENTATION == 3 ? createSimplePassedWaitingList(order, 1)
+                                                    : createSimplePassedWaitingList(order, 0);
+    if (REPRESENTATION != 2) {
+        const bool reduce = REPRESENTATION == 1;
+        list->setProperty(pipeline::REDUCE, &reduce);
+    }
+    return list;
+}
+
+template <int ORDER>
+PassedWaitingList* (*waitingListOf(int representation))()
+{
+    switch (representation) {
+    case 1:
+        return &passedWaitingList<ORDER, 1>;
+    case 2:
+        return &passedWaitingList<ORDER, 2>;
+    case 3:
+        return &passedWaitingList<ORDER, 3>;
+    default:
+        return &passedWaitingList<ORDER, 0>;
+    }
+}
+
+char verdictOf(int type, bool found, int representation)
+{
+    const bool under = representation == 2;
+    const bool over = representation == 3;
+    const int b = found ? (over ? 1 : 0) : (under ? 1 : 2);
+    const int c = type == 2 ? b : 2 - b;
+    return c == 0 ? 'T' : c == 1 ? 'M' : 'F';
+}
+
+// Every state the transition leads to from one of the states, delayed
+// within the invariants.
+std::vector<GlobalState*> step(System& system, const std::vector<GlobalState*>& from,
+                               ConstEdgeArray edges)
+{
+    struct Collect : pipeline::Sink<Transition>
+    {
+        bool tryPut(Transition* item) override
+        {
+            states.push_back(item->first);
+            return true;
+        }
+        std::vector<GlobalState*> states;
+    } collect;
+    std::unique_ptr<pipeline::Connectable> successorPart(createNewSuccessorFilter());
+    std::unique_ptr<pipeline::Connectable> delayPart(createDelayFilter());
+    auto* successors = dynamic_cast<pipeline::Filter<Transition, Transition>*>(successorPart.get());
+    auto* delay = dynamic_cast<pipeline::Filter<Transition, Transition>*>(delayPart.get());
+    successors->setProperty(pipeline::SYSTEM, &system);
+    delay->setProperty(pipeline::SYSTEM, &system);
+    successors->setSink(delay);
+    delay->setSink(&collect);
+    // A null label only lets time pass (the initial state).
+    pipeline::Sink<Transition>* entry = edges.isNull() ? delay : successors;
+    for (GlobalState* state : from) {
+        Transition item(state->copy(), edges.isNull() ? ConstEdgeArray::empty() : edges);
+        entry->tryPut(&item);
+    }
+    return collect.states;
+}
+
+void releaseAll(std::vector<GlobalState*>& states)
+{
+    for (GlobalState* s : states)
+        s->release();
+    states.clear();
+}
+
+} // namespace
+
+PassedList* (*passedListOf(int representation))()
+{
+    switch (representation) {
+    case 1:
+        return &passedList<1>;
+    case 2:
+        return &passedList<2>;
+    default:
+        return &passedList<0>;
+    }
+}
+
+PassedList* convexHullList()
+{
+    PassedList* list = createConvexHullPassedList();
+    const bool reduce = false;
+    list->setProperty(pipeline::REDUCE, &reduce);
+    return list;
+}
+
+CheckOutcome check(TavrinSystem& system, const std::string& property, const CheckOptions& options)
+{
+    CheckOutcome outcome;
+    base::Pointer<PropertyBuilder> builder = system.getPropertyBuilder();
+    builder->parse(property.c_str());
+    EXPECT_FALSE(builder->hasErrors()) << property;
+    if (builder->hasErrors() || builder->getProperties().size() != 1)
+        return outcome;
+    const PropInfo& info = builder->getProperties().front();
+    outcome.type = info.type;
+    base::Pointer<TCTLExpression> condition = info.condition;
+    if (info.type == 3)
+        condition = condition->negate();
+
+    NormalisationInfo bounds;
+    condition->accept(bounds);
+
+    FilterConfiguration configuration;
+    configuration.addMapping(NORMALISATION_FILTER, LOCAL_NORMALISATION_FILTER);
+    if (options.order == 2)
+        configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
+
+    base::Pointer<System> compiled = system.getSystem();
+    GlobalState* initial = system.getInitial();
+    if (options.trace != 0) {
+        outcome.store = new MemoryTraceStore();
+        initial->traceIndex = outcome.store->put(ConstEdgeArray::empty(), -1);
+    } else {
+        initial->traceIndex = -1;
+    }
+    PassedList* (*passedFactory)() =
+        options.passedList != nullptr ? options.passedList : passedListOf(options.representation);
+    const int passedSize = 1 << 20;
+
+    std::unique_ptr<ReachabilityFilter> reach;
+    std::unique_ptr<pipeline::CompoundFilter<GlobalState, std::pair<int, int>>> checker;
+    if (info.type == 4) {
+        reach.reset(createReachabilityFilter(configuration));
+        reach->setProperty(pipeline::REUSE, &options.reuse);
+        PassedWaitingList* (*waiting)() = options.order == 0
+                                              ? waitingListOf<0>(options.representation)
+                                              : waitingListOf<1>(options.representation);
+        reach->setProperty(pipeline::PWLISTFACTORY, pipeline::functionToValue(waiting));
+        reach->setProperty(pipeline::SYSTEM, compiled.get());
+        reach->setProperty(pipeline::TRACESTORE, outcome.store.get());
+        reach->setProperty(pipeline::EXPRESSION_INFO, &bounds);
+        const bool silent = true;
+        reach->setProperty(pipeline::SILENT, &silent);
+        reach->setProperty(pipeline::JOB, nullptr);
+        checker.reset(createLeadsToChecker(reach.get(), configuration));
+        auto* both = dynamic_cast<OrExpr*>(condition.get());
+        EXPECT_NE(both, nullptr);
+        outcome.kept = both->getRight()->negate();
+    } else {
+        checker.reset(createLivenessChecker(configuration));
+        outcome.kept = condition;
+    }
+    TraceStopSink sink(checker.get());
+    checker->setSink(&sink);
+    checker->setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(passedFactory));
+    checker->setProperty(pipeline::SYSTEM, compiled.get());
+    checker->setProperty(pipeline::TRACESTORE, outcome.store.get());
+    checker->setProperty(pipeline::EXPRESSION_INFO, &bounds);
+    checker->setProperty(pipeline::EXPRESSION, condition.get());
+    checker->setProperty(pipeline::PASSEDSIZE, &passedSize);
+    checker->prepare();
+    checker->tryPut(initial);
+    checker->unprepare();
+    checker.reset();
+    reach.reset();
+    initial->release();
+
+    outcome.found = sink.isFound();
+    outcome.first = sink.getFirst();
+    outcome.second = sink.getSecond();
+    outcome.verdict = verdictOf(info.type, outcome.found, options.representation);
+    return outcome;
+}
+
+std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome)
+{
+    if (!outcome.found || !outcome.store)
+        return "no witness";
+    return replayTraces(system, outcome.store->createTrace(outcome.first),
+                        outcome.store->createTrace(outcome.first, outcome.second), outcome.kept);
+}
+
+std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail, base::Pointer<Trace> cycle,
+                         base::Pointer<TCTLExpression> kept)
+{
+    base::Pointer<System> compiled = system.getSystem();
+    std::vector<GlobalState*> initial{system.getInitial()};
+    std::vector<GlobalState*> states = step(*compiled, initial, ConstEdgeArray());
+    releaseAll(initial);
+    std::string failure;
+    auto follow = [&](base::Pointer<Trace> trace) {
+        for (trace->reset(); !trace->atEnd() && failure.empty(); trace->next()) {
+            std::vector<GlobalState*> next = step(*compiled, states, trace->getCurrent());
+            releaseAll(states);
+            states = std::move(next);
+            if (states.empty())
+                failure = "a step cannot be taken";
+        }
+    };
+    follow(tail);
+    GlobalState* loopStart = failure.empty() && !states.empty() ? states.front()->copy() : nullptr;
+    if (failure.empty())
+        follow(cycle);
+    if (failure.empty() && cycle->getLength() > 0 && !states.front()->discEqual(loopStart))
+        failure = "the cycle does not return to its start";
+    if (failure.empty()) {
+        bool meets = false;
+        for (GlobalState* s : states) {
+            std::list<GlobalState*> pieces{s->copy()};
+            kept->evaluateMulti(pieces);
+            meets = meets || !pieces.empty();
+            for (GlobalState* piece : pieces)
+                piece->release();
+        }
+        if (!meets)
+            failure = "the last state does not meet the condition";
+    }
+    if (loopStart != nullptr)
+        loopStart->release();
+    releaseAll(states);
+    return failure;
+}
+
+} // namespace live

@@ -1,0 +1,419 @@
+#include "verifier/check/tests/regionGraph.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <sstream>
+
+#include "verifier/check/tests/modelFixture.h"
+
+namespace regions {
+
+namespace {
+
+const char* const CLOCK_NAMES[] = {"x", "y", "z"};
+
+const char* relText(Rel rel)
+{
+    switch (rel) {
+    case Rel::Less:
+        return "<";
+    case Rel::LessEqual:
+        return "<=";
+    case Rel::Equal:
+        return "==";
+    case Rel::GreaterEqual:
+        return ">=";
+    case Rel::Greater:
+        return ">";
+    }
+    return "?";
+}
+
+std::string boundText(const Bound& b)
+{
+    std::ostringstream out;
+    out << CLOCK_NAMES[b.clock] << " " << relText(b.rel) << " " << b.constant;
+    return out.str();
+}
+
+std::string conjunction(const std::vector<Bound>& bounds, const std::string& more = "")
+{
+    std::string text;
+    for (const Bound& b : bounds)
+        text += (text.empty() ? "" : " && ") + boundText(b);
+    if (!more.empty())
+        text += (text.empty() ? "" : " && ") + more;
+    return text;
+}
+
+} // namespace
+
+std::string modelText(const Network& network)
+{
+    std::string declarations = "clock";
+    for (int c = 0; c < network.clocks; ++c)
+        declarations += std::string(c ? ", " : " ") + CLOCK_NAMES[c];
+    declarations += "; int[0,2] i;";
+    std::vector<XmlTemplate> templates;
+    std::string system = "system";
+    for (size_t p = 0; p < network.processes.size(); ++p) {
+        const Process& process = network.processes[p];
+        XmlTemplate t;
+        t.name = "P" + std::to_string(p);
+        system += (p ? ", " : " ") + t.name;
+        for (size_t l = 0; l < process.locations.size(); ++l) {
+            const Location& location = process.locations[l];
+            t.locations.push_back({"L" + std::to_string(l), conjunction(location.invariant),
+                                   location.urgent, location.committed});
+        }
+        for (const Edge& e : process.edges) {
+            std::string assign;
+            for (int clock : e.resets)
+                assign += (assign.empty() ? "" : ", ") + std::string(CLOCK_NAMES[clock]) + " = 0";
+            if (e.assign >= 0)
+                assign += (assign.empty() ? "" : ", ") + std::string("i = ") + std::to_string(e.assign);
+            t.edges.push_back({"L" + std::to_string(e.source), "L" + std::to_string(e.target),
+                               conjunction(e.guard, e.intEquals >= 0
+                                                        ? "i == " + std::to_string(e.intEquals)
+                                                        : ""),
+                               "", assign});
+        }
+        templates.push_back(t);
+    }
+    return xmlModel(declarations, templates, system + ";");
+}
+
+std::string formulaText(const Formula& f)
+{
+    switch (f.kind) {
+    case Formula::True:
+        return "true";
+    case Formula::False:
+        return "false";
+    case Formula::At:
+        return "P" + std::to_string(f.process) + ".L" + std::to_string(f.location);
+    case Formula::Clock:
+        return boundText(f.bound);
+    case Formula::IntEquals:
+        return "i == " + std::to_string(f.value);
+    case Formula::Not:
+        return "!(" + formulaText(f.operands[0]) + ")";
+    case Formula::And:
+        return "(" + formulaText(f.operands[0]) + " && " + formulaText(f.operands[1]) + ")";
+    case Formula::Or:
+        return "(" + formulaText(f.operands[0]) + " || " + formulaText(f.operands[1]) + ")";
+    }
+    return "?";
+}
+
+int largestConstant(const Network& network)
+{
+    int largest = 0;
+    for (const Process& p : network.processes) {
+        for (const Location& l : p.locations)
+            for (const Bound& b : l.invariant)
+                largest = std::max(largest, b.constant);
+        for (const Edge& e : p.edges)
+            for (const Bound& b : e.guard)
+                largest = std::max(largest, b.constant);
+    }
+    return largest;
+}
+
+int largestConstant(const Formula& f)
+{
+    int largest = f.kind == Formula::Clock ? f.bound.constant : 0;
+    for (const Formula& o : f.operands)
+        largest = std::max(largest, largestConstant(o));
+    return largest;
+}
+
+int& RegionGraph::integerPart(Region& r, int clock) const
+{
+    return r[processes + 1 + 2 * clock];
+}
+int& RegionGraph::rank(Region& r, int clock) const
+{
+    return r[processes + 2 + 2 * clock];
+}
+int RegionGraph::integerPart(const Region& r, int clock) const
+{
+    return r[processes + 1 + 2 * clock];
+}
+int RegionGraph::rank(const Region& r, int clock) const
+{
+    return r[processes + 2 + 2 * clock];
+}
+
+void RegionGraph::normalise(Region& r) const
+{
+    // Clocks above the largest constant have no fraction that matters;
+    // the other ranks are renumbered 1, 2, ... keeping their order.
+    std::set<int> used;
+    for (int c = 0; c < network.clocks; ++c) {
+        if (integerPart(r, c) > largest) {
+            integerPart(r, c) = largest + 1;
+            rank(r, c) = 0;
+        } else if (rank(r, c) > 0) {
+            used.insert(rank(r, c));
+        }
+    }
+    std::map<int, int> renumbered;
+    for (int old : used)
+        renumbered.emplace(old, static_cast<int>(renumbered.size()) + 1);
+    for (int c = 0; c < network.clocks; ++c)
+        if (integerPart(r, c) <= largest && rank(r, c) > 0)
+            rank(r, c) = renumbered[rank(r, c)];
+}
+
+bool RegionGraph::satisfies(const Bound& b, const Region& r) const
+{
+    const int n = integerPart(r, b.clock);
+    const bool zero = rank(r, b.clock) == 0 && n <= largest;
+    switch (b.rel) {
+    case Rel::Less:
+        return n < b.constant;
+    case Rel::LessEqual:
+        return n < b.constant || (n == b.constant && zero);
+    case Rel::Equal:
+        return n == b.constant && zero;
+    case Rel::GreaterEqual:
+        return n >= b.constant;
+    case Rel::Greater:
+        return n > b.constant || (n == b.constant && !zero);
+    }
+    return false;
+}
+
+bool RegionGraph::invariantsHold(const Region& r) const
+{
+    for (size_t p = 0; p < processes; ++p)
+        for (const Bound& b : network.processes[p].locations[r[p]].invariant)
+            if (!satisfies(b, r))
+                return false;
+    return true;
+}
+
+bool RegionGraph::mayDelay(const Region& r) const
+{
+    for (size_t p = 0; p < processes; ++p) {
+        const Location& l = network.processes[p].locations[r[p]];
+        if (l.urgent || l.committed)
+            return false;
+    }
+    return true;
+}
+
+RegionGraph::Region RegionGraph::delaySuccessor(const Region& r) const
+{
+    Region next = r;
+    bool someZero = false;
+    int top = 0;
+    for (int c = 0; c < network.clocks; ++c) {
+        if (integerPart(r, c) > largest)
+            continue;
+        someZero = someZero || rank(r, c) == 0;
+        top = std::max(top, rank(r, c));
+    }
+    if (someZero) {
+        // Zero fractions become the smallest positive ones.
+        for (int c = 0; c < network.clocks; ++c) {
+            if (integerPart(r, c) > largest)
+                continue;
+            if (rank(r, c) == 0) {
+                if (integerPart(r, c) == largest)
+                    integerPart(next, c) = largest + 1;
+                rank(next, c) = 1;
+            } else {
+                rank(next, c) = rank(r, c) + 1;
+            }
+        }
+    } else if (top > 0) {
+        // The largest fractions reach the next integer.
+        for (int c = 0; c < network.clocks; ++c) {
+            if (integerPart(r, c) <= largest && rank(r, c) == top) {
+                integerPart(next, c) += 1;
+                rank(next, c) = 0;
+            }
+        }
+    }
+    normalise(next);
+    return next;
+}
+
+bool RegionGraph::holds(const Formula& f, const Region& r) const
+{
+    switch (f.kind) {
+    case Formula::True:
+        return true;
+    case Formula::False:
+        return false;
+    case Formula::At:
+        return r[f.process] == f.location;
+    case Formula::Clock:
+        return satisfies(f.bound, r);
+    case Formula::IntEquals:
+        return r[processes] == f.value;
+    case Formula::Not:
+        return !holds(f.operands[0], r);
+    case Formula::And:
+        return holds(f.operands[0], r) && holds(f.operands[1], r);
+    case Formula::Or:
+        return holds(f.operands[0], r) || holds(f.operands[1], r);
+    }
+    return false;
+}
+
+RegionGraph::RegionGraph(const Network& network, int largest)
+    : network(network), largest(largest), processes(network.processes.size())
+{
+    Region initial(processes + 1 + 2 * network.clocks, 0);
+    if (!invariantsHold(initial))
+        return;
+    std::deque<int> todo;
+    auto enter = [&](const Region& r) {
+        auto [it, fresh] = indexOf.emplace(r, static_cast<int>(nodes.size()));
+        if (fresh) {
+            nodes.push_back(r);
+            successors.emplace_back();
+            todo.push_back(it->second);
+        }
+        return it->second;
+    };
+    enter(initial);
+    while (!todo.empty()) {
+        const int k = todo.front();
+        todo.pop_front();
+        const Region r = nodes[k];
+        bool committed = false;
+        for (size_t p = 0; p < processes; ++p)
+            committed = committed || network.processes[p].locations[r[p]].committed;
+        std::vector<int> next;
+        for (size_t p = 0; p < processes; ++p) {
+            const Process& process = network.processes[p];
+            if (committed && !process.locations[r[p]].committed)
+                continue;
+            for (const Edge& e : process.edges) {
+                if (e.source != r[p] || (e.intEquals >= 0 && r[processes] != e.intEquals))
+                    continue;
+                if (!std::all_of(e.guard.begin(), e.guard.end(),
+                                 [&](const Bound& b) { return satisfies(b, r); }))
+                    continue;
+                Region t = r;
+                t[p] = e.target;
+                if (e.assign >= 0)
+                    t[processes] = e.assign;
+                for (int c : e.resets) {
+                    integerPart(t, c) = 0;
+                    rank(t, c) = 0;
+                }
+                normalise(t);
+                if (invariantsHold(t))
+                    next.push_back(enter(t));
+            }
+        }
+        if (mayDelay(r)) {
+            const Region d = delaySuccessor(r);
+            if (invariantsHold(d))
+                next.push_back(enter(d));
+        }
+        successors[k] = next;
+    }
+}
+
+std::vector<char> RegionGraph::good(const Formula& phi) const
+{
+    const size_t n = nodes.size();
+    std::vector<char> in(n), good(n, 0);
+    for (size_t k = 0; k < n; ++k)
+        in[k] = holds(phi, nodes[k]);
+    // Dead ends, and nodes on a cycle inside phi (Tarjan, iteratively).
+    std::vector<int> index(n, -1), low(n, 0), stack;
+    std::vector<char> onStack(n, 0);
+    int counter = 0;
+    for (size_t root = 0; root < n; ++root) {
+        if (!in[root] || index[root] >= 0)
+            continue;
+        std::vector<std::pair<int, size_t>> frames{{static_cast<int>(root), 0}};
+        index[root] = low[root] = counter++;
+        stack.push_back(static_cast<int>(root));
+        onStack[root] = 1;
+        while (!frames.empty()) {
+            auto& [v, next] = frames.back();
+            if (next < successors[v].size()) {
+                const int w = successors[v][next++];
+                if (!in[w])
+                    continue;
+                if (index[w] < 0) {
+                    index[w] = low[w] = counter++;
+                    stack.push_back(w);
+                    onStack[w] = 1;
+                    frames.emplace_back(w, 0);
+                } else if (onStack[w]) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+                continue;
+            }
+            if (low[v] == index[v]) {
+                std::vector<int> component;
+                int w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    onStack[w] = 0;
+                    component.push_back(w);
+                } while (w != v);
+                bool cyclic = component.size() > 1;
+                for (int s : successors[v])
+                    cyclic = cyclic || s == v;
+                if (cyclic)
+                    for (int c : component)
+                        good[c] = 1;
+            }
+            const int finished = v;
+            frames.pop_back();
+            if (!frames.empty())
+                low[frames.back().first] = std::min(low[frames.back().first], low[finished]);
+        }
+    }
+    for (size_t k = 0; k < n; ++k)
+        if (in[k] && successors[k].empty())
+            good[k] = 1;
+    // Backwards inside phi.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (size_t k = 0; k < n; ++k) {
+            if (!in[k] || good[k])
+                continue;
+            for (int s : successors[k]) {
+                if (good[s]) {
+                    good[k] = 1;
+                    changed = true;
+                    break;
+                }
+            }
+        }
+    }
+    return good;
+}
+
+bool RegionGraph::existsAlways(const Formula& phi) const
+{
+    return !nodes.empty() && good(phi)[0];
+}
+
+bool RegionGraph::leadsTo(const Formula& p, const Formula& q) const
+{
+    Formula notQ;
+    notQ.kind = Formula::Not;
+    notQ.operands = {q};
+    const std::vector<char> witness = good(notQ);
+    for (size_t k = 0; k < nodes.size(); ++k)
+        if (holds(p, nodes[k]) && witness[k])
+            return false;
+    return true;
+}
+
+} // namespace regions

@@ -1,0 +1,112 @@
+#pragma once
+// An exact region graph of small networks, the reference for E[], A<> and
+// --> verdicts. A region keeps each clock's integer part up to the largest
+// constant (one class above it) and the order of the fractional parts. A
+// run passes every region between the ends of a delay; E[] phi holds when
+// a run from the initial region stays in phi and either loops (Zeno loops
+// and delaying for ever included) or ends in a region without action or
+// delay successor. A<> is its dual; p --> q holds when no reachable
+// p-region starts such a run of not q.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace regions {
+
+enum class Rel { Less, LessEqual, Equal, GreaterEqual, Greater };
+
+struct Bound
+{
+    int clock;
+    Rel rel;
+    int constant;
+};
+
+struct Location
+{
+    std::vector<Bound> invariant; // upper bounds
+    bool urgent = false;
+    bool committed = false;
+};
+
+struct Edge
+{
+    int source;
+    int target;
+    std::vector<Bound> guard;
+    int intEquals = -1; // guard i == k, -1 for none
+    int assign = -1;    // update i = k, -1 for none
+    std::vector<int> resets;
+};
+
+struct Process
+{
+    std::vector<Location> locations; // the first is the initial one
+    std::vector<Edge> edges;
+};
+
+// Clocks x, y (as many as `clocks`), one integer i in [0, 2] starting at 0,
+// processes P0, P1, ... with locations L0, L1, ...
+struct Network
+{
+    int clocks = 1;
+    std::vector<Process> processes;
+};
+
+struct Formula
+{
+    enum Kind { True, False, At, Clock, IntEquals, Not, And, Or } kind = True;
+    int process = 0, location = 0; // At
+    Bound bound{0, Rel::Less, 0};  // Clock
+    int value = 0;                 // IntEquals
+    std::vector<Formula> operands;
+};
+
+// The texts the model and property readers take.
+std::string modelText(const Network& network);
+std::string formulaText(const Formula& formula);
+
+int largestConstant(const Network& network);
+int largestConstant(const Formula& formula);
+
+class RegionGraph
+{
+public:
+    // Every region reachable from the initial one, with constants up to
+    // `largest`.
+    RegionGraph(const Network& network, int largest);
+
+    // E[] phi from the initial region.
+    bool existsAlways(const Formula& phi) const;
+    // p --> q.
+    bool leadsTo(const Formula& p, const Formula& q) const;
+    size_t size() const { return nodes.size(); }
+
+private:
+    // Locations, the integer, then per clock its integer part and the rank
+    // of its fractional part (0: zero; equal ranks: equal parts).
+    using Region = std::vector<int>;
+
+    bool holds(const Formula& formula, const Region& region) const;
+    bool satisfies(const Bound& bound, const Region& region) const;
+    bool invariantsHold(const Region& region) const;
+    bool mayDelay(const Region& region) const;
+    Region delaySuccessor(const Region& region) const;
+    void normalise(Region& region) const;
+    int& integerPart(Region& region, int clock) const;
+    int& rank(Region& region, int clock) const;
+    int integerPart(const Region& region, int clock) const;
+    int rank(const Region& region, int clock) const;
+    // The nodes from which a run that keeps phi loops or ends.
+    std::vector<char> good(const Formula& phi) const;
+
+    const Network& network;
+    int largest;
+    size_t processes;
+    std::vector<Region> nodes;
+    std::map<Region, int> indexOf;
+    std::vector<std::vector<int>> successors; // action and delay
+};
+
+} // namespace regions
