@@ -256,6 +256,35 @@ public:
     void getInitialState(GlobalState*) override { throw Bug("no start state"); }
 };
 
+// Records how many statuses had arrived when the trace came.
+class OrderJob : public RecordingJob
+{
+public:
+    using RecordingJob::RecordingJob;
+    void setTrace(base::Pointer<Trace> tail, base::Pointer<Trace> cycle) override
+    {
+        statusesBeforeTrace = static_cast<int>(statuses.size());
+        RecordingJob::setTrace(tail, cycle);
+    }
+    int statusesBeforeTrace = -1;
+};
+
+TEST_F(ModelCheckerTest, TraceComesBeforeTheVerdict)
+{
+    VerificationOptions options;
+    options.trace = 1;
+    ModelChecker* checker = this->checker(handmodels::simple(), options);
+    ASSERT_NE(checker, nullptr);
+    RecordingJob* parsed = job(checker, "A[] P.A");
+    ASSERT_NE(parsed, nullptr);
+    base::Pointer<OrderJob> j(new OrderJob(parsed->type, parsed->expression));
+    checker->modelCheck(j.get());
+    EXPECT_EQ(j->traceCalls, 1);
+    EXPECT_EQ(j->statusesBeforeTrace, 1);
+    EXPECT_EQ(j->statuses, (std::vector<AbstractJob::status_t>{AbstractJob::RUNNING,
+                                                                AbstractJob::NOT_SATISFIED}));
+}
+
 TEST_F(ModelCheckerTest, FatalConditionEndsTheCheckWithoutVerdict)
 {
     VerificationOptions options;
