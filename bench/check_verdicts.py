@@ -20,8 +20,6 @@ SETTINGS = (
     {"reduction": 0, "order": 1},
     {"reduction": 1, "representation": 0},
 )
-# A checker without liveness answers these property kinds so.
-NOT_SERVED = "error: Unsupported property type."
 
 
 def verdict(verify, path, prop, setting):
@@ -35,7 +33,7 @@ def main(argv):
     if len(argv) != 2:
         sys.stderr.write(__doc__)
         return 2
-    checked = failures = not_served = 0
+    checked = failures = 0
     with tempfile.TemporaryDirectory() as folder:
         for family, (model, properties) in generate.FAMILIES.items():
             for n in SIZES:
@@ -45,16 +43,12 @@ def main(argv):
                 for prop in properties(n):
                     for setting in SETTINGS:
                         got = verdict(argv[1], path, prop, setting)
-                        if got == NOT_SERVED:
-                            not_served += 1
-                            continue
                         checked += 1
                         if got != prop.verdict:
                             failures += 1
                             print(f"FAIL {family} N={n} {prop.name} {setting}: "
                                   f"{got}, expected {prop.verdict} ({prop.why})")
-    print(f"{checked - failures} of {checked} verdicts as worked out; "
-          f"{not_served} checks of property kinds the checker does not serve yet")
+    print(f"{checked - failures} of {checked} verdicts as worked out")
     return 1 if failures or checked == 0 else 0
 
 

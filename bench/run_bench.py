@@ -43,7 +43,7 @@ TABLE = [
     ("csmacd", (4,), "deadlock", {"reduction": 0}),
     ("fddi", (2, 4, 6, 8, 10, 12, 15, 20, 30, 40, 50), "mutex", {"reduction": 0}),
     ("fddi", (10,), "mutex", {"reduction": 0, "representation": 0}),
-    ("fddi", (10,), "mutex", {"reduction": 0, "order": 1}),
+    ("fddi", (10, 20, 50), "mutex", {"reduction": 0, "order": 1}),
     ("fddi", (6,), "deadlock", {"reduction": 0}),
     ("train-gate", range(2, 8), "mutex", {"reduction": 0}),
     ("train-gate", (5,), "mutex", {}),
