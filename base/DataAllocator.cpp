@@ -264,6 +264,17 @@ void DataAllocator::printStats(std::ostream& out) const
     out << '\n';
 }
 
+std::size_t DataAllocator::getBytesHeld() const
+{
+    std::size_t words = static_cast<std::size_t>(nextFree - pools[newestPool].words);
+    for (unsigned i = 0; i < poolCount; ++i) {
+        if (i != newestPool) {
+            words += pools[i].size;
+        }
+    }
+    return words * sizeof(std::uint32_t) + freeListCount * sizeof *freeLists;
+}
+
 void DataAllocator::printStats(FILE* out) const
 {
     io::FileStreamBuffer buffer(out);

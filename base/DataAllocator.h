@@ -89,6 +89,12 @@ public:
         return pools[(reference >> POOL_NUMBER_SHIFT) - 1].words + ((reference & OFFSET_MASK) >> 2);
     }
 
+    // Bytes of heap memory that hold blocks: every pool but the newest and
+    // every own block in full, the newest pool up to its cutting pointer (its
+    // untouched rest has never been written), and the free-list array. Free
+    // blocks lie inside these and are not added again.
+    std::size_t getBytesHeld() const;
+
 private:
     static constexpr unsigned POOL_NUMBER_SHIFT = 24;
     static constexpr std::uint32_t OFFSET_MASK = (1u << POOL_NUMBER_SHIFT) - 1;

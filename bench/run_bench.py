@@ -90,10 +90,10 @@ def run_ours(verify, path, prop, options, timeout):
     if done is None:
         return None
     cells = [c.strip() for c in done.stdout.strip().split("|")[1:-1]]
-    if len(cells) != 10:
+    if len(cells) != 11:
         return {"verdict": "error: " + (done.stderr.strip() or done.stdout.strip())}
     keys = ("family", "n", "name", "options", "verdict", "explored", "stored", "seconds",
-            "rss", "bytes")
+            "rss", "bytes", "store bytes")
     return dict(zip(keys, cells))
 
 
@@ -151,9 +151,9 @@ def main(argv):
         lines.append(line)
 
     emit("| family | N | property | options | verdict | expected | explored | stored "
-         "| s | peak RSS MB | B/stored | peer stored | peer s | peer MB | peer s / ours "
-         "| peer MB / ours |")
-    emit("|" + "---|" * 16)
+         "| s | peak RSS MB | B/stored | store B/stored | peer stored | peer s | peer MB "
+         "| peer s / ours | peer MB / ours |")
+    emit("|" + "---|" * 17)
     with tempfile.TemporaryDirectory() as folder:
         for family, sizes, name, options in (QUICK_TABLE if args.quick else TABLE):
             model, properties = generate.FAMILIES[family]
@@ -165,17 +165,17 @@ def main(argv):
                 row = run_ours(args.verify, path, prop, options, args.timeout)
                 if row is None:
                     emit(f"| {family} | {n} | {name} | {describe(options)} | timeout "
-                         f"| {prop.verdict} |" + " |" * 10)
+                         f"| {prop.verdict} |" + " |" * 11)
                     break
                 mark = "" if row["verdict"] == prop.verdict else " MISMATCH"
                 mismatches += bool(mark)
                 cells = [family, str(n), name, describe(options), row["verdict"] + mark,
                          prop.verdict]
                 if "stored" not in row:
-                    emit("| " + " | ".join(cells) + " |" + " |" * 10)
+                    emit("| " + " | ".join(cells) + " |" + " |" * 11)
                     continue
                 cells += [row["explored"], row["stored"], row["seconds"], row["rss"],
-                          row["bytes"]]
+                          row["bytes"], row["store bytes"]]
                 compare = (peer and family in PEER and name == "mutex"
                            and options == {"reduction": 0})
                 theirs = run_peer(peer, family, n, folder, args.timeout) if compare else None
@@ -201,7 +201,10 @@ def main(argv):
                   "with the peer's STORED_STATES at reduction 0; reduction 1 does not store "
                   "committed states); peak RSS from getrusage for the whole process; "
                   "B/stored: growth of the resident set during the search per stored "
-                  "state (it includes the waiting list and every pool the search filled). "
+                  "state (it includes the waiting list and every pool the search filled); "
+                  "store B/stored: the bytes the search's stores hold by their own count "
+                  "(pools as far as they were cut, hash tables, records, waiting list, "
+                  "trace store) per stored state. "
                   "Peer: `tck-reach -a covreach -s bfs` over the models of its own "
                   "generator scripts with the same constants, searching an unreachable "
                   "label or none, so that it explores everything. A row that takes longer "

@@ -1,6 +1,7 @@
 // Verifies one property of one model document and prints one row: family,
 // N, property, options, verdict, explored and stored states, seconds, peak
-// RSS and the memory growth of the search per stored state.
+// RSS, the memory growth of the search per stored state and the bytes the
+// search's stores hold by their own count per stored state.
 //
 //   verify MODEL.xml PROPERTY [key=value ...]
 //
@@ -134,8 +135,8 @@ int usage()
 void printHeader()
 {
     std::printf("| family | N | property | options | verdict | explored | stored | seconds "
-                "| peak RSS MB | B/stored |\n"
-                "|---|---|---|---|---|---|---|---|---|---|\n");
+                "| peak RSS MB | B/stored | store B/stored |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|\n");
 }
 
 } // namespace
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
     long stored = -1;
     double seconds = 0;
     long grownKiB = 0;
+    size_t storeBytes = 0;
     int status = 0;
     try {
         base::Pointer<ModelChecker> checker = new ModelChecker(&network, options);
@@ -200,16 +202,18 @@ int main(int argc, char** argv)
         checker->modelCheck(job.get());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         grownKiB = currentRssKiB() - before;
+        storeBytes = checker->getSearchBytes();
         verdict = letter(job->status);
         if (searchedList != nullptr) stored = searchedList->getNumberOfStates();
     } catch (const std::exception& e) {
         verdict = std::string("error: ") + e.what();
         status = 1;
     }
-    std::printf("| %s | %s | %s | %s | %s | %ld | %ld | %.2f | %.1f | %.0f |\n",
+    std::printf("| %s | %s | %s | %s | %s | %ld | %ld | %.2f | %.1f | %.0f | %.0f |\n",
                 keys["family"].c_str(), keys["n"].c_str(), keys["name"].c_str(),
                 optionText.str().c_str(), verdict.c_str(), explored, stored, seconds,
-                peakRssKiB() / 1024.0, stored > 0 ? grownKiB * 1024.0 / stored : 0.0);
+                peakRssKiB() / 1024.0, stored > 0 ? grownKiB * 1024.0 / stored : 0.0,
+                stored > 0 ? static_cast<double>(storeBytes) / stored : 0.0);
     TavrinSystem::resetActive();
     return status;
 }

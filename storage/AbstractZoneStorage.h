@@ -21,6 +21,7 @@ public:
     ~AbstractZoneStorage() override;
 
     void reset() override;
+    std::size_t getBytesHeld() const override { return table.getBucketBytes(); }
 
 protected:
     static constexpr unsigned ENTRY_HEADER_WORDS = 3;

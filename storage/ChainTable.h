@@ -2,6 +2,7 @@
 #pragma once
 #include "base/DataAllocator.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace storage {
@@ -52,6 +53,9 @@ public:
 
     // Empties every bucket; count becomes 0, the size and canGrow stay.
     void clear();
+
+    // Bytes of the bucket array; the entries belong to the allocator.
+    std::size_t getBucketBytes() const { return (static_cast<std::size_t>(mask) + 1) * sizeof *buckets; }
 
     std::uint32_t count;
     std::uint32_t mask;  // number of buckets - 1

@@ -39,6 +39,7 @@ public:
     void reset() override;
     void deallocate(std::uint32_t handle) override;
     std::uint32_t getSize(std::uint32_t handle) override;
+    std::size_t getBytesHeld() const override { return table.getBucketBytes(); }
 
 protected:
     // Finds the entry whose header word equals header and for which

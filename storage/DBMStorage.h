@@ -29,6 +29,10 @@ public:
     bool isRelationExact() const override;
     void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     std::uint32_t getNbOfClocks(std::uint32_t handle) const override;
+    std::size_t getBytesHeld() const override
+    {
+        return AbstractZoneStorage::getBytesHeld() + sizeof *scratch * scratchDim * scratchDim;
+    }
 
 protected:
     // The allocator_t through which the writer allocates entries.

@@ -3,6 +3,7 @@
 #include "base/DataAllocator.h"
 #include "storage/speedkind.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace storage {
@@ -90,6 +91,10 @@ public:
     static const char* description(unsigned kind);
     // The kind for speed kind 0, 1 or 2 (no other): 0, 0, 1.
     static unsigned getKind(speedkind_t speed);
+
+    // Bytes the store holds of its own (its table); its entries lie in the
+    // allocator's pools and are counted there.
+    virtual std::size_t getBytesHeld() const = 0;
 
 protected:
     base::DataAllocator* allocator;

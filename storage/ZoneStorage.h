@@ -4,6 +4,7 @@
 #include "dbm/constraints.h"
 #include "storage/speedkind.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace storage {
@@ -64,6 +65,10 @@ public:
     static const char* description(unsigned kind);
     // The kind for speed kind 0, 1 or 2 (no other): 0, 1, 4.
     static unsigned getKind(speedkind_t speed);
+
+    // Bytes the store holds of its own (table, scratch matrix); its entries
+    // lie in the allocator's pools and are counted there.
+    virtual std::size_t getBytesHeld() const = 0;
 };
 
 }  // namespace storage

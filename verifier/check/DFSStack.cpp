@@ -254,6 +254,18 @@ bool DFSStack::prestabilizable(const Node* node, GlobalState* state, ConstEdgeAr
     return answer;
 }
 
+size_t DFSStack::getBytesHeld() const
+{
+    size_t bytes = index.getBucketCount() * sizeof(HashTable::Node*) +
+                   chunks.size() * NODES_PER_CHUNK * sizeof(Node) +
+                   chunks.capacity() * sizeof(chunks[0]) +
+                   spareRegions.capacity() * sizeof(UnpackedRegion*) +
+                   loop.capacity() * sizeof(PreNode) + closing.capacity() * sizeof(GlobalState*);
+    for (const UnpackedRegion* region : spareRegions)
+        bytes += UnpackedRegion::sizeOf(region->getDimension()) * sizeof(int32_t);
+    return bytes;
+}
+
 pipeline::Connectable* createDFSStack()
 {
     return new DFSStack();

@@ -80,6 +80,10 @@ public:
     // transition into the state.
     bool prestabilizable(const Node* node, GlobalState* state, ConstEdgeArray edges);
 
+    // Index, node chunks, spare zones and lists; the states belong to the
+    // system's pool.
+    size_t getBytesHeld() const;
+
 private:
     Node* newNode();
     void freeNode(Node* node);

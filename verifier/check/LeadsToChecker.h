@@ -40,6 +40,8 @@ public:
     bool tryPut(GlobalState* root) override;
 
     LivenessChecker& getLiveness() { return *liveness; }
+    // The liveness part; the reachability list is its owner's to count.
+    size_t getBytesHeld() const { return liveness->getBytesHeld(); }
 
 private:
     pipeline::Filter<GlobalState, GlobalState>* reach;

@@ -165,6 +165,12 @@ void LivenessChecker::search(GlobalState* root)
     dropStacks();
 }
 
+size_t LivenessChecker::getBytesHeld() const
+{
+    return (passed != nullptr ? passed->getBytesHeld() : 0) + stack->getBytesHeld() +
+           waiting->getBytesHeld();
+}
+
 LivenessChecker* createLivenessChecker(const FilterConfiguration& configuration)
 {
     return new LivenessChecker(configuration);

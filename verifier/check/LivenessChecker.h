@@ -53,6 +53,8 @@ public:
     bool tryPut(GlobalState* root) override;
 
     const PassedList* getPassedList() const { return passed; }
+    // The passed list and both stacks; read before unprepare empties them.
+    size_t getBytesHeld() const;
 
 private:
     class Fork : public pipeline::While<Transition>

@@ -189,6 +189,7 @@ void ModelChecker::modelCheck(NormalisationInfo& bounds, AbstractJob* job)
 void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
 {
     this->job = job;
+    livenessBytes = 0;
     job->setStatus(AbstractJob::RUNNING);
     const int type = job->getType();
     base::Pointer<TCTLExpression> condition = compileTCTLExpression(job);
@@ -346,11 +347,12 @@ base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Poin
 
 namespace {
 
-// Runs one liveness or leads-to search to its first witness.
-ModelChecker::Witness runToWitness(pipeline::CompoundFilter<GlobalState, std::pair<int, int>>& checker,
-                                   System* system, TraceStore* store, NormalisationInfo* bounds,
-                                   TCTLExpression* condition, const int* passedSize,
-                                   GlobalState* root)
+// Runs one liveness or leads-to search to its first witness; bytes: what
+// the checker held at the end.
+template <class Checker>
+ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore* store,
+                                   NormalisationInfo* bounds, TCTLExpression* condition,
+                                   const int* passedSize, GlobalState* root, size_t& bytes)
 {
     TraceStopSink sink(&checker);
     checker.setSink(&sink);
@@ -368,6 +370,7 @@ ModelChecker::Witness runToWitness(pipeline::CompoundFilter<GlobalState, std::pa
         checker.unprepare();
         throw;
     }
+    bytes = checker.getBytesHeld();
     checker.unprepare();
     ModelChecker::Witness witness;
     witness.found = sink.isFound();
@@ -382,7 +385,7 @@ ModelChecker::Witness ModelChecker::liveness(base::Pointer<TCTLExpression> condi
 {
     std::unique_ptr<LivenessChecker> checker(createLivenessChecker(configuration));
     return runToWitness(*checker, system.get(), traceStore.get(), &savedInfo, condition.get(),
-                        &options.passedSize, initialState);
+                        &options.passedSize, initialState, livenessBytes);
 }
 
 ModelChecker::Witness ModelChecker::leadsto(base::Pointer<TCTLExpression> condition)
@@ -393,7 +396,17 @@ ModelChecker::Witness ModelChecker::leadsto(base::Pointer<TCTLExpression> condit
     // unprepares; the filter outlives it.
     Witness witness = runToWitness(*checker, system.get(), traceStore.get(), &savedInfo,
                                    condition.get(), &options.passedSize,
-                                   reused ? nullptr : initialState);
+                                   reused ? nullptr : initialState, livenessBytes);
     witness.found = !witness.found;
     return witness;
+}
+
+size_t ModelChecker::getSearchBytes() const
+{
+    size_t bytes = livenessBytes;
+    if (reachabilityFilter != nullptr && reachabilityFilter->getPassedWaitingList() != nullptr)
+        bytes += reachabilityFilter->getPassedWaitingList()->getBytesHeld();
+    if (traceStore)
+        bytes += traceStore->getBytesHeld();
+    return bytes;
 }

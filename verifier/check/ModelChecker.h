@@ -116,6 +116,10 @@ public:
     FilterConfiguration& getConfiguration() { return configuration; }
     // The start state of the kept search, the checker's.
     const GlobalState* getInitialState() const { return initialState; }
+    // Bytes held by the stores of the last job's search: the kept
+    // passed-and-waiting list and trace store, and what the liveness
+    // search held when it ended (its lists are emptied then).
+    size_t getSearchBytes() const;
 
 private:
     // Re-establishes what belongs to the activation (cost function, list
@@ -141,4 +145,5 @@ private:
     bool reused = false;
     // The compiled system the initial state and the kept search belong to.
     base::Pointer<System> searchedSystem;
+    size_t livenessBytes = 0;
 };

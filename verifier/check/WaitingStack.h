@@ -19,6 +19,8 @@ public:
     int getSize() const override { return static_cast<int>(pairs.size()); }
     // Drops every pair; the states are not touched.
     void clear() { pairs.clear(); }
+    // The pairs' storage, kept when emptied.
+    size_t getBytesHeld() const { return pairs.capacity() * sizeof(Transition); }
 
 private:
     // Only the back is used; a vector keeps its storage when emptied.

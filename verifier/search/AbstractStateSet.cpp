@@ -230,3 +230,8 @@ Enumerator<AbstractStateSet::Key>* AbstractStateSet::enumerate() const
 {
     return new KeyEnumerator(table);
 }
+
+size_t AbstractStateSet::getBytesHeld() const
+{
+    return table.getBucketCount() * sizeof(HashTable::Node*);
+}

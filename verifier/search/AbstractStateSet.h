@@ -51,6 +51,8 @@ public:
     void clear() override;
     Enumerator<Key>* enumerate() const override;
     int getSize() const override { return size; }
+    // The bucket array; the kinds add their records.
+    size_t getBytesHeld() const override;
 
     // Keys handed out and not yet unlocked.
     int getLockedCount() const { return lockedCount; }

@@ -1,5 +1,6 @@
 // The bit array of bit-state hashing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
 
     // The hash of a state that bitOf reduces.
     static uint32_t hashOf(const GlobalState* s);
+
+    // The array's bytes, none before prepare.
+    size_t getBytesHeld() const { return words.capacity() * sizeof(uint32_t); }
 
 private:
     uint32_t count;

@@ -41,6 +41,11 @@ public:
     // Sets the bit of s and answers whether it was clear.
     bool lookup(GlobalState* s) override;
     void clear() override;
+    // The bits and the waiting states.
+    size_t getBytesHeld() const override
+    {
+        return bits.getBytesHeld() + set->getBytesHeld() + order->getBytesHeld();
+    }
 
 private:
     class Reference : public GlobalStateReference

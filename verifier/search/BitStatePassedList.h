@@ -24,6 +24,7 @@ public:
     void clear() override { bits.clear(); }
     // After prepare (Bug otherwise); changes nothing.
     bool lookup(GlobalState* s) const override;
+    size_t getBytesHeld() const override { return bits.getBytesHeld(); }
 
 private:
     BitState bits;

@@ -113,3 +113,8 @@ void ConvexHullStateSet::writeTo(Key key, GlobalState* s) const
 void ConvexHullStateSet::markSaved(Node* node) { stateOf(node)->saveFlag = 1; }
 
 bool ConvexHullStateSet::isSaved(const Node* node) const { return stateOf(node)->saveFlag != 0; }
+
+size_t ConvexHullStateSet::getBytesHeld() const
+{
+    return AbstractStateSet::getBytesHeld() + (pool != nullptr ? pool->getBytesHeld() : 0);
+}

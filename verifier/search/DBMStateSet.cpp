@@ -191,3 +191,11 @@ bool DBMStateSet::isSaved(const Node* node) const
 {
     return static_cast<const Record*>(node)->saveFlag != 0;
 }
+
+size_t DBMStateSet::getBytesHeld() const
+{
+    size_t bytes = AbstractStateSet::getBytesHeld() + scratch.capacity() * sizeof(int32_t);
+    if (records != nullptr)
+        bytes += records->getBytesHeld();
+    return bytes;
+}

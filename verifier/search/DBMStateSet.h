@@ -35,6 +35,7 @@ public:
     void setProperty(const int* key, const void* value) override;
     void writeTo(Key key, GlobalState* s) const override;
     StateSet* clone() const override;
+    size_t getBytesHeld() const override;
 
 protected:
     Node* allocate(GlobalState* s) override;

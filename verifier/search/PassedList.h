@@ -16,4 +16,6 @@ public:
     virtual void clear() = 0;
     // Whether s is known already; stores nothing.
     virtual bool lookup(GlobalState* s) const = 0;
+    // Bytes of memory the list holds, 0 where it does not count them.
+    virtual size_t getBytesHeld() const { return 0; }
 };

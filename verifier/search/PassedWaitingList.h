@@ -39,4 +39,7 @@ public:
     virtual void clear() = 0;
     // The number of stored states, 0 where the list does not count them.
     virtual int getNumberOfStates() const { return 0; }
+    // Bytes of memory the list holds (states, waiting entries, bits), 0
+    // where it does not count them.
+    virtual size_t getBytesHeld() const { return 0; }
 };

@@ -52,6 +52,15 @@ public:
     int getSize() const override { return count; }
     // Without priority function, not randomised.
     StateOrder<T>* clone() const override { return new PriorityOrder(); }
+    // A tree node per priority (its pair and about four words of links),
+    // with its ring.
+    size_t getBytesHeld() const override
+    {
+        size_t bytes = lists.size() * (sizeof(typename decltype(lists)::value_type) + 4 * sizeof(void*));
+        for (const auto& list : lists)
+            bytes += list.second.getBytesHeld();
+        return bytes;
+    }
 
 private:
     int count = 0;

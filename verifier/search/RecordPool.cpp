@@ -41,6 +41,15 @@ void* RecordPool::allocate()
     return record;
 }
 
+size_t RecordPool::getBytesHeld() const
+{
+    size_t bytes = chunks.capacity() * sizeof(char*);
+    if (!chunks.empty())
+        bytes += (chunks.size() - 1) * recordBytes * recordsPerChunk +
+                 static_cast<size_t>(next - chunks.back());
+    return bytes;
+}
+
 void RecordPool::free(void* record)
 {
     std::memcpy(record, &freeList, sizeof freeList);

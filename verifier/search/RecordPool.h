@@ -22,6 +22,9 @@ public:
     void free(void* record);
 
     size_t getRecordBytes() const { return recordBytes; }
+    // Bytes of the chunks (the newest one up to its first record never
+    // handed out, the rest of it never written) and of the chunk list.
+    size_t getBytesHeld() const;
 
 private:
     size_t recordBytes;

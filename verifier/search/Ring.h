@@ -49,6 +49,8 @@ public:
         head = 0;
         count = 0;
     }
+    // The slots, kept when emptied.
+    size_t getBytesHeld() const { return slots.capacity() * sizeof(T); }
 
 private:
     size_t mask() const { return slots.size() - 1; }

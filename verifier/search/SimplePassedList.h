@@ -20,6 +20,7 @@ public:
     bool tryPut(GlobalState* s) override;
     void clear() override { set->clear(); }
     bool lookup(GlobalState* s) const override { return set->lookup(s); }
+    size_t getBytesHeld() const override { return set->getBytesHeld(); }
 
     const StateSet<const void*>& getStateSet() const { return *set; }
 

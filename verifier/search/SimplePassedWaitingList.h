@@ -28,6 +28,7 @@ public:
     bool lookup(GlobalState* s) override;
     void clear() override;
     int getNumberOfStates() const override { return set->getSize(); }
+    size_t getBytesHeld() const override { return set->getBytesHeld() + order->getBytesHeld(); }
 
     const StateSet<Key>& getStateSet() const { return *set; }
 

@@ -3,6 +3,7 @@
 #include "verifier/pipeline/Connectable.h"
 #include "verifier/search/Ring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -28,6 +29,8 @@ public:
     virtual int getSize() const = 0;
     // A new empty order of the same kind, owned by the caller.
     virtual StateOrder* clone() const = 0;
+    // Bytes of memory the order holds for its entries.
+    virtual size_t getBytesHeld() const = 0;
 };
 
 // First in, first out.
@@ -45,6 +48,7 @@ public:
     }
     int getSize() const override { return static_cast<int>(entries.size()); }
     StateOrder<T>* clone() const override { return new QueueOrder(); }
+    size_t getBytesHeld() const override { return entries.getBytesHeld(); }
 
 private:
     Ring<T> entries;
@@ -65,6 +69,7 @@ public:
     }
     int getSize() const override { return static_cast<int>(entries.size()); }
     StateOrder<T>* clone() const override { return new StackOrder(); }
+    size_t getBytesHeld() const override { return entries.getBytesHeld(); }
 
 private:
     Ring<T> entries;

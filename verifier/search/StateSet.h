@@ -3,6 +3,8 @@
 #include "base/Object.h"
 #include "verifier/pipeline/Connectable.h"
 
+#include <cstddef>
+
 class GlobalState;
 
 // Walks the keys of a state set.
@@ -67,4 +69,7 @@ public:
     virtual StateSet* clone() const = 0;
     // Number of stored states.
     virtual int getSize() const { return 0; }
+    // Bytes of memory the set holds: table, records, stores and their
+    // pools, free parts included.
+    virtual size_t getBytesHeld() const = 0;
 };

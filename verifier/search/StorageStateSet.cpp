@@ -204,3 +204,15 @@ bool StorageStateSet::isSaved(const Node* node) const
 {
     return static_cast<const Record*>(node)->saveFlag != 0;
 }
+
+size_t StorageStateSet::getBytesHeld() const
+{
+    size_t bytes = AbstractStateSet::getBytesHeld() + pool.getBytesHeld();
+    if (allocator != nullptr)
+        bytes += allocator->getBytesHeld();
+    if (discrete != nullptr)
+        bytes += discrete->getBytesHeld();
+    if (zones != nullptr)
+        bytes += zones->getBytesHeld();
+    return bytes;
+}

@@ -40,6 +40,7 @@ public:
     int add(GlobalState* s, bool lock, Key& key, bool permanent) override;
     void writeTo(Key key, GlobalState* s) const override;
     StateSet* clone() const override;
+    size_t getBytesHeld() const override;
 
 protected:
     Node* allocate(GlobalState* s) override;

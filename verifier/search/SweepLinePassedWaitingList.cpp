@@ -221,3 +221,11 @@ PassedWaitingList* createSweepLinePWList(order_t order, int32_t stateset,
         return nullptr;
     }
 }
+
+size_t SweepLinePassedWaitingList::getBytesHeld() const
+{
+    size_t bytes = prototypeOrder->getBytesHeld() + prototypeSet->getBytesHeld();
+    for (const Frontier& f : frontiers)
+        bytes += sizeof f + f.order->getBytesHeld() + f.set->getBytesHeld();
+    return bytes;
+}

@@ -58,6 +58,8 @@ public:
 
     // Number of frontiers, the sentinel included.
     int getFrontierCount() const { return static_cast<int>(frontiers.size()); }
+    // The sets and orders of the prototypes and of every frontier.
+    size_t getBytesHeld() const override;
 
 private:
     struct Frontier

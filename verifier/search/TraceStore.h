@@ -29,6 +29,8 @@ public:
     virtual base::Pointer<Trace> createTrace(int from, int to) const = 0;
     // Number of entries.
     virtual int getSize() const = 0;
+    // Bytes of memory the entries hold, spare capacity included.
+    virtual size_t getBytesHeld() const = 0;
 };
 
 class MemoryTraceStore : public TraceStore
@@ -42,6 +44,7 @@ public:
     base::Pointer<Trace> createTrace(int from, int to) const override;
 
     int getSize() const override { return static_cast<int>(entries.size()); }
+    size_t getBytesHeld() const override { return entries.capacity() * sizeof(entries[0]); }
 
     // Largest number of entries; put beyond it throws. Tests lower it.
     static void setCapacityForTesting(int capacity);
