@@ -169,6 +169,52 @@ TEST_P(ZoneStoreTest, RoundTripsAndSharing)
     EXPECT_EQ(entries(*store), handleOf.size());
 }
 
+// Every zone saved under one hash, so that each save compares it with every
+// stored zone: zones close to each other (one cell tighter, often a cell a
+// minimal set leaves out; a clock fixed, which gives fixed differences;
+// delayed) still get handles of their own, equal zones the same one.
+TEST_P(ZoneStoreTest, ZonesOfOneHashAreToldApart)
+{
+    constexpr std::uint32_t HASH = 0x5a5a0000;
+    for (const Shape& shape : {Shape{3, 20, 3}, Shape{5, 40000, 6}, Shape{8, 30, 10}}) {
+        SCOPED_TRACE("dim " + std::to_string(shape.dim));
+        std::unique_ptr<ZoneStorage> store = newStore();
+        std::map<Zone, std::uint32_t> handleOf;
+        std::set<std::uint32_t> handles;
+        for (int repeat = 0; repeat < 20; ++repeat) {
+            const Zone base = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
+            std::vector<Zone> near = {base};
+            for (int n = 0; n < 3; ++n) {
+                const std::uint32_t i = random() % shape.dim, j = random() % shape.dim;
+                Zone tighter = base;
+                if (i != j && base[i * shape.dim + j] < dbm_INFINITY &&
+                    dbm_constrain1(tighter.data(), shape.dim, i, j, base[i * shape.dim + j] - 1))
+                    near.push_back(tighter);
+            }
+            const std::uint32_t x = 1 + random() % (shape.dim - 1);
+            Zone fixed = base;
+            const std::int32_t low = -(base[x] >> 1);
+            if (dbm_constrain1(fixed.data(), shape.dim, x, 0, dbm_bound2raw(low, false)))
+                near.push_back(fixed);
+            Zone later = base;
+            dbm_up(later.data(), shape.dim);
+            near.push_back(later);
+            for (const Zone& zone : near) {
+                const std::uint32_t handle = store->save(zone.data(), shape.dim, HASH);
+                EXPECT_EQ(loaded(*store, handle, shape.dim), zone);
+                auto known = handleOf.find(zone);
+                if (known != handleOf.end()) {
+                    EXPECT_EQ(handle, known->second);
+                } else {
+                    EXPECT_TRUE(handles.insert(handle).second) << "two zones share a handle";
+                    handleOf[zone] = handle;
+                }
+            }
+        }
+        EXPECT_EQ(entries(*store), handleOf.size());
+    }
+}
+
 // Pairs of one dimension: unrelated zones, a zone and a tighter one, a zone
 // and the zone after delay, and equal zones.
 std::vector<std::pair<Zone, Zone>> relatedPairs(std::mt19937& random, const Shape& shape)
