@@ -238,4 +238,23 @@ TEST_F(ListBytesTest, PassedWaitingListIsItsSetAndItsWaitingKeys)
     EXPECT_EQ(list->getBytesHeld(), set.getBytesHeld() + 32 * sizeof(Key));
 }
 
+TEST_F(ListBytesTest, BitStateListIsItsBitsAndItsWaitingStates)
+{
+    std::unique_ptr<PassedWaitingList> list(createBitStateHashingPassedWaitingList(QUEUE_ORDER));
+    const int bits = 1 << 20;
+    list->setProperty(pipeline::SYSTEM, system.get());
+    list->setProperty(pipeline::PASSEDSIZE, &bits);
+    list->prepare();
+    // The bits, and an empty packed-record set: its buckets and 3 x 3 scratch.
+    const size_t empty = (size_t{1} << 17) + BUCKETS + 9 * 4;
+    EXPECT_EQ(list->getBytesHeld(), empty);
+    size_t before = empty;
+    for (int a = -10; a <= 10; ++a)
+    {
+        ASSERT_TRUE(list->tryPut(state(Discrete{0, 2, a, 0}, {atMost(X, 3)})));
+        ASSERT_GT(list->getBytesHeld(), before) << a;
+        before = list->getBytesHeld();
+    }
+}
+
 } // namespace
