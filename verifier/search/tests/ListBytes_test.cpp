@@ -202,10 +202,17 @@ TEST_P(StateSetBytesTest, ClearedSetRefillsWithoutGrowing)
     EXPECT_EQ(set->getBytesHeld(), full);
 }
 
-TEST_P(StateSetBytesTest, HashTableDoublesPastTwiceItsBuckets)
+INSTANTIATE_TEST_SUITE_P(Kinds, StateSetBytesTest, testing::ValuesIn(setKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The convex-hull set keeps one state per discrete part: too few to fill
+// its table.
+class StateSetDoublingTest : public StateSetBytesTest
 {
-    if (GetParam().hull)
-        GTEST_SKIP() << "one state per discrete part: too few parts to fill the table";
+};
+
+TEST_P(StateSetDoublingTest, HashTableDoublesPastTwiceItsBuckets)
+{
     for (int k = 0; k < 8191; ++k)
         add(numbered(k));
     const size_t beforeLast = set->getBytesHeld();
@@ -218,7 +225,7 @@ TEST_P(StateSetBytesTest, HashTableDoublesPastTwiceItsBuckets)
     EXPECT_EQ(set->getBytesHeld() - atLimit, BUCKETS + (atLimit - beforeLast));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StateSetBytesTest, testing::ValuesIn(setKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, StateSetDoublingTest, testing::ValuesIn(setKinds, setKinds + 2),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ListBytesTest : public StateFixture
