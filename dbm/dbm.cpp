@@ -190,6 +190,31 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
     return closeThrough(dbm, dim, k);
 }
 
+void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
+{
+    assert(rows != nullptr || dim == 0);
+    // Raising bounds never shortens a path, so a cell that kept its bound is
+    // still the shortest path: the full closure would leave those rows as
+    // they are and only relax the raised ones.
+    for (uint32_t k = 0; k < dim; ++k) {
+        const int32_t* rowK = dbm + k * dim;
+        bool exits = false;
+        for (uint32_t j = 0; j < dim && !exits; ++j)
+            exits = j != k && isFinite(rowK[j]);
+        if (!exits)
+            continue;
+        for (uint32_t i = 0; i < dim; ++i) {
+            if (i == k || !base_readOneBit(rows, i))
+                continue;
+            int32_t* rowI = dbm + i * dim;
+            const int32_t ik = rowI[k];
+            if (isFinite(ik))
+                relaxRow(rowI, rowK, ik, dim);
+        }
+    }
+    assert(dbm_contract::closedDiagonal(dbm, dim));
+}
+
 void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
     assert(i < dim && j < dim);

@@ -47,6 +47,12 @@ bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched);
 // diagonal. dim 0 gives false.
 bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k);
 
+// Restores closure after cells of the rows in the set (a bit string as the
+// touched set) of a closed, non-empty matrix were raised, nothing lowered.
+// The other rows hold shortest paths still and are only read, so this costs
+// the set's rows, not all of them; the zone stays non-empty.
+void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows);
+
 // Restores closure after cell [i][j] of a closed matrix alone was tightened
 // while the zone stayed non-empty (the caller checked). Nothing for dim < 3.
 void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j);

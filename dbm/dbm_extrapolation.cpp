@@ -2,6 +2,12 @@
 #include "dbm/dbm.h"
 #include "dbm/contracts.h"
 
+#include "base/bitstring.h"
+#include "base/intutils.h"
+#include "base/scratcharray.h"
+
+#include <climits>
+
 namespace {
 
 inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
@@ -11,12 +17,43 @@ inline int32_t constantOf(int32_t raw) { return raw >> 1; }
 // The lower bound a lower-bound rule writes: (-m, <), or (0, <=) for m < 0.
 inline int32_t lowerFor(int32_t m) { return m >= 0 ? -2 * m : dbm_LE_ZERO; }
 
-// Extra_M and Extra_LU: Extra_M is Extra_LU with lower == upper.
+// The rows an operator raised, for dbm_closeRaisedRows; on the stack for
+// any realistic dimension.
+class RaisedRows
+{
+public:
+    explicit RaisedRows(uint32_t dim) : bits(base_bitWords(dim))
+    {
+        base_fill(bits.data(), bits.size(), 0u);
+    }
+    void mark(uint32_t row)
+    {
+        base_setOneBit(bits.data(), row);
+        any = true;
+    }
+    // Closes again through the raised rows; nothing when none was raised.
+    void close(int32_t* dbm, uint32_t dim) const
+    {
+        if (any)
+            dbm_closeRaisedRows(dbm, dim, bits.data());
+    }
+
+private:
+    base::ScratchArray<uint32_t, 64> bits;
+    bool any = false;
+};
+
+// Extra_M and Extra_LU: Extra_M is Extra_LU with lower == upper. Every write
+// raises a bound (freeing sets [i][j] to [i][0], which a closed matrix of
+// non-negative clocks never exceeds at [i][j]).
 void extrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t* upper)
 {
     bool changed = false;
+    RaisedRows raised(dim);
     for (uint32_t i = 1; i < dim; ++i) {
         if (constantOf(dbm[i]) < -upper[i]) {
+            if (dbm[i] != lowerFor(upper[i]))
+                raised.mark(0);
             dbm[i] = lowerFor(upper[i]);
             changed |= isMentioned(upper[i]);
         }
@@ -26,6 +63,7 @@ void extrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t
         for (uint32_t j = 0; j < dim; ++j) {
             if (j == i)
                 continue;
+            const int32_t before = row[j];
             if (!isMentioned(upper[j])) {
                 row[j] = row[0]; // freeing alone keeps the matrix closed
             } else if (constantOf(row[j]) > lower[i] && isFinite(row[j])) {
@@ -35,41 +73,55 @@ void extrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t
                 row[j] = -2 * upper[j];
                 changed = true;
             }
+            if (row[j] != before)
+                raised.mark(i);
         }
     }
     if (changed)
-        dbm_close(dbm, dim);
+        raised.close(dbm, dim);
+}
+
+// Step 1 of Extra+_LU on row i >= 1: drops every bound of the row whose
+// constant is above limit or whose column clock is above its U (read from
+// row 0, which step 1 leaves as it is). Branch-free so that it vectorises.
+// Returns whether a bound was dropped.
+inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict row0,
+                          const int32_t* __restrict upper, int32_t limit, uint32_t i,
+                          uint32_t dim)
+{
+    row[i] = dbm_INFINITY; // the diagonal stays out of the count
+    uint32_t difference = 0;
+    for (uint32_t j = 0; j < dim; ++j) {
+        const int32_t before = row[j];
+        const bool drop = (constantOf(before) > limit) | (constantOf(row0[j]) < -upper[j]);
+        const int32_t after = drop ? dbm_INFINITY : before;
+        difference |= static_cast<uint32_t>(after ^ before);
+        row[j] = after;
+    }
+    row[i] = dbm_LE_ZERO;
+    return difference != 0;
 }
 
 // Extra+_M and Extra+_LU. Step 1 reads the lower bounds of the input, which
-// it leaves unchanged.
+// it leaves unchanged; both steps only raise bounds.
 void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower,
                          const int32_t* upper)
 {
-    bool changed = false;
+    RaisedRows raised(dim);
     for (uint32_t i = 1; i < dim; ++i) {
-        int32_t* row = dbm + i * dim;
-        const bool lowerOfIAbove = constantOf(dbm[i]) < -lower[i];
-        for (uint32_t j = 0; j < dim; ++j) {
-            if (j == i)
-                continue;
-            // Most cells are unbounded already: rewriting them is no change.
-            if (isFinite(row[j])
-                && (constantOf(row[j]) > lower[i] || lowerOfIAbove
-                    || constantOf(dbm[j]) < -upper[j])) {
-                row[j] = dbm_INFINITY;
-                changed = true;
-            }
-        }
+        // A lower bound of xi above L_i drops the whole row: no constant passes
+        // the limit then.
+        const int32_t limit = constantOf(dbm[i]) < -lower[i] ? INT32_MIN : lower[i];
+        if (dropRowBounds(dbm + i * dim, dbm, upper, limit, i, dim))
+            raised.mark(i);
     }
+    // Row 0 needs no closing: a clock whose lower bound step 2 raises lost
+    // its column in step 1, so no other path leads to it.
     for (uint32_t i = 1; i < dim; ++i) {
-        if (constantOf(dbm[i]) < -upper[i] && dbm[i] != lowerFor(upper[i])) {
+        if (constantOf(dbm[i]) < -upper[i])
             dbm[i] = lowerFor(upper[i]);
-            changed = true;
-        }
     }
-    if (changed)
-        dbm_close(dbm, dim);
+    raised.close(dbm, dim);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/scratcharray.h"
 #include "dbm/contracts.h"
 #include "dbm/mingraph.h"
+#include "dbm/mingraph_equalClosed.h"
 
 namespace storage {
 
@@ -27,14 +28,29 @@ std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, st
     std::size_t words = (std::size_t{dim} * dim + 31) / 32;
     base::ScratchArray<std::uint32_t, LOCAL_BIT_MATRIX_WORDS> bits(words);
     std::uint32_t* bitMatrix = bits.data();
-    std::uint32_t count = dbm_analyzeForMinDBM(dbm, dim, bitMatrix);
+    // Most zones saved are found stored already; the minimal set is
+    // computed only when a comparison needs it or the zone is new.
+    bool analyzed = false;
+    std::uint32_t count = 0;
+    auto analyze = [&] {
+        if (!analyzed) {
+            count = dbm_analyzeForMinDBM(dbm, dim, bitMatrix);
+            analyzed = true;
+        }
+    };
 
     std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone) {
+        const ClosedEquality quick = dbm_isClosedEqualToMinDBM(dbm, dim, zone);
+        if (quick != ClosedEquality::UNDECIDED) {
+            return quick == ClosedEquality::EQUAL;
+        }
+        analyze();
         return dbm_isAnalyzedDBMEqualToMinDBM(dbm, dim, bitMatrix, &count, zone);
     });
     if (found != 0) {
         return found;
     }
+    analyze();
     std::int32_t* entry =
         dbm_writeAnalyzedDBM(dbm, dim, bitMatrix, count, useInt16, entryAllocator(), ENTRY_HEADER_WORDS);
     return linkNew(hash, reinterpret_cast<std::uint32_t*>(entry));

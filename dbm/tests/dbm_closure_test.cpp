@@ -166,6 +166,54 @@ TEST(DbmClose, CloseijAfterOneTighteningMatchesFloydWarshall)
     EXPECT_GT(checked, 50);
 }
 
+// Cells of some rows of a closed zone raised (to infinity, or by a few
+// units, strict or not; lower bounds of row 0 no higher than 0): closing the
+// raised rows gives what a full Floyd-Warshall gives, on zones of up to 16
+// clocks with fixed differences and unbounded clocks.
+TEST(DbmClose, ClosingRaisedRowsMatchesFloydWarshall)
+{
+    std::mt19937 random(12);
+    int raisedCells = 0, changedByClosure = 0;
+    for (uint32_t dim = 2; dim <= 17; ++dim) {
+        for (int n = 0; n < 60; ++n) {
+            const Matrix zone = oracle::randomZoneBySteps(random, dim, 6, int(random() % (3 * dim)));
+            Matrix m = zone;
+            std::vector<uint32_t> rows((dim + 31) / 32, 0);
+            const uint32_t share = 1 + random() % 4; // about 1 row in share raised
+            for (uint32_t i = 0; i < dim; ++i) {
+                if (random() % share != 0)
+                    continue;
+                rows[i / 32] |= 1u << (i % 32);
+                for (uint32_t j = 0; j < dim; ++j) {
+                    int32_t& cell = m[i * dim + j];
+                    if (i == j || cell == dbm_INFINITY || random() % 3 == 0)
+                        continue;
+                    if (random() % 2 == 0) {
+                        cell = dbm_INFINITY;
+                    } else {
+                        cell += 1 + int32_t(random() % 6);
+                        if (i == 0)
+                            cell = std::min(cell, dbm_LE_ZERO);
+                    }
+                    raisedCells += cell != zone[i * dim + j];
+                }
+            }
+            if (random() % 8 == 0) // a row in the set left as it was
+                rows[0] |= 1u << (random() % std::min(dim, 32u));
+            Matrix expected = m;
+            ASSERT_TRUE(oracle::floydWarshall(expected, dim)) << oracle::describe(zone, dim);
+            changedByClosure += expected != m;
+            Matrix closed = m;
+            dbm_closeRaisedRows(closed.data(), dim, rows.data());
+            EXPECT_EQ(closed, expected) << "input" << oracle::describe(zone, dim) << "\nraised"
+                                        << oracle::describe(m, dim);
+        }
+    }
+    // The raises are not idle and the closure had work to do in most cases.
+    EXPECT_GT(raisedCells, 2000);
+    EXPECT_GT(changedByClosure, 300);
+}
+
 TEST(DbmConstrain, Constrain1MatchesDefinition)
 {
     std::mt19937 random(2);

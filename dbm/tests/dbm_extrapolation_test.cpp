@@ -141,6 +141,71 @@ TEST_P(DbmExtrapolation, UnmentionedClockEndsFree)
     }
 }
 
+// Cell rules of the operators on a closed input, row 0's lower bounds as
+// the header says ((-U, <), or (0, <=) for an unmentioned clock), all
+// dropped bounds infinite; then a plain Floyd-Warshall.
+Matrix rulesThenClosed(const Matrix& d, uint32_t dim, const std::vector<int32_t>& L,
+                       const std::vector<int32_t>& U, bool diagonal)
+{
+    Matrix r = d;
+    for (uint32_t j = 1; j < dim; ++j)
+        if (above(-(d[j] >> 1), U[j]))
+            r[j] = U[j] == NONE ? dbm_LE_ZERO : -2 * U[j];
+    for (uint32_t i = 1; i < dim; ++i)
+        for (uint32_t j = 0; j < dim; ++j) {
+            const int32_t raw = d[i * dim + j];
+            if (i == j || raw == I)
+                continue;
+            const int32_t c = raw >> 1, c0i = d[i] >> 1, c0j = d[j] >> 1;
+            int32_t& out = r[i * dim + j];
+            if (diagonal) {
+                if (above(c, L[i]) || above(-c0i, L[i]) || above(-c0j, U[j]))
+                    out = I;
+            } else if (above(c, L[i]) || U[j] == NONE) {
+                out = I;
+            } else if (above(-c, U[j])) {
+                out = strictBelow(U[j]);
+            }
+        }
+    EXPECT_TRUE(oracle::floydWarshall(r, dim));
+    return r;
+}
+
+// Larger zones than the point comparison reaches, compared cell by cell:
+// rows that nothing relaxed are not closed again, so a shortcut there shows.
+TEST_P(DbmExtrapolation, EqualsItsCellRulesClosed)
+{
+    const Operator& op = GetParam();
+    std::mt19937 random(9);
+    int changed = 0;
+    for (uint32_t dim = 2; dim <= 14; ++dim) {
+        for (int n = 0; n < 80; ++n) {
+            const Matrix zone =
+                oracle::randomZoneBySteps(random, dim, 8, int(random() % (3 * dim)));
+            // Cases without a change, with clocks nothing mentions, and with
+            // L above or below U.
+            const uint32_t kind = random() % 4;
+            std::vector<int32_t> L(dim, 0), U(dim, 0);
+            for (uint32_t k = 1; k < dim; ++k) {
+                if (kind == 0) {
+                    L[k] = U[k] = 20;
+                } else if (random() % 5 == 0) {
+                    L[k] = U[k] = NONE;
+                } else {
+                    U[k] = int32_t(random() % 8);
+                    L[k] = !op.lu ? U[k] : random() % 6 == 0 ? NONE : int32_t(random() % 8);
+                }
+            }
+            Matrix m = zone;
+            op.apply(m, dim, L, U);
+            changed += m != zone;
+            EXPECT_EQ(m, rulesThenClosed(zone, dim, L, U, op.diagonal))
+                << "input" << oracle::describe(zone, dim);
+        }
+    }
+    EXPECT_GT(changed, 500);
+}
+
 INSTANTIATE_TEST_SUITE_P(Operators, DbmExtrapolation, ::testing::ValuesIn(OPERATORS),
                          [](const ::testing::TestParamInfo<Operator>& info) {
                              return std::string(info.param.name);
@@ -180,12 +245,16 @@ TEST(DbmExtrapolationEdges, NoClosureWithoutAChange)
     dbm_extrapolateMaxBounds(m.data(), 3, withFree.data());
     EXPECT_EQ(m, (Matrix{1, 1, 1, 5, 1, 5, I, I, 1}));
     // The same for every operator: cells that are unbounded already count as
-    // no change, and freeing x2 fills its column from column 0 alone.
+    // no change, and freeing x2 fills its column from column 0 alone. The
+    // diagonal operators close only the rows they raised, so freeing starts
+    // from the closed zone there.
+    Matrix closedInput = input;
+    ASSERT_TRUE(dbm_close(closedInput.data(), 3));
     for (const Operator& op : OPERATORS) {
         Matrix unchanged(input);
         op.apply(unchanged, 3, M, M);
         EXPECT_EQ(unchanged, input) << op.name;
-        Matrix freed(input);
+        Matrix freed(closedInput);
         op.apply(freed, 3, withFree, withFree);
         EXPECT_EQ(freed, (Matrix{1, 1, 1, 5, 1, 5, I, I, 1})) << op.name;
     }

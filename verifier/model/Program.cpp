@@ -368,3 +368,20 @@ void Program::print(std::ostream& out) const
         out << '\n';
     }
 }
+
+bool ProgramExpression::hasDirectForm() const
+{
+    if (!decoded) {
+        decoded = true;
+        direct.decode(*program, start);
+    }
+    return direct.isAvailable();
+}
+
+int ProgramExpression::evaluate(PublicState* state) const
+{
+    if (hasDirectForm())
+        if (GlobalState* global = state->getGlobalState())
+            return direct.run(global);
+    return program->run(state, start);
+}

@@ -5,6 +5,7 @@
 
 #include "base/Object.h"
 #include "base/Pointer.h"
+#include "verifier/model/DirectCode.h"
 #include "verifier/model/Expression.h"
 #include "verifier/model/VariableTable.h"
 
@@ -34,6 +35,8 @@ public:
     int32_t* get(int address);
     int32_t* operator[](int address) { return get(address); }
     int size() const { return static_cast<int>(code.size()); }
+    // The word at `address` (< size()).
+    int32_t wordAt(int address) const { return code[static_cast<std::size_t>(address)]; }
     // The source line recorded with the word at `address`.
     int lineOf(int address) const;
 
@@ -51,6 +54,8 @@ public:
     void print(std::ostream& out) const;
 
 private:
+    friend class DirectCode; // shares the compound copy
+
     // The run loop on the operand stack `operands` (slot 0 set to 0).
     int execute(std::vector<int32_t>& operands, PublicState* state, int start);
     // Grows `operands` so that slots up to `top` exist.
@@ -66,7 +71,9 @@ private:
     bool running = false;       // a nested run gets its own stack
 };
 
-// An expression that runs a program from one start address.
+// An expression that runs a program from one start address: on state
+// blocks through its direct form where the code has one (decoded at the
+// first evaluation), else through the interpreter.
 class ProgramExpression : public Expression
 {
 public:
@@ -78,9 +85,14 @@ public:
     int getStart() const { return start; }
     // Visits nothing: bytecode is an opaque leaf to visitors.
     void accept(ExpressionVisitor&) override {}
-    int evaluate(PublicState* state) const override { return program->run(state, start); }
+    int evaluate(PublicState* state) const override;
+    // Whether evaluations on state blocks take the direct form (decodes it
+    // when not done yet).
+    bool hasDirectForm() const;
 
 private:
     base::Pointer<Program> program;
     int32_t start;
+    mutable bool decoded = false;
+    mutable DirectCode direct;
 };

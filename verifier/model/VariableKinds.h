@@ -94,6 +94,8 @@ public:
     int getValue(const PublicState* state) const override;
     // The control state's name.
     std::string getName() const override;
+    unsigned getProcess() const { return process; }
+    const ControlState* getControlState() const { return controlState; }
 
 private:
     uint32_t process;

@@ -2,6 +2,7 @@
 
 #include "base/property.h"
 #include "hash/compute.h"
+#include "hash/fast.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
@@ -92,7 +93,9 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
         r->metas = discrete->save(metas, shape.metas, hash_computeU32(metas, shape.metas, 0));
         r->locations = discrete->save(locations, shape.processes,
                                       hash_computeU32(locations, shape.processes, 0));
-        r->zone = zones->save(zone, shape.clocks, hash_computeU32(zone, zoneCells, 0));
+        // The zone hash only finds equal zones in the store: the cheaper mix
+        // serves, over the most words of the record.
+        r->zone = zones->save(zone, shape.clocks, hash_fastU32(zone, zoneCells, 0));
     }
     catch (...)
     {

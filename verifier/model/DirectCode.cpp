@@ -1,0 +1,489 @@
+#include "verifier/model/DirectCode.h"
+
+#include <cassert>
+#include <typeinfo>
+
+#include "verifier/model/ClockBounds.h"
+#include "verifier/model/ControlState.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/Opcode.h"
+#include "verifier/model/Program.h"
+#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/VariableKinds.h"
+#include "verifier/model/VariableTable.h"
+#include "verifier/model/WrappingArithmetic.h"
+#include "verifier/model/exceptions.h"
+
+// The opcodes first, with their own values, then the fused forms.
+enum class DirectCode::Kind : uint8_t
+{
+    push, loadvar, plus, mult, div, mod, band, bor, bxor, blsh, brsh, land, lt, le, eq, min, max,
+    assign, assignN, increment, uminus, lnot, copy, pop, swap, cexpr, array, jmp, jmpz, data, halt,
+    call, ret, nop,
+    loadInt,      // push the integer at offset
+    loadMeta,     // push the meta value at offset
+    loadLocation, // push whether process `operand` is in the ControlState
+    loadVariable, // push the Variable's value (kinds without a direct read)
+    plusConstant,
+    ltConstant,
+    leConstant,
+    eqConstant,
+    jumpIfZeroKeep, // copy then jmpz
+};
+
+namespace {
+
+// Stack effect of the opcodes the direct form takes: operands taken and
+// net change of the depth. Call, ret and data are not taken.
+struct Effect
+{
+    int8_t taken;
+    int8_t change;
+};
+
+bool effectOf(int32_t word, Effect& effect)
+{
+    switch (static_cast<Opcode>(word)) {
+    case Opcode::push: effect = {0, 1}; return true;
+    case Opcode::loadvar:
+    case Opcode::uminus:
+    case Opcode::lnot: effect = {1, 0}; return true;
+    case Opcode::plus:
+    case Opcode::mult:
+    case Opcode::div:
+    case Opcode::mod:
+    case Opcode::band:
+    case Opcode::bor:
+    case Opcode::bxor:
+    case Opcode::blsh:
+    case Opcode::brsh:
+    case Opcode::land:
+    case Opcode::lt:
+    case Opcode::le:
+    case Opcode::eq:
+    case Opcode::min:
+    case Opcode::max:
+    case Opcode::assign:
+    case Opcode::assignN:
+    case Opcode::increment:
+    case Opcode::array: effect = {2, -1}; return true;
+    case Opcode::copy: effect = {1, 1}; return true;
+    case Opcode::pop: effect = {1, -1}; return true;
+    case Opcode::swap: effect = {2, 0}; return true;
+    case Opcode::cexpr: effect = {4, -3}; return true;
+    case Opcode::jmp:
+    case Opcode::nop:
+    case Opcode::halt: effect = {0, 0}; return true;
+    case Opcode::jmpz: effect = {1, -1}; return true;
+    default: return false;
+    }
+}
+
+bool isOpcode(int32_t word, Opcode op)
+{
+    return word == static_cast<int32_t>(op);
+}
+
+} // namespace
+
+bool DirectCode::decode(const Program& program, int start)
+{
+    static_assert(static_cast<int>(DirectCode::Kind::nop) == word(Opcode::nop) &&
+                  static_cast<int>(DirectCode::Kind::cexpr) == word(Opcode::cexpr) &&
+                  static_cast<int>(DirectCode::Kind::assign) == word(Opcode::assign));
+    ops.clear();
+    table = program.getTable().get();
+    const int size = program.size();
+    if (start < 0 || start >= size)
+        return false;
+
+    // First pass: instruction boundaries, the extent up to the halt and the
+    // jump targets (forward only, within the extent).
+    std::vector<int> depthAt(static_cast<size_t>(size - start) + 1, -1); // -1: not reached yet
+    std::vector<char> isTarget(depthAt.size(), 0);
+    std::vector<char> isInstruction(depthAt.size(), 0);
+    int end = -1; // address of the closing halt
+    int furthestTarget = start;
+    for (int at = start; at < size;) {
+        const int32_t w = program.wordAt(at);
+        Effect effect;
+        if (!effectOf(w, effect))
+            return false;
+        isInstruction[static_cast<size_t>(at - start)] = 1;
+        if (isOpcode(w, Opcode::halt) && furthestTarget <= at) {
+            end = at;
+            break;
+        }
+        const bool operand = hasOperand(static_cast<Opcode>(w));
+        if (operand && at + 1 >= size)
+            return false;
+        if (isOpcode(w, Opcode::jmp) || isOpcode(w, Opcode::jmpz)) {
+            const int target = program.wordAt(at + 1);
+            if (target <= at || target >= size)
+                return false;
+            isTarget[static_cast<size_t>(target - start)] = 1;
+            if (target > furthestTarget)
+                furthestTarget = target;
+        }
+        at += operand ? 2 : 1;
+    }
+    if (end < 0)
+        return false;
+    for (int a = start; a <= end; ++a)
+        if (isTarget[static_cast<size_t>(a - start)] && !isInstruction[static_cast<size_t>(a - start)])
+            return false;
+
+    // Second pass: depths (consistent at every join, within maxDepth) and
+    // the direct instructions.
+    std::vector<int> opIndexAt(depthAt.size(), -1);
+    std::vector<size_t> jumps; // ops whose operand is still an address
+    std::vector<Op> decoded;
+    int depth = 0;     // of the fall-through path, -1 when unreachable
+    const unsigned variableCount = table->size();
+    auto slot = [&](int address) { return static_cast<size_t>(address - start); };
+    for (int at = start; at <= end;) {
+        const size_t here = slot(at);
+        if (depthAt[here] >= 0) {
+            if (depth >= 0 && depth != depthAt[here])
+                return false;
+            depth = depthAt[here];
+        }
+        const int32_t w = program.wordAt(at);
+        Effect effect{};
+        if (!effectOf(w, effect))
+            return false;
+        if (depth < 0) {
+            // Nothing reaches it (the compiler pads some branches).
+            at += hasOperand(static_cast<Opcode>(w)) ? 2 : 1;
+            continue;
+        }
+        if (depth < effect.taken || depth + effect.change >= static_cast<int>(maxDepth))
+            return false;
+        opIndexAt[here] = static_cast<int>(decoded.size());
+        const int line = program.lineOf(at);
+        const Opcode op = static_cast<Opcode>(w);
+        const int next = at + (hasOperand(op) ? 2 : 1);
+        const bool nextFuses = next <= end && !isTarget[slot(next)];
+
+        if (op == Opcode::push) {
+            // A constant element of a container (a location of a process,
+            // a[2]) is a constant reference: children never move.
+            int32_t value = program.wordAt(at + 1);
+            int after = next;
+            while (after + 2 <= end && !isTarget[slot(after)] && !isTarget[slot(after + 2)] &&
+                   isOpcode(program.wordAt(after), Opcode::push) &&
+                   isOpcode(program.wordAt(after + 2), Opcode::array) && value >= 0 &&
+                   static_cast<unsigned>(value) < variableCount) {
+                const int32_t index = program.wordAt(after + 1);
+                const Variable* child =
+                    index < 0 ? nullptr
+                              : table->get(static_cast<unsigned>(value))
+                                    ->getChild(static_cast<unsigned>(index));
+                if (child == nullptr)
+                    break; // the failure is the array instruction's, at run time
+                value = static_cast<int32_t>(child->getIndex());
+                after += 3;
+            }
+            const bool followedBy = after <= end && !isTarget[slot(after)];
+            const int32_t following = followedBy ? program.wordAt(after) : -1;
+            int fused = -1;
+            if (isOpcode(following, Opcode::plus))
+                fused = static_cast<int>(DirectCode::Kind::plusConstant);
+            else if (isOpcode(following, Opcode::lt))
+                fused = static_cast<int>(DirectCode::Kind::ltConstant);
+            else if (isOpcode(following, Opcode::le))
+                fused = static_cast<int>(DirectCode::Kind::leConstant);
+            else if (isOpcode(following, Opcode::eq))
+                fused = static_cast<int>(DirectCode::Kind::eqConstant);
+            if (fused >= 0 && depth >= 1) {
+                decoded.push_back({static_cast<DirectCode::Kind>(fused), value, line, 0, nullptr});
+                at = after + 1;
+                continue; // depth unchanged: push then a binary operation
+            }
+            if (isOpcode(following, Opcode::loadvar)) {
+                if (value < 0 || static_cast<unsigned>(value) >= variableCount)
+                    return false;
+                const Variable* v = table->get(static_cast<unsigned>(value));
+                const std::type_info& type = typeid(*v);
+                Op load{DirectCode::Kind::loadVariable, 0, line, 0, v};
+                if (type == typeid(ConstantVariable) || type == typeid(ClockVariable))
+                    load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, nullptr};
+                else if (type == typeid(RegularVariable))
+                    load = {DirectCode::Kind::loadInt,
+                            static_cast<const RegularVariable*>(v)->getOffset(), line, 0, nullptr};
+                else if (type == typeid(MetaVariable))
+                    load = {DirectCode::Kind::loadMeta,
+                            static_cast<const MetaVariable*>(v)->getOffset(), line, 0, nullptr};
+                else if (type == typeid(Location)) {
+                    // A location's index is fixed when it is made.
+                    const Location* location = static_cast<const Location*>(v);
+                    load = {DirectCode::Kind::loadLocation,
+                            static_cast<int32_t>(location->getProcess()), line,
+                            static_cast<int32_t>(location->getControlState()->index), nullptr};
+                }
+                decoded.push_back(load);
+                depth += 1;
+                at = after + 1;
+                continue;
+            }
+            if (after != next) {
+                decoded.push_back({DirectCode::Kind::push, value, line, 0, nullptr});
+                depth += 1;
+                at = after;
+                continue;
+            }
+        }
+        if (op == Opcode::copy && nextFuses && isOpcode(program.wordAt(next), Opcode::jmpz)) {
+            // The short circuit of && and ||: test the top, keep it.
+            const int target = program.wordAt(next + 1);
+            int& recorded = depthAt[slot(target)];
+            if (recorded >= 0 && recorded != depth)
+                return false;
+            recorded = depth;
+            jumps.push_back(decoded.size());
+            decoded.push_back({DirectCode::Kind::jumpIfZeroKeep, target, line, 0, nullptr});
+            at = next + 2;
+            continue;
+        }
+
+        Op plain{static_cast<DirectCode::Kind>(w), 0, line, 0, nullptr};
+        if (hasOperand(op))
+            plain.operand = program.wordAt(at + 1);
+        if (op == Opcode::jmp || op == Opcode::jmpz) {
+            const int target = program.wordAt(at + 1);
+            const int after = depth + effect.change;
+            int& recorded = depthAt[slot(target)];
+            if (recorded >= 0 && recorded != after)
+                return false;
+            recorded = after;
+            jumps.push_back(decoded.size());
+        }
+        decoded.push_back(plain);
+        depth = op == Opcode::jmp || op == Opcode::halt ? -1 : depth + effect.change;
+        at = next;
+    }
+    for (size_t k : jumps) {
+        const int index = opIndexAt[slot(decoded[k].operand)];
+        assert(index >= 0);
+        decoded[k].operand = index;
+    }
+    ops = std::move(decoded);
+    return true;
+}
+
+int DirectCode::run(GlobalState* state) const
+{
+    assert(isAvailable() && state != nullptr);
+    Variable* const* variables = table->data();
+    [[maybe_unused]] const unsigned variableCount = table->size();
+    const int32_t* integers = state->getIntegerTable()->getValues();
+    const int32_t* metas = state->getMetaTable()->getValues();
+    const uint32_t* locations = state->getLocationWords();
+    const Op* const code = ops.data();
+
+    int32_t s[maxDepth + 1];
+    s[0] = 0;
+    size_t sp = 0;
+    auto variable = [&](int32_t reference) -> Variable* {
+        assert(reference >= 0 && static_cast<unsigned>(reference) < variableCount);
+        return variables[reference];
+    };
+
+    for (const Op* op = code;; ++op) {
+        switch (op->kind) {
+        case Kind::push:
+            s[++sp] = op->operand;
+            break;
+        case Kind::loadInt:
+            s[++sp] = integers[op->operand];
+            break;
+        case Kind::loadMeta:
+            s[++sp] = metas[op->operand];
+            break;
+        case Kind::loadLocation:
+            s[++sp] = locations[op->operand] == static_cast<uint32_t>(op->second) ? 1 : 0;
+            break;
+        case Kind::jumpIfZeroKeep:
+            if (s[sp] == 0)
+                op = code + op->operand - 1;
+            break;
+        case Kind::loadVariable:
+            s[++sp] = static_cast<const Variable*>(op->pointer)->getValue(state);
+            break;
+        case Kind::plusConstant:
+            s[sp] = wrapping::plus(s[sp], op->operand);
+            break;
+        case Kind::ltConstant:
+            s[sp] = s[sp] < op->operand ? 1 : 0;
+            break;
+        case Kind::leConstant:
+            s[sp] = s[sp] <= op->operand ? 1 : 0;
+            break;
+        case Kind::eqConstant:
+            s[sp] = s[sp] == op->operand ? 1 : 0;
+            break;
+        case Kind::loadvar:
+            s[sp] = variable(s[sp])->getValue(state);
+            break;
+        case Kind::plus:
+            --sp;
+            s[sp] = wrapping::plus(s[sp], s[sp + 1]);
+            break;
+        case Kind::mult:
+            --sp;
+            s[sp] = wrapping::times(s[sp], s[sp + 1]);
+            break;
+        case Kind::div:
+            if (s[sp] == 0)
+                throw CannotEvaluateExpression("Division by zero at line %d", op->line);
+            --sp;
+            s[sp] = wrapping::quotient(s[sp], s[sp + 1]);
+            break;
+        case Kind::mod:
+            if (s[sp] == 0)
+                throw CannotEvaluateExpression("Division by zero at line %d", op->line);
+            --sp;
+            s[sp] = wrapping::remainder(s[sp], s[sp + 1]);
+            break;
+        case Kind::band:
+            --sp;
+            s[sp] &= s[sp + 1];
+            break;
+        case Kind::bor:
+            --sp;
+            s[sp] |= s[sp + 1];
+            break;
+        case Kind::bxor:
+            --sp;
+            s[sp] ^= s[sp + 1];
+            break;
+        case Kind::blsh:
+            if (s[sp] < 0)
+                throw CannotEvaluateExpression("Left shift count is negative at line %d",
+                                               op->line);
+            --sp;
+            s[sp] = wrapping::shiftLeft(s[sp], s[sp + 1]);
+            break;
+        case Kind::brsh:
+            if (s[sp] < 0)
+                throw CannotEvaluateExpression("Right shift count is negative at line %d",
+                                               op->line);
+            --sp;
+            s[sp] = wrapping::shiftRight(s[sp], s[sp + 1]);
+            break;
+        case Kind::land:
+            --sp;
+            s[sp] = (s[sp] != 0 && s[sp + 1] != 0) ? 1 : 0;
+            break;
+        case Kind::lt:
+            --sp;
+            s[sp] = s[sp] < s[sp + 1] ? 1 : 0;
+            break;
+        case Kind::le:
+            --sp;
+            s[sp] = s[sp] <= s[sp + 1] ? 1 : 0;
+            break;
+        case Kind::eq:
+            --sp;
+            s[sp] = s[sp] == s[sp + 1] ? 1 : 0;
+            break;
+        case Kind::min:
+            --sp;
+            s[sp] = s[sp + 1] < s[sp] ? s[sp + 1] : s[sp];
+            break;
+        case Kind::max:
+            --sp;
+            s[sp] = s[sp + 1] > s[sp] ? s[sp + 1] : s[sp];
+            break;
+        case Kind::assign: {
+            Variable* target = variable(s[sp - 1]);
+            if (!target->setValue(state, s[sp]))
+                throw CannotEvaluateExpression(
+                    "Assignment to variable %s at line %d is out of range",
+                    target->getName().c_str(), op->line);
+            --sp;
+            break;
+        }
+        case Kind::assignN: {
+            Variable* target = variable(s[sp - 1]);
+            if (!Program::copyCompound(state, target, variable(s[sp])))
+                throw CannotEvaluateExpression(
+                    "Assignment to variable %s at line %d is out of range",
+                    target->getName().c_str(), op->line);
+            --sp;
+            break;
+        }
+        case Kind::increment: {
+            Variable* target = variable(s[sp - 1]);
+            if (!target->increment(state, s[sp]))
+                throw CannotEvaluateExpression(
+                    "Increment on variable %s at line %d is out of range",
+                    target->getName().c_str(), op->line);
+            --sp;
+            break;
+        }
+        case Kind::uminus:
+            s[sp] = wrapping::negate(s[sp]);
+            break;
+        case Kind::lnot:
+            s[sp] = s[sp] == 0 ? 1 : 0;
+            break;
+        case Kind::copy:
+            s[sp + 1] = s[sp];
+            ++sp;
+            break;
+        case Kind::pop:
+            --sp;
+            break;
+        case Kind::swap: {
+            const int32_t top = s[sp];
+            s[sp] = s[sp - 1];
+            s[sp - 1] = top;
+            break;
+        }
+        case Kind::cexpr: {
+            sp -= 3;
+            const int32_t strict = s[sp + 3];
+            const int32_t bound = s[sp + 2];
+            const Variable* y = variable(s[sp + 1]);
+            const Variable* x = variable(s[sp]);
+            if (!isClockConstant(bound))
+                throw CannotEvaluateExpression("Clock bound out of range");
+            const UnpackedRegion* zone = state->getZone();
+            const uint32_t i = static_cast<uint32_t>(x->getValue(state));
+            const uint32_t j = static_cast<uint32_t>(y->getValue(state));
+            assert(i < zone->getDimension() && j < zone->getDimension());
+            const int32_t raw = strict != 0 ? 2 * bound : 2 * bound + 1;
+            s[sp] = (zone->at(i, j) <= raw || zone->at(j, i) > 1 - raw) ? 1 : 0;
+            break;
+        }
+        case Kind::array: {
+            const int32_t index = s[sp];
+            if (index < 0)
+                throw CannotEvaluateExpression("Negative array index at line %d", op->line);
+            const Variable* child = variable(s[sp - 1])->getChild(static_cast<unsigned>(index));
+            if (child == nullptr)
+                throw CannotEvaluateExpression("Array index out of range at line %d", op->line);
+            --sp;
+            s[sp] = static_cast<int32_t>(child->getIndex());
+            break;
+        }
+        case Kind::jmp:
+            op = code + op->operand - 1;
+            break;
+        case Kind::jmpz:
+            if (s[sp--] == 0)
+                op = code + op->operand - 1;
+            break;
+        case Kind::halt:
+            return s[sp];
+        case Kind::nop:
+            break;
+        case Kind::data:
+        case Kind::call:
+        case Kind::ret:
+            assert(false && "not decoded");
+            throw Bug("Unsupported operation");
+        }
+    }
+}

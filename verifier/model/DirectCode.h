@@ -1,0 +1,62 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class GlobalState;
+class Program;
+class Variable;
+class VariableTable;
+
+// A pre-decoded copy of one expression of a Program (from its start to its
+// halt) that runs on state blocks without the interpreter's indirections:
+// a pushed reference followed by its load becomes a direct read of the
+// integer table, the meta table or the location word (or a constant for
+// constants and clocks), a constant element of a container a constant
+// reference, a pushed constant followed by a comparison or a sum one
+// instruction, the short circuit of && and || one jump, and the stack is a
+// fixed local array.
+//
+// Every other instruction keeps its meaning, effects and failures exactly
+// (the same exceptions, messages and lines, effects made before a failure
+// staying): running the direct code on a state block is running the
+// program from the start. Code the decoder does not take (calls, frames,
+// backward jumps, words that are no instruction, a deeper stack) leaves
+// it unavailable, and the caller runs the interpreter instead.
+class DirectCode
+{
+public:
+    // Deepest operand stack the direct code keeps (slot 0 included).
+    static constexpr unsigned maxDepth = 32;
+
+    // Unavailable until decode succeeds.
+    DirectCode() = default;
+
+    // Decodes the expression of `program` starting at `start`; answers
+    // whether the direct form is available. Allocates (once per
+    // expression); the program's code from start to its halt must not
+    // change afterwards.
+    bool decode(const Program& program, int start);
+    bool isAvailable() const { return !ops.empty(); }
+
+    // available. The value the program's run from the start would answer on
+    // `state`, with the same effects and failures. Allocates nothing.
+    int run(GlobalState* state) const;
+
+    // Instructions of the direct form (0 when unavailable), for tests.
+    size_t size() const { return ops.size(); }
+
+private:
+    enum class Kind : uint8_t;
+    struct Op
+    {
+        Kind kind;
+        int32_t operand;     // constant, offset, process or target op index
+        int32_t line;        // source line, for the failure messages
+        int32_t second;      // a location's index
+        const void* pointer; // Variable
+    };
+
+    std::vector<Op> ops;
+    const VariableTable* table = nullptr; // for references known only at run time
+};

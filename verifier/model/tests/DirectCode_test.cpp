@@ -1,0 +1,485 @@
+// The direct form of compiled code against the interpreter, which is the
+// reference for bytecode: same value, same failure text, same state after,
+// on every shape the direct form takes; everything else refused so that
+// the interpreter runs it.
+
+#include "modelstate.h"
+#include "snippet.h"
+
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dbm/dbm.h"
+#include "verifier/model/DirectCode.h"
+#include "verifier/model/Opcode.h"
+#include "verifier/model/Program.h"
+#include "verifier/model/exceptions.h"
+
+namespace {
+
+using enum Opcode;
+
+struct Ins {
+    int32_t op;
+    std::optional<int32_t> operand;
+    Ins(Opcode o) : op(word(o)) {}
+    Ins(Opcode o, int32_t value) : op(word(o)), operand(value) {}
+};
+using Code = std::vector<Ins>;
+
+// Instruction k of `code` (from 0) lies on line firstLine + k; jump
+// operands are instruction positions, turned into addresses here.
+int assemble(Program& program, const Code& code, int firstLine = 1)
+{
+    const int start = program.size();
+    std::vector<int> address(code.size() + 1);
+    int at = start;
+    for (size_t k = 0; k < code.size(); ++k) {
+        address[k] = at;
+        at += code[k].operand ? 2 : 1;
+    }
+    address[code.size()] = at;
+    for (size_t k = 0; k < code.size(); ++k) {
+        const int line = firstLine + static_cast<int>(k);
+        program.add(line, code[k].op);
+        if (code[k].operand) {
+            const bool jump = code[k].op == word(jmp) || code[k].op == word(jmpz);
+            program.add(line, jump ? address[static_cast<size_t>(*code[k].operand)]
+                                   : *code[k].operand);
+        }
+    }
+    return start;
+}
+
+// A run's value or its failure, and the state it left.
+struct Outcome {
+    std::optional<int> value;
+    std::string error;
+    std::vector<int32_t> payload;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << (o.value ? std::to_string(*o.value) : o.error) << " [";
+    for (int32_t w : o.payload)
+        out << w << ' ';
+    return out << ']';
+}
+
+template <class Run>
+Outcome outcomeOf(GlobalState* state, Run run)
+{
+    Outcome o;
+    try {
+        o.value = run();
+    } catch (const CannotEvaluateExpression& e) {
+        o.error = std::string("CannotEvaluateExpression: ") + e.what();
+    } catch (const Bug& e) {
+        o.error = std::string("Bug: ") + e.what();
+    }
+    const size_t words = GlobalState::payloadWords(state->getSystem());
+    const uint32_t* payload = state->getLocationWords();
+    o.payload.assign(payload, payload + words);
+    return o;
+}
+
+class DirectForm : public ModelState
+{
+protected:
+    DirectForm()
+    {
+        a = integer("a", -5, 5);
+        b = integer("b", -1000, 1000);
+        m = meta("m", 0, 3);
+        arr = table->addStaticVariable(root, symbol("arr"), "arr", -1073741823, 1073741823);
+        e0 = integer("arr[0]", 0, 9, arr);
+        e1 = integer("arr[1]", 0, 9, arr);
+        n = table->addConstant(root, symbol("N"), 7);
+        x = clock("x");
+        s = table->addStaticVariable(root, symbol("s"), "s", -3, 3);
+        inA = table->addLocation(root, symbol("P.A"), 0, locations[0]);
+        inC = table->addLocation(root, symbol("Q.C"), 1, locations[2]);
+        program = new Program(table);
+        GlobalState* st = state();
+        reference = st->copy();
+        direct = st->copy();
+    }
+    ~DirectForm() override
+    {
+        reference->release();
+        direct->release();
+    }
+
+    int ref(const Variable* v) { return static_cast<int>(v->getIndex()); }
+
+    // Sets the values of a, b, m, arr, the clock zone (x <= zoneBound, or
+    // none when negative) and the locations of P and Q on both copies.
+    void setUp(int32_t av, int32_t bv, int32_t mv, int32_t e0v, int32_t pLocation, int zoneBound)
+    {
+        for (GlobalState* st : {reference, direct}) {
+            st->getIntegerReference()[a->getOffset()] = av;
+            st->getIntegerReference()[b->getOffset()] = bv;
+            st->getIntegerReference()[e0->getOffset()] = e0v;
+            st->getIntegerReference()[e1->getOffset()] = 1;
+            st->getMetaReference()[m->getOffset()] = mv;
+            st->setLocation(0, locations[pLocation]);
+            UnpackedRegion* zone = st->getZone();
+            dbm_init(zone->getMatrix(), zone->getDimension());
+            if (zoneBound >= 0) {
+                const constraint_t c = {static_cast<uint32_t>(x->getValue(nullptr)), 0,
+                                        dbm_bound2raw(zoneBound, false)};
+                st->tighten(&c, 1);
+            }
+        }
+        s->setValue(nullptr, 0);
+    }
+
+    // Runs the code at `start` through the interpreter on one copy and
+    // through the direct form on the other; both outcomes, static s reset
+    // in between.
+    std::pair<Outcome, Outcome> both(const DirectCode& code, int start)
+    {
+        const int sBefore = s->getValue(nullptr);
+        Outcome expected = outcomeOf(reference, [&] { return program->run(reference, start); });
+        expected.payload.push_back(s->getValue(nullptr));
+        s->setValue(nullptr, sBefore);
+        Outcome got = outcomeOf(direct, [&] { return code.run(direct); });
+        got.payload.push_back(s->getValue(nullptr));
+        return {expected, got};
+    }
+
+    RegularVariable *a, *b, *e0, *e1;
+    MetaVariable* m;
+    StaticVariable *arr, *s;
+    ConstantVariable* n;
+    ClockVariable* x;
+    Location *inA, *inC;
+    base::Pointer<Program> program;
+    GlobalState* reference = nullptr;
+    GlobalState* direct = nullptr;
+};
+
+struct Shape {
+    const char* name;
+    Code code;
+};
+
+// Value settings every shape runs on: a, b, m, arr[0], P's location (0 A,
+// 1 B), the zone bound of x (-1 none).
+struct Setting {
+    int32_t a, b, m, e0, p, zone;
+};
+const Setting settings[] = {
+    {0, 0, 0, 0, 0, -1}, {3, -7, 1, 5, 1, 4},    {-5, 1000, 3, 9, 0, 20},
+    {5, 0, 2, 0, 1, 0},  {1, INT_MIN / 2, 0, 1, 0, 11},
+};
+
+TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
+{
+    const Shape shapes[] = {
+        {"a == 0", {{push, ref(a)}, loadvar, {push, 0}, eq, halt}},
+        {"b < -7", {{push, ref(b)}, loadvar, {push, -7}, lt, halt}},
+        {"a < 3", {{push, ref(a)}, loadvar, {push, 3}, lt, halt}},
+        {"a <= 3", {{push, ref(a)}, loadvar, {push, 3}, le, halt}},
+        {"a <= -5", {{push, ref(a)}, loadvar, {push, -5}, le, halt}},
+        {"a + 2147483647 wraps", {{push, ref(a)}, loadvar, {push, INT_MAX}, plus, halt}},
+        {"a == b", {{push, ref(a)}, loadvar, {push, ref(b)}, loadvar, eq, halt}},
+        {"m, N and the clock index", {{push, ref(m)}, loadvar, {push, ref(n)}, loadvar, plus,
+                                      {push, ref(x)}, loadvar, mult, halt}},
+        {"P.A and Q.C", {{push, ref(inA)}, loadvar, {push, ref(inC)}, loadvar, land, halt}},
+        {"a == 0 && P.A (short circuit)",
+         {{push, ref(a)}, loadvar, {push, 0}, eq, copy, {jmpz, 10}, {push, ref(inA)}, loadvar,
+          land, nop, halt}},
+        {"a || b", {{push, ref(a)}, loadvar, lnot, copy, {jmpz, 9}, {push, ref(b)}, loadvar,
+                    lnot, land, lnot, halt}},
+        {"a ? b : 3 with a padded branch",
+         {{push, ref(a)}, loadvar, {jmpz, 7}, {push, ref(b)}, loadvar, {jmp, 8}, nop, {push, 3},
+          halt}},
+        {"a load joined by a jump is not fused with the push before it",
+         {{push, ref(a)}, loadvar, {jmpz, 5}, {push, ref(b)}, {jmp, 6}, {push, ref(a)}, loadvar,
+          halt}},
+        {"a comparison joined by a jump likewise",
+         {{push, ref(a)}, loadvar, {push, ref(b)}, loadvar, {jmpz, 7}, {push, 1}, {jmp, 8},
+          {push, 4}, eq, halt}},
+        {"every binary operator", {{push, ref(b)}, loadvar, {push, 37}, band, {push, ref(a)},
+                                   loadvar, bor, {push, 12}, bxor, {push, ref(b)}, loadvar, min,
+                                   {push, -40}, max, {push, 3}, mult, uminus, halt}},
+        {"b / a", {{push, ref(b)}, loadvar, {push, ref(a)}, loadvar, div, halt}},
+        {"b % a", {{push, ref(b)}, loadvar, {push, ref(a)}, loadvar, mod, halt}},
+        {"b << a", {{push, ref(b)}, loadvar, {push, ref(a)}, loadvar, blsh, halt}},
+        {"b >> a", {{push, ref(b)}, loadvar, {push, ref(a)}, loadvar, brsh, halt}},
+        {"INT_MIN / -1", {{push, INT_MIN}, {push, -1}, div, halt}},
+        {"swap and pop", {{push, 1}, {push, ref(a)}, loadvar, swap, pop, halt}},
+        {"nothing pushed answers 0", {halt}},
+        {"arr[a] (reference known only at run time)",
+         {{push, ref(arr)}, {push, ref(a)}, loadvar, array, loadvar, halt}},
+        {"arr[1] (a constant element)", {{push, ref(arr)}, {push, 1}, array, loadvar, halt}},
+        {"arr[1] < 3", {{push, ref(arr)}, {push, 1}, array, loadvar, {push, 3}, lt, halt}},
+        {"arr[2] fails at run time", {{push, ref(arr)}, {push, 2}, array, loadvar, halt}},
+        {"arr[-1] fails at run time", {{push, ref(arr)}, {push, -1}, array, loadvar, halt}},
+        {"a[0] of a leaf fails at run time", {{push, ref(a)}, {push, 0}, array, halt}},
+        {"arr[0] := b", {{push, ref(arr)}, {push, 0}, array, {push, ref(b)}, loadvar, assign,
+                         halt}},
+        {"an element whose index is joined by a jump",
+         {{push, ref(arr)}, {push, ref(a)}, loadvar, {jmpz, 7}, pop, nop, {push, ref(arr)},
+          {push, 1}, array, loadvar, halt}},
+        {"arr[m] := b", {{push, ref(arr)}, {push, ref(m)}, loadvar, array, {push, ref(b)},
+                         loadvar, assign, loadvar, halt}},
+        {"a := b, m := 1 (the first stays when the second fails)",
+         {{push, ref(m)}, {push, 1}, assign, pop, {push, ref(a)}, {push, ref(b)}, loadvar, assign,
+          halt}},
+        {"a += b", {{push, ref(a)}, {push, ref(b)}, loadvar, increment, loadvar, halt}},
+        {"x := a (clock reset, refused below 0)",
+         {{push, ref(x)}, {push, ref(a)}, loadvar, assign, pop, {push, ref(a)}, loadvar, halt}},
+        {"s := a then read (static variable)",
+         {{push, ref(s)}, {push, ref(a)}, loadvar, assign, loadvar, halt}},
+        {"N := 1", {{push, ref(n)}, {push, 1}, assign, halt}},
+        {"x <= 10 on the zone", {{push, ref(x)}, {push, 0}, {push, 10}, {push, 0}, cexpr, halt}},
+        {"x - 0 < b on the zone",
+         {{push, ref(x)}, {push, 0}, {push, ref(b)}, loadvar, {push, 1}, cexpr, halt}},
+        {"a bound out of clock range", {{push, ref(x)}, {push, 0}, {push, INT_MAX}, {push, 1},
+                                        cexpr, halt}},
+        {"nop and jumps forward over code", {nop, {jmp, 3}, {push, 99}, {push, ref(a)}, loadvar,
+                                             halt}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const int start = assemble(*program, shape.code);
+        DirectCode code;
+        ASSERT_TRUE(code.decode(*program, start));
+        for (const Setting& v : settings) {
+            SCOPED_TRACE(testing::Message() << "a=" << v.a << " b=" << v.b << " m=" << v.m
+                                            << " p=" << v.p << " zone=" << v.zone);
+            setUp(v.a, v.b, v.m, v.e0, v.p, v.zone);
+            const auto [expected, got] = both(code, start);
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
+TEST_F(DirectForm, FusesReferenceLoadsAndConstantOperands)
+{
+    // Two instructions and the halt instead of five: the fusion is what
+    // makes the direct form cheaper.
+    const int start = assemble(*program, {{push, ref(a)}, loadvar, {push, 0}, eq, halt});
+    DirectCode code;
+    ASSERT_TRUE(code.decode(*program, start));
+    EXPECT_EQ(code.size(), 3u);
+    // A location of a process is an element of the process.
+    const int element = assemble(*program, {{push, ref(arr)}, {push, 1}, array, loadvar, halt});
+    ASSERT_TRUE(code.decode(*program, element));
+    EXPECT_EQ(code.size(), 2u);
+    const int shortCircuit = assemble(
+        *program, {{push, ref(a)}, loadvar, copy, {jmpz, 7}, {push, ref(b)}, loadvar, land, halt});
+    ASSERT_TRUE(code.decode(*program, shortCircuit));
+    EXPECT_EQ(code.size(), 5u);
+}
+
+TEST_F(DirectForm, RefusesCodeItCannotRunTheSame)
+{
+    // A function computing 1, called from the expression.
+    const int function = assemble(*program, {{push, 1}, ret});
+    const Shape refused[] = {
+        {"a call", {{push, function}, call, halt}},
+        {"frame data", {{data, 2}, halt}},
+        {"a backward jump", {{push, 0}, {jmpz, 0}, halt}},
+        {"an operand taken from an empty stack", {plus, halt}},
+        {"joins of different depths", {{push, ref(a)}, loadvar, {jmpz, 4}, {push, 1}, halt}},
+        {"a reference out of the table", {{push, 100000}, loadvar, halt}},
+    };
+    for (const Shape& shape : refused) {
+        SCOPED_TRACE(shape.name);
+        const int start = assemble(*program, shape.code);
+        DirectCode code;
+        EXPECT_FALSE(code.decode(*program, start));
+        EXPECT_FALSE(code.isAvailable());
+    }
+
+    // Words that are no instruction, and a stack deeper than the direct one.
+    DirectCode code;
+    int start = program->size();
+    program->add(1, 999);
+    program->add(1, word(halt));
+    EXPECT_FALSE(code.decode(*program, start));
+    Code deep;
+    for (unsigned k = 0; k < DirectCode::maxDepth; ++k)
+        deep.push_back({push, 1});
+    deep.push_back(halt);
+    start = assemble(*program, deep);
+    EXPECT_FALSE(code.decode(*program, start));
+    deep.erase(deep.begin());
+    start = assemble(*program, deep);
+    EXPECT_TRUE(code.decode(*program, start));
+}
+
+TEST_F(DirectForm, ExpressionsFallBackToTheInterpreter)
+{
+    setUp(2, 0, 0, 0, 0, -1);
+    const int function = assemble(*program, {{push, ref(a)}, loadvar, {push, 1}, plus, ret});
+    const int calling = assemble(*program, {{push, function}, call, halt});
+    const ProgramExpression call(program, calling);
+    EXPECT_FALSE(call.hasDirectForm());
+    EXPECT_EQ(call.evaluate(direct), 3);
+
+    const int bad = program->size();
+    program->add(4, 999);
+    const ProgramExpression unsupported(program, bad);
+    EXPECT_FALSE(unsupported.hasDirectForm());
+    EXPECT_THROW(unsupported.evaluate(direct), Bug);
+
+    // A view without state block: the interpreter, so that its own reset
+    // receives the clock assignment.
+    const int reset = assemble(*program, {{push, ref(x)}, {push, 3}, assign, halt});
+    const ProgramExpression update(program, reset);
+    EXPECT_TRUE(update.hasDirectForm());
+    RecordingView view(direct);
+    update.evaluate(&view);
+    EXPECT_EQ(view.resets, 1);
+}
+
+// Random pure expressions over the state's values (all operators, short
+// circuits and conditionals) on random states.
+class RandomCode
+{
+public:
+    RandomCode(std::mt19937& random, std::vector<int> references)
+        : random(random), references(std::move(references))
+    {
+    }
+
+    Code make()
+    {
+        code.clear();
+        expression(4);
+        code.push_back(halt);
+        return code;
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    void expression(int depth)
+    {
+        if (depth == 0 || pick(4) == 0) {
+            if (pick(3) == 0)
+                code.push_back({push, pick(13) - 6});
+            else {
+                code.push_back({push, references[static_cast<size_t>(
+                                          pick(static_cast<int>(references.size())))]});
+                code.push_back(loadvar);
+            }
+            return;
+        }
+        const Opcode binary[] = {plus, mult, div, mod, band, bor, bxor, blsh,
+                                 brsh, land, lt,   le,  eq,  min, max};
+        switch (pick(5)) {
+        case 0:
+            expression(depth - 1);
+            code.push_back(pick(2) ? uminus : lnot);
+            break;
+        case 1: { // left && right
+            expression(depth - 1);
+            code.push_back(copy);
+            const size_t jump = code.size();
+            code.push_back({jmpz, 0});
+            expression(depth - 1);
+            code.push_back(land);
+            code[jump].operand = static_cast<int>(code.size());
+            code.push_back(nop);
+            break;
+        }
+        case 2: { // condition ? left : right
+            expression(depth - 1);
+            const size_t toElse = code.size();
+            code.push_back({jmpz, 0});
+            expression(depth - 1);
+            const size_t toEnd = code.size();
+            code.push_back({jmp, 0});
+            code[toElse].operand = static_cast<int>(code.size());
+            expression(depth - 1);
+            code[toEnd].operand = static_cast<int>(code.size());
+            code.push_back(nop);
+            break;
+        }
+        default:
+            expression(depth - 1);
+            expression(depth - 1);
+            code.push_back(binary[pick(15)]);
+        }
+    }
+
+    std::mt19937& random;
+    std::vector<int> references;
+    Code code;
+};
+
+TEST_F(DirectForm, RandomExpressionsAgreeWithTheInterpreter)
+{
+    std::mt19937 random(20261216);
+    RandomCode generator(random, {ref(a), ref(b), ref(m), ref(n), ref(x), ref(inA), ref(inC),
+                                  ref(e0)});
+    auto value = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    int failures = 0;
+    for (int k = 0; k < 400; ++k) {
+        const Code c = generator.make();
+        const int start = assemble(*program, c);
+        DirectCode code;
+        ASSERT_TRUE(code.decode(*program, start)) << "expression " << k;
+        for (int r = 0; r < 5; ++r) {
+            setUp(value(-5, 5), value(-1000, 1000), value(0, 3), value(0, 9), value(0, 1), -1);
+            const auto [expected, got] = both(code, start);
+            if (!expected.value)
+                ++failures;
+            ASSERT_EQ(got, expected) << "expression " << k << " run " << r;
+        }
+    }
+    // Divisions by zero and negative shifts come up, so failures are compared too.
+    EXPECT_GT(failures, 20);
+}
+
+TEST(DirectFormOfCompiledCode, GuardsAndUpdatesOfTheCompilerTakeIt)
+{
+    Snippet snippet("clock x;\nint[0,3] id;\nint k, i;\nint a[2];\n"
+                    "int f(int v) { return v + 1; }\n");
+    struct Row {
+        const char* text;
+        bool value;
+        bool direct;
+    };
+    const Row rows[] = {
+        {"id == 0", true, true},
+        {"id == 0 && k < 3", true, true},
+        {"k ? i : 3", false, true},
+        {"k || i", false, true},
+        {"a[k] != 2", true, true},
+        {"id = 2", false, true},
+        {"++i", false, true},
+        {"i++", false, true},
+        {"x <= 10", true, true},
+        {"f(k) > 1", true, false},
+    };
+    GlobalState* state = snippet.state();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const ORKA::expression_t e = snippet.parse(row.text);
+        const base::Pointer<ProgramExpression> compiled =
+            row.value ? snippet.compiler->compileValue(e) : snippet.compiler->compileExpression(e);
+        EXPECT_EQ(compiled->hasDirectForm(), row.direct);
+        GlobalState* byInterpreter = state->copy();
+        GlobalState* byExpression = state->copy();
+        const int expected = snippet.program->run(byInterpreter, compiled->getStart());
+        EXPECT_EQ(compiled->evaluate(byExpression), expected);
+        EXPECT_TRUE(byExpression->equalState(byInterpreter));
+        byInterpreter->release();
+        byExpression->release();
+    }
+}
+
+} // namespace
