@@ -202,10 +202,17 @@ TEST_P(StateSetBytesTest, ClearedSetRefillsWithoutGrowing)
     EXPECT_EQ(set->getBytesHeld(), full);
 }
 
-TEST_P(StateSetBytesTest, HashTableDoublesPastTwiceItsBuckets)
+INSTANTIATE_TEST_SUITE_P(Kinds, StateSetBytesTest, testing::ValuesIn(setKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The convex-hull set keeps one state per discrete part: too few to fill
+// its table.
+class StateSetDoublingTest : public StateSetBytesTest
 {
-    if (GetParam().hull)
-        GTEST_SKIP() << "one state per discrete part: too few parts to fill the table";
+};
+
+TEST_P(StateSetDoublingTest, HashTableDoublesPastTwiceItsBuckets)
+{
     for (int k = 0; k < 8191; ++k)
         add(numbered(k));
     const size_t beforeLast = set->getBytesHeld();
@@ -218,7 +225,7 @@ TEST_P(StateSetBytesTest, HashTableDoublesPastTwiceItsBuckets)
     EXPECT_EQ(set->getBytesHeld() - atLimit, BUCKETS + (atLimit - beforeLast));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StateSetBytesTest, testing::ValuesIn(setKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, StateSetDoublingTest, testing::ValuesIn(setKinds, setKinds + 2),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ListBytesTest : public StateFixture
@@ -236,6 +243,25 @@ TEST_F(ListBytesTest, PassedWaitingListIsItsSetAndItsWaitingKeys)
         ASSERT_TRUE(list->tryPut(state(Discrete{0, 2, a, 0}, {atMost(X, 3)})));
     // 21 waiting keys: the queue's 16 slots doubled once.
     EXPECT_EQ(list->getBytesHeld(), set.getBytesHeld() + 32 * sizeof(Key));
+}
+
+TEST_F(ListBytesTest, BitStateListIsItsBitsAndItsWaitingStates)
+{
+    std::unique_ptr<PassedWaitingList> list(createBitStateHashingPassedWaitingList(QUEUE_ORDER));
+    const int bits = 1 << 20;
+    list->setProperty(pipeline::SYSTEM, system.get());
+    list->setProperty(pipeline::PASSEDSIZE, &bits);
+    list->prepare();
+    // The bits, and an empty packed-record set: its buckets and 3 x 3 scratch.
+    const size_t empty = (size_t{1} << 17) + BUCKETS + 9 * 4;
+    EXPECT_EQ(list->getBytesHeld(), empty);
+    size_t before = empty;
+    for (int a = -10; a <= 10; ++a)
+    {
+        ASSERT_TRUE(list->tryPut(state(Discrete{0, 2, a, 0}, {atMost(X, 3)})));
+        ASSERT_GT(list->getBytesHeld(), before) << a;
+        before = list->getBytesHeld();
+    }
 }
 
 } // namespace
