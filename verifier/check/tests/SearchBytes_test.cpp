@@ -138,7 +138,9 @@ TEST_F(SearchBytesTest, FinishedSearchHoldsItsStatesAndNoMoreThanTheProcessGrew)
 
     const size_t held = c->getSearchBytes();
     EXPECT_GE(held, needed) << zones.size() << " distinct zones";
-    EXPECT_LE(held, grown);
+    // Slack for pages the search touched that another run may have found
+    // resident already; counting an untouched pool whole (16 MiB) still fails.
+    EXPECT_LE(held, grown + grown / 4 + (size_t{1} << 20));
 }
 
 } // namespace
