@@ -21,12 +21,14 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
 import generate  # noqa: E402
+import protocol_rows  # noqa: E402
 
 # (family, sizes, property, options): one row per size.
 TABLE = [
@@ -50,6 +52,10 @@ TABLE = [
     ("train-gate", (5,), "mutex", {"reduction": 0, "representation": 0}),
     ("train-gate", (5,), "mutex", {"reduction": 0, "order": 1}),
     ("train-gate", (4,), "deadlock", {"reduction": 0}),
+    ("fischer", (4, 6, 7), "leadsto", {"reduction": 0}),
+    ("csmacd", (4, 8), "leadsto", {"reduction": 0}),
+    ("fddi", (4, 8, 12), "leadsto", {"reduction": 0}),
+    ("train-gate", (3, 4, 5), "leadsto", {"reduction": 0}),
 ]
 
 QUICK_TABLE = [
@@ -138,6 +144,7 @@ def main(argv):
     parser.add_argument("verify")
     parser.add_argument("--peer", default="")
     parser.add_argument("--timeout", type=float, default=240)
+    parser.add_argument("--server", default="")
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--output", default=os.path.join(HERE, "results.md"))
     args = parser.parse_args(argv[1:])
@@ -189,6 +196,38 @@ def main(argv):
                 else:
                     cells += ["", "", "", "", ""]
                 emit("| " + " | ".join(cells) + " |")
+
+        server = args.server or os.path.join(os.path.dirname(os.path.dirname(
+            os.path.abspath(args.verify))), "server", "server")
+        if not args.quick and os.access(server, os.X_OK):
+            emit("")
+            emit("Through the server protocol, each next to the row program's run of the "
+                 "same row made right before it (whole processes, loading included):")
+            emit("")
+            emit("| family | N | property | options | verdict | row program s | protocol s "
+                 "| row program MB | protocol MB |")
+            emit("|" + "---|" * 9)
+            for family, n, name, options in protocol_rows.ROWS:
+                model, properties = generate.FAMILIES[family]
+                prop = next(p for p in properties(n) if p.name == name)
+                text = model(n)
+                path = os.path.join(folder, f"{family}-{n}.xml")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+                started = time.monotonic()
+                row = run_ours(args.verify, path, prop, options, args.timeout)
+                whole = time.monotonic() - started
+                served = protocol_rows.run_server(server, protocol_rows.session(text, prop, options),
+                                                  folder, args.timeout)
+                if row is None or served is None or "rss" not in row:
+                    emit(f"| {family} | {n} | {name} | {describe(options)} | timeout |"
+                         + " |" * 4)
+                    continue
+                seconds, peak, verdict = served
+                mark = "" if verdict == row["verdict"] == prop.verdict else " MISMATCH"
+                mismatches += bool(mark)
+                emit(f"| {family} | {n} | {name} | {describe(options)} | {verdict}{mark} "
+                     f"| {whole:.2f} | {seconds:.2f} | {row['rss']} | {peak:.1f} |")
 
     profile = os.path.join(HERE, "profile.md")
     with open(args.output, "w", encoding="utf-8") as out:
