@@ -204,6 +204,8 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
         {"not (P.A && Q.C) && a", {{push, ref(inA)}, loadvar, copy, {jmpz, 7}, {push, ref(inC)},
                                    loadvar, land, lnot, copy, {jmpz, 13}, {push, ref(a)}, loadvar,
                                    land, nop, halt}},
+        {"the value a negated short circuit leaves", {{push, ref(a)}, loadvar, lnot, copy,
+                                                      {jmpz, 7}, {push, 5}, plus, halt}},
         {"a ? b : 3 with a padded branch",
          {{push, ref(a)}, loadvar, {jmpz, 7}, {push, ref(b)}, loadvar, {jmp, 8}, nop, {push, 3},
           halt}},
