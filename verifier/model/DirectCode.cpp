@@ -28,7 +28,12 @@ enum class DirectCode::Kind : uint8_t
     ltConstant,
     leConstant,
     eqConstant,
-    jumpIfZeroKeep, // copy then jmpz
+    jumpIfZeroKeep,   // copy then jmpz
+    jumpIfZeroSetOne, // the same landing past negations: the top becomes 1
+    negateJumpIfZeroKeep, // not, copy, jmpz
+    negateJumpIfZeroSetOne, // the same landing past negations: the top becomes 1
+    andNot,           // not then and
+    toBoolean,        // not twice
 };
 
 namespace {
@@ -233,6 +238,35 @@ bool DirectCode::decode(const Program& program, int start)
                 continue;
             }
         }
+        if (op == Opcode::lnot && nextFuses) {
+            // The compiler writes a || b as not (not a && not b).
+            const int32_t following = program.wordAt(next);
+            const int afterNext = next + 1;
+            if (isOpcode(following, Opcode::land) && depth >= 2) {
+                decoded.push_back({DirectCode::Kind::andNot, 0, line, 0, nullptr});
+                depth -= 1;
+                at = afterNext;
+                continue;
+            }
+            if (isOpcode(following, Opcode::lnot)) {
+                decoded.push_back({DirectCode::Kind::toBoolean, 0, line, 0, nullptr});
+                at = afterNext;
+                continue;
+            }
+            if (isOpcode(following, Opcode::copy) && afterNext <= end &&
+                !isTarget[slot(afterNext)] && isOpcode(program.wordAt(afterNext), Opcode::jmpz) &&
+                depth + 1 < static_cast<int>(maxDepth)) {
+                const int target = program.wordAt(afterNext + 1);
+                int& recorded = depthAt[slot(target)];
+                if (recorded >= 0 && recorded != depth)
+                    return false;
+                recorded = depth;
+                jumps.push_back(decoded.size());
+                decoded.push_back({DirectCode::Kind::negateJumpIfZeroKeep, target, line, 0, nullptr});
+                at = afterNext + 2;
+                continue;
+            }
+        }
         if (op == Opcode::copy && nextFuses && isOpcode(program.wordAt(next), Opcode::jmpz)) {
             // The short circuit of && and ||: test the top, keep it.
             const int target = program.wordAt(next + 1);
@@ -267,8 +301,51 @@ bool DirectCode::decode(const Program& program, int start)
         assert(index >= 0);
         decoded[k].operand = index;
     }
+    threadShortCircuits(decoded);
     ops = std::move(decoded);
     return true;
+}
+
+void DirectCode::threadShortCircuits(std::vector<Op>& code)
+{
+    // A short circuit that is taken knows the top (0); the negations and
+    // short circuits it lands on then have a known outcome, so it can go
+    // straight past them with the value they leave. Jumps only go forward,
+    // so every walk ends.
+    for (Op& jump : code) {
+        if (jump.kind != Kind::jumpIfZeroKeep && jump.kind != Kind::negateJumpIfZeroKeep)
+            continue;
+        bool top = false;
+        size_t target = static_cast<size_t>(jump.operand);
+        for (;;) {
+            const Op& landing = code[target];
+            const bool shortCircuit = landing.kind == Kind::jumpIfZeroKeep ||
+                                      landing.kind == Kind::jumpIfZeroSetOne;
+            if (landing.kind == Kind::negateJumpIfZeroKeep) {
+                top = !top;
+                if (top)
+                    ++target;
+                else
+                    target = static_cast<size_t>(landing.operand);
+            } else if (landing.kind == Kind::toBoolean) {
+                ++target;
+            } else if (landing.kind == Kind::lnot) {
+                top = !top;
+                ++target;
+            } else if (landing.kind == Kind::nop || (shortCircuit && top)) {
+                ++target;
+            } else if (shortCircuit) {
+                top = landing.kind == Kind::jumpIfZeroSetOne;
+                target = static_cast<size_t>(landing.operand);
+            } else {
+                break;
+            }
+        }
+        jump.operand = static_cast<int32_t>(target);
+        if (top)
+            jump.kind = jump.kind == Kind::jumpIfZeroKeep ? Kind::jumpIfZeroSetOne
+                                                          : Kind::negateJumpIfZeroSetOne;
+    }
 }
 
 int DirectCode::run(GlobalState* state) const
@@ -306,6 +383,34 @@ int DirectCode::run(GlobalState* state) const
         case Kind::jumpIfZeroKeep:
             if (s[sp] == 0)
                 op = code + op->operand - 1;
+            break;
+        case Kind::negateJumpIfZeroKeep:
+            if (s[sp] != 0) {
+                s[sp] = 0;
+                op = code + op->operand - 1;
+            } else {
+                s[sp] = 1;
+            }
+            break;
+        case Kind::negateJumpIfZeroSetOne: {
+            const bool taken = s[sp] != 0;
+            s[sp] = 1;
+            if (taken)
+                op = code + op->operand - 1;
+            break;
+        }
+        case Kind::andNot:
+            --sp;
+            s[sp] = (s[sp] != 0 && s[sp + 1] == 0) ? 1 : 0;
+            break;
+        case Kind::toBoolean:
+            s[sp] = s[sp] != 0 ? 1 : 0;
+            break;
+        case Kind::jumpIfZeroSetOne:
+            if (s[sp] == 0) {
+                s[sp] = 1;
+                op = code + op->operand - 1;
+            }
             break;
         case Kind::loadVariable:
             s[++sp] = static_cast<const Variable*>(op->pointer)->getValue(state);

@@ -14,8 +14,10 @@ class VariableTable;
 // integer table, the meta table or the location word (or a constant for
 // constants and clocks), a constant element of a container a constant
 // reference, a pushed constant followed by a comparison or a sum one
-// instruction, the short circuit of && and || one jump, and the stack is a
-// fixed local array.
+// instruction, the short circuit of && and || one jump (which, when taken,
+// goes straight past the negations and short circuits whose outcome it
+// then knows), the negations of || fused with their neighbours, and the
+// stack is a fixed local array.
 //
 // Every other instruction keeps its meaning, effects and failures exactly
 // (the same exceptions, messages and lines, effects made before a failure
@@ -56,6 +58,8 @@ private:
         int32_t second;      // a location's index
         const void* pointer; // Variable
     };
+
+    static void threadShortCircuits(std::vector<Op>& code);
 
     std::vector<Op> ops;
     const VariableTable* table = nullptr; // for references known only at run time

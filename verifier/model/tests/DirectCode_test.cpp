@@ -197,6 +197,15 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
           land, nop, halt}},
         {"a || b", {{push, ref(a)}, loadvar, lnot, copy, {jmpz, 9}, {push, ref(b)}, loadvar,
                     lnot, land, lnot, halt}},
+        {"P.A || Q.C || a (short circuits landing on negations and short circuits)",
+         {{push, ref(inA)}, loadvar, lnot, copy, {jmpz, 9}, {push, ref(inC)}, loadvar, lnot, land,
+          lnot, lnot, copy, {jmpz, 19}, {push, ref(a)}, loadvar, {push, 0}, eq, lnot, land, lnot,
+          halt}},
+        {"not (P.A && Q.C) && a", {{push, ref(inA)}, loadvar, copy, {jmpz, 7}, {push, ref(inC)},
+                                   loadvar, land, lnot, copy, {jmpz, 13}, {push, ref(a)}, loadvar,
+                                   land, nop, halt}},
+        {"the value a negated short circuit leaves", {{push, ref(a)}, loadvar, lnot, copy,
+                                                      {jmpz, 7}, {push, 5}, plus, halt}},
         {"a ? b : 3 with a padded branch",
          {{push, ref(a)}, loadvar, {jmpz, 7}, {push, ref(b)}, loadvar, {jmp, 8}, nop, {push, 3},
           halt}},
@@ -377,7 +386,7 @@ private:
         }
         const Opcode binary[] = {plus, mult, div, mod, band, bor, bxor, blsh,
                                  brsh, land, lt,   le,  eq,  min, max};
-        switch (pick(5)) {
+        switch (pick(6)) {
         case 0:
             expression(depth - 1);
             code.push_back(pick(2) ? uminus : lnot);
@@ -391,6 +400,19 @@ private:
             code.push_back(land);
             code[jump].operand = static_cast<int>(code.size());
             code.push_back(nop);
+            break;
+        }
+        case 5: { // left || right, as not (not left && not right)
+            expression(depth - 1);
+            code.push_back(lnot);
+            code.push_back(copy);
+            const size_t jump = code.size();
+            code.push_back({jmpz, 0});
+            expression(depth - 1);
+            code.push_back(lnot);
+            code.push_back(land);
+            code[jump].operand = static_cast<int>(code.size());
+            code.push_back(lnot);
             break;
         }
         case 2: { // condition ? left : right
