@@ -5,6 +5,7 @@
 #include "base/intutils.h"
 #include "base/scratcharray.h"
 #include "dbm/contracts.h"
+#include "dbm/widevectors.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ void dbm_zero(int32_t* dbm, uint32_t dim, uint32_t k)
     }
 }
 
+DBM_WIDE_VECTORS
 bool dbm_close(int32_t* dbm, uint32_t dim)
 {
     if (dim == 0)
@@ -190,6 +192,7 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
     return closeThrough(dbm, dim, k);
 }
 
+DBM_WIDE_VECTORS
 void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
 {
     assert(rows != nullptr || dim == 0);
@@ -215,6 +218,7 @@ void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
     assert(dbm_contract::closedDiagonal(dbm, dim));
 }
 
+DBM_WIDE_VECTORS
 void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
     assert(i < dim && j < dim);

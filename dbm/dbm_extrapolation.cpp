@@ -1,6 +1,7 @@
 // Extrapolation of zones beyond the constants clocks are compared with.
 #include "dbm/dbm.h"
 #include "dbm/contracts.h"
+#include "dbm/widevectors.h"
 
 #include "base/bitstring.h"
 #include "base/intutils.h"
@@ -104,6 +105,7 @@ inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict row
 
 // Extra+_M and Extra+_LU. Step 1 reads the lower bounds of the input, which
 // it leaves unchanged; both steps only raise bounds.
+DBM_WIDE_VECTORS
 void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower,
                          const int32_t* upper)
 {
