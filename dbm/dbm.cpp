@@ -199,6 +199,11 @@ void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
     // Raising bounds never shortens a path, so a cell that kept its bound is
     // still the shortest path: the full closure would leave those rows as
     // they are and only relax the raised ones.
+    base::ScratchArray<uint32_t, 256> raised(dim);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < dim; ++i)
+        if (base_readOneBit(rows, i))
+            raised[count++] = i;
     for (uint32_t k = 0; k < dim; ++k) {
         const int32_t* rowK = dbm + k * dim;
         bool exits = false;
@@ -206,12 +211,10 @@ void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
             exits = j != k && isFinite(rowK[j]);
         if (!exits)
             continue;
-        for (uint32_t i = 0; i < dim; ++i) {
-            if (i == k || !base_readOneBit(rows, i))
-                continue;
-            int32_t* rowI = dbm + i * dim;
+        for (uint32_t r = 0; r < count; ++r) {
+            int32_t* rowI = dbm + raised[r] * dim;
             const int32_t ik = rowI[k];
-            if (isFinite(ik))
+            if (raised[r] != k && isFinite(ik))
                 relaxRow(rowI, rowK, ik, dim);
         }
     }

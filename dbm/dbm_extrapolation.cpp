@@ -112,9 +112,10 @@ void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower,
     RaisedRows raised(dim);
     for (uint32_t i = 1; i < dim; ++i) {
         // A lower bound of xi above L_i drops the whole row: no constant passes
-        // the limit then.
-        const int32_t limit = constantOf(dbm[i]) < -lower[i] ? INT32_MIN : lower[i];
-        if (dropRowBounds(dbm + i * dim, dbm, upper, limit, i, dim))
+        // the limit then, and a row of infinities needs no closing.
+        const bool wholeRow = constantOf(dbm[i]) < -lower[i];
+        const int32_t limit = wholeRow ? INT32_MIN : lower[i];
+        if (dropRowBounds(dbm + i * dim, dbm, upper, limit, i, dim) && !wholeRow)
             raised.mark(i);
     }
     // Row 0 needs no closing: a clock whose lower bound step 2 raises lost
