@@ -5,6 +5,7 @@
 #include "base/intutils.h"
 #include "base/scratcharray.h"
 #include "dbm/contracts.h"
+#include "dbm/widevectors.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ void dbm_zero(int32_t* dbm, uint32_t dim, uint32_t k)
     }
 }
 
+DBM_WIDE_VECTORS
 bool dbm_close(int32_t* dbm, uint32_t dim)
 {
     if (dim == 0)
@@ -190,12 +192,18 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
     return closeThrough(dbm, dim, k);
 }
 
+DBM_WIDE_VECTORS
 void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
 {
     assert(rows != nullptr || dim == 0);
     // Raising bounds never shortens a path, so a cell that kept its bound is
     // still the shortest path: the full closure would leave those rows as
     // they are and only relax the raised ones.
+    base::ScratchArray<uint32_t, 256> raised(dim);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < dim; ++i)
+        if (base_readOneBit(rows, i))
+            raised[count++] = i;
     for (uint32_t k = 0; k < dim; ++k) {
         const int32_t* rowK = dbm + k * dim;
         bool exits = false;
@@ -203,18 +211,17 @@ void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
             exits = j != k && isFinite(rowK[j]);
         if (!exits)
             continue;
-        for (uint32_t i = 0; i < dim; ++i) {
-            if (i == k || !base_readOneBit(rows, i))
-                continue;
-            int32_t* rowI = dbm + i * dim;
+        for (uint32_t r = 0; r < count; ++r) {
+            int32_t* rowI = dbm + raised[r] * dim;
             const int32_t ik = rowI[k];
-            if (isFinite(ik))
+            if (raised[r] != k && isFinite(ik))
                 relaxRow(rowI, rowK, ik, dim);
         }
     }
     assert(dbm_contract::closedDiagonal(dbm, dim));
 }
 
+DBM_WIDE_VECTORS
 void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
     assert(i < dim && j < dim);

@@ -1,6 +1,7 @@
 // Extrapolation of zones beyond the constants clocks are compared with.
 #include "dbm/dbm.h"
 #include "dbm/contracts.h"
+#include "dbm/widevectors.h"
 
 #include "base/bitstring.h"
 #include "base/intutils.h"
@@ -104,15 +105,17 @@ inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict row
 
 // Extra+_M and Extra+_LU. Step 1 reads the lower bounds of the input, which
 // it leaves unchanged; both steps only raise bounds.
+DBM_WIDE_VECTORS
 void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower,
                          const int32_t* upper)
 {
     RaisedRows raised(dim);
     for (uint32_t i = 1; i < dim; ++i) {
         // A lower bound of xi above L_i drops the whole row: no constant passes
-        // the limit then.
-        const int32_t limit = constantOf(dbm[i]) < -lower[i] ? INT32_MIN : lower[i];
-        if (dropRowBounds(dbm + i * dim, dbm, upper, limit, i, dim))
+        // the limit then, and a row of infinities needs no closing.
+        const bool wholeRow = constantOf(dbm[i]) < -lower[i];
+        const int32_t limit = wholeRow ? INT32_MIN : lower[i];
+        if (dropRowBounds(dbm + i * dim, dbm, upper, limit, i, dim) && !wholeRow)
             raised.mark(i);
     }
     // Row 0 needs no closing: a clock whose lower bound step 2 raises lost

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using oracle::Matrix;
@@ -84,6 +86,72 @@ TEST(MingraphAnalyze, MinimalSetRebuildsTheZoneAndEachConstraintIsNeeded)
             ASSERT_EQ(closureOf(zone, dim, cleaned, true), zone);
         }
     }
+}
+
+// Textbook minimal set: clocks with a fixed difference form a class led by
+// its smallest clock and chained in increasing order back to it; a bound
+// between leaders stays unless another leader k gives [a][k] + [k][b] <=
+// [a][b].
+std::vector<uint32_t> naiveMinimalCells(const Matrix& z, uint32_t dim)
+{
+    std::vector<uint32_t> leader(dim);
+    for (uint32_t i = 0; i < dim; ++i) {
+        leader[i] = i;
+        for (uint32_t j = 0; j < i; ++j)
+            if (leader[j] == j && (z[i * dim + j] >> 1) + (z[j * dim + i] >> 1) == 0) {
+                leader[i] = j;
+                break;
+            }
+    }
+    std::vector<uint32_t> cells;
+    for (uint32_t a = 0; a < dim; ++a)
+        for (uint32_t b = 0; b < dim; ++b) {
+            if (a == b)
+                continue;
+            if (leader[a] == leader[b]) {
+                // Chain: a to the next member of its class, the last back to the leader.
+                uint32_t next = a + 1;
+                while (next < dim && leader[next] != leader[a])
+                    ++next;
+                if ((next < dim && b == next) || (next == dim && b == leader[a]))
+                    cells.push_back(a * dim + b);
+                continue;
+            }
+            if (leader[a] != a || leader[b] != b || z[a * dim + b] == I)
+                continue;
+            bool implied = false;
+            for (uint32_t k = 0; k < dim; ++k)
+                if (leader[k] == k && k != a && k != b && z[a * dim + k] != I
+                    && z[k * dim + b] != I
+                    && dbm_addFiniteFinite(z[a * dim + k], z[k * dim + b]) <= z[a * dim + b])
+                    implied = true;
+            if (!implied)
+                cells.push_back(a * dim + b);
+        }
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+// Larger zones than brute force reaches, with and without fixed differences
+// and unbounded clocks, against the textbook set.
+TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
+{
+    std::mt19937 random(3);
+    size_t cellsSeen = 0;
+    for (uint32_t dim = 3; dim <= 24; ++dim) {
+        for (int n = 0; n < 40; ++n) {
+            const Matrix zone = n % 2 ? zoneWithClasses(random, dim)
+                                      : oracle::randomZoneBySteps(random, dim, 6,
+                                                                  int(random() % (3 * dim)));
+            std::vector<uint32_t> bits((dim * dim + 31) / 32, 0xffffffffu);
+            const uint32_t count = dbm_analyzeForMinDBM(zone.data(), dim, bits.data());
+            const std::vector<uint32_t> cells = cellsOf(bits, dim);
+            EXPECT_EQ(cells.size(), count);
+            EXPECT_EQ(cells, naiveMinimalCells(zone, dim)) << oracle::describe(zone, dim);
+            cellsSeen += cells.size();
+        }
+    }
+    EXPECT_GT(cellsSeen, 5000u);
 }
 
 TEST(MingraphAnalyze, SmallDimensionsAndClassChains)
