@@ -41,8 +41,9 @@ public:
     bool decode(const Program& program, int start);
     bool isAvailable() const { return !ops.empty(); }
 
-    // available. The value the program's run from the start would answer on
-    // `state`, with the same effects and failures. Allocates nothing.
+    // Requires the direct form to be available. The value the program's run
+    // from the start would answer on `state`, with the same effects and
+    // failures. Allocates nothing.
     int run(GlobalState* state) const;
 
     // Instructions of the direct form (0 when unavailable), for tests.
