@@ -77,6 +77,7 @@ bool MarkedSession::run(const std::string& server)
         answered.push_back(reply);
     }
     tail = all.substr(at);
+    errorOutput = result.errors;
     return true;
 }
 
@@ -219,7 +220,7 @@ void checkSteps(const std::string& name, const wire::Trace& trace,
 } // namespace
 
 TraceCheck checkTraces(const std::string& server, const std::string& input,
-                       const std::string& plainOutput)
+                       const std::string* plainOutput)
 {
     TraceCheck check;
     const std::vector<ModelCheckRequest> requests = findModelChecks(input);
@@ -231,8 +232,11 @@ TraceCheck checkTraces(const std::string& server, const std::string& input,
         check.faults.push_back("cannot run " + server);
         return check;
     }
-    if (first.unmarkedOutput() != plainOutput)
+    const std::string unmarked = first.unmarkedOutput();
+    if (plainOutput != nullptr && unmarked != *plainOutput)
         check.faults.push_back("the session's output changed when its replies were marked");
+    if (!first.errors().empty())
+        check.faults.push_back("the server wrote to standard error:\n" + first.errors());
     std::vector<const wire::Trace*> traces;
     for (size_t k = 0; k < requests.size(); ++k) {
         CheckedReply reply;
@@ -271,8 +275,10 @@ TraceCheck checkTraces(const std::string& server, const std::string& input,
         if (traces[k] != nullptr) checkSteps(name, *traces[k], listings, check);
     }
     // The queries' replies are the only difference to the plain session.
-    if (second.outputWithout(isQuery) != plainOutput)
+    if (second.outputWithout(isQuery) != unmarked)
         check.faults.push_back("the session's output changed when the simulator was asked after its traces");
+    if (!second.errors().empty())
+        check.faults.push_back("the server wrote to standard error:\n" + second.errors());
     return check;
 }
 

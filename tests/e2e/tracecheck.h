@@ -36,6 +36,8 @@ public:
     // The same without the replies of the asked requests whose numbers are
     // flagged in dropped (as if those requests had not been sent).
     std::string outputWithout(const std::vector<bool>& dropped) const;
+    // After run: what the server wrote to standard error.
+    const std::string& errors() const { return errorOutput; }
 
 private:
     struct Piece
@@ -49,6 +51,7 @@ private:
     // request's second mark), and after the last mark reached.
     std::vector<std::string> before;
     std::string tail;
+    std::string errorOutput;
 };
 
 // One "modelCheck" request of a session: where it lies in the input (its
@@ -84,10 +87,11 @@ struct TraceCheck
 // Runs input on server with its modelCheck replies cut out, then again
 // asking after each trace for the transitions of every trace state but the
 // last, and checks every step against them. Faults also: output of either
-// run that differs, marks taken out, from plainOutput (the output of the
-// session as it ran alone); a reply that cannot be read.
+// run that differs, marks and asked transitions taken out, from
+// plainOutput (the output of the session as it ran alone), or without it
+// from each other; a reply that cannot be read; output on standard error.
 TraceCheck checkTraces(const std::string& server, const std::string& input,
-                       const std::string& plainOutput);
+                       const std::string* plainOutput = nullptr);
 
 // The fault of one step, or none when it is one of the listed transitions
 // and reached lies in its target.

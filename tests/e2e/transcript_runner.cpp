@@ -157,7 +157,7 @@ int main(int argc, char** argv)
         ok = false;
     }
     if (ok && !e2e::findModelChecks(t.input).empty()) {
-        const e2e::TraceCheck check = e2e::checkTraces(argv[1], t.input, output);
+        const e2e::TraceCheck check = e2e::checkTraces(argv[1], t.input, &output);
         for (const std::string& fault : check.faults) std::cerr << "trace check: " << fault << "\n";
         std::cout << "traces checked: " << check.traces << ", steps: " << check.steps << "\n";
         ok = check.faults.empty();
