@@ -1,6 +1,8 @@
 // Runs the server on the input of a transcript and compares its output and
 // exit status with the transcript's expectations, byte for byte. The server
-// must write nothing to standard error.
+// must write nothing to standard error. Then every trace that a
+// "modelCheck" reply of the transcript holds is checked against the
+// simulator (tracecheck.h).
 //
 // Transcript lines:
 //   # ...          comment
@@ -13,8 +15,8 @@
 //   exit N         the exit status the server must end with (default 0)
 // In texts, \r, \t, \n and \\ stand for themselves escaped.
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "serverprocess.h"
+#include "tracecheck.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,7 +26,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -111,55 +112,6 @@ bool parseTranscript(const std::string& path, Transcript& t)
     return true;
 }
 
-// Reads `fd` to its end, then closes it.
-void drain(int fd, std::string& into)
-{
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, n);
-    close(fd);
-}
-
-bool runServer(const char* server, const std::string& input, std::string& output,
-               std::string& errors, int& status)
-{
-    int toChild[2], fromChild[2], errorsOfChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0 || pipe(errorsOfChild) != 0) return false;
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
-        dup2(errorsOfChild[1], 2);
-        close(toChild[0]); close(toChild[1]);
-        close(fromChild[0]); close(fromChild[1]);
-        close(errorsOfChild[0]); close(errorsOfChild[1]);
-        execl(server, server, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    close(errorsOfChild[1]);
-    // Read apart from the output, so that neither pipe can fill and stall the server.
-    std::thread errorReader([&] { drain(errorsOfChild[0], errors); });
-    std::thread writer([&] {
-        size_t sent = 0;
-        while (sent < input.size()) {
-            ssize_t n = write(toChild[1], input.data() + sent, input.size() - sent);
-            if (n <= 0) break;  // the server may quit before reading everything
-            sent += static_cast<size_t>(n);
-        }
-        close(toChild[1]);
-    });
-    drain(fromChild[0], output);
-    writer.join();
-    errorReader.join();
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return true;
-}
-
 std::string visible(const std::string& text)
 {
     std::string out;
@@ -182,13 +134,12 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
     Transcript t;
     if (!parseTranscript(argv[2], t)) return 2;
-    std::string output;
-    std::string errors;
-    int status = 0;
-    if (!runServer(argv[1], t.input, output, errors, status)) {
+    e2e::ServerRun run;
+    if (!e2e::runServer(argv[1], t.input, run)) {
         std::cerr << "cannot run " << argv[1] << ": " << std::strerror(errno) << "\n";
         return 2;
     }
+    const std::string& output = run.output;
     bool ok = true;
     if (output != t.output) {
         size_t at = 0;
@@ -197,13 +148,19 @@ int main(int argc, char** argv)
                   << "\n--- received\n" << visible(output) << "\n";
         ok = false;
     }
-    if (!errors.empty()) {
-        std::cerr << "the server wrote to standard error:\n" << visible(errors) << "\n";
+    if (!run.errors.empty()) {
+        std::cerr << "the server wrote to standard error:\n" << visible(run.errors) << "\n";
         ok = false;
     }
-    if (status != t.status) {
-        std::cerr << "exit status " << status << ", expected " << t.status << "\n";
+    if (run.status != t.status) {
+        std::cerr << "exit status " << run.status << ", expected " << t.status << "\n";
         ok = false;
+    }
+    if (ok && !e2e::findModelChecks(t.input).empty()) {
+        const e2e::TraceCheck check = e2e::checkTraces(argv[1], t.input, &output);
+        for (const std::string& fault : check.faults) std::cerr << "trace check: " << fault << "\n";
+        std::cout << "traces checked: " << check.traces << ", steps: " << check.steps << "\n";
+        ok = check.faults.empty();
     }
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -32,6 +33,31 @@ private:
     std::list<base::Pointer<Path>>* paths;
 };
 
+// Between the transition filter and the successor filter: passes on only
+// the transition the trace takes at this step, labelled with the trace's own
+// array, and drops every other transition of the state. A step whose edges
+// are not a transition enabled in the branch's state thus ends the branch.
+class StepSelector : public pipeline::AbstractFilter<Transition, Transition>
+{
+public:
+    void select(ConstEdgeArray edges) { wanted = edges; }
+
+    bool tryPut(Transition* transition) override
+    {
+        assert(sink != nullptr && !wanted.isNull());
+        if (!transition->second.equals(wanted))
+        {
+            transition->first->release();
+            return false;
+        }
+        Transition step(transition->first, wanted);
+        return sink->tryPut(&step);
+    }
+
+private:
+    ConstEdgeArray wanted;
+};
+
 // Releases what a goal test leaves in its list, also on an exception.
 struct StateListGuard
 {
@@ -48,6 +74,7 @@ struct StateListGuard
 void buildPath(FilterConfiguration& configuration, const GlobalState* start,
                base::Pointer<Trace> trace, std::list<base::Pointer<Path>>& leaves)
 {
+    using TransitionFilter = pipeline::Filter<GlobalState, Transition>;
     using SuccessorFilter = pipeline::Filter<Transition, Transition>;
     assert(start != nullptr && trace && leaves.empty());
 
@@ -56,14 +83,22 @@ void buildPath(FilterConfiguration& configuration, const GlobalState* start,
     chain.add(delay);
     SuccessorFilter* successor = createStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
     chain.add(successor);
+    TransitionFilter* transitions = createStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
+    chain.add(transitions);
+    auto* selector = new StepSelector();
+    chain.add(selector);
     auto* append = new pipeline::FunctionToSinkAdapter<Append, Transition>(Append(leaves));
     chain.add(append);
     if (delay == nullptr)
         throw Bug("Search stage missing: %s", DELAY_FILTER);
     if (successor == nullptr)
         throw Bug("Search stage missing: %s", NEW_SUCCESSOR_FILTER);
+    if (transitions == nullptr)
+        throw Bug("Search stage missing: %s", NEW_TRANSITION_FILTER);
 
     chain.setProperty(pipeline::SYSTEM, start->getSystem());
+    transitions->setSink(selector);
+    selector->setSink(successor);
     successor->setSink(delay);
     delay->setSink(append);
     chain.prepare();
@@ -72,14 +107,16 @@ void buildPath(FilterConfiguration& configuration, const GlobalState* start,
     Transition root(start->copy(), ConstEdgeArray::empty());
     delay->tryPut(&root);
 
+    // Each branch state goes through the transition filter, so that a step
+    // is taken only where the searches themselves would find it enabled.
     for (trace->reset(); !trace->atEnd(); trace->next())
     {
         leaves.pop_front();
         leaves.push_back(base::Pointer<Path>());
+        selector->select(trace->getCurrent());
         while (leaves.front())
         {
-            Transition step(leaves.front()->state->copy(), trace->getCurrent());
-            successor->tryPut(&step);
+            transitions->tryPut(leaves.front()->state->copy());
             leaves.pop_front();
         }
     }

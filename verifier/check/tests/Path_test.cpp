@@ -331,7 +331,7 @@ TEST_F(PathTest, BranchesFollowEveryPieceAndALaterOneMayMeetTheGoal)
 
 TEST_F(PathTest, MissingStagesAreRefused)
 {
-    for (const char* name : {DELAY_FILTER, NEW_SUCCESSOR_FILTER})
+    for (const char* name : {DELAY_FILTER, NEW_SUCCESSOR_FILTER, NEW_TRANSITION_FILTER})
     {
         FilterConfiguration lacking;
         lacking.addMapping(name, FilterConfiguration::Factory(nullptr));
