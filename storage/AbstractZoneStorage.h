@@ -37,8 +37,9 @@ protected:
     // written) with one reference; returns its handle.
     std::uint32_t linkNew(std::uint32_t hash, std::uint32_t* entry);
 
-    // Gives up one reference of an entry of entryWords words (not handle 0).
-    void release(std::uint32_t handle, std::uint32_t entryWords);
+    // Gives up one reference of an entry of entryWords words (not handle 0);
+    // answers whether that freed the entry.
+    bool release(std::uint32_t handle, std::uint32_t entryWords);
 
     // The zone words of a handle that is not 0. The debug build checks that
     // the handle names an entry that still has references.

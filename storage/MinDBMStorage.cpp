@@ -53,7 +53,9 @@ std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, st
     analyze();
     std::int32_t* entry =
         dbm_writeAnalyzedDBM(dbm, dim, bitMatrix, count, useInt16, entryAllocator(), ENTRY_HEADER_WORDS);
-    return linkNew(hash, reinterpret_cast<std::uint32_t*>(entry));
+    const std::uint32_t handle = linkNew(hash, reinterpret_cast<std::uint32_t*>(entry));
+    keepClosed(handle, dbm, dim);
+    return handle;
 }
 
 }  // namespace storage
