@@ -112,7 +112,7 @@ std::uint32_t DBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, std::
     }
     assert(dim >= 2 && dbm_contract::closedDiagonal(dbm, dim));
     std::uint32_t found = findAndReference(
-        hash, [&](const std::int32_t* zone) { return dbm_isEqualToMinDBM(dbm, dim, zone); });
+        hash, [&](const std::int32_t* zone, std::uint32_t) { return dbm_isEqualToMinDBM(dbm, dim, zone); });
     if (found != 0) {
         return found;
     }

@@ -50,6 +50,11 @@ protected:
     // Keeps the closed zone of a new entry of minimal form: the search
     // reads most new zones back soon, to explore them or to compare.
     void keepClosed(std::uint32_t handle, const std::int32_t* dbm, std::uint32_t dim);
+    // The closed zone of a handle when the cache keeps it, else null.
+    const std::int32_t* keptClosed(std::uint32_t handle, std::uint32_t dim) const
+    {
+        return closed.find(handle, dim);
+    }
 
     bool useInt16;
     bool exactRelation;
