@@ -348,6 +348,14 @@ void DirectCode::threadShortCircuits(std::vector<Op>& code)
     }
 }
 
+bool DirectCode::isConstant(int32_t& value) const
+{
+    if (ops.size() != 2 || ops[0].kind != Kind::push || ops[1].kind != Kind::halt)
+        return false;
+    value = ops[0].operand;
+    return true;
+}
+
 int DirectCode::run(GlobalState* state) const
 {
     assert(isAvailable() && state != nullptr);
