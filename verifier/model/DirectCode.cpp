@@ -350,10 +350,29 @@ void DirectCode::threadShortCircuits(std::vector<Op>& code)
 
 bool DirectCode::isConstant(int32_t& value) const
 {
-    if (ops.size() != 2 || ops[0].kind != Kind::push || ops[1].kind != Kind::halt)
+    // A constant pushed, then only operations on it that cannot fail (a
+    // receiving channel's id is negated).
+    if (ops.size() < 2 || ops[0].kind != Kind::push)
         return false;
-    value = ops[0].operand;
-    return true;
+    int32_t top = ops[0].operand;
+    for (size_t k = 1; k < ops.size(); ++k) {
+        switch (ops[k].kind) {
+        case Kind::uminus:
+            top = wrapping::negate(top);
+            break;
+        case Kind::plusConstant:
+            top = wrapping::plus(top, ops[k].operand);
+            break;
+        case Kind::nop:
+            break;
+        case Kind::halt:
+            value = top;
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 int DirectCode::run(GlobalState* state) const

@@ -47,7 +47,8 @@ public:
     int run(GlobalState* state) const;
 
     // True, with the value, when the direct form is available and only
-    // pushes a constant: every run answers it and reads nothing.
+    // pushes a constant, maybe negated or offset: every run answers it and
+    // reads nothing.
     bool isConstant(int32_t& value) const;
 
     // Instructions of the direct form (0 when unavailable), for tests.

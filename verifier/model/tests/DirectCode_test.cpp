@@ -339,6 +339,8 @@ TEST_F(DirectForm, OnlyCodeThatReadsNothingIsConstant)
     } cases[] = {
         {"constant", {{push, 5}, halt}, true},
         {"negative constant", {{push, -9}, halt}, true},
+        {"negated constant", {{push, 6}, uminus, halt}, true},
+        {"negated integer", {{push, ref(a)}, loadvar, uminus, halt}, false},
         {"clock index", {{push, ref(x)}, loadvar, halt}, false},
         {"named constant", {{push, ref(n)}, loadvar, halt}, false},
         {"sum of constants", {{push, 2}, {push, 3}, plus, halt}, false},
