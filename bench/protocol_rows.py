@@ -1,7 +1,8 @@
 """Rows through the server protocol, next to the row program.
 
 One session per row: "newXMLSystem2" with the model, "setOptions" with the
-row's options, "modelCheck" with the property, "quit". Timed as a whole
+row's options (none at the default options), "modelCheck" with the property,
+"quit". Timed as a whole
 process (loading included), so that a difference to bench/verify shows what
 the protocol costs.
 """
@@ -10,17 +11,19 @@ import os
 import subprocess
 import time
 
-# (family, N, property, options): rows big enough for a difference to show.
+# (family, N, property, options): rows big enough for a difference to show,
+# at the default options a client gets.
 ROWS = [
-    ("fischer", 10, "mutex", {"reduction": 0}),
-    ("csmacd", 12, "mutex", {"reduction": 0}),
+    ("fischer", 10, "mutex", {}),
+    ("csmacd", 12, "mutex", {}),
 ]
 
 
 def session(model, prop, options):
-    lines = ["newXMLSystem2", model.rstrip("\n"), ".", "setOptions"]
-    lines += [f"{key} {value}" for key, value in options.items()]
-    lines += [".", "modelCheck", prop.text, ".", "quit"]
+    lines = ["newXMLSystem2", model.rstrip("\n"), "."]
+    if options:
+        lines += ["setOptions"] + [f"{key} {value}" for key, value in options.items()] + ["."]
+    lines += ["modelCheck", prop.text, ".", "quit"]
     return "\n".join(lines) + "\n"
 
 

@@ -5,10 +5,12 @@
 
 Each row verifies one property of one generated model with bench/verify;
 a family stops growing N at its first row that does not finish in time.
-The full explorations at reduction 0 also run through the peer checker
-(tck-reach -a covreach -s bfs, whose models come from its own generator
-scripts next to it), so that stored states, time and memory compare on the
-same machine in the same run. The verdict of every row is compared with
+The full explorations at the default options (what a client gets:
+breadth first, representation 1, reduction 1) and at reduction 0 sit next
+to the peer checker's run of the same size (tck-reach -a covreach -s bfs,
+whose models come from its own generator scripts next to it; one run per
+size, shown on both rows), so that stored states, time and memory compare
+on the same machine in the same run. The verdict of every row is compared with
 the one worked out for it; a mismatch is marked and fails the run.
 """
 
@@ -32,23 +34,24 @@ import protocol_rows  # noqa: E402
 
 # (family, sizes, property, options): one row per size.
 TABLE = [
-    ("fischer", range(2, 11), "mutex", {"reduction": 0}),
-    ("fischer", (6, 8), "mutex", {}),
+    ("fischer", range(2, 11), "mutex", {}),
+    ("fischer", (8, 9, 10), "mutex", {"reduction": 0}),
     ("fischer", (6, 8), "mutex", {"reduction": 0, "representation": 0}),
     ("fischer", (6, 8), "mutex", {"reduction": 0, "order": 1}),
     ("fischer", (4, 6), "deadlock", {"reduction": 0}),
     ("fischer-faulty", (4, 8), "mutex", {"reduction": 0}),
-    ("csmacd", range(2, 13), "mutex", {"reduction": 0}),
-    ("csmacd", (6, 8), "mutex", {}),
+    ("csmacd", range(2, 13), "mutex", {}),
+    ("csmacd", (10, 11, 12), "mutex", {"reduction": 0}),
     ("csmacd", (6, 8), "mutex", {"reduction": 0, "representation": 0}),
     ("csmacd", (6, 8), "mutex", {"reduction": 0, "order": 1}),
     ("csmacd", (4,), "deadlock", {"reduction": 0}),
-    ("fddi", (2, 4, 6, 8, 10, 12, 15, 20, 30, 40, 50), "mutex", {"reduction": 0}),
+    ("fddi", (2, 4, 6, 8, 10, 12, 15, 20, 30, 40, 50), "mutex", {}),
+    ("fddi", (8, 10, 12), "mutex", {"reduction": 0}),
     ("fddi", (10,), "mutex", {"reduction": 0, "representation": 0}),
     ("fddi", (10, 20, 50), "mutex", {"reduction": 0, "order": 1}),
     ("fddi", (6,), "deadlock", {"reduction": 0}),
-    ("train-gate", range(2, 8), "mutex", {"reduction": 0}),
-    ("train-gate", (5,), "mutex", {}),
+    ("train-gate", range(2, 8), "mutex", {}),
+    ("train-gate", (4, 5, 6), "mutex", {"reduction": 0}),
     ("train-gate", (5,), "mutex", {"reduction": 0, "representation": 0}),
     ("train-gate", (5,), "mutex", {"reduction": 0, "order": 1}),
     ("train-gate", (4,), "deadlock", {"reduction": 0}),
@@ -58,11 +61,14 @@ TABLE = [
     ("train-gate", (3, 4, 5), "leadsto", {"reduction": 0}),
 ]
 
+# Options whose full explorations compare with the peer.
+PEER_OPTIONS = ({}, {"reduction": 0})
+
 QUICK_TABLE = [
-    ("fischer", range(2, 7), "mutex", {"reduction": 0}),
-    ("csmacd", range(2, 6), "mutex", {"reduction": 0}),
-    ("fddi", (2, 4, 6), "mutex", {"reduction": 0}),
-    ("train-gate", range(2, 5), "mutex", {"reduction": 0}),
+    ("fischer", range(2, 7), "mutex", {}),
+    ("csmacd", range(2, 6), "mutex", {}),
+    ("fddi", (2, 4, 6), "mutex", {}),
+    ("train-gate", range(2, 5), "mutex", {}),
 ]
 
 # The peer's generator script and the labels of an unreachable target (none:
@@ -152,6 +158,8 @@ def main(argv):
 
     lines = []
     mismatches = 0
+    # The peer's figures per (family, N): one run serves every row of that size.
+    peer_runs = {}
 
     def emit(line):
         print(line, flush=True)
@@ -184,8 +192,12 @@ def main(argv):
                 cells += [row["explored"], row["stored"], row["seconds"], row["rss"],
                           row["bytes"], row["store bytes"]]
                 compare = (peer and family in PEER and name == "mutex"
-                           and options == {"reduction": 0})
-                theirs = run_peer(peer, family, n, folder, args.timeout) if compare else None
+                           and options in PEER_OPTIONS)
+                theirs = None
+                if compare:
+                    if (family, n) not in peer_runs:
+                        peer_runs[(family, n)] = run_peer(peer, family, n, folder, args.timeout)
+                    theirs = peer_runs[(family, n)]
                 if isinstance(theirs, str):
                     cells += [theirs, "", "", "", ""]
                 elif theirs:
@@ -237,8 +249,8 @@ def main(argv):
                   "absolute times vary between machines and runs, the ratios less.\n\n")
         out.write("Ours: `bench/verify` (Release tree), one core. explored: states taken from "
                   "the waiting list; stored: states in the passed list at the end (compare "
-                  "with the peer's STORED_STATES at reduction 0; reduction 1 does not store "
-                  "committed states); peak RSS from getrusage for the whole process; "
+                  "with the peer's STORED_STATES at reduction 0; reduction 1, the default, does "
+                  "not store committed states); peak RSS from getrusage for the whole process; "
                   "B/stored: growth of the resident set during the search per stored "
                   "state (it includes the waiting list and every pool the search filled); "
                   "store B/stored: the bytes the search's stores hold by their own count "

@@ -72,6 +72,15 @@ bool dbm_isUnpackedEqualToMinDBM(const int32_t* dbm, uint32_t dim, const int32_t
 relation_t dbm_relationWithMinDBM(const int32_t* dbm, uint32_t dim, const int32_t* minDBM,
                                   int32_t* scratch);
 
+// The exact relation of dbm_relationWithMinDBM, where the closed zone of a
+// minimal form comes from closedOf(context) (dim * dim cells, read before
+// the call returns) instead of a decoding into scratch; it is asked for
+// only when the encoded bounds do not settle the relation by themselves.
+relation_t dbm_relationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
+                                          const int32_t* minDBM,
+                                          const int32_t* (*closedOf)(void* context),
+                                          void* context);
+
 // As dbm_relationWithMinDBM, trying the cheap inclusion test first.
 relation_t dbm_approxRelationWithMinDBM(const int32_t* dbm, uint32_t dim,
                                         const int32_t* minDBM, int32_t* scratch);

@@ -50,13 +50,10 @@ relation_t inclusionInMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* 
     return included ? SUBSET : DIFFERENT;
 }
 
-relation_t relationWithMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* encoded,
-                               int32_t* scratch)
+// Stored bounds are cells of the closed stored zone: one tighter and one
+// looser than the zone's settle DIFFERENT without decoding (a closure).
+bool boundsSettleDifferent(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
-    if (scratch == nullptr)
-        return inclusionInMinimal(dbm, dim, encoded);
-    // Stored bounds are cells of the closed stored zone: one tighter and one
-    // looser than the zone's settle DIFFERENT without decoding (a closure).
     const MinimalView view(encoded);
     bool tighter = false, looser = false;
     view.forEach([&](uint32_t i, uint32_t j, int32_t raw) {
@@ -65,7 +62,15 @@ relation_t relationWithMinimal(const int32_t* dbm, uint32_t dim, const uint32_t*
         looser |= raw > cell;
         return !(tighter && looser);
     });
-    if (tighter && looser)
+    return tighter && looser;
+}
+
+relation_t relationWithMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* encoded,
+                               int32_t* scratch)
+{
+    if (scratch == nullptr)
+        return inclusionInMinimal(dbm, dim, encoded);
+    if (boundsSettleDifferent(dbm, dim, encoded))
         return DIFFERENT;
     readFromMinDBM[codeOf(encoded[0])](scratch, dim, encoded);
     return dbm_relation(dbm, scratch, dim);
@@ -139,6 +144,27 @@ relation_t dbm_relationWithMinDBM(const int32_t* dbm, uint32_t dim, const int32_
     if (isSpecial(header, dim))
         return specialRelation(dbm, dim, header, scratch != nullptr);
     return relationWithMinDBM[codeOf(header)](dbm, dim, encoded, scratch);
+}
+
+relation_t dbm_relationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
+                                          const int32_t* minDBM,
+                                          const int32_t* (*closedOf)(void* context),
+                                          void* context)
+{
+    const uint32_t* encoded = reinterpret_cast<const uint32_t*>(minDBM);
+    const uint32_t header = encoded[0];
+    if (isSpecial(header, dim))
+        return specialRelation(dbm, dim, header, true);
+    const uint32_t code = codeOf(header);
+    if (code == 2 || code == 3)
+        fatalInvalid("to compute relation with");
+    if (!(header & MINIMAL)) {
+        return is16(header) ? relationWithCopy<true>(dbm, dim, encoded, true)
+                            : relationWithCopy<false>(dbm, dim, encoded, true);
+    }
+    if (boundsSettleDifferent(dbm, dim, encoded))
+        return DIFFERENT;
+    return dbm_relation(dbm, closedOf(context), dim);
 }
 
 relation_t dbm_approxRelationWithMinDBM(const int32_t* dbm, uint32_t dim,

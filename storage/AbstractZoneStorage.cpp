@@ -22,22 +22,23 @@ std::uint32_t AbstractZoneStorage::linkNew(std::uint32_t hash, std::uint32_t* en
     return reference + 4 * ENTRY_HEADER_WORDS;
 }
 
-void AbstractZoneStorage::release(std::uint32_t handle, std::uint32_t entryWords)
+bool AbstractZoneStorage::release(std::uint32_t handle, std::uint32_t entryWords)
 {
     std::uint32_t reference = handle - 4 * ENTRY_HEADER_WORDS;
     std::uint32_t* entry = table.entry(reference);
     std::uint32_t references = entry[2] & SATURATED;
     if (references == SATURATED) {
-        return;
+        return false;
     }
     // The last reference leaves count 0 in the freed words, so that the
     // debug check of zoneOf catches a handle used after it.
     --entry[2];
     if (references > 1) {
-        return;
+        return false;
     }
     table.unlink(reference);
     allocator->deallocate(entry, entryWords);
+    return true;
 }
 
 }  // namespace storage

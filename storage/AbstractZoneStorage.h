@@ -28,8 +28,8 @@ protected:
     static constexpr std::uint32_t SATURATED = 0xffff;
 
     // The handle of the first entry of the chain of hash whose hash bits
-    // agree and for which matches(zone words) holds, after raising its
-    // reference count unless saturated; 0 when none matches.
+    // agree and for which matches(zone words, handle) holds, after raising
+    // its reference count unless saturated; 0 when none matches.
     template <typename Matches>
     std::uint32_t findAndReference(std::uint32_t hash, Matches matches);
 
@@ -37,8 +37,9 @@ protected:
     // written) with one reference; returns its handle.
     std::uint32_t linkNew(std::uint32_t hash, std::uint32_t* entry);
 
-    // Gives up one reference of an entry of entryWords words (not handle 0).
-    void release(std::uint32_t handle, std::uint32_t entryWords);
+    // Gives up one reference of an entry of entryWords words (not handle 0);
+    // answers whether that freed the entry.
+    bool release(std::uint32_t handle, std::uint32_t entryWords);
 
     // The zone words of a handle that is not 0. The debug build checks that
     // the handle names an entry that still has references.
@@ -59,7 +60,9 @@ std::uint32_t AbstractZoneStorage::findAndReference(std::uint32_t hash, Matches 
     for (std::uint32_t reference = table.head(hash); reference != 0; reference = table.next(reference)) {
         std::uint32_t* entry = table.entry(reference);
         std::uint32_t& info = entry[2];
-        if ((info ^ hash) >> 16 == 0 && matches(reinterpret_cast<const std::int32_t*>(entry + ENTRY_HEADER_WORDS))) {
+        if ((info ^ hash) >> 16 == 0 &&
+            matches(reinterpret_cast<const std::int32_t*>(entry + ENTRY_HEADER_WORDS),
+                    reference + 4 * ENTRY_HEADER_WORDS)) {
             if ((info & SATURATED) != SATURATED) {
                 ++info;
             }

@@ -4,11 +4,20 @@
 #include "dbm/contracts.h"
 #include "dbm/mingraph.h"
 
+#include <algorithm>
+
 namespace storage {
 
 namespace {
 
 constexpr std::uint32_t INITIAL_SCRATCH_DIM = 13;
+
+// Minimal forms decode through a closure; copies do not.
+bool isMinimalForm(const std::int32_t* zone)
+{
+    const std::uint32_t type = dbm_getRepresentationType(zone);
+    return type == 2 || type == 3 || type == 5 || type == 6;
+}
 
 }  // namespace
 
@@ -17,8 +26,15 @@ DBMStorage::DBMStorage(base::DataAllocator* allocator, bool growEarly, bool useI
       useInt16(useInt16),
       exactRelation(true),
       scratchDim(INITIAL_SCRATCH_DIM),
-      scratch(new std::int32_t[INITIAL_SCRATCH_DIM * INITIAL_SCRATCH_DIM])
+      scratch(new std::int32_t[INITIAL_SCRATCH_DIM * INITIAL_SCRATCH_DIM]),
+      closed(CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS)
 {
+}
+
+void DBMStorage::reset()
+{
+    AbstractZoneStorage::reset();
+    closed.clear();
 }
 
 DBMStorage::~DBMStorage()
@@ -56,7 +72,37 @@ std::uint32_t DBMStorage::load(std::int32_t* dbm, std::uint32_t handle)
         dbm[0] = 1;
         return 1;
     }
-    return dbm_readFromMinDBM(dbm, zoneOf(handle));
+    const std::int32_t* zone = zoneOf(handle);
+    if (!isMinimalForm(zone)) {
+        return dbm_readFromMinDBM(dbm, zone);
+    }
+    const std::uint32_t dim = dbm_getDimOfMinDBM(zone);
+    const std::int32_t* kept = closedOf(handle, dim);
+    std::copy(kept, kept + std::size_t{dim} * dim, dbm);
+    return dim;
+}
+
+void DBMStorage::keepClosed(std::uint32_t handle, const std::int32_t* dbm, std::uint32_t dim)
+{
+    if (!isMinimalForm(zoneOf(handle))) {
+        return;
+    }
+    if (std::int32_t* into = closed.slotFor(handle, dim)) {
+        std::copy(dbm, dbm + std::size_t{dim} * dim, into);
+    }
+}
+
+const std::int32_t* DBMStorage::closedOf(std::uint32_t handle, std::uint32_t dim)
+{
+    if (const std::int32_t* kept = closed.find(handle, dim)) {
+        return kept;
+    }
+    std::int32_t* into = closed.slotFor(handle, dim);
+    if (into == nullptr) {
+        into = scratchFor(dim);
+    }
+    dbm_readFromMinDBM(into, zoneOf(handle));
+    return into;
 }
 
 std::uint32_t DBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t hash)
@@ -66,7 +112,7 @@ std::uint32_t DBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, std::
     }
     assert(dim >= 2 && dbm_contract::closedDiagonal(dbm, dim));
     std::uint32_t found = findAndReference(
-        hash, [&](const std::int32_t* zone) { return dbm_isEqualToMinDBM(dbm, dim, zone); });
+        hash, [&](const std::int32_t* zone, std::uint32_t) { return dbm_isEqualToMinDBM(dbm, dim, zone); });
     if (found != 0) {
         return found;
     }
@@ -76,8 +122,8 @@ std::uint32_t DBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, std::
 
 void DBMStorage::deallocate(std::uint32_t handle)
 {
-    if (handle != 0) {
-        release(handle, ENTRY_HEADER_WORDS + dbm_getSizeOfMinDBM(zoneOf(handle)));
+    if (handle != 0 && release(handle, ENTRY_HEADER_WORDS + dbm_getSizeOfMinDBM(zoneOf(handle)))) {
+        closed.forget(handle);
     }
 }
 
@@ -87,7 +133,21 @@ relation_t DBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim, std:
     if (handle == 0) {
         return exactRelation ? EQUAL : SUBSET;
     }
-    return dbm_relationWithMinDBM(dbm, dim, zoneOf(handle), exactRelation ? scratchFor(dim) : nullptr);
+    if (!exactRelation) {
+        return dbm_relationWithMinDBM(dbm, dim, zoneOf(handle), nullptr);
+    }
+    struct Request {
+        DBMStorage* store;
+        std::uint32_t handle;
+        std::uint32_t dim;
+    } request{this, handle, dim};
+    return dbm_relationWithMinDBMClosedBy(
+        dbm, dim, zoneOf(handle),
+        [](void* context) {
+            auto* r = static_cast<Request*>(context);
+            return r->store->closedOf(r->handle, r->dim);
+        },
+        &request);
 }
 
 bool DBMStorage::isRelationExact() const

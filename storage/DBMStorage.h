@@ -1,6 +1,7 @@
 // Zone store of encoded zones.
 #pragma once
 #include "storage/AbstractZoneStorage.h"
+#include "storage/ClosedZoneCache.h"
 
 #include <cstdint>
 
@@ -8,19 +9,25 @@ namespace storage {
 
 // Keeps each zone as the copy form of the encoded zone (the off-diagonal
 // cells), with 16-bit bounds when useInt16 is set and they fit. Zones are
-// compared on the encoded words; an exact relation and the convex union
-// decode into a scratch matrix that only grows (by two dimensions beyond
-// the need), so that they allocate nothing in the steady state. The
-// property base::EXACT_RELATION (value bool*) turns the exact relation on
-// or off; it starts on.
+// compared on the encoded words; the convex union decodes into a scratch
+// matrix that only grows (by two dimensions beyond the need), so that it
+// allocates nothing in the steady state. The closed matrices of minimal
+// forms that load and the exact relation decode are kept in a
+// ClosedZoneCache of CLOSED_CACHE_BYTES, which every freed entry and reset
+// leave. The property base::EXACT_RELATION (value bool*) turns the exact
+// relation on or off; it starts on.
 class DBMStorage : public AbstractZoneStorage {
 public:
+    static constexpr std::size_t CLOSED_CACHE_BYTES = 2048 * 1024;
+    static constexpr std::uint32_t CLOSED_CACHE_SLOTS = 1024;
+
     // Also allocates the scratch matrix for 13 clocks.
     DBMStorage(base::DataAllocator* allocator, bool growEarly, bool useInt16);
     // Frees the scratch matrix and the bucket array.
     ~DBMStorage() override;
 
     void setProperty(const int* key, const void* value) override;
+    void reset() override;
     std::uint32_t load(std::int32_t* dbm, std::uint32_t handle) override;
     std::uint32_t save(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t hash) override;
     void deallocate(std::uint32_t handle) override;
@@ -31,12 +38,23 @@ public:
     std::uint32_t getNbOfClocks(std::uint32_t handle) const override;
     std::size_t getBytesHeld() const override
     {
-        return AbstractZoneStorage::getBytesHeld() + sizeof *scratch * scratchDim * scratchDim;
+        return AbstractZoneStorage::getBytesHeld() + sizeof *scratch * scratchDim * scratchDim +
+               closed.getBytesHeld();
     }
+    // The part of getBytesHeld that the closed-zone cache holds.
+    std::size_t getClosedCacheBytes() const { return closed.getBytesHeld(); }
 
 protected:
     // The allocator_t through which the writer allocates entries.
     allocator_t entryAllocator() const;
+    // Keeps the closed zone of a new entry of minimal form: the search
+    // reads most new zones back soon, to explore them or to compare.
+    void keepClosed(std::uint32_t handle, const std::int32_t* dbm, std::uint32_t dim);
+    // The closed zone of a handle when the cache keeps it, else null.
+    const std::int32_t* keptClosed(std::uint32_t handle, std::uint32_t dim) const
+    {
+        return closed.find(handle, dim);
+    }
 
     bool useInt16;
     bool exactRelation;
@@ -45,6 +63,11 @@ protected:
 
 private:
     std::int32_t* scratchFor(std::uint32_t dim);
+    // The closed zone of a minimal form's handle: kept, or decoded into the
+    // cache (into scratch when it has no room).
+    const std::int32_t* closedOf(std::uint32_t handle, std::uint32_t dim);
+
+    ClosedZoneCache closed;
 };
 
 }  // namespace storage

@@ -5,6 +5,8 @@
 #include "dbm/mingraph.h"
 #include "dbm/mingraph_equalClosed.h"
 
+#include <algorithm>
+
 namespace storage {
 
 namespace {
@@ -39,7 +41,11 @@ std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, st
         }
     };
 
-    std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone) {
+    std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone, std::uint32_t handle) {
+        // Closed matrices of one zone are equal cell by cell.
+        if (const std::int32_t* kept = keptClosed(handle, dim)) {
+            return std::equal(dbm, dbm + std::size_t{dim} * dim, kept);
+        }
         const ClosedEquality quick = dbm_isClosedEqualToMinDBM(dbm, dim, zone);
         if (quick != ClosedEquality::UNDECIDED) {
             return quick == ClosedEquality::EQUAL;
@@ -53,7 +59,9 @@ std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, st
     analyze();
     std::int32_t* entry =
         dbm_writeAnalyzedDBM(dbm, dim, bitMatrix, count, useInt16, entryAllocator(), ENTRY_HEADER_WORDS);
-    return linkNew(hash, reinterpret_cast<std::uint32_t*>(entry));
+    const std::uint32_t handle = linkNew(hash, reinterpret_cast<std::uint32_t*>(entry));
+    keepClosed(handle, dbm, dim);
+    return handle;
 }
 
 }  // namespace storage

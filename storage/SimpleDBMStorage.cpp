@@ -32,7 +32,7 @@ std::uint32_t SimpleDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim,
     }
     assert(dim >= 2 && dbm_contract::closedDiagonal(dbm, dim));
     std::size_t cells = std::size_t{dim} * dim;
-    std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone) {
+    std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone, std::uint32_t) {
         return static_cast<std::uint32_t>(zone[0]) == dim &&
                std::memcmp(zone + 1, dbm + 1, (cells - 2) * sizeof *dbm) == 0;
     });

@@ -60,6 +60,26 @@ TEST(MingraphCompare, EqualityRelationAndUnionAgreeWithMatrices)
                 Matrix scratch(dim * dim, 55);
                 EXPECT_EQ(dbm_relationWithMinDBM(a.data(), dim, enc, scratch.data()), expected)
                     << where;
+                // The closed zone handed in is the stored one, read only when asked.
+                struct Asked {
+                    const Matrix* closed;
+                    int count;
+                } asked{&b, 0};
+                EXPECT_EQ(dbm_relationWithMinDBMClosedBy(
+                              a.data(), dim, enc,
+                              [](void* context) {
+                                  auto* request = static_cast<Asked*>(context);
+                                  ++request->count;
+                                  return request->closed->data();
+                              },
+                              &asked),
+                          expected)
+                    << where;
+                EXPECT_LE(asked.count, 1) << where;
+                const bool minimalForm = (uint32_t(enc[0]) >> 18) & 1;
+                if (!minimalForm) {
+                    EXPECT_EQ(asked.count, 0) << where << ": a copy needs no closed zone";
+                }
                 const relation_t inclusion = (expected & SUBSET) ? SUBSET : DIFFERENT;
                 EXPECT_EQ(dbm_relationWithMinDBM(a.data(), dim, enc, nullptr), inclusion)
                     << where;

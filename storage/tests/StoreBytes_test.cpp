@@ -3,6 +3,7 @@
 
 #include "base/DataAllocator.h"
 #include "dbm/dbm.h"
+#include "storage/DBMStorage.h"
 #include "storage/DiscreteStorage.h"
 #include "storage/ZoneStorage.h"
 #include "storage/tests/vectors.h"
@@ -130,14 +131,15 @@ struct ZoneCase {
     unsigned kind;
     std::size_t scratchCells;  // of the decoding matrix, 13 clocks at the start
     bool copiesWholeMatrix;
+    bool keepsClosedZones;  // minimal forms: closed matrices are cached
 };
 
 const ZoneCase zoneCases[] = {
-    {"SimpleCopy", 0, 0, true},
-    {"CopyWithoutDiagonal", 1, 13 * 13, false},
-    {"Int16Copy", 2, 13 * 13, false},
-    {"MinimalGraph", 3, 13 * 13, false},
-    {"Int16MinimalGraph", 4, 13 * 13, false},
+    {"SimpleCopy", 0, 0, true, false},
+    {"CopyWithoutDiagonal", 1, 13 * 13, false, false},
+    {"Int16Copy", 2, 13 * 13, false, false},
+    {"MinimalGraph", 3, 13 * 13, false, true},
+    {"Int16MinimalGraph", 4, 13 * 13, false, true},
 };
 
 class ZoneStoreBytesTest : public ::testing::TestWithParam<ZoneCase> {
@@ -145,6 +147,17 @@ protected:
     ZoneStoreBytesTest() : store(storage::ZoneStorage::newInstance(&allocator, false, GetParam().kind)) {}
 
     std::uint32_t save(const Zone& zone, std::uint32_t dim) { return store->save(zone.data(), dim, zoneHash(zone)); }
+
+    // The bytes of the closed-zone cache, within its bound, none for copies.
+    std::size_t cacheBytes()
+    {
+        const auto* encoded = dynamic_cast<const storage::DBMStorage*>(store.get());
+        const std::size_t bytes = encoded == nullptr ? 0 : encoded->getClosedCacheBytes();
+        EXPECT_LE(bytes, storage::DBMStorage::CLOSED_CACHE_BYTES +
+                             storage::DBMStorage::CLOSED_CACHE_SLOTS * WORD);
+        EXPECT_EQ(bytes > 0, GetParam().keepsClosedZones);
+        return bytes;
+    }
 
     base::DataAllocator allocator;
     std::unique_ptr<storage::ZoneStorage> store;
@@ -155,14 +168,19 @@ TEST_P(ZoneStoreBytesTest, TableAndScratchMatrix)
     const ZoneCase& c = GetParam();
     EXPECT_EQ(store->getBytesHeld(), INITIAL_BUCKET_BYTES + c.scratchCells * WORD);
 
-    // An exact relation in dimension 17 decodes into a matrix of 19.
+    // An exact relation in dimension 17 reads the closed zone from the
+    // cache; a convex union decodes into a scratch matrix of 19.
     const std::uint32_t dim = 17;
     const Zone stored = boundedZone(dim, 5);
     const Zone asked = boundedZone(dim, 6);
     const std::uint32_t handle = save(stored, dim);
-    store->relation(asked.data(), dim, handle);
+    EXPECT_EQ(store->relation(asked.data(), dim, handle), SUPERSET);
+    EXPECT_EQ(store->getBytesHeld(), INITIAL_BUCKET_BYTES + c.scratchCells * WORD + cacheBytes());
+    Zone hull = asked;
+    store->convexUnion(hull.data(), dim, handle);
+    EXPECT_EQ(hull, asked);
     const std::size_t scratch = c.scratchCells == 0 ? 0 : 19 * 19;
-    EXPECT_EQ(store->getBytesHeld(), INITIAL_BUCKET_BYTES + scratch * WORD);
+    EXPECT_EQ(store->getBytesHeld(), INITIAL_BUCKET_BYTES + scratch * WORD + cacheBytes());
 }
 
 TEST_P(ZoneStoreBytesTest, EntriesGrowTheAllocatorAndTheLastOneGivesItBack)
@@ -193,7 +211,8 @@ TEST_P(ZoneStoreBytesTest, EntriesGrowTheAllocatorAndTheLastOneGivesItBack)
     EXPECT_EQ(allocator.getBytesHeld(), held[19]);
     store->deallocate(handles[18]);
     EXPECT_EQ(allocator.getBytesHeld(), held[18]);
-    EXPECT_EQ(store->getBytesHeld(), INITIAL_BUCKET_BYTES + GetParam().scratchCells * WORD);
+    EXPECT_EQ(store->getBytesHeld(),
+              INITIAL_BUCKET_BYTES + GetParam().scratchCells * WORD + cacheBytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ZoneStoreBytesTest, ::testing::ValuesIn(zoneCases),

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -254,6 +255,81 @@ TEST_P(ZoneStoreTest, RelationAgreesWithTheUnpackedZones)
     EXPECT_EQ(seen.size(), 4u) << "every relation was tried";
 }
 
+// Every given zone against every stored one, three rounds in changing
+// orders, so that a stored zone's closed form is found kept, pushed out by
+// another and decoded again; the answers are those of the plain matrices.
+TEST_P(ZoneStoreTest, RepeatedRelationsAgreeWithTheUnpackedZones)
+{
+    for (const Shape& shape : {Shape{4, 20, 6}, Shape{9, 30, 12}, Shape{26, 400, 30}}) {
+        SCOPED_TRACE("dim " + std::to_string(shape.dim));
+        std::unique_ptr<ZoneStorage> store = newStore();
+        std::vector<std::pair<Zone, std::uint32_t>> stored;
+        std::vector<Zone> given;
+        for (const auto& [a, b] : relatedPairs(random, shape)) {
+            stored.emplace_back(b, store->save(b.data(), shape.dim, zoneHash(b)));
+            given.push_back(a);
+        }
+        std::map<relation_t, int> seen;
+        for (int round = 0; round < 3; ++round) {
+            std::shuffle(stored.begin(), stored.end(), random);
+            for (const auto& [zone, handle] : stored) {
+                for (const Zone& query : given) {
+                    const relation_t expected = dbm_relation(query.data(), zone.data(), shape.dim);
+                    ASSERT_EQ(store->relation(query.data(), shape.dim, handle), expected);
+                    ++seen[expected];
+                }
+                ASSERT_EQ(loaded(*store, handle, shape.dim), zone);
+            }
+        }
+        EXPECT_EQ(seen.size(), 4u) << "every relation was tried";
+    }
+}
+
+// A handle that the last deallocate freed and a later save got again names
+// the new zone in loads and relations, however the old zone was read before.
+TEST_P(ZoneStoreTest, AHandleGivenOutAgainNamesItsNewZone)
+{
+    for (const Shape& shape : {Shape{5, 20, 6}, Shape{9, 30, 12}, Shape{26, 400, 30}}) {
+        SCOPED_TRACE("dim " + std::to_string(shape.dim));
+        std::unique_ptr<ZoneStorage> store = newStore();
+        int reused = 0;
+        for (int attempt = 0; attempt < 200 && reused < 5; ++attempt) {
+            const Zone old = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
+            const std::uint32_t handle = store->save(old.data(), shape.dim, zoneHash(old));
+            const std::uint32_t words = entryWords(*store, handle);
+            ASSERT_EQ(loaded(*store, handle, shape.dim), old);
+            ASSERT_EQ(store->relation(old.data(), shape.dim, handle), EQUAL);
+            // A different zone whose entry has the same size takes the freed words.
+            Zone fresh;
+            for (int draw = 0; draw < 50 && fresh.empty(); ++draw) {
+                Zone candidate = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
+                if (candidate == old) {
+                    continue;
+                }
+                const std::uint32_t probe = store->save(candidate.data(), shape.dim, zoneHash(candidate));
+                if (entryWords(*store, probe) == words) {
+                    fresh = candidate;
+                }
+                store->deallocate(probe);
+            }
+            store->deallocate(handle);
+            if (fresh.empty()) {
+                continue;
+            }
+            if (store->save(fresh.data(), shape.dim, zoneHash(fresh)) != handle) {
+                continue;
+            }
+            ++reused;
+            EXPECT_EQ(loaded(*store, handle, shape.dim), fresh);
+            EXPECT_EQ(store->relation(fresh.data(), shape.dim, handle), EQUAL);
+            EXPECT_EQ(store->relation(old.data(), shape.dim, handle),
+                      dbm_relation(old.data(), fresh.data(), shape.dim));
+            store->deallocate(handle);
+        }
+        EXPECT_GT(reused, 0) << "the allocator gave no handle out again";
+    }
+}
+
 TEST_P(ZoneStoreTest, InexactRelationOnlyTellsInclusion)
 {
     std::unique_ptr<ZoneStorage> store = newStore();
@@ -401,17 +477,23 @@ TEST_P(EncodedZoneStoreTest, ScratchMatrixGrowsByTwoBeyondTheNeed)
     std::unique_ptr<ZoneStorage> store = newStore();
     Zone small = randomZoneBySteps(random, 13, 50, 20);
     std::uint32_t handle = store->save(small.data(), 13, zoneHash(small));
-    store->relation(small.data(), 13, handle);
+    store->convexUnion(small.data(), 13, handle);
     EXPECT_EQ(ScratchAccess::dimOf(*store), 13u);
     Zone large = randomZoneBySteps(random, 14, 50, 20);
     handle = store->save(large.data(), 14, zoneHash(large));
+    // The exact relation reads closed zones from the store's cache.
     EXPECT_EQ(store->relation(large.data(), 14, handle), EQUAL);
+    EXPECT_EQ(ScratchAccess::dimOf(*store), 13u);
+    Zone united = large;
+    store->convexUnion(united.data(), 14, handle);
+    EXPECT_EQ(united, large);
     EXPECT_EQ(ScratchAccess::dimOf(*store), 16u);
     Zone larger = randomZoneBySteps(random, 17, 50, 20);
     handle = store->save(larger.data(), 17, zoneHash(larger));
     store->convexUnion(larger.data(), 17, handle);
     EXPECT_EQ(ScratchAccess::dimOf(*store), 19u);
-    store->relation(small.data(), 13, store->save(small.data(), 13, zoneHash(small)));
+    handle = store->save(small.data(), 13, zoneHash(small));
+    store->convexUnion(small.data(), 13, handle);
     EXPECT_EQ(ScratchAccess::dimOf(*store), 19u) << "it never shrinks";
 }
 

@@ -5,6 +5,7 @@
 #include "verifier/model/exceptions.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/OrExpr.h"
+#include "verifier/model/Program.h"
 #include "verifier/model/TCTLVisitor.h"
 #include "verifier/model/UnpackedRegion.h"
 
@@ -68,8 +69,31 @@ base::Pointer<TCTLExpression> ClockExpr::negate()
     return result;
 }
 
+bool ClockExpr::constantForm() const
+{
+    if (constant < 0) {
+        constant = 0;
+        if (constraints.size() > INLINE_CONSTRAINTS)
+            return false;
+        for (size_t k = 0; k < constraints.size(); ++k) {
+            const Constraint& c = constraints[k];
+            int32_t i, j, bound;
+            if (!isConstantExpression(c.i.get(), i) || !isConstantExpression(c.j.get(), j) ||
+                !isConstantExpression(c.bound.get(), bound) || i < 0 || j < 0 ||
+                !isClockConstant(bound))
+                return false;
+            constantRaw[k] = constraint_t{static_cast<uint32_t>(i), static_cast<uint32_t>(j),
+                                          dbm_bound2raw(bound, c.strict)};
+        }
+        constant = 1;
+    }
+    return constant == 1;
+}
+
 bool ClockExpr::evaluate(PublicState* state) const
 {
+    if (constantForm())
+        return state->tighten(constantRaw, static_cast<int>(constraints.size()));
     ConstraintBuffer buffer(constraints.size());
     constraint_t* raw = buffer.get();
     for (size_t k = 0; k < constraints.size(); ++k)

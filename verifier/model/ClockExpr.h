@@ -1,4 +1,5 @@
 #pragma once
+#include "dbm/constraints.h"
 #include "verifier/model/ClockBounds.h"
 #include "verifier/model/Constraint.h"
 #include "verifier/model/TCTLExpression.h"
@@ -41,5 +42,12 @@ public:
     static constexpr size_t INLINE_CONSTRAINTS = 4;
 
 private:
+    // Worked out at the first evaluate: whether clocks and bounds of every
+    // constraint are constants (at most INLINE_CONSTRAINTS, bounds in
+    // range), whose raw form is then kept and reused.
+    bool constantForm() const;
+
     std::vector<Constraint> constraints;
+    mutable int8_t constant = -1;  // -1 not known yet, 0 no, 1 yes
+    mutable constraint_t constantRaw[INLINE_CONSTRAINTS];
 };

@@ -348,6 +348,33 @@ void DirectCode::threadShortCircuits(std::vector<Op>& code)
     }
 }
 
+bool DirectCode::isConstant(int32_t& value) const
+{
+    // A constant pushed, then only operations on it that cannot fail (a
+    // receiving channel's id is negated).
+    if (ops.size() < 2 || ops[0].kind != Kind::push)
+        return false;
+    int32_t top = ops[0].operand;
+    for (size_t k = 1; k < ops.size(); ++k) {
+        switch (ops[k].kind) {
+        case Kind::uminus:
+            top = wrapping::negate(top);
+            break;
+        case Kind::plusConstant:
+            top = wrapping::plus(top, ops[k].operand);
+            break;
+        case Kind::nop:
+            break;
+        case Kind::halt:
+            value = top;
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
 int DirectCode::run(GlobalState* state) const
 {
     assert(isAvailable() && state != nullptr);

@@ -46,6 +46,11 @@ public:
     // failures. Allocates nothing.
     int run(GlobalState* state) const;
 
+    // True, with the value, when the direct form is available and only
+    // pushes a constant, maybe negated or offset: every run answers it and
+    // reads nothing.
+    bool isConstant(int32_t& value) const;
+
     // Instructions of the direct form (0 when unavailable), for tests.
     size_t size() const { return ops.size(); }
 

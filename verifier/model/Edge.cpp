@@ -1,4 +1,5 @@
 #include "verifier/model/Edge.h"
+#include "verifier/model/Program.h"
 
 #include "verifier/model/PublicState.h"
 #include "verifier/model/VerificationOptions.h"
@@ -55,7 +56,13 @@ void Edge::resetAssigns(PublicState* state) const
 
 int Edge::evalSync(const PublicState* state) const
 {
-    return sync ? sync->evaluate(const_cast<PublicState*>(state)) : 0;
+    if (!sync)
+        return 0;
+    if (syncConstant < 0)
+        syncConstant = isConstantExpression(sync.get(), syncValue) ? 1 : 0;
+    if (syncConstant == 1)
+        return syncValue;
+    return sync->evaluate(const_cast<PublicState*>(state));
 }
 
 void Edge::serialize(std::ostream& out) const
@@ -75,6 +82,7 @@ void Edge::setSync(const base::Pointer<Expression>& newSync, std::set<int> newCh
                    std::string text)
 {
     sync = newSync;
+    syncConstant = -1;
     channels = std::move(newChannels);
     syncText = std::move(text);
 }

@@ -385,3 +385,14 @@ int ProgramExpression::evaluate(PublicState* state) const
             return direct.run(global);
     return program->run(state, start);
 }
+
+bool isConstantExpression(const Expression* expression, int32_t& value)
+{
+    if (const auto* constant = dynamic_cast<const Constant*>(expression)) {
+        value = constant->getValue();
+        return true;
+    }
+    if (const auto* program = dynamic_cast<const ProgramExpression*>(expression))
+        return program->isConstant(value);
+    return false;
+}

@@ -89,6 +89,9 @@ public:
     // Whether evaluations on state blocks take the direct form (decodes it
     // when not done yet).
     bool hasDirectForm() const;
+    // True, with the value, when the expression is a constant in its direct
+    // form (decodes it when not done yet).
+    bool isConstant(int32_t& value) const { return hasDirectForm() && direct.isConstant(value); }
 
 private:
     base::Pointer<Program> program;
@@ -96,3 +99,9 @@ private:
     mutable bool decoded = false;
     mutable DirectCode direct;
 };
+
+// True, with the value, when every evaluation of the expression on any
+// state answers that value without reading or changing the state and
+// without failing: a Constant, or bytecode that only pushes a constant.
+// Program code must be complete (see DirectCode::decode).
+bool isConstantExpression(const Expression* expression, int32_t& value);

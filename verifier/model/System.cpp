@@ -102,11 +102,19 @@ GlobalState* System::calcInitial()
     return state;
 }
 
+// The location of process p in the state, read from this system's table
+// without the call through the state.
+inline const ControlState* System::locationOf(const GlobalState* state, unsigned p) const
+{
+    assert(state->getSystem() == this);
+    return locations.get(state->getLocationIndex(p));
+}
+
 bool System::evalInvariant(GlobalState* state) const
 {
     for (unsigned p = 0; p < processes.size(); ++p)
     {
-        const ControlState* location = state->getLocation(p);
+        const ControlState* location = locationOf(state, p);
         if (!location->invariant)
             continue;
         try
@@ -128,7 +136,7 @@ int System::committed(const GlobalState* state) const
 {
     int count = 0;
     for (unsigned p = 0; p < processes.size(); ++p)
-        if (state->getLocation(p)->committed)
+        if (locationOf(state, p)->committed)
             ++count;
     return count;
 }
@@ -136,7 +144,7 @@ int System::committed(const GlobalState* state) const
 bool System::isUrgentState(const GlobalState* state) const
 {
     for (unsigned p = 0; p < processes.size(); ++p)
-        if (state->getLocation(p)->urgent)
+        if (locationOf(state, p)->urgent)
             return true;
     return false;
 }
@@ -147,19 +155,19 @@ bool System::hasUrgentEdges(const GlobalState* state) const
         return false;
     const unsigned count = getProcessCount();
     for (unsigned j = 0; j < count; ++j)
-        for (const base::Pointer<Edge>& edge : state->getLocation(j)->urgentBroadcastEdges)
+        for (const base::Pointer<Edge>& edge : locationOf(state, j)->urgentBroadcastEdges)
             if (edge->evalIntegerGuards(state))
                 return true;
     // Candidates are the processes whose location may synchronise urgently;
     // pairs j before k in process order.
     for (unsigned j = 0; j < count; ++j)
     {
-        const ControlState* first = state->getLocation(j);
+        const ControlState* first = locationOf(state, j);
         if (!first->urgentChannels.canSynchronise())
             continue;
         for (unsigned k = j + 1; k < count; ++k)
         {
-            const ControlState* second = state->getLocation(k);
+            const ControlState* second = locationOf(state, k);
             if (!second->urgentChannels.canSynchronise() ||
                 !first->urgentChannels.canSynchroniseWith(second->urgentChannels))
                 continue;
@@ -193,7 +201,7 @@ bool System::noSave(ConstEdgeArray edges, const GlobalState* state) const
     {
         const Edge* edge = edges[k];
         const unsigned p = static_cast<unsigned>(edge->processIndex);
-        if (processes[p]->loopEntry[state->getLocation(p)->localIndex])
+        if (processes[p]->loopEntry[locationOf(state, p)->localIndex])
             return false;
     }
     return true;

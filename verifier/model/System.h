@@ -113,5 +113,7 @@ public:
     base::Pointer<Expression> initialisation;
 
 private:
+    const ControlState* locationOf(const GlobalState* state, unsigned p) const;
+
     mutable RegionRecorder::Buffers recorderBuffers;
 };

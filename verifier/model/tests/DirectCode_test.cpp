@@ -6,7 +6,9 @@
 #include "modelstate.h"
 #include "snippet.h"
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -324,6 +326,68 @@ TEST_F(DirectForm, RefusesCodeItCannotRunTheSame)
     deep.erase(deep.begin());
     start = assemble(*program, deep);
     EXPECT_TRUE(code.decode(*program, start));
+}
+
+// Code claimed constant answers its value on every setting through the
+// interpreter; code whose value the settings change is never claimed.
+TEST_F(DirectForm, OnlyCodeThatReadsNothingIsConstant)
+{
+    struct Case {
+        const char* name;
+        Code code;
+        bool mustBeConstant;
+    } cases[] = {
+        {"constant", {{push, 5}, halt}, true},
+        {"negative constant", {{push, -9}, halt}, true},
+        {"negated constant", {{push, 6}, uminus, halt}, true},
+        {"negated integer", {{push, ref(a)}, loadvar, uminus, halt}, false},
+        {"clock index", {{push, ref(x)}, loadvar, halt}, false},
+        {"named constant", {{push, ref(n)}, loadvar, halt}, false},
+        {"sum of constants", {{push, 2}, {push, 3}, plus, halt}, false},
+        {"integer", {{push, ref(a)}, loadvar, halt}, false},
+        {"meta", {{push, ref(m)}, loadvar, halt}, false},
+        {"location", {{push, ref(inA)}, loadvar, halt}, false},
+        {"constant plus integer", {{push, 1}, {push, ref(a)}, loadvar, plus, halt}, false},
+        {"comparison", {{push, ref(b)}, loadvar, {push, 0}, lt, halt}, false},
+    };
+    int constants = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int start = assemble(*program, c.code);
+        DirectCode code;
+        ASSERT_TRUE(code.decode(*program, start));
+        std::vector<int> values;
+        for (const Setting& v : settings) {
+            setUp(v.a, v.b, v.m, v.e0, v.p, v.zone);
+            values.push_back(program->run(reference, start));
+        }
+        const bool varies = std::adjacent_find(values.begin(), values.end(),
+                                               std::not_equal_to<>()) != values.end();
+        int32_t value = 0;
+        const bool constant = code.isConstant(value);
+        const ProgramExpression expression(program, start);
+        int32_t viaExpression = 0;
+        EXPECT_EQ(isConstantExpression(&expression, viaExpression), constant);
+        if (constant) {
+            ++constants;
+            EXPECT_FALSE(varies);
+            EXPECT_EQ(value, values.front());
+            EXPECT_EQ(viaExpression, value);
+        }
+        if (c.mustBeConstant) {
+            EXPECT_TRUE(constant);
+        }
+        if (varies) {
+            EXPECT_FALSE(constant);
+        }
+    }
+    EXPECT_GE(constants, 2);
+    int32_t value = 0;
+    EXPECT_TRUE(isConstantExpression(base::Pointer<Expression>(new Constant(-4)).get(), value));
+    EXPECT_EQ(value, -4);
+    const int calling = assemble(*program, {{push, 0}, call, halt});
+    const ProgramExpression undecoded(program, calling);
+    EXPECT_FALSE(isConstantExpression(&undecoded, value)) << "code without a direct form";
 }
 
 TEST_F(DirectForm, ExpressionsFallBackToTheInterpreter)

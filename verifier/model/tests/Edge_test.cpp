@@ -125,6 +125,16 @@ TEST_F(EdgeTest, UpdatesSyncAndLabels)
     edge.setSync(sketch::constant(-2), {-2}, "c?");
     EXPECT_EQ(edge.evalSync(state), -2);
     EXPECT_EQ(edge.getChannels(), (std::set<int>{-2}));
+    // A new synchronisation replaces the value worked out for the old one,
+    // and one that reads the state follows it.
+    edge.setSync(sketch::function([](PublicState* s) { return s->getIntegerReference()[0]; }),
+                 {1, 2, 3}, "c[v]!");
+    for (int32_t v : {3, 1, 2}) {
+        state->getIntegerReference()[0] = v;
+        EXPECT_EQ(edge.evalSync(state), v);
+    }
+    edge.setSync(sketch::constant(4), {4}, "d!");
+    EXPECT_EQ(edge.evalSync(state), 4);
     edge.setClockUsage({1}, {2});
     EXPECT_EQ(edge.getWrittenClocks(), (std::set<unsigned>{2}));
 

@@ -1,0 +1,110 @@
+#include "storage/ClosedZoneCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using storage::ClosedZoneCache;
+
+struct Budget {
+    std::size_t bytes;
+    std::uint32_t slots;
+    std::uint32_t dim;
+};
+
+// Room for many, for a few, for exactly two and for one matrix (which keeps
+// nothing).
+const Budget BUDGETS[] = {{1 << 20, 1024, 9}, {64 * 1024, 1024, 26}, {2 * 400, 8, 10},
+                          {400, 8, 10}, {1 << 20, 2, 5}};
+
+// Writes handle h's matrix as dim * dim copies of h.
+bool fill(ClosedZoneCache& cache, std::uint32_t handle, std::uint32_t dim)
+{
+    std::int32_t* cells = cache.slotFor(handle, dim);
+    if (cells == nullptr) {
+        return false;
+    }
+    for (std::uint32_t c = 0; c < dim * dim; ++c) {
+        cells[c] = static_cast<std::int32_t>(handle);
+    }
+    return true;
+}
+
+// What find answers is the matrix written for that very handle, or nothing.
+void expectOwnOrNothing(const ClosedZoneCache& cache, std::uint32_t handle, std::uint32_t dim,
+                        int& found)
+{
+    const std::int32_t* cells = cache.find(handle, dim);
+    if (cells == nullptr) {
+        return;
+    }
+    ++found;
+    for (std::uint32_t c = 0; c < dim * dim; ++c) {
+        ASSERT_EQ(cells[c], static_cast<std::int32_t>(handle)) << "cell " << c;
+    }
+}
+
+TEST(ClosedZoneCache, FindsOnlyTheMatrixOfTheHandleAsked)
+{
+    for (const Budget& budget : BUDGETS) {
+        SCOPED_TRACE("bytes " + std::to_string(budget.bytes) + " dim " + std::to_string(budget.dim));
+        ClosedZoneCache cache(budget.bytes, budget.slots);
+        const bool room = 2 * std::size_t{budget.dim} * budget.dim * 4 <= budget.bytes;
+        int found = 0;
+        for (std::uint32_t h = 4; h <= 4 * 3000; h += 4) {
+            ASSERT_EQ(fill(cache, h, budget.dim), room);
+            if (room) {
+                ASSERT_NE(cache.find(h, budget.dim), nullptr) << "the newest is kept";
+            }
+            // Every fourth step looks at everything written so far.
+            if (h % 16 == 0) {
+                for (std::uint32_t k = 4; k <= h; k += 4) {
+                    expectOwnOrNothing(cache, k, budget.dim, found);
+                }
+            }
+            EXPECT_EQ(cache.find(h, budget.dim + 1), nullptr) << "another dimension";
+        }
+        EXPECT_EQ(found > 0, room);
+        EXPECT_LE(cache.getBytesHeld(), budget.bytes + budget.slots * sizeof(std::uint32_t));
+    }
+}
+
+TEST(ClosedZoneCache, ForgetClearAndANewDimensionDropMatrices)
+{
+    ClosedZoneCache cache(1 << 20, 1024);
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t h = 4; h <= 4 * 64; h += 4) {
+        ASSERT_TRUE(fill(cache, h, 7));
+    }
+    for (std::uint32_t h = 4; h <= 4 * 64; h += 4) {
+        if (cache.find(h, 7) != nullptr) {
+            kept.push_back(h);
+        }
+    }
+    ASSERT_GE(kept.size(), 2u);
+
+    cache.forget(kept[0]);
+    EXPECT_EQ(cache.find(kept[0], 7), nullptr);
+    EXPECT_NE(cache.find(kept[1], 7), nullptr) << "only the handle forgotten goes";
+    cache.forget(kept[0]);  // twice, and a handle never kept: no effect
+    cache.forget(4 * 5000);
+    EXPECT_NE(cache.find(kept[1], 7), nullptr);
+
+    cache.clear();
+    for (std::uint32_t h : kept) {
+        EXPECT_EQ(cache.find(h, 7), nullptr);
+    }
+
+    ASSERT_TRUE(fill(cache, kept[1], 7));
+    ASSERT_TRUE(fill(cache, 8 * 4096, 9));
+    EXPECT_EQ(cache.find(kept[1], 7), nullptr) << "a new dimension empties the cache";
+    int found = 0;
+    expectOwnOrNothing(cache, 8 * 4096, 9, found);
+    EXPECT_EQ(found, 1);
+}
+
+}  // namespace
