@@ -8,6 +8,7 @@
 #include "dbm/dbm.h"
 #include "verifier/check/DeadlockAtoms.h"
 #include "verifier/model/System.h"
+#include "verifier/model/ZoneBounds.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/keys.h"
@@ -34,6 +35,8 @@ using OwnedState = std::unique_ptr<GlobalState, Releaser>;
 void processInitial()
 {
     initialise();
+    // Simulation does not extrapolate: its zones must stay within range.
+    CheckedZoneArithmetic checked;
     std::cout << "ok\n";
     OwnedState owned(modelChecker->getInitial());
     GlobalState* state = owned.get();
@@ -53,6 +56,7 @@ void processInitial()
 void processTransitions()
 {
     initialise();
+    CheckedZoneArithmetic checked;
     OwnedState state(read());
     std::cout << "ok\n";
     const UnpackedRegion* zone = state->getZone();

@@ -19,6 +19,7 @@
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/ZoneBounds.h"
 #include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/PriorityTransitionFilter.h"
@@ -342,6 +343,9 @@ base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Poin
 {
     assert(start != nullptr && trace && goal);
     initialise();
+    // No extrapolation on the replay: its zones keep every bound the trace
+    // forms, which may leave the range a zone can hold.
+    CheckedZoneArithmetic checked;
     return ::buildPath(configuration, start, trace, goal);
 }
 
