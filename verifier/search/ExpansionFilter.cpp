@@ -1,5 +1,6 @@
 #include "verifier/search/ExpansionFilter.h"
 
+#include "base/stackdepth.h"
 #include "verifier/model/Edge.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
@@ -139,6 +140,11 @@ bool ExpansionFilter::reinsert(GlobalState* state)
     {
         state->release();
         throw RuntimeError("Unsaved states nested too deeply to regenerate (more than %d)", MAX_DEPTH);
+    }
+    if (base::stackNearlyExhausted())
+    {
+        state->release();
+        throw RuntimeError("Unsaved states nested too deeply to regenerate (stack exhausted)");
     }
     {
         DepthGuard nested(depth);
