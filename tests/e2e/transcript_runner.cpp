@@ -11,8 +11,12 @@
 //   <| text        text the server must write without a line break
 //   <@ file        the bytes of a file the server must write
 //   exit N         the exit status the server must end with (default 0)
+//   ulimit -v K    the server runs under an address-space limit of K KiB; the
+//                  transcript is skipped (exit status 77) where the limit
+//                  cannot be lowered to K
 // In texts, \r, \t, \n and \\ stand for themselves escaped.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,7 +66,11 @@ struct Transcript {
     std::string input;
     std::string output;
     int status = 0;
+    rlim_t addressSpaceKiB = 0; // 0: no limit of its own
 };
+
+// The status with which the runner reports a skipped transcript.
+constexpr int skipped = 77;
 
 bool parseTranscript(const std::string& path, Transcript& t)
 {
@@ -103,6 +111,8 @@ bool parseTranscript(const std::string& path, Transcript& t)
             t.output += payload(2) + "\n";
         } else if (line.rfind("exit ", 0) == 0) {
             t.status = std::stoi(line.substr(5));
+        } else if (line.rfind("ulimit -v ", 0) == 0) {
+            t.addressSpaceKiB = std::stoul(line.substr(10));
         } else {
             std::cerr << path << ":" << number << ": unknown line kind\n";
             return false;
@@ -120,9 +130,20 @@ void drain(int fd, std::string& into)
     close(fd);
 }
 
-bool runServer(const char* server, const std::string& input, std::string& output,
+// Whether this process may lower its address-space limit to `kib` KiB (a
+// limit already at or below it cannot be lowered to it).
+bool canLowerAddressSpace(rlim_t kib)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0) return false;
+    const rlim_t bytes = kib * 1024;
+    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > bytes;
+}
+
+bool runServer(const char* server, const Transcript& t, std::string& output,
                std::string& errors, int& status)
 {
+    const std::string& input = t.input;
     int toChild[2], fromChild[2], errorsOfChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0 || pipe(errorsOfChild) != 0) return false;
     pid_t pid = fork();
@@ -134,6 +155,12 @@ bool runServer(const char* server, const std::string& input, std::string& output
         close(toChild[0]); close(toChild[1]);
         close(fromChild[0]); close(fromChild[1]);
         close(errorsOfChild[0]); close(errorsOfChild[1]);
+        if (t.addressSpaceKiB != 0) {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = t.addressSpaceKiB * 1024;
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(skipped);
+        }
         execl(server, server, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -182,12 +209,21 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
     Transcript t;
     if (!parseTranscript(argv[2], t)) return 2;
+    if (t.addressSpaceKiB != 0 && !canLowerAddressSpace(t.addressSpaceKiB)) {
+        std::cout << "skipped: the address-space limit cannot be lowered to "
+                  << t.addressSpaceKiB << " KiB\n";
+        return skipped;
+    }
     std::string output;
     std::string errors;
     int status = 0;
-    if (!runServer(argv[1], t.input, output, errors, status)) {
+    if (!runServer(argv[1], t, output, errors, status)) {
         std::cerr << "cannot run " << argv[1] << ": " << std::strerror(errno) << "\n";
         return 2;
+    }
+    if (t.addressSpaceKiB != 0 && status == skipped && output.empty()) {
+        std::cout << "skipped: the server's address-space limit could not be set\n";
+        return skipped;
     }
     bool ok = true;
     if (output != t.output) {
