@@ -45,7 +45,9 @@ void processInitial()
         !system->hasUrgentEdges(state)) {
         state->delayAction();
     }
-    if (system->evalInvariant(state)) {
+    const bool holds = system->evalInvariant(state);
+    CheckedZoneArithmetic::refuseIfBoundLeftRange();
+    if (holds) {
         writeGlobalState(state);
     } else {
         std::cout << ".\n";
@@ -97,9 +99,16 @@ void processTransitions()
         first->tryPut(state->copy());
         collection.unprepare();
     }
+    // A transition whose zone would leave the range was dropped, so the
+    // listing is not whole.
+    CheckedZoneArithmetic::refuseIfBoundLeftRange();
     base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
     std::list<GlobalState*> pieces{state.release()};
     deadlock->evaluateMulti(pieces);
+    if (CheckedZoneArithmetic::boundLeftRange()) {
+        for (GlobalState* piece : pieces) piece->release();
+        CheckedZoneArithmetic::refuseIfBoundLeftRange();
+    }
     while (!pieces.empty()) {
         OwnedState piece(pieces.front());
         pieces.pop_front();

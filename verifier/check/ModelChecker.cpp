@@ -344,9 +344,18 @@ base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Poin
     assert(start != nullptr && trace && goal);
     initialise();
     // No extrapolation on the replay: its zones keep every bound the trace
-    // forms, which may leave the range a zone can hold.
+    // forms, which may leave the range a zone can hold. A branch that would
+    // is dropped, and the replay, no longer exact, refused.
     CheckedZoneArithmetic checked;
-    return ::buildPath(configuration, start, trace, goal);
+    base::Pointer<Path> leaf;
+    try {
+        leaf = ::buildPath(configuration, start, trace, goal);
+    } catch (const Bug&) {
+        CheckedZoneArithmetic::refuseIfBoundLeftRange();
+        throw;
+    }
+    CheckedZoneArithmetic::refuseIfBoundLeftRange();
+    return leaf;
 }
 
 namespace {

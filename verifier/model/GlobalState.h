@@ -65,8 +65,8 @@ public:
     GlobalState* discreteCopy() const;
 
     // Zone operations (zone closed and non-empty on entry). Under
-    // CheckedZoneArithmetic, tighten throws RuntimeError "Clock bound out of
-    // range" rather than form a bound beyond the clock constants.
+    // CheckedZoneArithmetic, tighten answers false (and the scope records
+    // it) rather than form a bound beyond the clock constants.
     bool tighten(const constraint_t* constraints, int n) override;
     void reset(unsigned clock, int value) override;
     // Lets time pass: removes the upper bounds of every clock.

@@ -9,13 +9,30 @@
 #include <vector>
 
 unsigned CheckedZoneArithmetic::depth = 0;
+bool CheckedZoneArithmetic::leftRange = false;
 
-CheckedZoneArithmetic::CheckedZoneArithmetic() { ++depth; }
+CheckedZoneArithmetic::CheckedZoneArithmetic()
+{
+    if (depth++ == 0)
+        leftRange = false;
+}
 
 CheckedZoneArithmetic::~CheckedZoneArithmetic()
 {
     if (depth > 0) // a reset in between leaves nothing to close
         --depth;
+}
+
+void CheckedZoneArithmetic::refuseIfBoundLeftRange()
+{
+    if (leftRange)
+        throw RuntimeError("Clock bound out of range");
+}
+
+void CheckedZoneArithmetic::reset()
+{
+    depth = 0;
+    leftRange = false;
 }
 
 namespace {
@@ -97,8 +114,11 @@ bool constrainCheckedZone(int32_t* dbm, uint32_t dim, const constraint_t* constr
         assert(rawWithinRange(c.value));
         if (!dbm_constrain1(dbm, dim, c.i, c.j, c.value))
             return false;
-        if (!withinClockConstants(dbm, dim))
-            throw RuntimeError("Clock bound out of range");
+        if (!withinClockConstants(dbm, dim)) {
+            dbm[0] = -1;
+            CheckedZoneArithmetic::leftRange = true;
+            return false;
+        }
     }
     return true;
 }

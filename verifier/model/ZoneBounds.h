@@ -32,11 +32,13 @@ BoundedClosure closeWithinClockConstants(int32_t* dbm, uint32_t dim);
 // step back of the deadlock predicate) between the search's plain
 // arithmetic and the checked one. Checked, a zone whose bounds lie in the
 // range is tightened one constraint at a time, each result checked: one
-// constraint adds at most two closed bounds to its own, so no sum wraps,
-// and a bound that leaves the range throws RuntimeError "Clock bound out of
-// range" instead of entering the zone. Resets, delay and freeing a clock
-// keep bounds in the range by themselves. Scopes nest; a scope restores the
-// setting it found.
+// constraint adds at most two closed bounds to its own, so no sum wraps. A
+// bound that leaves the range never enters a zone: the zone is marked
+// empty, the operation answers false (so the pipelines drop the state the
+// ordinary way, never in the middle of a step) and the scope records it;
+// the code that opened the scope then refuses its request. Resets, delay
+// and freeing a clock keep bounds in the range by themselves. Scopes nest;
+// the outermost starts with nothing recorded.
 class CheckedZoneArithmetic
 {
 public:
@@ -47,16 +49,25 @@ public:
 
     // Whether a scope is open.
     static bool active() { return depth != 0; }
+    // Whether a zone operation under the open scopes met a bound beyond the
+    // range.
+    static bool boundLeftRange() { return leftRange; }
+    // Throws RuntimeError "Clock bound out of range" when boundLeftRange().
+    static void refuseIfBoundLeftRange();
     // Closes every scope's effect (tests call it between cases).
-    static void reset() { depth = 0; }
+    static void reset();
 
 private:
+    friend bool constrainCheckedZone(int32_t*, uint32_t, const constraint_t*, uint32_t);
     static unsigned depth;
+    static bool leftRange;
 };
 
 // closed, non-empty; the constants within the range. Intersects the zone
 // with the n constraints as dbm_constrainN does (n = 1 as dbm_constrain1)
-// and answers whether it stays non-empty. Checked, as said above.
+// and answers whether it stays non-empty. Checked as said above: false,
+// with [0][0] -1 and the bound recorded, when a bound would leave the
+// range.
 bool constrainCheckedZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
                           uint32_t n);
 

@@ -101,7 +101,17 @@ bool ExpansionFilter::tryPut(GlobalStateReference* reference)
     if (spaceOpt != 0)
     {
         DepthGuard nested(depth);
-        transitions->tryPut(state->copy());
+        try
+        {
+            transitions->tryPut(state->copy());
+        }
+        catch (...)
+        {
+            // A refusal deeper down unwinds every level: each gives its
+            // waiting state back.
+            state->release();
+            throw;
+        }
     }
     return sink->tryPut(state);
 }
@@ -148,7 +158,17 @@ bool ExpansionFilter::reinsert(GlobalState* state)
     }
     {
         DepthGuard nested(depth);
-        transitions->tryPut(state->copy());
+        try
+        {
+            transitions->tryPut(state->copy());
+        }
+        catch (...)
+        {
+            // A refusal deeper down unwinds every level: each gives its
+            // waiting state back.
+            state->release();
+            throw;
+        }
     }
     return sink->tryPut(state);
 }

@@ -215,16 +215,20 @@ TEST(ZoneBounds, CheckedTighteningRefusesBoundsBeyondTheRange)
 
         CheckedZoneArithmetic checked;
         ASSERT_TRUE(CheckedZoneArithmetic::active());
+        ASSERT_FALSE(CheckedZoneArithmetic::boundLeftRange()) << c.name;
         std::vector<int32_t> viaSwitch = m;
-        bool nonEmpty = false;
+        const bool nonEmpty = constrainZone(viaSwitch.data(), c.dim, guard.data(), n);
         std::string refusal;
         try {
-            nonEmpty = constrainZone(viaSwitch.data(), c.dim, guard.data(), n);
+            CheckedZoneArithmetic::refuseIfBoundLeftRange();
         } catch (const RuntimeError& e) {
             refusal = e.what();
         }
         switch (c.expected) {
         case Tightened::refused:
+            // Never a zone holding such a bound: it is marked empty.
+            EXPECT_FALSE(nonEmpty) << c.name;
+            EXPECT_TRUE(dbm_isEmpty(viaSwitch.data(), c.dim)) << c.name;
             EXPECT_EQ(refusal, "Clock bound out of range") << c.name;
             break;
         case Tightened::empty:
@@ -249,13 +253,23 @@ TEST(ZoneBounds, PlainTighteningOutsideTheScope)
     EXPECT_FALSE(CheckedZoneArithmetic::active());
     {
         CheckedZoneArithmetic outer;
+        std::vector<int32_t> beyond = zoneOf(3, {{1, 2, -R, false}});
+        ASSERT_EQ(closeWithinClockConstants(beyond.data(), 3), BoundedClosure::closed);
+        const constraint_t lowest{0, 1, dbm_bound2raw(-R, false)};
+        EXPECT_FALSE(constrainZone(beyond.data(), 3, &lowest, 1));
         {
             CheckedZoneArithmetic inner;
             EXPECT_TRUE(CheckedZoneArithmetic::active());
+            EXPECT_TRUE(CheckedZoneArithmetic::boundLeftRange())
+                << "an inner scope keeps what the outer one recorded";
         }
         EXPECT_TRUE(CheckedZoneArithmetic::active()) << "an inner scope keeps the outer one";
     }
     EXPECT_FALSE(CheckedZoneArithmetic::active());
+    {
+        CheckedZoneArithmetic next;
+        EXPECT_FALSE(CheckedZoneArithmetic::boundLeftRange()) << "a new scope starts afresh";
+    }
 
     // The search's arithmetic: a bound beyond the range is formed, not
     // refused (extrapolation takes it back within the range).
