@@ -23,7 +23,7 @@ void SystemBuilder::declVar(const char* name, uint32_t dim, bool hasInit)
                 type = type.setPrefix(true, prefix::META);
             }
         } else if (constant && ranged) {
-            errorHandler->handleError("%s", "Constant must not have a value range");
+            errorHandler->handleError("%s", "Constant must not have a range specification");
             type = type_t::INT.setPrefix(true, prefix::CONSTANT);
         }
     } else {

@@ -11,13 +11,14 @@
 
 namespace {
 
+// Every handler runs under the guard: no request ends the server.
 const Command commands[] = {
     {"newXMLSystem2", &guarded<&processXMLSystem2>},
-    {"syntaxCheck", &processSyntaxCheck},
+    {"syntaxCheck", &guarded<&processSyntaxCheck>},
     {"setOptions", &guarded<&processOptions>},
     {"quit", nullptr},
-    {"version", &processVersion},
-    {"getOptionsInfo", &processGetOptionsInfo},
+    {"version", &guarded<&processVersion>},
+    {"getOptionsInfo", &guarded<&processGetOptionsInfo>},
     {"getInitialState", &guarded<&processInitial>},
     {"getTransitions", &guarded<&processTransitions>},
     {"startState", &guarded<&processStartState>},

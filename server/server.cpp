@@ -1,6 +1,7 @@
 // The verification server: a command protocol on standard input and output.
 
 #include "server/commandloop.h"
+#include "server/loopstack.h"
 
 #include <pthread.h>
 
@@ -9,9 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// Deep but legitimate inputs recurse deeply; the loop gets a large stack.
-constexpr size_t loopStackBytes = size_t{1} << 30;
 
 int exitStatus = 0;
 
@@ -25,12 +23,13 @@ void* runServer(void*)
 
 int main()
 {
-    // Without the large stack a deep input would crash the server instead of
-    // being answered, so a refused thread is a start-up failure.
+    // Deep but legitimate inputs recurse deeply; the loop gets a large stack,
+    // sized so that an address-space limit leaves the heap its share.
+    const size_t stackBytes = loopStackBytes();
     pthread_attr_t attributes;
     int status = pthread_attr_init(&attributes);
     if (status == 0) {
-        status = pthread_attr_setstacksize(&attributes, loopStackBytes);
+        status = pthread_attr_setstacksize(&attributes, stackBytes);
     }
     pthread_t thread;
     if (status == 0) {
@@ -39,7 +38,7 @@ int main()
     pthread_attr_destroy(&attributes);
     if (status != 0) {
         std::fprintf(stderr, "server: cannot start the command loop on a %zu MiB stack: %s\n",
-                     loopStackBytes >> 20, std::strerror(status));
+                     stackBytes >> 20, std::strerror(status));
         return EXIT_FAILURE;
     }
     pthread_join(thread, nullptr);

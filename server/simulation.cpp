@@ -8,6 +8,7 @@
 #include "dbm/dbm.h"
 #include "verifier/check/DeadlockAtoms.h"
 #include "verifier/model/System.h"
+#include "verifier/model/ZoneBounds.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/keys.h"
@@ -34,6 +35,8 @@ using OwnedState = std::unique_ptr<GlobalState, Releaser>;
 void processInitial()
 {
     initialise();
+    // Simulation does not extrapolate: its zones must stay within range.
+    CheckedZoneArithmetic checked;
     std::cout << "ok\n";
     OwnedState owned(modelChecker->getInitial());
     GlobalState* state = owned.get();
@@ -42,7 +45,9 @@ void processInitial()
         !system->hasUrgentEdges(state)) {
         state->delayAction();
     }
-    if (system->evalInvariant(state)) {
+    const bool holds = system->evalInvariant(state);
+    CheckedZoneArithmetic::refuseIfBoundLeftRange();
+    if (holds) {
         writeGlobalState(state);
     } else {
         std::cout << ".\n";
@@ -53,6 +58,7 @@ void processInitial()
 void processTransitions()
 {
     initialise();
+    CheckedZoneArithmetic checked;
     OwnedState state(read());
     std::cout << "ok\n";
     const UnpackedRegion* zone = state->getZone();
@@ -93,9 +99,16 @@ void processTransitions()
         first->tryPut(state->copy());
         collection.unprepare();
     }
+    // A transition whose zone would leave the range was dropped, so the
+    // listing is not whole.
+    CheckedZoneArithmetic::refuseIfBoundLeftRange();
     base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
     std::list<GlobalState*> pieces{state.release()};
     deadlock->evaluateMulti(pieces);
+    if (CheckedZoneArithmetic::boundLeftRange()) {
+        for (GlobalState* piece : pieces) piece->release();
+        CheckedZoneArithmetic::refuseIfBoundLeftRange();
+    }
     while (!pieces.empty()) {
         OwnedState piece(pieces.front());
         pieces.pop_front();

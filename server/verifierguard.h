@@ -1,5 +1,5 @@
 #pragma once
-// The one guard around handlers that reach the verifier: no request ends
+// The one guard around every command handler: no request ends
 // the server.
 
 #include "server/commandtable.h"

@@ -11,6 +11,7 @@
 #include "verifier/model/Edge.h"
 #include "verifier/model/System.h"
 #include "verifier/model/VariableInfo.h"
+#include "verifier/model/ZoneBounds.h"
 #include "verifier/model/exceptions.h"
 
 #include <algorithm>
@@ -92,16 +93,18 @@ void readConstraints(UnpackedRegion& zone)
 }
 
 // The zone library relies on every clock being at least 0 and on diagonals
-// of at most 0; a client's bounds may only tighten those.
-void tightenAndClose(UnpackedRegion& zone)
+// of at most 0; a client's bounds may only tighten those. The closure sums
+// the client's bounds in 64 bits: false when a sum leaves the clock
+// constants, which no zone can hold (the matrix is then not to be read).
+// An empty result is kept as it is: the callers decide.
+bool tightenAndClose(UnpackedRegion& zone)
 {
     const uint32_t d = zone.getDimension();
     for (uint32_t k = 0; k < d; ++k) {
         zone.at(0, k) = std::min(zone.at(0, k), dbm_LE_ZERO);
         zone.at(k, k) = std::min(zone.at(k, k), dbm_LE_ZERO);
     }
-    // An empty result is kept as it is: the callers decide.
-    dbm_close(zone.getMatrix(), d);
+    return closeWithinClockConstants(zone.getMatrix(), d) != BoundedClosure::outOfRange;
 }
 
 void readValues(int32_t* values, unsigned count)
@@ -125,9 +128,12 @@ GlobalState* read()
     readLocations(state.get(), *modelChecker->getSystem());
     expectFullStop("No terminating . after control state");
     readConstraints(zone);
-    tightenAndClose(zone);
+    const bool representable = tightenAndClose(zone);
     readValues(state->getIntegerReference(), integerInfo.getCount());
     readValues(state->getMetaReference(), metaInfo.getCount());
     expectFullStop("No terminating . after integer assignment");
+    // Refused once the state's text is complete, so that none of it is
+    // left to be read as commands.
+    if (!representable) throw ProtocolError("Bad constraint");
     return state.release();
 }

@@ -20,5 +20,6 @@ void writeEdgeArray(ConstEdgeArray edges);
 /// the caller's, with traceIndex -1 and saveFlag 0; its zone is closed and
 /// may be empty. Every clock is at least 0 and each diagonal at most 0
 /// whatever the client sent. Throws ProtocolError on a malformed state,
-/// after giving the block back.
+/// after giving the block back; "Bad constraint" also for a non-empty zone
+/// whose closure holds a bound beyond the clock constants.
 GlobalState* read();

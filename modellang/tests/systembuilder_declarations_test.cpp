@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Invalid number of arguments for this type. @1.1-1.10"}},
         TextCase{"ConstantWithRange", PART_DECLARATIONS, "const int[0,10] c = 3;",
                  {"var c: const int = 3 (constant)"},
-                 {"Constant must not have a value range @1.17-1.22"}},
+                 {"Constant must not have a range specification @1.17-1.22"}},
         TextCase{"Prefixes", PART_DECLARATIONS,
                  "urgent int i; const chan c; meta clock k; urgent broadcast chan ub; "
                  "broadcast chan b; meta bool mb;",

@@ -1,5 +1,11 @@
 #include "server/commandloop.h"
+#include "server/infocommands.h"
+#include "server/modelcommands.h"
+#include "server/options.h"
 #include "server/protocolerror.h"
+#include "server/simulation.h"
+#include "server/verification.h"
+#include "server/verifierguard.h"
 #include "server/tests/stdio_redirect.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +97,29 @@ TEST(CommandTable, ExactNamesOnly)
         EXPECT_EQ(Services::in_word_set(word, std::strlen(word)), nullptr) << word;
     }
     EXPECT_EQ(Services::in_word_set("quitx", 4)->name, std::string("quit"));  // length decides
+}
+
+// A stray exception in any handler must be answered, not end the process:
+// each command's entry is its handler under the verifier guard.
+TEST(CommandTable, EveryHandlerRunsGuarded)
+{
+    struct Entry {
+        const char* name;
+        CommandHandler guardedHandler;
+    } entries[] = {
+        {"newXMLSystem2", &guarded<&processXMLSystem2>},
+        {"syntaxCheck", &guarded<&processSyntaxCheck>},
+        {"setOptions", &guarded<&processOptions>},
+        {"version", &guarded<&processVersion>},
+        {"getOptionsInfo", &guarded<&processGetOptionsInfo>},
+        {"getInitialState", &guarded<&processInitial>},
+        {"getTransitions", &guarded<&processTransitions>},
+        {"startState", &guarded<&processStartState>},
+        {"modelCheck", &guarded<&processModelCheck>},
+    };
+    for (const Entry& e : entries) {
+        const Command* command = Services::in_word_set(e.name, std::strlen(e.name));
+        ASSERT_NE(command, nullptr) << e.name;
+        EXPECT_EQ(command->handler, e.guardedHandler) << e.name;
+    }
 }

@@ -194,6 +194,55 @@ TEST_F(WireFormatTest, ReaderRefusals)
     EXPECT_EQ(refusal("0\n.\n0\n1\n" + std::to_string(-limit) + "\n.\n.\n0\n.\n"), "");
 }
 
+// The closure of a client's zone sums its bounds; a zone whose closure
+// holds a bound beyond the clock constants cannot be held and is refused
+// once the whole state text is read, the next request untouched.
+TEST_F(WireFormatTest, ReaderRefusesZonesBeyondTheClockConstants)
+{
+    accept(modelS("Proc = P();", "system Proc;", "clock x, y; int i;"));
+    const int wire = 2 * MAX_CLOCK_CONSTANT; // the wire bound of "<= 268435455"
+    auto state = [](const std::vector<std::string>& constraints) {
+        std::string text = "0\n.\n";
+        for (const std::string& c : constraints) text += c + ".\n";
+        return text + ".\n0\n.\n";
+    };
+    auto constraint = [](int i, int j, long long bound) {
+        return std::to_string(i) + "\n" + std::to_string(j) + "\n" + std::to_string(bound) + "\n";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* refusal;
+    } cases[] = {
+        // x >= R and y >= x + R: y >= 2R.
+        {"a lower bound summed beyond", state({constraint(0, 1, -wire), constraint(1, 2, -wire)}),
+         "Bad constraint"},
+        // x >= R - 1 and y >= x + 1: y >= R, just within.
+        {"a lower bound summed to the largest constant",
+         state({constraint(0, 1, -wire + 2), constraint(1, 2, -2)}), ""},
+        // x <= R and y - x <= 1: y <= R + 1.
+        {"an upper bound summed beyond", state({constraint(1, 0, wire), constraint(2, 1, 2)}),
+         "Bad constraint"},
+        {"an upper bound summed to the largest constant, strict",
+         state({constraint(1, 0, wire - 2), constraint(2, 1, 3)}), ""},
+        // Contradicting bounds are an empty zone, however large their sums.
+        {"an empty zone with large sums",
+         state({constraint(0, 1, -wire), constraint(1, 2, -wire), constraint(2, 1, 0)}), ""},
+    };
+    for (const Case& c : cases) {
+        const std::string next = "version\n";
+        StdioRedirect io(c.text + next);
+        std::string message;
+        try {
+            modelChecker->deallocate(read());
+        } catch (const ProtocolError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, c.refusal) << c.name;
+        EXPECT_EQ(io.rest(), next) << c.name << ": the state text is read whole";
+    }
+}
+
 TEST_F(WireFormatTest, ReaderTightensAndKeepsWhatItIsGiven)
 {
     accept(modelS("Proc = P(); Q = P();", "system Proc, Q;"));

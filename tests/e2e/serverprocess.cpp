@@ -1,5 +1,6 @@
 #include "serverprocess.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,8 @@ void drain(int fd, std::string& into)
 
 } // namespace
 
-bool runServer(const std::string& server, const std::string& input, ServerRun& run)
+bool runServer(const std::string& server, const std::string& input, ServerRun& run,
+               unsigned long addressSpaceKiB)
 {
     int toChild[2], fromChild[2], errorsOfChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0 || pipe(errorsOfChild) != 0) return false;
@@ -33,6 +35,12 @@ bool runServer(const std::string& server, const std::string& input, ServerRun& r
         close(toChild[0]); close(toChild[1]);
         close(fromChild[0]); close(fromChild[1]);
         close(errorsOfChild[0]); close(errorsOfChild[1]);
+        if (addressSpaceKiB != 0) {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(addressSpaceKiB) * 1024;
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(skippedStatus);
+        }
         execl(server.c_str(), server.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -12,9 +12,16 @@ struct ServerRun {
     int status = 0;  // the exit status, or 128 + the signal that ended it
 };
 
+// The exit status with which a server that could not be given its
+// address-space limit ends (and a runner reports a skipped transcript).
+constexpr int skippedStatus = 77;
+
 // Starts server, writes input to its standard input (then closes it) and
-// reads both output streams to their end. False when the process cannot be
+// reads both output streams to their end. With addressSpaceKiB non-zero the
+// server runs under that address-space limit, or ends at once with
+// skippedStatus when it cannot be set. False when the process cannot be
 // started.
-bool runServer(const std::string& server, const std::string& input, ServerRun& run);
+bool runServer(const std::string& server, const std::string& input, ServerRun& run,
+               unsigned long addressSpaceKiB = 0);
 
 } // namespace e2e

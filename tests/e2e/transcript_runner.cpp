@@ -13,10 +13,15 @@
 //   <| text        text the server must write without a line break
 //   <@ file        the bytes of a file the server must write
 //   exit N         the exit status the server must end with (default 0)
+//   ulimit -v K    the server runs under an address-space limit of K KiB; the
+//                  transcript is skipped (exit status 77) where the limit
+//                  cannot be lowered to K
 // In texts, \r, \t, \n and \\ stand for themselves escaped.
 
 #include "serverprocess.h"
 #include "tracecheck.h"
+
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
@@ -63,7 +68,11 @@ struct Transcript {
     std::string input;
     std::string output;
     int status = 0;
+    rlim_t addressSpaceKiB = 0; // 0: no limit of its own
 };
+
+// The status with which the runner reports a skipped transcript.
+constexpr int skipped = e2e::skippedStatus;
 
 bool parseTranscript(const std::string& path, Transcript& t)
 {
@@ -104,12 +113,24 @@ bool parseTranscript(const std::string& path, Transcript& t)
             t.output += payload(2) + "\n";
         } else if (line.rfind("exit ", 0) == 0) {
             t.status = std::stoi(line.substr(5));
+        } else if (line.rfind("ulimit -v ", 0) == 0) {
+            t.addressSpaceKiB = std::stoul(line.substr(10));
         } else {
             std::cerr << path << ":" << number << ": unknown line kind\n";
             return false;
         }
     }
     return true;
+}
+
+// Whether this process may lower its address-space limit to `kib` KiB (a
+// limit already at or below it cannot be lowered to it).
+bool canLowerAddressSpace(rlim_t kib)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0) return false;
+    const rlim_t bytes = kib * 1024;
+    return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > bytes;
 }
 
 std::string visible(const std::string& text)
@@ -134,10 +155,19 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
     Transcript t;
     if (!parseTranscript(argv[2], t)) return 2;
+    if (t.addressSpaceKiB != 0 && !canLowerAddressSpace(t.addressSpaceKiB)) {
+        std::cout << "skipped: the address-space limit cannot be lowered to "
+                  << t.addressSpaceKiB << " KiB\n";
+        return skipped;
+    }
     e2e::ServerRun run;
-    if (!e2e::runServer(argv[1], t.input, run)) {
+    if (!e2e::runServer(argv[1], t.input, run, t.addressSpaceKiB)) {
         std::cerr << "cannot run " << argv[1] << ": " << std::strerror(errno) << "\n";
         return 2;
+    }
+    if (t.addressSpaceKiB != 0 && run.status == skipped && run.output.empty()) {
+        std::cout << "skipped: the server's address-space limit could not be set\n";
+        return skipped;
     }
     const std::string& output = run.output;
     bool ok = true;
@@ -156,7 +186,7 @@ int main(int argc, char** argv)
         std::cerr << "exit status " << run.status << ", expected " << t.status << "\n";
         ok = false;
     }
-    if (ok && !e2e::findModelChecks(t.input).empty()) {
+    if (ok && t.addressSpaceKiB == 0 && !e2e::findModelChecks(t.input).empty()) {
         const e2e::TraceCheck check = e2e::checkTraces(argv[1], t.input, &output);
         for (const std::string& fault : check.faults) std::cerr << "trace check: " << fault << "\n";
         std::cout << "traces checked: " << check.traces << ", steps: " << check.steps << "\n";

@@ -19,6 +19,7 @@
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/ZoneBounds.h"
 #include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/PriorityTransitionFilter.h"
@@ -342,7 +343,19 @@ base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Poin
 {
     assert(start != nullptr && trace && goal);
     initialise();
-    return ::buildPath(configuration, start, trace, goal);
+    // No extrapolation on the replay: its zones keep every bound the trace
+    // forms, which may leave the range a zone can hold. A branch that would
+    // is dropped, and the replay, no longer exact, refused.
+    CheckedZoneArithmetic checked;
+    base::Pointer<Path> leaf;
+    try {
+        leaf = ::buildPath(configuration, start, trace, goal);
+    } catch (const Bug&) {
+        CheckedZoneArithmetic::refuseIfBoundLeftRange();
+        throw;
+    }
+    CheckedZoneArithmetic::refuseIfBoundLeftRange();
+    return leaf;
 }
 
 namespace {

@@ -104,8 +104,10 @@ public:
     // Replays the trace from start (copied, never changed) with this
     // checker's filter configuration and answers the leaf of the first
     // branch whose last state meets the goal. Throws Bug "Goal state does
-    // not satisfy property" when none does. Activates the model; start
-    // must be a state of its current compilation.
+    // not satisfy property" when none does, and RuntimeError "Clock bound
+    // out of range" when a replayed zone would hold a bound beyond the
+    // clock constants. Activates the model; start must be a state of its
+    // current compilation whose bounds lie within the clock constants.
     base::Pointer<Path> buildPath(const GlobalState* start, base::Pointer<Trace> trace,
                                   base::Pointer<TCTLExpression> goal);
 

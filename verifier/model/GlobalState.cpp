@@ -7,6 +7,7 @@
 #include "verifier/model/ControlState.h"
 #include "verifier/model/System.h"
 #include "verifier/model/VariableInfo.h"
+#include "verifier/model/ZoneBounds.h"
 #include "verifier/model/exceptions.h"
 
 #include <algorithm>
@@ -138,11 +139,8 @@ GlobalState* GlobalState::discreteCopy() const
 
 bool GlobalState::tighten(const constraint_t* constraints, int n)
 {
-    const uint32_t dim = zone->getDimension();
-    if (n == 1)
-        return dbm_constrain1(zone->getMatrix(), dim, constraints[0].i, constraints[0].j,
-                              constraints[0].value);
-    return dbm_constrainN(zone->getMatrix(), dim, constraints, static_cast<uint32_t>(n));
+    return constrainZone(zone->getMatrix(), zone->getDimension(), constraints,
+                         static_cast<uint32_t>(n));
 }
 
 void GlobalState::reset(unsigned clock, int value)

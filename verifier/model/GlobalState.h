@@ -64,7 +64,9 @@ public:
     // before use.
     GlobalState* discreteCopy() const;
 
-    // Zone operations (zone closed and non-empty on entry).
+    // Zone operations (zone closed and non-empty on entry). Under
+    // CheckedZoneArithmetic, tighten answers false (and the scope records
+    // it) rather than form a bound beyond the clock constants.
     bool tighten(const constraint_t* constraints, int n) override;
     void reset(unsigned clock, int value) override;
     // Lets time pass: removes the upper bounds of every clock.

@@ -9,6 +9,7 @@
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/ZoneBounds.h"
 
 #include <cassert>
 #include <climits>
@@ -229,12 +230,16 @@ bool System::stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRe
     const std::vector<RegionRecorder::reset_t>& resets = recorder.getResets();
     for (auto reset = resets.rbegin(); reset != resets.rend(); ++reset)
     {
-        if (!dbm_constrainClock(dbm, dim, reset->clock, reset->value))
+        // The clock equals the value: its upper and its lower bound.
+        const constraint_t equal[2] = {
+            {reset->clock, 0, dbm_bound2raw(reset->value, false)},
+            {0, reset->clock, dbm_bound2raw(-reset->value, false)}};
+        if (CheckedZoneArithmetic::active() ? !constrainCheckedZone(dbm, dim, equal, 2)
+                                            : !dbm_constrainClock(dbm, dim, reset->clock,
+                                                                  reset->value))
             return false;
         dbm_freeClock(dbm, dim, reset->clock);
     }
     const std::vector<constraint_t>& guards = recorder.getConstraints();
-    if (guards.size() == 1)
-        return dbm_constrain1(dbm, dim, guards[0].i, guards[0].j, guards[0].value);
-    return dbm_constrainN(dbm, dim, guards.data(), static_cast<uint32_t>(guards.size()));
+    return constrainZone(dbm, dim, guards.data(), static_cast<uint32_t>(guards.size()));
 }

@@ -96,8 +96,9 @@ public:
     // updates and the post-assignment run on copies, in the successor
     // filter's order; their clock resets are undone last first. Answers
     // false, with the zone marked empty, as soon as a step leaves nothing.
-    // Exceptions from updates pass to the caller. Allocates nothing once
-    // warm.
+    // Exceptions from updates pass to the caller. Under
+    // CheckedZoneArithmetic a bound beyond the clock constants answers
+    // false, recorded by the scope. Allocates nothing once warm.
     bool stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRegion* zone) const;
 
     std::vector<base::Pointer<Process>> processes;

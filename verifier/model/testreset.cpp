@@ -9,6 +9,7 @@
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/ZoneBounds.h"
 
 void resetVerifierGlobals()
 {
@@ -22,4 +23,5 @@ void resetVerifierGlobals()
     resetEdgeArrayInterning();
     resetConstantCache();
     resetDeadlockAtomFactory();
+    CheckedZoneArithmetic::reset();
 }

@@ -1,5 +1,6 @@
 #include "verifier/search/ExpansionFilter.h"
 
+#include "base/stackdepth.h"
 #include "verifier/model/Edge.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
@@ -100,7 +101,17 @@ bool ExpansionFilter::tryPut(GlobalStateReference* reference)
     if (spaceOpt != 0)
     {
         DepthGuard nested(depth);
-        transitions->tryPut(state->copy());
+        try
+        {
+            transitions->tryPut(state->copy());
+        }
+        catch (...)
+        {
+            // A refusal deeper down unwinds every level: each gives its
+            // waiting state back.
+            state->release();
+            throw;
+        }
     }
     return sink->tryPut(state);
 }
@@ -140,9 +151,24 @@ bool ExpansionFilter::reinsert(GlobalState* state)
         state->release();
         throw RuntimeError("Unsaved states nested too deeply to regenerate (more than %d)", MAX_DEPTH);
     }
+    if (base::stackNearlyExhausted())
+    {
+        state->release();
+        throw RuntimeError("Unsaved states nested too deeply to regenerate (stack exhausted)");
+    }
     {
         DepthGuard nested(depth);
-        transitions->tryPut(state->copy());
+        try
+        {
+            transitions->tryPut(state->copy());
+        }
+        catch (...)
+        {
+            // A refusal deeper down unwinds every level: each gives its
+            // waiting state back.
+            state->release();
+            throw;
+        }
     }
     return sink->tryPut(state);
 }

@@ -20,7 +20,7 @@ class GlobalState;
 // unless spaceOpt is 2 only from states with a committed process.
 // An unsaved state already regenerated since the last prepare is dropped,
 // so diamond-shaped interleavings are expanded once. Nesting deeper than
-// MAX_DEPTH throws RuntimeError.
+// MAX_DEPTH, or deeper than the thread's stack holds, throws RuntimeError.
 // Keys: every key reaches the parts first; then SYSTEM (counted) and
 // TRACESTORE (tracing when not null).
 class ExpansionFilter : public pipeline::CompoundFilter<GlobalStateReference, GlobalState>

@@ -379,3 +379,35 @@ TEST(Compiler, NestingBeyondTheLimitIsAnError)
 }
 
 } // namespace
+
+namespace {
+
+// The nesting that a 4 GiB stack holds (above) is refused on a small one,
+// before the stack runs out; the walks then work on as before.
+TEST(Compiler, NestingBeyondTheStackIsAnError)
+{
+    Snippet snippet("int k = 1;\n");
+    const ORKA::expression_t deep = sumOfOnes(NestingGuard::maxNesting);
+    const ORKA::expression_t shallow = sumOfOnes(1000);
+    std::string compiled, analysed;
+    int afterwards = 0;
+    onLargeStack(std::size_t(32) << 20, [&] {
+        try {
+            snippet.compiler->compileValue(deep);
+        } catch (const RuntimeError& error) {
+            compiled = error.what();
+        }
+        std::set<const Variable*> reads;
+        try {
+            ExpressionAnalyser(*snippet.interpreter, snippet.root).collectReads(deep, reads);
+        } catch (const RuntimeError& error) {
+            analysed = error.what();
+        }
+        afterwards = snippet.compiler->compileValue(shallow)->evaluate(snippet.state());
+    });
+    EXPECT_EQ(compiled, "Expression is too deeply nested");
+    EXPECT_EQ(analysed, "Expression is too deeply nested");
+    EXPECT_EQ(afterwards, 1000);
+}
+
+} // namespace

@@ -120,9 +120,17 @@ TEST(ExpansionFilterTest, WithoutReductionTheKeptStatesAreAll)
     EXPECT_EQ(distinct(kept.sink.seen).size(), 16u);
 }
 
+// Runs body on a thread with a stack of `bytes`; rethrows what body threw.
+void onStack(size_t bytes, const std::function<void()>& body);
+
 // Runs body on a thread whose stack holds nesting far past the limit, so
-// that the limit, not the stack, ends it; rethrows what body threw.
+// that the limit, not the stack, ends it.
 void onLargeStack(const std::function<void()>& body)
+{
+    onStack(size_t(4) << 30, body);
+}
+
+void onStack(size_t bytes, const std::function<void()>& body)
 {
     struct Call
     {
@@ -131,7 +139,7 @@ void onLargeStack(const std::function<void()>& body)
     } call{&body, nullptr};
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, size_t(4) << 30), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
     pthread_t thread;
     const int started = pthread_create(
         &thread, &attributes,
@@ -206,6 +214,39 @@ TEST(ExpansionFilterTest, NestingPastTheLimitIsRefused)
     });
     EXPECT_EQ(message, "Unsaved states nested too deeply to regenerate (more than " +
                            std::to_string(ExpansionFilter::MAX_DEPTH) + ")");
+
+    kept.sink.seen.clear();
+    kept.run();
+    EXPECT_EQ(kept.sink.seen.size(), static_cast<size_t>(length) + 2);
+}
+
+// The same chain on a stack too small for the nesting the limit allows:
+// the stack check refuses it before the stack runs out.
+TEST(ExpansionFilterTest, NestingPastTheStackIsRefused)
+{
+    const int32_t length = ExpansionFilter::MAX_DEPTH + 10;
+    SystemFixture model(counterChain(length));
+    model.process(0)->loopEntry.assign(model.process(0)->loopEntry.size(), false);
+    auto always = harness::goal([](const GlobalState*) { return true; });
+    SearchOptions options;
+    options.reduction = 2;
+    options.reuse = true;
+    Search kept(model, options, always);
+    kept.run();
+    ASSERT_EQ(kept.sink.seen.size(), static_cast<size_t>(length) + 2);
+
+    std::string message;
+    onStack(size_t(8) << 20, [&] {
+        try
+        {
+            kept.resume();
+        }
+        catch (const RuntimeError& error)
+        {
+            message = error.what();
+        }
+    });
+    EXPECT_EQ(message, "Unsaved states nested too deeply to regenerate (stack exhausted)");
 
     kept.sink.seen.clear();
     kept.run();

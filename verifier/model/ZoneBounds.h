@@ -1,0 +1,82 @@
+#pragma once
+// Zone bounds are 32-bit raw values and the closure adds them up. The
+// search extrapolates, which keeps every bound within the clock constants;
+// zone arithmetic without extrapolation (a client's state, simulation, the
+// replay of a trace) can form larger sums, which would wrap into a wrong
+// zone. These operations keep every finite bound within
+// +-MAX_CLOCK_CONSTANT, or refuse.
+
+#include "dbm/constraints.h"
+#include "dbm/dbm.h"
+
+#include <cstdint>
+
+enum class BoundedClosure {
+    closed,     // the matrix holds the closure; every finite bound in range
+    empty,      // the zone is empty; [0][0] is -1, the other cells as given
+    outOfRange  // non-empty, but its closure holds a bound beyond the range;
+                // the matrix is as given
+};
+
+// Every finite cell of the dim * dim matrix bounds a constant within
+// +-MAX_CLOCK_CONSTANT (the others are dbm_INFINITY).
+bool withinClockConstants(const int32_t* dbm, uint32_t dim);
+
+// Closes a matrix whose cells are finite bounds within the range or
+// dbm_INFINITY, summing in 64 bits, so that no sum wraps: what dbm_close
+// gives when every bound of the closure lies in the range, and a refusal
+// instead of a wrapped zone when one does not. dim >= 1.
+BoundedClosure closeWithinClockConstants(int32_t* dbm, uint32_t dim);
+
+// The switch of the zone operations of states (GlobalState::tighten, the
+// step back of the deadlock predicate) between the search's plain
+// arithmetic and the checked one. Checked, a zone whose bounds lie in the
+// range is tightened one constraint at a time, each result checked: one
+// constraint adds at most two closed bounds to its own, so no sum wraps. A
+// bound that leaves the range never enters a zone: the zone is marked
+// empty, the operation answers false (so the pipelines drop the state the
+// ordinary way, never in the middle of a step) and the scope records it;
+// the code that opened the scope then refuses its request. Resets, delay
+// and freeing a clock keep bounds in the range by themselves. Scopes nest;
+// the outermost starts with nothing recorded.
+class CheckedZoneArithmetic
+{
+public:
+    CheckedZoneArithmetic();
+    ~CheckedZoneArithmetic();
+    CheckedZoneArithmetic(const CheckedZoneArithmetic&) = delete;
+    CheckedZoneArithmetic& operator=(const CheckedZoneArithmetic&) = delete;
+
+    // Whether a scope is open.
+    static bool active() { return depth != 0; }
+    // Whether a zone operation under the open scopes met a bound beyond the
+    // range.
+    static bool boundLeftRange() { return leftRange; }
+    // Throws RuntimeError "Clock bound out of range" when boundLeftRange().
+    static void refuseIfBoundLeftRange();
+    // Closes every scope's effect (tests call it between cases).
+    static void reset();
+
+private:
+    friend bool constrainCheckedZone(int32_t*, uint32_t, const constraint_t*, uint32_t);
+    static unsigned depth;
+    static bool leftRange;
+};
+
+// closed, non-empty; the constants within the range. Intersects the zone
+// with the n constraints as dbm_constrainN does (n = 1 as dbm_constrain1)
+// and answers whether it stays non-empty. Checked as said above: false,
+// with [0][0] -1 and the bound recorded, when a bound would leave the
+// range.
+bool constrainCheckedZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
+                          uint32_t n);
+
+inline bool constrainZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
+                          uint32_t n)
+{
+    if (CheckedZoneArithmetic::active()) [[unlikely]]
+        return constrainCheckedZone(dbm, dim, constraints, n);
+    if (n == 1)
+        return dbm_constrain1(dbm, dim, constraints[0].i, constraints[0].j, constraints[0].value);
+    return dbm_constrainN(dbm, dim, constraints, n);
+}
