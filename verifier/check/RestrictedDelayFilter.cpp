@@ -156,7 +156,7 @@ int RestrictedDelayFilter::delayInto(const GlobalState* state, size_t from, size
 void RestrictedDelayFilter::forward(GlobalState* state, const ConstEdgeArray& edges)
 {
     // A piece goes on after those found from it, which may hold it whole.
-    if (!handed.addIfNew(state->getZone())) {
+    if (!passedOn.addIfNew(state->getZone())) {
         state->release();
         return;
     }
@@ -183,7 +183,7 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
         // Called on its own: only the state itself is held so far.
         held.reset(state->getZone()->getDimension());
         held.add(state->getZone());
-        handed.reset(state->getZone()->getDimension());
+        passedOn.reset(state->getZone()->getDimension());
     }
     stack.clear();
     stack.push_back(Frame{const_cast<GlobalState*>(state), from, 0, {nullptr, nullptr}, 0, 0});
@@ -235,7 +235,7 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
     const size_t count = conjunctions.size();
     GlobalState* piece = nullptr;
     held.reset(source->getZone()->getDimension());
-    handed.reset(source->getZone()->getDimension());
+    passedOn.reset(source->getZone()->getDimension());
     collecting = true;
     try {
         visited.assign(count, 0);

@@ -104,7 +104,7 @@ private:
     std::vector<char> visited;
     std::vector<Frame> stack;
     ZoneCover held;          // the pieces taken from the state in hand
-    ZoneCover handed;        // those of them passed on
+    ZoneCover passedOn;      // those of them passed on
     bool collecting = false; // inside tryPut, which resets both
 };
 
