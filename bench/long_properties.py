@@ -4,9 +4,10 @@ state space, is what grows with N.
 still: clocks x and y, one process P with one location A and no edge, so
 time passes for ever. Its properties are built from N clock bounds y <= 1,
 x <= 2, y >= 3, x >= 4, y <= 5, ... (the n-th on y for odd n, constant n,
-the relation turning every second bound): y <= 1 and y >= 3 contradict each
-other, so the conjunction never holds and its negation, the disjunction of
-the flipped bounds, always does.
+the relation turning every second bound): from N = 3 on, y <= 1 and y >= 3
+contradict each other, so the conjunction never holds and its negation, the
+disjunction of the flipped bounds, always does; below, the conjunction
+y <= 1 and x <= 2 holds at the start and the disjunction fails there.
 
 mixed: clocks x0 and x1, processes P0_0 and P0_1 of one template that takes
 L0 -> L1 at x0 >= 2 resetting x1 and then stops (L2 has no edge in). Its
@@ -36,14 +37,18 @@ def still_properties(n):
     conjunction = " and ".join(f"{c} {r} {k}" for c, r, k in bounds(n))
     flipped = {"<=": ">", ">=": "<"}
     disjunction = " or ".join(f"{c} {flipped[r]} {k}" for c, r, k in bounds(n))
+    contradictory = n >= 3
     return [
         # The conjunction never holds, and the run that only lets time pass
-        # keeps its negation for ever.
-        Property("conjunction-af", f"A<> {conjunction}", "F", "y <= 1 and y >= 3"),
-        # The disjunction holds at every valuation; time passes for ever.
-        Property("disjunction-eg", f"E[] {disjunction}", "T", "holds everywhere"),
-        # P.A holds at the start, the conjunction never.
-        Property("conjunction-leadsto", f"P.A --> {conjunction}", "F", "never reached"),
+        # keeps its negation for ever; below N = 3 it holds at the start.
+        Property("conjunction-af", f"A<> {conjunction}", "F" if contradictory else "T",
+                 "y <= 1 and y >= 3" if contradictory else "holds at the start"),
+        # The disjunction holds at every valuation, and time passes for
+        # ever; below N = 3 it fails at the start.
+        Property("disjunction-eg", f"E[] {disjunction}", "T" if contradictory else "F",
+                 "holds everywhere" if contradictory else "fails at the start"),
+        # P.A holds everywhere; once y > 1 the conjunction never holds again.
+        Property("conjunction-leadsto", f"P.A --> {conjunction}", "F", "not after y > 1"),
     ]
 
 
