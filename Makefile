@@ -8,7 +8,7 @@ FUZZ_TARGETS = model_document declarations state_text command_stream property
 # The peer checker of the benchmark table (rows without it when absent).
 PEER ?= /tmp/peer/tchecker/build/src/tck-reach
 
-.PHONY: all deps configure build test test-release test-sanitize demo bench fuzz clean
+.PHONY: all deps configure build test test-release test-sanitize fuzz-build demo bench fuzz clean
 
 all: build
 
@@ -32,7 +32,13 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure
 
-test: test-release test-sanitize
+# The fuzz targets built with clang (no fuzzing run), so that a change only
+# clang refuses shows in `make test`.
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target fuzz_$(t))
+
+test: test-release test-sanitize fuzz-build
 
 demo: build
 	@tools/demo.sh $(BUILD)/server/server examples/session.txt
@@ -45,11 +51,7 @@ bench: configure
 # libFuzzer targets built with clang, ASan and UBSan; each runs FUZZ_TIME
 # seconds from its corpus in fuzz/corpus/. New inputs go to
 # $(FUZZ_BUILD)/work/, faults to $(FUZZ_BUILD)/artifacts/<target>/.
-fuzz:
-	@command -v clang++ >/dev/null || { [ "$$(id -u)" -eq 0 ] && apt-get install -y -qq clang; } || \
-	  { echo "fuzz: clang is missing (run as root to install it)" >&2; exit 1; }
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target fuzz_$(t))
+fuzz: fuzz-build
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/work/$$t $(FUZZ_BUILD)/artifacts/$$t; \
 	  echo "fuzz_$$t: $(FUZZ_TIME) s"; \

@@ -59,6 +59,10 @@ TABLE = [
     ("csmacd", (4, 8), "leadsto", {"reduction": 0}),
     ("fddi", (4, 8, 12), "leadsto", {"reduction": 0}),
     ("train-gate", (3, 4, 5), "leadsto", {"reduction": 0}),
+    ("still", (8, 10, 12, 20, 40), "conjunction-af", {}),
+    ("still", (8, 10, 12, 20, 40), "disjunction-eg", {}),
+    ("still", (8, 10, 12, 20, 40), "conjunction-leadsto", {}),
+    ("mixed", (10, 15, 20), "mixed-reach", {}),
 ]
 
 # Options whose full explorations compare with the peer.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when some are missing and we are root.
 set -euo pipefail
-packages=(cmake g++ make bison flex libxml2-dev libgtest-dev pkg-config python3)
+# clang and its runtime libraries (libFuzzer, sanitizers) build the fuzz targets.
+packages=(cmake g++ make bison flex libxml2-dev libgtest-dev pkg-config python3 clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

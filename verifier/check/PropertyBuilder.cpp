@@ -4,6 +4,7 @@
 
 #include "modellang/parser.h"
 #include "verifier/model/OrExpr.h"
+#include "verifier/model/TCTLExpression.h"
 #include "verifier/model/exceptions.h"
 
 namespace Constants = ORKA::Constants;
@@ -27,6 +28,26 @@ int typeOf(Constants::kind_t kind)
         return 4;
     default:
         return -1;
+    }
+}
+
+// Whether the searches would expand a normal form beyond the limit: E<>
+// and E[] search the condition, A[] and A<> its negation, and p --> q
+// looks for p and searches for not q from there.
+bool tooComplex(int type, const base::Pointer<TCTLExpression>& condition,
+                const base::Pointer<TCTLExpression>& right)
+{
+    switch (type) {
+    case 1:
+    case 2:
+        return condition->normalFormSize() > NORMAL_FORM_LIMIT;
+    case 0:
+    case 3:
+        return condition->negate()->normalFormSize() > NORMAL_FORM_LIMIT;
+    default:
+        assert(type == 4 && right);
+        return condition->normalFormSize() > NORMAL_FORM_LIMIT ||
+               right->negate()->normalFormSize() > NORMAL_FORM_LIMIT;
     }
 }
 
@@ -79,6 +100,8 @@ void PropertyBuilder::property(Constants::kind_t kind, int line)
     }
 
     PropInfo info;
+    // What the searches normalise: the condition, or both sides of p --> q.
+    base::Pointer<TCTLExpression> searched, other;
     info.line = line;
     info.type = type;
     if (kind == Constants::LEADSTO) {
@@ -89,11 +112,19 @@ void PropertyBuilder::property(Constants::kind_t kind, int line)
         base::Pointer<TCTLExpression> left = commonBuilder->compileTCTLExpression(p);
         base::Pointer<TCTLExpression> right = commonBuilder->compileTCTLExpression(q);
         info.condition = new OrExpr(left, right);
+        searched = left;
+        other = right;
     } else {
         info.formula = fragments.back();
         info.condition = commonBuilder->compileTCTLExpression(fragments.back());
+        searched = info.condition;
     }
     fragments.pop(needed);
+    if (tooComplex(type, searched, other)) {
+        errorLog.setCurrentPosition(position);
+        errorLog.handleError("Property is too complex");
+        return;
+    }
     // Numbered once compiled, so that a compile exception leaves no record.
     info.number = static_cast<int>(infos.size());
     infos.push_back(info);

@@ -35,8 +35,10 @@ public:
 
     // The parser's callbacks. property: the expressions of one property are
     // on the stack (p below q for LEADSTO); type-checks them and, while no
-    // error is recorded at all, compiles and records them. Pops them either
-    // way, never more than the stack holds. Throws Bug "Invalid property
+    // error is recorded at all, compiles and records them; a property whose
+    // search would expand a normal form of more than NORMAL_FORM_LIMIT
+    // conjunctions is recorded as the error "Property is too complex"
+    // instead. Pops them either way, never more than the stack holds. Throws Bug "Invalid property
     // type" for a kind outside EF, EG, AF, AG, LEADSTO, and Bug when the
     // stack lacks an expression although no error was recorded.
     void property(ORKA::Constants::kind_t kind, int line) override;

@@ -155,6 +155,11 @@ int RestrictedDelayFilter::delayInto(const GlobalState* state, size_t from, size
 
 void RestrictedDelayFilter::forward(GlobalState* state, const ConstEdgeArray& edges)
 {
+    // A piece goes on after those found from it, which may hold it whole.
+    if (!passedOn.addIfNew(state->getZone())) {
+        state->release();
+        return;
+    }
     Transition out(state, edges);
     sink->tryPut(&out);
 }
@@ -174,6 +179,12 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
                                           size_t from, std::vector<char>& visited)
 {
     assert(state != nullptr && from < visited.size() && visited[from]);
+    if (!collecting) {
+        // Called on its own: only the state itself is held so far.
+        held.reset(state->getZone()->getDimension());
+        held.add(state->getZone());
+        passedOn.reset(state->getZone()->getDimension());
+    }
     stack.clear();
     stack.push_back(Frame{const_cast<GlobalState*>(state), from, 0, {nullptr, nullptr}, 0, 0});
     try {
@@ -200,6 +211,10 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
             }
             const size_t into = top.next - 1;
             GlobalState* piece = top.pieces[top.taken++];
+            if (!held.addIfNew(piece->getZone())) {
+                piece->release();
+                continue;
+            }
             visited[into] = 1;
             stack.push_back(Frame{piece, into, 0, {nullptr, nullptr}, 0, 0});
         }
@@ -219,6 +234,9 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
     const ConstEdgeArray& edges = item->second;
     const size_t count = conjunctions.size();
     GlobalState* piece = nullptr;
+    held.reset(source->getZone()->getDimension());
+    passedOn.reset(source->getZone()->getDimension());
+    collecting = true;
     try {
         visited.assign(count, 0);
         for (size_t j = 0; j < count; ++j)
@@ -231,14 +249,15 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
             bool kept = evaluateTime(piece, j);
             if (kept && delays) {
                 piece->delayAction();
-                kept = system->evalInvariant(piece) && evaluateTime(piece, j);
+                kept = system->evalInvariant(piece) && evaluateTime(piece, j) &&
+                       held.addIfNew(piece->getZone());
                 if (kept) {
                     visited[j] = 1;
                     checkTouching(edges, piece, j, visited);
                     visited[j] = 0;
                 }
             } else if (kept) {
-                kept = system->evalInvariant(piece);
+                kept = system->evalInvariant(piece) && held.addIfNew(piece->getZone());
             }
             GlobalState* handed = piece;
             piece = nullptr;
@@ -248,11 +267,13 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
                 handed->release();
         }
     } catch (...) {
+        collecting = false;
         if (piece != nullptr)
             piece->release();
         source->release();
         throw;
     }
+    collecting = false;
     source->release();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Pointer.h"
+#include "verifier/check/ZoneCover.h"
 #include "verifier/model/ClockExpr.h"
 #include "verifier/model/System.h"
 #include "verifier/model/TCTLExpression.h"
@@ -19,6 +20,10 @@ class UnpackedRegion;
 // copy cut to it (and, when time may pass, delayed, cut to the invariants and
 // to the conjunction again) is passed on, preceded by the pieces reached by
 // delay across a border into other conjunctions, deeper pieces first.
+// A piece whose zone lies in a piece already taken from the same state is
+// dropped and not followed further: every border crossing repeats pieces,
+// and what follows from it follows from the larger piece. A piece that lies
+// in one passed on before (found from it) is not passed on either.
 // An atom without clock part is discrete, any other a time atom. Time may
 // pass unless a process is urgent, one is committed or an urgent
 // synchronisation is enabled (asked in this order).
@@ -28,6 +33,8 @@ class RestrictedDelayFilter : public pipeline::AbstractFilter<Transition, Transi
 public:
     void setProperty(const int* key, const void* value) override;
     // Takes the state over and releases it once its pieces are passed on;
+    // a piece whose zone lies in one taken or passed on before from the
+    // same state is dropped;
     // always true, the sink's answers are ignored. Exceptions other than
     // CannotEvaluateExpression of a condition atom pass through after every
     // state in hand is released.
@@ -62,8 +69,11 @@ public:
     // across borders into every conjunction not in visited, and on from
     // there; each piece found is passed on with the edges after the pieces
     // found from it. Visited is as it was on return. Works with an explicit
-    // stack: the depth is the number of conjunctions. The state stays the
-    // caller's.
+    // stack: the depth is the number of conjunctions. A piece that one taken
+    // before from the same state includes (within tryPut: since it took the
+    // state; called on its own: the given state) is released and not
+    // followed, and one that lies in a piece passed on before is not passed
+    // on. The state stays the caller's.
     void checkTouching(const ConstEdgeArray& edges, const GlobalState* state, size_t from,
                        std::vector<char>& visited);
 
@@ -93,6 +103,9 @@ private:
     std::vector<Split> splits; // per conjunction
     std::vector<char> visited;
     std::vector<Frame> stack;
+    ZoneCover held;          // the pieces taken from the state in hand
+    ZoneCover passedOn;      // those of them passed on
+    bool collecting = false; // inside tryPut, which resets both
 };
 
 // A new RestrictedDelayFilter, owned by the caller.

@@ -6,6 +6,7 @@
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <iostream>
@@ -13,38 +14,52 @@
 void QueryFilter::prepare()
 {
     const size_t dimension = ClockInfo::clocks.size();
-    if (savedZone.size() < dimension * dimension)
-        savedZone.resize(dimension * dimension);
+    sizeScratch(static_cast<uint32_t>(dimension * dimension));
 }
 
 void QueryFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::EXPRESSION)
-    {
-        assert(value != nullptr);
-        NormalForm replacement;
-        static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(replacement);
-        normalForm.swap(replacement);
+    if (key != pipeline::EXPRESSION)
+        return;
+    assert(value != nullptr);
+    NormalForm replacement;
+    static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(replacement);
+    normalForm.swap(replacement);
+
+    size_t longest = 0;
+    for (const auto& conjunction : normalForm)
+        longest = std::max(longest, conjunction.size());
+    shared.assign(normalForm.size(), 0);
+    slotOf.assign(longest + 1, NO_SLOT);
+    slotOf[0] = 0;
+    slotCount = 1;
+    for (size_t k = 1; k < normalForm.size(); ++k) {
+        const auto& before = normalForm[k - 1];
+        const auto& conjunction = normalForm[k];
+        uint32_t common = 0;
+        while (common < before.size() && common < conjunction.size() &&
+               before[common].get() == conjunction[common].get())
+            ++common;
+        shared[k] = common;
+        if (slotOf[common] == NO_SLOT)
+            slotOf[common] = slotCount++;
     }
+    sizeScratch(keptCells);
 }
 
-int32_t* QueryFilter::scratchFor(uint32_t cells)
+void QueryFilter::sizeScratch(uint32_t cells)
 {
-    // Only a state of another model than the prepared one grows it.
-    if (savedZone.size() < cells)
-        savedZone.resize(cells);
-    return savedZone.data();
+    keptCells = std::max(keptCells, cells);
+    const size_t words = static_cast<size_t>(slotCount) * keptCells;
+    if (keptZones.size() < words)
+        keptZones.resize(words);
 }
 
-bool QueryFilter::holds(GlobalState* state,
-                        const std::vector<base::Pointer<TCTLExpression>>& conjunction) const
+bool QueryFilter::holds(GlobalState* state, const base::Pointer<TCTLExpression>& atom) const
 {
     try
     {
-        for (const base::Pointer<TCTLExpression>& atom : conjunction)
-            if (!atom->evaluate(state))
-                return false;
-        return true;
+        return atom->evaluate(state);
     }
     catch (const CannotEvaluateExpression& failure)
     {
@@ -58,19 +73,46 @@ bool QueryFilter::tryPut(GlobalState* state)
 {
     assert(state != nullptr && sink != nullptr && !normalForm.empty());
     UnpackedRegion* zone = state->getZone();
-    const uint32_t dimension = zone->getDimension();
-    const size_t bytes = sizeof(int32_t) * dimension * dimension;
+    const uint32_t cells = zone->getDimension() * zone->getDimension();
+    // Only a state of another model than the prepared one grows it.
+    if (cells > keptCells)
+        sizeScratch(cells);
+    const size_t bytes = sizeof(int32_t) * cells;
     const size_t count = normalForm.size();
-    int32_t* saved = count > 1 ? scratchFor(dimension * dimension) : nullptr;
+    // Position of the atom that failed in the last conjunction evaluated
+    // (SIZE_MAX: none failed).
+    size_t failedAt = SIZE_MAX;
     for (size_t k = 0; k < count; ++k)
     {
-        const bool last = k + 1 == count;
-        if (!last)
-            std::memcpy(saved, zone->getMatrix(), bytes);
-        if (holds(state, normalForm[k]))
-            sink->tryPut(state);
-        if (!last)
-            std::memcpy(zone->getMatrix(), saved, bytes);
+        const auto& conjunction = normalForm[k];
+        const size_t start = shared[k];
+        if (failedAt < start)
+            continue; // its shared atoms hold that failure
+        // The zone before atom d of this conjunction is kept where a later
+        // conjunction starts its own atoms at d; the shared ones left it
+        // kept at start.
+        const bool keep = k + 1 < count;
+        if (k == 0 && keep)
+            std::memcpy(&keptZones[0], zone->getMatrix(), bytes);
+        else if (k > 0)
+            std::memcpy(zone->getMatrix(), &keptZones[slotOf[start] * keptCells], bytes);
+        failedAt = SIZE_MAX;
+        const size_t length = conjunction.size();
+        for (size_t d = start; d < length; ++d)
+        {
+            if (keep && d > start && slotOf[d] != NO_SLOT)
+                std::memcpy(&keptZones[slotOf[d] * keptCells], zone->getMatrix(), bytes);
+            if (!holds(state, conjunction[d]))
+            {
+                failedAt = d;
+                break;
+            }
+        }
+        if (failedAt != SIZE_MAX)
+            continue;
+        if (keep && length > start && slotOf[length] != NO_SLOT)
+            std::memcpy(&keptZones[slotOf[length] * keptCells], zone->getMatrix(), bytes);
+        sink->tryPut(state);
     }
     state->release();
     return true;

@@ -3,6 +3,7 @@
 #include "verifier/model/TCTLExpression.h"
 #include "verifier/pipeline/AbstractFilter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,12 @@ class GlobalState;
 // standard error while warnings is set). The sink only reads the state;
 // its answers are ignored. Key: EXPRESSION (TCTLExpression*), which
 // replaces the normal form; set before the first state.
+//
+// Conjunctions of a product (a and b) share their leading atoms with the
+// conjunction before them: the zone after each shared atom is kept, so a
+// shared atom is evaluated once per state, and a conjunction whose shared
+// part already failed is not evaluated at all (nor reported as failing
+// again). The answers are those of evaluating every conjunction.
 class QueryFilter : public pipeline::AbstractFilter<GlobalState, GlobalState>
 {
 public:
@@ -29,12 +36,24 @@ public:
     const NormalForm& getNormalForm() const { return normalForm; }
 
 private:
-    bool holds(GlobalState* state, const std::vector<base::Pointer<TCTLExpression>>& conjunction) const;
-    int32_t* scratchFor(uint32_t cells);
+    // The atom holds on the state (its zone cut to it); false also when it
+    // cannot be evaluated.
+    bool holds(GlobalState* state, const base::Pointer<TCTLExpression>& atom) const;
+    void sizeScratch(uint32_t cells);
 
     NormalForm normalForm;
-    // The zone saved between conjunctions.
-    std::vector<int32_t> savedZone;
+    // Per conjunction: how many leading atoms it shares with the one before
+    // (0 for the first).
+    std::vector<uint32_t> shared;
+    // Per atom position (0 to the longest conjunction's length): the slot
+    // of the zone kept before the atom there, or NO_SLOT where no
+    // conjunction starts its own atoms.
+    std::vector<uint32_t> slotOf;
+    uint32_t slotCount = 0;
+    static constexpr uint32_t NO_SLOT = UINT32_MAX;
+    // slotCount zones of the state in hand.
+    std::vector<int32_t> keptZones;
+    uint32_t keptCells = 0;
 };
 
 // A new QueryFilter, owned by the caller.

@@ -115,11 +115,11 @@ TEST_F(DelayFilters, RestrictedPieceSequences)
         {"DiscreteAtomBothWays",
          {{"A", "x <= 3"}, {"B", ""}},
          "(x < 1 || P.A)", 0, 0,
-         {"[0,3]", "[0,1)", "[0,1)", "[0,3]"}},
+         {"[0,3]"}}, // [0,1) lies in [0,3], found from it; the second conjunction's piece repeats it
         {"FailingDiscreteAtomNeverEntered", {{"A", ""}}, "(x < 2 || (i == 1 && x > 1))", 0, 0,
          {"[0,2)"}},
         {"CommittedOnlyCut", {{"A", "", false, true}}, "(x < 5 || x > 3)", 0, 4,
-         {"[0,4]", "(3,4]"}},
+         {"[0,4]"}}, // (3,4] lies in [0,4]
         {"UrgentOnlyCut", {{"A", "", true, false}}, "(x < 1 || x > 1)", 0, 4,
          {"[0,1)", "(1,4]"}},
         {"OpenGapNeverCrossed", {{"A", ""}}, "(x < 1 || x > 1)", 0, 0, {"[0,1)"}},
@@ -130,7 +130,7 @@ TEST_F(DelayFilters, RestrictedPieceSequences)
          {"[2,inf)", "[1,2]", "[0,1]"}},
         // The deadlock atom is not tested loosely; the exact cut decides.
         {"DeadlockAtomLeftToExactCut", {{"A", ""}}, "(x < 2 || deadlock)", 0, 0,
-         {"[0,inf)", "[0,2)", "[0,2)", "[0,inf)"}},
+         {"[0,inf)"}}, // [0,2) lies in it
         {"StartOutsideEverything", {{"A", ""}}, "(x < 1 || x > 5)", 2, 3, {}},
     };
     for (const SequenceCase& c : cases) {
