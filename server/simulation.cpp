@@ -95,7 +95,14 @@ void processTransitions()
     }
     base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
     std::list<GlobalState*> pieces{state.release()};
-    deadlock->evaluateMulti(pieces);
+    try {
+        deadlock->evaluateMulti(pieces);
+    } catch (...) {
+        // Whatever the split left in the list is still ours.
+        for (GlobalState* piece : pieces)
+            piece->release();
+        throw;
+    }
     while (!pieces.empty()) {
         OwnedState piece(pieces.front());
         pieces.pop_front();

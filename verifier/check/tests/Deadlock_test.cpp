@@ -216,15 +216,19 @@ TEST_P(DeadlockAtoms, PiecesMatchThePointOracle)
 TEST_P(DeadlockAtoms, EvaluateDecidesForTheWholeZoneAndLeavesIt)
 {
     const DeadlockCase& c = GetParam();
+    // Each atom holds for the zone when some valuation of it satisfies it.
     bool someDeadlocked = false;
-    for (double x = c.low; x <= c.high; x += STEP)
+    bool someLive = false;
+    for (double x = c.low; x <= c.high; x += STEP) {
         someDeadlocked = someDeadlocked || deadlockedAt(c, x);
+        someLive = someLive || !deadlockedAt(c, x);
+    }
 
     GlobalState* s = state();
     GlobalState* before = s->copy();
     EXPECT_EQ(deadlock->evaluate(s), someDeadlocked);
     EXPECT_TRUE(s->equalState(before));
-    EXPECT_EQ(notDeadlock->evaluate(s), !someDeadlocked);
+    EXPECT_EQ(notDeadlock->evaluate(s), someLive);
     EXPECT_TRUE(s->equalState(before));
     // Asking again gives the same answers: nothing is left over from a call.
     EXPECT_EQ(deadlock->evaluate(s), someDeadlocked);
