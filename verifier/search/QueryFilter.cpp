@@ -25,6 +25,11 @@ void QueryFilter::setProperty(const int* key, const void* value)
         NormalForm replacement;
         static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(replacement);
         normalForm.swap(replacement);
+        convexAtoms.assign(normalForm.size(), Atoms());
+        splittingAtoms.assign(normalForm.size(), Atoms());
+        for (size_t k = 0; k < normalForm.size(); ++k)
+            for (const base::Pointer<TCTLExpression>& atom : normalForm[k])
+                (atom->isConvex() ? convexAtoms[k] : splittingAtoms[k]).push_back(atom);
     }
 }
 
@@ -36,22 +41,68 @@ int32_t* QueryFilter::scratchFor(uint32_t cells)
     return savedZone.data();
 }
 
-bool QueryFilter::holds(GlobalState* state,
-                        const std::vector<base::Pointer<TCTLExpression>>& conjunction) const
+namespace
+{
+
+bool cannotEvaluate(const CannotEvaluateExpression& failure)
+{
+    if (warnings)
+        std::cerr << "Cannot evaluate property: " << failure.what() << '\n';
+    return false;
+}
+
+void releaseAll(std::list<GlobalState*>& states)
+{
+    for (GlobalState* state : states)
+        state->release();
+    states.clear();
+}
+
+} // namespace
+
+bool QueryFilter::holds(GlobalState* state, const Atoms& atoms) const
 {
     try
     {
-        for (const base::Pointer<TCTLExpression>& atom : conjunction)
+        for (const base::Pointer<TCTLExpression>& atom : atoms)
             if (!atom->evaluate(state))
                 return false;
         return true;
     }
     catch (const CannotEvaluateExpression& failure)
     {
-        if (warnings)
-            std::cerr << "Cannot evaluate property: " << failure.what() << '\n';
-        return false;
+        return cannotEvaluate(failure);
     }
+}
+
+void QueryFilter::putPieces(GlobalState* state, size_t k)
+{
+    const Atoms& atoms = splittingAtoms[k];
+    if (atoms.size() == 1 && !holds(state, atoms))
+        return;
+    std::list<GlobalState*> pieces{state->copy()};
+    try
+    {
+        try
+        {
+            for (const base::Pointer<TCTLExpression>& atom : atoms)
+                atom->evaluateMulti(pieces);
+        }
+        catch (const CannotEvaluateExpression& failure)
+        {
+            cannotEvaluate(failure);
+            releaseAll(pieces);
+            return;
+        }
+        for (GlobalState* piece : pieces)
+            sink->tryPut(piece);
+    }
+    catch (...)
+    {
+        releaseAll(pieces);
+        throw;
+    }
+    releaseAll(pieces);
 }
 
 bool QueryFilter::tryPut(GlobalState* state)
@@ -67,8 +118,13 @@ bool QueryFilter::tryPut(GlobalState* state)
         const bool last = k + 1 == count;
         if (!last)
             std::memcpy(saved, zone->getMatrix(), bytes);
-        if (holds(state, normalForm[k]))
-            sink->tryPut(state);
+        if (holds(state, convexAtoms[k]))
+        {
+            if (splittingAtoms[k].empty())
+                sink->tryPut(state);
+            else
+                putPieces(state, k);
+        }
         if (!last)
             std::memcpy(zone->getMatrix(), saved, bytes);
     }

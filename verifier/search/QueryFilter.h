@@ -4,6 +4,7 @@
 #include "verifier/pipeline/AbstractFilter.h"
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 class GlobalState;
@@ -17,6 +18,15 @@ class GlobalState;
 // standard error while warnings is set). The sink only reads the state;
 // its answers are ignored. Key: EXPRESSION (TCTLExpression*), which
 // replaces the normal form; set before the first state.
+//
+// An atom that is not convex (its satisfying part of a zone need not be a
+// zone, as for the deadlock atoms) cannot restrict the zone: the atoms of
+// a conjunction that are convex restrict it first, then the others split
+// a copy into the pieces where all of them hold (evaluateMulti), and the
+// sink is given each piece in turn, a conjunction with none failing. A
+// single such atom is asked first with evaluate, which for these atoms
+// tells whether some valuation of the zone satisfies it, so that a state
+// without pieces costs no split.
 class QueryFilter : public pipeline::AbstractFilter<GlobalState, GlobalState>
 {
 public:
@@ -29,10 +39,18 @@ public:
     const NormalForm& getNormalForm() const { return normalForm; }
 
 private:
-    bool holds(GlobalState* state, const std::vector<base::Pointer<TCTLExpression>>& conjunction) const;
+    using Atoms = std::vector<base::Pointer<TCTLExpression>>;
+
+    bool holds(GlobalState* state, const Atoms& atoms) const;
+    // Hands the sink the pieces of the state (restricted by the convex
+    // atoms of conjunction k) where its other atoms hold.
+    void putPieces(GlobalState* state, size_t k);
     int32_t* scratchFor(uint32_t cells);
 
     NormalForm normalForm;
+    // Per conjunction: its convex atoms, then the others, in their order.
+    std::vector<Atoms> convexAtoms;
+    std::vector<Atoms> splittingAtoms;
     // The zone saved between conjunctions.
     std::vector<int32_t> savedZone;
 };
