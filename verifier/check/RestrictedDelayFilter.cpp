@@ -39,6 +39,23 @@ bool approachByDelay(UnpackedRegion* zone)
     return dbm_close(m, dim);
 }
 
+// Releases the states a list still holds on every way out.
+struct Held
+{
+    std::list<GlobalState*> states;
+    ~Held()
+    {
+        for (GlobalState* state : states)
+            state->release();
+    }
+    GlobalState* take()
+    {
+        GlobalState* state = states.front();
+        states.pop_front();
+        return state;
+    }
+};
+
 } // namespace
 
 void RestrictedDelayFilter::setProperty(const int* key, const void* value)
@@ -219,37 +236,16 @@ void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, 
     out.splice(out.end(), pieces);
 }
 
-namespace {
-
-// Releases the states a list still holds on every way out.
-struct Held
-{
-    std::list<GlobalState*> states;
-    ~Held()
-    {
-        for (GlobalState* state : states)
-            state->release();
-    }
-    GlobalState* take()
-    {
-        GlobalState* state = states.front();
-        states.pop_front();
-        return state;
-    }
-};
-
-} // namespace
-
 void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
                                             std::list<GlobalState*>& out) const
 {
     const Split& split = splits[to];
     assert(split.deadlock == Deadlock::deadlocked || split.deadlock == Deadlock::live);
     System* own = state->getSystem();
-    // Time leaves the state at a valuation of the state itself, or enters
-    // `to` at a valuation that the zone approaches.
-    // The pieces of the first crossing, at the end of out, so that those of
-    // the second that they cover are dropped.
+    // Time leaves the state at a valuation of the state itself (crossing
+    // 0), or enters `to` at a valuation that the zone approaches (1). The
+    // pieces of crossing 0 are counted, at the end of out, so that those of
+    // crossing 1 they cover are dropped.
     size_t fromState = 0;
     for (int crossing = 0; crossing < 2; ++crossing) {
         Held starts;
