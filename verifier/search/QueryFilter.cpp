@@ -113,20 +113,28 @@ bool QueryFilter::tryPut(GlobalState* state)
     const size_t bytes = sizeof(int32_t) * dimension * dimension;
     const size_t count = normalForm.size();
     int32_t* saved = count > 1 ? scratchFor(dimension * dimension) : nullptr;
-    for (size_t k = 0; k < count; ++k)
+    try
     {
-        const bool last = k + 1 == count;
-        if (!last)
-            std::memcpy(saved, zone->getMatrix(), bytes);
-        if (holds(state, convexAtoms[k]))
+        for (size_t k = 0; k < count; ++k)
         {
-            if (splittingAtoms[k].empty())
-                sink->tryPut(state);
-            else
-                putPieces(state, k);
+            const bool last = k + 1 == count;
+            if (!last)
+                std::memcpy(saved, zone->getMatrix(), bytes);
+            if (holds(state, convexAtoms[k]))
+            {
+                if (splittingAtoms[k].empty())
+                    sink->tryPut(state);
+                else
+                    putPieces(state, k);
+            }
+            if (!last)
+                std::memcpy(zone->getMatrix(), saved, bytes);
         }
-        if (!last)
-            std::memcpy(zone->getMatrix(), saved, bytes);
+    }
+    catch (...)
+    {
+        state->release();
+        throw;
     }
     state->release();
     return true;

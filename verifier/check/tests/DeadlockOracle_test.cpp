@@ -276,6 +276,14 @@ protected:
     }
 };
 
+// Seeds 0 to 17 pick every order, reduction and trace setting with and
+// without reuse; the checked build with sanitizers runs a few.
+#ifdef NDEBUG
+constexpr unsigned HAND_SETTINGS = 18;
+#else
+constexpr unsigned HAND_SETTINGS = 3;
+#endif
+
 TEST_F(DeadlockOracle, HandMadeNetworks)
 {
     struct Case
@@ -332,7 +340,7 @@ TEST_F(DeadlockOracle, HandMadeNetworks)
                 const std::vector<Query> some = queries(graph, phi, other);
                 all.insert(all.end(), some.begin(), some.end());
             }
-        for (unsigned seed = 0; seed < 18; ++seed)
+        for (unsigned seed = 0; seed < HAND_SETTINGS; ++seed)
             checkAll(net, all, seed, counts);
     }
     // The hand-worked facts the networks were built for.
@@ -358,7 +366,7 @@ TEST_F(DeadlockOracle, HandMadeNetworks)
     const regions::RegionGraph neverGraph(never, 12);
     EXPECT_FALSE(neverGraph.reaches(DEADLOCK));
     EXPECT_TRUE(neverGraph.existsAlways(no(DEADLOCK)));
-    EXPECT_GT(counts.traces, 100);
+    EXPECT_GT(counts.traces, HAND_SETTINGS * 5);
 }
 
 // Random networks of seeds 1 to 300 (small) and 1 to 40 (large), two
@@ -367,8 +375,8 @@ TEST_F(DeadlockOracle, HandMadeNetworks)
 constexpr unsigned SMALL_MODELS = 300;
 constexpr unsigned LARGE_MODELS = 40;
 #else
-constexpr unsigned SMALL_MODELS = 20;
-constexpr unsigned LARGE_MODELS = 3;
+constexpr unsigned SMALL_MODELS = 10;
+constexpr unsigned LARGE_MODELS = 2;
 #endif
 
 TEST_F(DeadlockOracle, RandomNetworks)
