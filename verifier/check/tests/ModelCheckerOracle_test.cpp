@@ -307,13 +307,19 @@ TEST_F(ModelCheckerOracle, GeneratedModelsAgreeWithTheReference)
 
 // The same over networks built to hide deadlocks, so that the deadlock
 // atom is decided where stepping back over a reset or another process's
-// invariant matters.
+// invariant matters. The checked build with sanitizers runs a few.
+#ifdef NDEBUG
+constexpr unsigned PRONE_MODELS = 200;
+#else
+constexpr unsigned PRONE_MODELS = 25;
+#endif
+
 TEST_F(ModelCheckerOracle, DeadlockProneModelsAgreeWithTheReference)
 {
     Counts counts;
-    checkSeeds(&deadlockProne, 200, counts);
-    EXPECT_GT(counts.checks, 10000);
-    EXPECT_GT(counts.traces, 1000);
+    checkSeeds(&deadlockProne, PRONE_MODELS, counts);
+    EXPECT_GT(counts.checks, static_cast<int>(PRONE_MODELS) * 50);
+    EXPECT_GT(counts.traces, static_cast<int>(PRONE_MODELS) * 5);
     std::cout << counts.checks << " checks, " << counts.traces << " traces replayed\n";
 }
 
