@@ -5,7 +5,8 @@
 // operations and the counted handle.
 //
 // Failures cross the border of the package as C-style returns: negative
-// error codes (printed by cdd_error, the last one kept in cdd_errorcond) and
+// error codes (reported by cdd_error to its hook, which prints them unless
+// replaced; the last one kept in cdd_errorcond) and
 // null results, as said at each function. Exhausted memory in the kernel's
 // node tables is the one exception, std::bad_alloc, since the recursive
 // operations cannot carry a code back; the reference stack guards restore

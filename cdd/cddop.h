@@ -7,7 +7,7 @@
 // cdd_reduce it denotes the empty set exactly when it is cddfalse.
 //
 // Failure: when a node would need more intervals than cdd_maxcddsize, the
-// kernel prints error -21 once, sets cdd_errorcond, the recursion stops and
+// kernel reports error -21 once, sets cdd_errorcond, the recursion stops and
 // the operation gives null (the condition cleared again). Every operation
 // given null gives null; nothing is dereferenced. Callers that loop until a
 // diagram is cddfalse must stop on null too.
@@ -68,7 +68,7 @@ node_* cdd_reduce2(node_* r);
 node_* cdd_apply_reduce(node_* a, node_* b, int op);
 
 // Numbers of nodes and of edges reachable from r (the terminal not
-// counted); -18 (printed) for null.
+// counted); -18 (reported) for null.
 int cdd_nodecount(node_* r);
 int cdd_edgecount(node_* r);
 

@@ -45,6 +45,9 @@ uint32_t* hashwords = nullptr;
 
 namespace {
 
+cdd_errorhandler error_handler = cdd_default_errorhandler;
+
+
 void release_all()
 {
     cdd_operator_done();
@@ -72,9 +75,20 @@ void release_all()
 
 } // namespace
 
-int cdd_error(int code)
+void cdd_default_errorhandler(int code)
 {
     std::fprintf(stderr, "CDD Error: %d\n", code);
+}
+
+void cdd_error_hook(cdd_errorhandler handler)
+{
+    error_handler = handler;
+}
+
+int cdd_error(int code)
+{
+    if (error_handler)
+        error_handler(code);
     return code;
 }
 
@@ -94,6 +108,8 @@ int cdd_init(int maxcddsize, int cachesize, int refstacksize)
 {
     if (cdd_running)
         return cdd_error(-5);
+    if (maxcddsize > CDD_MAXINTERVALS)
+        maxcddsize = CDD_MAXINTERVALS; // a larger node would not fit a chunk
     cdd_maxcddsize = maxcddsize;
     cdd_maxcddused = 0;
     cdd_errorcond = 0;

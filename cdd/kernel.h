@@ -74,6 +74,7 @@ struct cdd_rehashstat {
 typedef void (*cdd_prehandler)();
 typedef void (*cdd_gbchandler)(const cdd_gbcstat*);
 typedef void (*cdd_rehashhandler)(const cdd_rehashstat*);
+typedef void (*cdd_errorhandler)(int code);
 
 // Unique table of one level in one node manager. Chains end at the
 // manager's sentinel and are sorted in descending order.
@@ -210,6 +211,11 @@ struct chunk_ {
 
 constexpr size_t CDD_CHUNKSIZE = 65536;
 
+// The most intervals a CDD node can have: the largest node that fits in a
+// chunk after its header. cdd_init takes no larger limit.
+constexpr int CDD_MAXINTERVALS =
+    static_cast<int>((CDD_CHUNKSIZE - sizeof(chunk_) - sizeof(node_)) / sizeof(elem_));
+
 inline nodemanager_* cdd_manager_of(const node_* n)
 {
     return reinterpret_cast<chunk_*>(reinterpret_cast<uintptr_t>(n) & ~uintptr_t(CDD_CHUNKSIZE - 1))->manager;
@@ -242,8 +248,10 @@ inline int32_t cdd_negate_bound(int32_t r)
 }
 
 // ---- Package -------------------------------------------------------------
+// "Printed" and "reports" below: handed to cdd_error, that is to its hook.
 
-// Starts the package with CDD nodes of at most maxcddsize intervals (>= 2),
+// Starts the package with CDD nodes of at most maxcddsize intervals (>= 2;
+// a larger value than CDD_MAXINTERVALS counts as CDD_MAXINTERVALS),
 // operation caches of cachesize entries and a reference stack of
 // refstacksize pairs (it grows on demand). 0 on success; -5 (printed) when
 // already running; the caches' error, or -1 (printed), when memory is short.
@@ -269,8 +277,15 @@ void cdd_postgbc_hook(cdd_gbchandler handler);
 void cdd_prerehash_hook(cdd_prehandler handler);
 void cdd_postrehash_hook(cdd_rehashhandler handler);
 
-// Writes "CDD Error: %d\n" to standard error and returns code.
+// Reports the code to the error hook and returns it.
 int cdd_error(int code);
+
+// The hook every error code goes to; null for none. It is a setting of
+// the process, kept by cdd_init and cdd_done; at start-up it is
+// cdd_default_errorhandler.
+void cdd_error_hook(cdd_errorhandler handler);
+// Writes "CDD Error: %d\n" with the code to standard error.
+void cdd_default_errorhandler(int code);
 
 const char* cdd_versionstr();
 int cdd_versionnum();
@@ -288,7 +303,7 @@ void cdd_push(node_* child, int32_t bnd);
 // the reference stack): bounds strictly increasing, the last infinity,
 // neighbouring children different, the first child not complemented, every
 // child on a deeper level. k = 1 gives the child itself. k above
-// cdd_maxcddsize prints error -21, sets cdd_errorcond and gives null.
+// cdd_maxcddsize reports error -21, sets cdd_errorcond and gives null.
 node_* cdd_make_cdd_node(int level, elem_* pairs, int k);
 
 // The unique BDD node (level, low, high), the complement of low moved to
@@ -296,7 +311,7 @@ node_* cdd_make_cdd_node(int level, elem_* pairs, int k);
 node_* cdd_make_bdd_node(int level, node_* low, node_* high);
 
 // Gives back one reference: a count that reaches 0 makes the node dead and
-// releases its children in turn. A count already 0 prints error -4 and
+// releases its children in turn. A count already 0 reports error -4 and
 // stops. Saturated counts never change. Null is ignored.
 void cdd_rec_deref(node_* r);
 

@@ -104,7 +104,14 @@ void processTransitions()
     CheckedZoneArithmetic::refuseIfBoundLeftRange();
     base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
     std::list<GlobalState*> pieces{state.release()};
-    deadlock->evaluateMulti(pieces);
+    try {
+        deadlock->evaluateMulti(pieces);
+    } catch (...) {
+        // Whatever the split left in the list is still ours.
+        for (GlobalState* piece : pieces)
+            piece->release();
+        throw;
+    }
     if (CheckedZoneArithmetic::boundLeftRange()) {
         for (GlobalState* piece : pieces) piece->release();
         CheckedZoneArithmetic::refuseIfBoundLeftRange();

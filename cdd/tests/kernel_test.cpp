@@ -234,6 +234,92 @@ TEST(CddNodes, TooManyIntervalsFailCleanly)
     EXPECT_EQ(cdd_apply(a, b, cddop_and), cdd_apply(b, a, cddop_and));
 }
 
+// The error codes go to a hook of the process: printed by default, silent
+// without one, seen by a handler of the caller's; init and done keep it.
+std::vector<int> seenCodes;
+
+TEST(CddPackage, ErrorCodesGoToTheHook)
+{
+    struct Case {
+        const char* name;
+        cdd_errorhandler hook;
+        const char* printed;
+        std::vector<int> seen;
+    };
+    const Case cases[] = {
+        {"default", cdd_default_errorhandler, "CDD Error: -5\nCDD Error: -18\nCDD Error: -21\n", {}},
+        {"none", nullptr, "", {}},
+        {"own", [](int code) { seenCodes.push_back(code); }, "", {-5, -18, -21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seenCodes.clear();
+        cdd_error_hook(c.hook);
+        testing::internal::CaptureStderr();
+        {
+            ScopedPackage package(2, 4);
+            EXPECT_EQ(cdd_init(4, 100, 100), -5);
+            EXPECT_EQ(cdd_nodecount(nullptr), -18);
+            size_t start = cdd_refstacktop;
+            for (int m = 0; m < 5; ++m)
+                cdd_push(m % 2 ? cddtrue : cddfalse, m == 4 ? CDD_INFINITY : 2 * m);
+            EXPECT_EQ(cdd_make_cdd_node(0, &cdd_refstack[start], 5), nullptr);
+            cdd_refstacktop = start;
+            EXPECT_EQ(cdd_errorcond, -21);
+            cdd_errorcond = 0;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed);
+        EXPECT_EQ(seenCodes, c.seen);
+    }
+    cdd_error_hook(cdd_default_errorhandler);
+}
+
+// The interval limit goes up to the largest node that fits in a chunk and
+// no further; nodes near it are made, shared and released like small ones.
+TEST(CddNodes, TheIntervalLimitIsWhatAChunkHolds)
+{
+    EXPECT_EQ(sizeof(chunk_) + sizeof(node_) + CDD_MAXINTERVALS * sizeof(elem_) <= CDD_CHUNKSIZE, true);
+    EXPECT_GT(sizeof(chunk_) + sizeof(node_) + (CDD_MAXINTERVALS + 1) * sizeof(elem_), CDD_CHUNKSIZE);
+    struct Case {
+        int asked;
+        int limit;
+    };
+    for (const Case& c : {Case{64, 64}, Case{CDD_MAXINTERVALS, CDD_MAXINTERVALS},
+                          Case{CDD_MAXINTERVALS + 1, CDD_MAXINTERVALS}, Case{1 << 20, CDD_MAXINTERVALS}}) {
+        SCOPED_TRACE(c.asked);
+        ScopedPackage package(2, c.asked);
+        EXPECT_EQ(cdd_maxcddsize, c.limit);
+        auto alternating = [](int k) {
+            size_t start = cdd_refstacktop;
+            for (int m = 0; m < k; ++m)
+                cdd_push(m % 2 ? cddtrue : cddfalse, m == k - 1 ? CDD_INFINITY : 2 * m);
+            node_* n = cdd_make_cdd_node(0, &cdd_refstack[start], k);
+            cdd_refstacktop = start;
+            return n;
+        };
+        cdd widest(alternating(c.limit));
+        ASSERT_NE(widest.handle(), nullptr);
+        EXPECT_EQ(cdd_intervals(widest), static_cast<uint32_t>(c.limit));
+        EXPECT_EQ(alternating(c.limit), widest.handle());
+        // Interval m (0 < m < k - 1) holds m - 1 <= x < m and is true for odd m;
+        // the first is x < 0, the last x >= k - 2.
+        auto expected = [k = c.limit](double x) {
+            if (x < 0)
+                return false;
+            if (x >= k - 2)
+                return (k - 1) % 2 == 1;
+            return static_cast<int>(x) % 2 == 0;
+        };
+        for (int v = -2; v < 2 * c.limit + 2; ++v)
+            ASSERT_EQ(evalDiagram(widest, {0, v}, 2), expected(v / 2.0)) << v;
+        cdd_error_hook(nullptr);
+        EXPECT_EQ(alternating(c.limit + 1), nullptr);
+        EXPECT_EQ(cdd_errorcond, -21);
+        cdd_errorcond = 0;
+        cdd_error_hook(cdd_default_errorhandler);
+    }
+}
+
 TEST(CddNodes, DeepReleaseOutgrowsTheReferenceStack)
 {
     // A chain over many levels, each node held only by its parent, released

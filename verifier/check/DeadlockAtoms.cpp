@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "verifier/check/checkedDiagram.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/DeadlockAtomHook.h"
 #include "verifier/model/PublicState.h"
@@ -20,17 +21,20 @@ void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Part part) const
     for (auto it = states.begin(); it != states.end();) {
         GlobalState* state = *it;
         cdd pieces = part(state);
-        // Null: the package gave up on a too large node; no more pieces.
-        while (pieces.handle() != nullptr && pieces.handle() != cddfalse) {
+        while (pieces.handle() != cddfalse) {
             GlobalState* piece = state->discreteCopy();
-            cdd rest = cdd_extract_dbm(pieces, piece->getZone()->getMatrix(), dim);
-            if (rest.handle() == pieces.handle()) {
+            node_* rest = cdd_extract_dbm(pieces, piece->getZone()->getMatrix(), dim);
+            if (rest == nullptr) {
+                piece->release();
+                checkedDiagram(rest);
+            }
+            if (rest == pieces.handle()) {
                 // An inconsistent path: cannot happen on a reduced diagram.
                 piece->release();
                 break;
             }
-            pieces = cdd_reduce(rest);
             states.insert(it, piece);
+            pieces = checkedDiagram(cdd_reduce(cdd(rest)));
         }
         state->release();
         it = states.erase(it);
@@ -69,6 +73,11 @@ void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
     splitInto(states, [this](GlobalState* s) { return helper->getDeadlock(s); });
 }
 
+void CDDDeadlockExpr::splitSoon(std::list<GlobalState*>& states) const
+{
+    splitInto(states, [this](GlobalState* s) { return helper->getDeadlock(s, true); });
+}
+
 NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) {}
 
 void NotDeadlockExpr::accept(TCTLVisitor& visitor)
@@ -88,17 +97,22 @@ base::Pointer<TCTLExpression> NotDeadlockExpr::negate()
 
 bool NotDeadlockExpr::evaluate(PublicState* state) const
 {
-    cdd deadlocked = helper->getDeadlock(state->getGlobalState());
-    return deadlocked.handle() == cddfalse;
+    GlobalState* s = state->getGlobalState();
+    cdd deadlocked = helper->getDeadlock(s);
+    if (deadlocked.handle() == cddfalse)
+        return true;
+    cdd zone = checkedDiagram(s->getZone()->asCDD());
+    cdd live = checkedDiagram(cdd_apply(zone, cdd_neg(deadlocked), cddop_and));
+    return cdd(checkedDiagram(cdd_reduce(live))).handle() != cddfalse;
 }
 
 void NotDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
 {
     splitInto(states, [this](GlobalState* s) {
         cdd deadlocked = helper->getDeadlock(s);
-        cdd zone = s->getZone()->asCDD();
-        cdd live = cdd_apply(zone, cdd_neg(deadlocked), cddop_and);
-        return cdd(cdd_reduce(live));
+        cdd zone = checkedDiagram(s->getZone()->asCDD());
+        cdd live = checkedDiagram(cdd_apply(zone, cdd_neg(deadlocked), cddop_and));
+        return cdd(checkedDiagram(cdd_reduce(live)));
     });
 }
 

@@ -7,9 +7,9 @@
 #include "verifier/model/TCTLExpression.h"
 
 // The atoms deadlock and not deadlock. Unlike clock conditions they never
-// tighten a zone: evaluate decides for the zone as a whole (some valuation
-// deadlocked, or none), evaluateMulti splits a state into its pieces. An
-// atom and every negation made from it share one DeadlockHelper.
+// tighten a zone: evaluate decides for the zone as a whole whether some
+// valuation satisfies the atom, evaluateMulti splits a state into its
+// pieces. An atom and every negation made from it share one DeadlockHelper.
 class DeadlockAtom : public AbstractTCTLExpression
 {
 public:
@@ -24,7 +24,10 @@ protected:
     explicit DeadlockAtom(DeadlockHelper* helper);
     // Replaces each state of the list, in place, by the pieces of `part`
     // (a reduced diagram within its zone) in extraction order, then
-    // releases it; a state without pieces disappears.
+    // releases it; a state without pieces disappears. When an exception
+    // leaves it (an update that cannot be evaluated, a diagram the package
+    // cannot build: RuntimeError), every state still in the list is a valid
+    // state of the caller's, some of them already replaced by their pieces.
     template <class Part>
     void splitInto(std::list<GlobalState*>& states, Part part) const;
 
@@ -48,6 +51,9 @@ public:
     bool evaluate(PublicState* state) const override;
     // Each state becomes its deadlocked pieces.
     void evaluateMulti(std::list<GlobalState*>& states) const override;
+    // Each state becomes its pieces that are deadlocked now or after every
+    // small enough delay (see DeadlockHelper::getDeadlock).
+    void splitSoon(std::list<GlobalState*>& states) const;
 };
 
 class NotDeadlockExpr : public DeadlockAtom
@@ -61,7 +67,8 @@ public:
     void print(std::ostream& out) const override;
     // A CDDDeadlockExpr over the same helper.
     base::Pointer<TCTLExpression> negate() override;
-    // No valuation of the zone is deadlocked; the zone is not changed.
+    // Some valuation of the zone is not deadlocked; the zone is not
+    // changed.
     bool evaluate(PublicState* state) const override;
     // Each state becomes its pieces that are not deadlocked.
     void evaluateMulti(std::list<GlobalState*>& states) const override;

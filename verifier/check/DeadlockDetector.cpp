@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "dbm/dbm.h"
+#include "verifier/check/checkedDiagram.h"
 #include "verifier/model/ControlState.h"
 #include "verifier/model/Edge.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -112,8 +113,8 @@ bool DeadlockDetector::collect(Transition* item)
 
 void DeadlockDetector::cutOut(UnpackedRegion* zone)
 {
-    cdd leading = zone->asCDD();
-    remaining = cdd_apply(remaining, cdd_neg(leading), cddop_and);
+    cdd leading = checkedDiagram(zone->asCDD());
+    remaining = checkedDiagram(cdd_apply(remaining, cdd_neg(leading), cddop_and));
 }
 
 bool DeadlockDetector::subtract(Transition* item)
@@ -167,14 +168,14 @@ bool DeadlockDetector::deadlocked()
             delayed->release();
             return false;
         }
-        remaining = current->getZone()->asCDD();
+        remaining = checkedDiagram(current->getZone()->asCDD());
         delayedZone = delayed->getZone();
         for (ConstEdgeArray edges : guarded) {
             Transition replay(delayed->copy(), edges);
             successors->tryPut(&replay);
         }
         delayedZone = nullptr;
-        remaining = cdd_reduce(remaining);
+        remaining = checkedDiagram(cdd_reduce(remaining));
         if (remaining.handle() == cddfalse) {
             delayed->release();
             return false;
@@ -197,7 +198,7 @@ bool DeadlockDetector::deadlocked()
             piece->release();
         }
         releasePieces();
-        const bool some = cdd(cdd_reduce(remaining)).handle() != cddfalse;
+        const bool some = cdd(checkedDiagram(cdd_reduce(remaining))).handle() != cddfalse;
         // The package may be stopped before the next state.
         remaining = cddfalse;
         return some;

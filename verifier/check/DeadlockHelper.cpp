@@ -3,6 +3,8 @@
 #include <cassert>
 
 #include "dbm/dbm.h"
+#include "verifier/check/checkedDiagram.h"
+#include "verifier/check/delayPermission.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/NewSuccessorFilter.h"
@@ -27,6 +29,7 @@ DeadlockHelper::DeadlockHelper() : remaining(cddfalse)
 
 DeadlockHelper::~DeadlockHelper()
 {
+    UnpackedRegion::remove(scratch);
     members.unprepare();
     remaining = cddfalse;
     system = nullptr;
@@ -46,21 +49,75 @@ void DeadlockHelper::prepare()
     members.prepare();
 }
 
-cdd DeadlockHelper::getDeadlock(GlobalState* state)
+namespace {
+
+// The valuations from which every small enough delay lands in the zone:
+// upper bounds of clocks turn strict, lower bounds non-strict. False when
+// none is left.
+bool enteredByDelay(UnpackedRegion* zone)
+{
+    const uint32_t dim = zone->getDimension();
+    int32_t* m = zone->getMatrix();
+    for (uint32_t i = 1; i < dim; ++i) {
+        int32_t& upper = m[i * dim];
+        if (upper != dbm_INFINITY)
+            upper &= ~1;
+        m[i] |= 1;
+    }
+    return dbm_close(m, dim);
+}
+
+} // namespace
+
+cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
 {
     assert(state != nullptr && system);
     source = state;
-    remaining = state->getZone()->asCDD();
+    this->soon = soon;
+    delays = mayDelay(*system, state);
+    remaining = checkedDiagram(state->getZone()->asCDD());
+    GlobalState* delayed = state->copy();
+    GlobalState* hull = nullptr;
     try {
-        head->tryPut(state->copy());
+        if (delays) {
+            delayed->delayAction();
+            hull = delayed->copy();
+            // A zone wholly outside its invariants cannot delay at all.
+            const bool some = system->evalInvariant(delayed);
+            reach = some ? delayed->getZone() : nullptr;
+            // Valuations outside the invariants (a client's state) may
+            // still move at once: then every transition of the delayed
+            // hull is tried, and what each allows at once counts too.
+            const bool inside = some && (state->getZone()->relation(reach) & SUBSET) != 0;
+            now = inside ? nullptr : state->getZone();
+            head->tryPut((inside ? delayed : hull)->copy());
+        } else {
+            reach = delayed->getZone();
+            now = nullptr;
+            head->tryPut(delayed->copy());
+        }
     } catch (...) {
+        reach = now = nullptr;
+        delayed->release();
+        if (hull != nullptr)
+            hull->release();
         remaining = cddfalse;
         throw;
     }
-    cdd result = cdd_reduce(remaining);
+    reach = now = nullptr;
+    delayed->release();
+    if (hull != nullptr)
+        hull->release();
+    cdd result = checkedDiagram(cdd_reduce(remaining));
     // The package may be stopped before the next call (another activation).
     remaining = cddfalse;
     return result;
+}
+
+void DeadlockHelper::cutOut(const UnpackedRegion* zone)
+{
+    cdd leading = checkedDiagram(zone->asCDD());
+    remaining = checkedDiagram(cdd_apply(remaining, cdd_neg(leading), cddop_and));
 }
 
 bool DeadlockHelper::subtract(Transition* item)
@@ -68,16 +125,29 @@ bool DeadlockHelper::subtract(Transition* item)
     GlobalState* successor = item->first;
     try {
         UnpackedRegion* zone = successor->getZone();
-        if (system->evalInvariant(successor) &&
+        if (remaining.handle() != cddfalse && system->evalInvariant(successor) &&
             system->stepBack(source, item->second, zone)) {
-            // Urgency is tested in this order and stops at the first that holds.
-            const bool frozen = system->isUrgentState(source) ||
-                                system->committed(source) != 0 ||
-                                system->hasUrgentEdges(source);
-            if (!frozen)
-                dbm_down(zone->getMatrix(), zone->getDimension());
-            cdd leading = zone->asCDD();
-            remaining = cdd_apply(remaining, cdd_neg(leading), cddop_and);
+            if (now != nullptr) {
+                // Taken at once, whatever the invariants say.
+                if (scratch == nullptr || scratch->getDimension() != zone->getDimension()) {
+                    UnpackedRegion::remove(scratch);
+                    scratch = nullptr;
+                    scratch = UnpackedRegion::create(zone->getDimension(), false);
+                }
+                *scratch = *zone;
+                if (scratch->intersect(now))
+                    cutOut(scratch);
+            }
+            // Only what the delay from the source reaches within its
+            // invariants leads on: stepping back over a reset forgets the
+            // clock's bounds.
+            if (reach != nullptr && zone->intersect(reach)) {
+                if (delays)
+                    dbm_down(zone->getMatrix(), zone->getDimension());
+                // Without delay nothing is deadlocked later than now.
+                if (!soon || !delays || enteredByDelay(zone))
+                    cutOut(zone);
+            }
         }
     } catch (...) {
         successor->release();

@@ -11,9 +11,13 @@
 // Computes the deadlocked part of a state's zone: the valuations from which
 // no transition can be taken now or after any delay the state allows. A
 // private chain (transitions, successors, this helper as sink) runs over a
-// copy of the state; each successor's zone, stepped back into the source
-// and closed under the past where delay is allowed, is cut out of the zone.
-// Shared by a deadlock atom and its negations.
+// copy of the state delayed as far as its invariants let it (when it may
+// delay at all), so that transitions that open only later are seen. Each
+// successor's zone is stepped back into the source, cut to that delayed
+// zone (a reset frees its clock, and only valuations the delay really
+// reaches count) and, where delay is allowed, closed under the past; what
+// it covers is cut out of the zone. Shared by a deadlock atom and its
+// negations.
 class DeadlockHelper : public base::Object
 {
 public:
@@ -33,9 +37,15 @@ public:
     // active model), reduced: cddfalse when there is none. The state is not
     // changed. No diagram is kept once the call returns, so the helper
     // outlives any later stop of the CDD package. Exceptions of updates
-    // (CannotEvaluateExpression) pass through. Allocates nothing beyond
-    // state blocks of the pool and CDD nodes once warm. Not re-entrant.
-    cdd getDeadlock(GlobalState* state);
+    // (CannotEvaluateExpression) pass through; a diagram the package cannot
+    // build throws RuntimeError. Allocates nothing beyond state blocks of
+    // the pool and CDD nodes once warm. Not re-entrant.
+    //
+    // With soon set, the part that is deadlocked now or after every small
+    // enough delay: valuations from which time leads straight into the
+    // deadlocked part count too (the deadlocked part closed towards the
+    // past along time).
+    cdd getDeadlock(GlobalState* state, bool soon = false);
 
     // The chain's sink: cuts out the part of the source zone that the
     // successor's transition shows to lead on. Always true; releases the
@@ -43,9 +53,20 @@ public:
     bool subtract(Transition* item);
 
 private:
+    // Cuts what the zone covers out of remaining.
+    void cutOut(const UnpackedRegion* zone);
+
     pipeline::ConnectableCollection members;
     base::Pointer<System> system;
     GlobalState* source = nullptr; // valid during getDeadlock only
+    // During getDeadlock: the source delayed within its invariants (null
+    // when that is empty), and the source's own zone when part of it lies
+    // outside them (else null).
+    const UnpackedRegion* reach = nullptr;
+    const UnpackedRegion* now = nullptr;
+    UnpackedRegion* scratch = nullptr; // heap zone of the system's dimension
+    bool delays = false; // the source lets time pass
+    bool soon = false;
     pipeline::Sink<GlobalState>* head = nullptr;
     cdd remaining;
 };

@@ -2,9 +2,11 @@
 
 #include <cassert>
 #include <iostream>
+#include <iterator>
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
+#include "verifier/check/DeadlockAtoms.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VerificationOptions.h"
@@ -37,6 +39,23 @@ bool approachByDelay(UnpackedRegion* zone)
     return dbm_close(m, dim);
 }
 
+// Releases the states a list still holds on every way out.
+struct Held
+{
+    std::list<GlobalState*> states;
+    ~Held()
+    {
+        for (GlobalState* state : states)
+            state->release();
+    }
+    GlobalState* take()
+    {
+        GlobalState* state = states.front();
+        states.pop_front();
+        return state;
+    }
+};
+
 } // namespace
 
 void RestrictedDelayFilter::setProperty(const int* key, const void* value)
@@ -55,9 +74,21 @@ void RestrictedDelayFilter::setProperty(const int* key, const void* value)
                     splits[j].discrete.push_back(atom);
                     continue;
                 }
-                splits[j].timed.push_back(atom);
+                Split& split = splits[j];
+                const bool deadlocked = dynamic_cast<const CDDDeadlockExpr*>(atom.get()) != nullptr;
+                if (deadlocked || dynamic_cast<const NotDeadlockExpr*>(atom.get()) != nullptr) {
+                    const Deadlock kind = deadlocked ? Deadlock::deadlocked : Deadlock::live;
+                    if (split.deadlock == Deadlock::none) {
+                        split.deadlock = kind;
+                        split.deadlockAtom = atom;
+                    } else if (split.deadlock != kind) {
+                        split.deadlock = Deadlock::never;
+                    }
+                    continue;
+                }
+                split.timed.push_back(atom);
                 if (const auto* constraint = dynamic_cast<const ClockExpr*>(atom.get()))
-                    splits[j].clockConstraints.push_back(constraint);
+                    split.clockConstraints.push_back(constraint);
             }
         visited.reserve(conjunctions.size());
         stack.reserve(conjunctions.size() + 1);
@@ -166,13 +197,125 @@ void RestrictedDelayFilter::forward(GlobalState* state, const ConstEdgeArray& ed
 
 void RestrictedDelayFilter::releaseStack(const GlobalState* root)
 {
-    for (Frame& frame : stack) {
+    for (Frame& frame : stack)
         if (frame.state != root)
             frame.state->release();
-        for (int k = frame.taken; k < frame.count; ++k)
-            frame.pieces[k]->release();
-    }
     stack.clear();
+    for (GlobalState* piece : pending)
+        if (piece != nullptr)
+            piece->release();
+    pending.clear();
+}
+
+void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, Cut cut,
+                                        std::list<GlobalState*>& out) const
+{
+    const Split& split = splits[conjunction];
+    if (split.deadlock == Deadlock::none) {
+        out.push_back(state);
+        return;
+    }
+    assert(split.deadlock != Deadlock::never);
+    std::list<GlobalState*> pieces;
+    try {
+        pieces.push_back(state);
+    } catch (...) {
+        state->release();
+        throw;
+    }
+    try {
+        if (cut == Cut::soon && split.deadlock == Deadlock::deadlocked)
+            static_cast<const CDDDeadlockExpr*>(split.deadlockAtom.get())->splitSoon(pieces);
+        else
+            split.deadlockAtom->evaluateMulti(pieces);
+    } catch (const CannotEvaluateExpression& failure) {
+        cannotEvaluate(failure);
+        for (GlobalState* piece : pieces)
+            piece->release();
+        return;
+    } catch (...) {
+        for (GlobalState* piece : pieces)
+            piece->release();
+        throw;
+    }
+    out.splice(out.end(), pieces);
+}
+
+void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
+                                            std::list<GlobalState*>& out) const
+{
+    const Split& split = splits[to];
+    assert(split.deadlock == Deadlock::deadlocked || split.deadlock == Deadlock::live);
+    System* own = state->getSystem();
+    // Time leaves the state at a valuation of the state itself (crossing
+    // 0), or enters `to` at a valuation that the zone approaches (1). The
+    // pieces of crossing 0 are counted, at the end of out, so that those of
+    // crossing 1 they cover are dropped.
+    size_t fromState = 0;
+    for (int crossing = 0; crossing < 2; ++crossing) {
+        Held starts;
+        starts.states.push_back(state->copy());
+        GlobalState* start = starts.states.front();
+        const bool meets = crossing == 0 ? evaluateFuzzy(start, start->getZone(), to)
+                                         : approachByDelay(start->getZone()) && evaluateTime(start, to);
+        if (!meets)
+            continue;
+        if (split.deadlock == Deadlock::deadlocked) {
+            Held cut;
+            cutDeadlock(starts.take(), to, crossing == 0 ? Cut::soon : Cut::exact, cut.states);
+            starts.states.swap(cut.states);
+        }
+        const size_t before = out.size();
+        while (!starts.states.empty()) {
+            GlobalState* piece = starts.states.front();
+            piece->delayAction();
+            const bool kept = own->evalInvariant(piece) && evaluateTime(piece, to);
+            starts.take();
+            if (!kept)
+                piece->release();
+            else if (split.deadlock == Deadlock::live)
+                cutDeadlock(piece, to, Cut::exact, out);
+            else
+                out.push_back(piece);
+        }
+        if (crossing == 0) {
+            fromState = out.size() - before;
+            continue;
+        }
+        auto firstOwn = std::next(out.begin(), static_cast<std::ptrdiff_t>(before));
+        for (auto it = firstOwn; it != out.end();) {
+            bool covered = false;
+            for (auto earlier = std::prev(firstOwn, static_cast<std::ptrdiff_t>(fromState));
+                 earlier != firstOwn && !covered; ++earlier)
+                covered = ((*earlier)->getZone()->relation((*it)->getZone()) & SUPERSET) != 0;
+            if (covered) {
+                (*it)->release();
+                it = out.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void RestrictedDelayFilter::collectInto(const GlobalState* state, size_t from, size_t to)
+{
+    if (splits[to].deadlock == Deadlock::none) {
+        GlobalState* found[2];
+        const int count = delayInto(state, from, to, found);
+        for (int k = 0; k < count; ++k)
+            pending.push_back(found[k]);
+        return;
+    }
+    std::list<GlobalState*> found;
+    try {
+        delayIntoPieces(state, to, found);
+        pending.insert(pending.end(), found.begin(), found.end());
+    } catch (...) {
+        for (GlobalState* piece : found)
+            piece->release();
+        throw;
+    }
 }
 
 void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const GlobalState* state,
@@ -186,18 +329,23 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
         passedOn.reset(state->getZone()->getDimension());
     }
     stack.clear();
-    stack.push_back(Frame{const_cast<GlobalState*>(state), from, 0, {nullptr, nullptr}, 0, 0});
+    pending.clear();
+    stack.push_back(Frame{const_cast<GlobalState*>(state), from, 0, 0, 0, 0});
     try {
         while (!stack.empty()) {
             Frame& top = stack.back();
-            if (top.taken == top.count) {
-                top.count = top.taken = 0;
-                while (top.next < conjunctions.size() && top.count == 0) {
+            if (top.taken == top.end) {
+                // Every piece of the frame went on: their slots are free.
+                pending.resize(top.first);
+                top.first = top.end = top.taken = pending.size();
+                while (top.next < conjunctions.size() && top.end == top.first) {
                     const size_t into = top.next++;
-                    if (!visited[into])
-                        top.count = delayInto(top.state, top.from, into, top.pieces);
+                    if (!visited[into]) {
+                        collectInto(top.state, top.from, into);
+                        top.end = pending.size();
+                    }
                 }
-                if (top.count == 0) {
+                if (top.end == top.first) {
                     // All conjunctions tried from here: the piece goes on
                     // after everything found from it.
                     Frame done = top;
@@ -210,13 +358,15 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
                 }
             }
             const size_t into = top.next - 1;
-            GlobalState* piece = top.pieces[top.taken++];
+            GlobalState* piece = pending[top.taken];
+            pending[top.taken++] = nullptr;
             if (!held.addIfNew(piece->getZone())) {
                 piece->release();
                 continue;
             }
             visited[into] = 1;
-            stack.push_back(Frame{piece, into, 0, {nullptr, nullptr}, 0, 0});
+            const size_t end = pending.size();
+            stack.push_back(Frame{piece, into, 0, end, end, end});
         }
     } catch (...) {
         for (const Frame& frame : stack)
@@ -224,6 +374,27 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
                 visited[frame.from] = 0;
         releaseStack(state);
         throw;
+    }
+}
+
+void RestrictedDelayFilter::passPieces(std::list<GlobalState*>& pieces, const ConstEdgeArray& edges,
+                                       size_t j, bool delays)
+{
+    while (!pieces.empty()) {
+        GlobalState* piece = pieces.front();
+        pieces.pop_front();
+        if (delays) {
+            visited[j] = 1;
+            try {
+                checkTouching(edges, piece, j, visited);
+            } catch (...) {
+                visited[j] = 0;
+                piece->release();
+                throw;
+            }
+            visited[j] = 0;
+        }
+        forward(piece, edges);
     }
 }
 
@@ -240,13 +411,19 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
     try {
         visited.assign(count, 0);
         for (size_t j = 0; j < count; ++j)
-            visited[j] = !evaluateDiscrete(source, j);
+            visited[j] = splits[j].deadlock == Deadlock::never || !evaluateDiscrete(source, j);
         const bool delays = mayDelay(source);
         for (size_t j = 0; j < count; ++j) {
             if (visited[j])
                 continue;
             piece = source->copy();
             bool kept = evaluateTime(piece, j);
+            if (kept && splits[j].deadlock != Deadlock::none) {
+                GlobalState* cut = piece;
+                piece = nullptr;
+                passDeadlockPieces(cut, edges, j, delays);
+                continue;
+            }
             if (kept && delays) {
                 piece->delayAction();
                 kept = system->evalInvariant(piece) && evaluateTime(piece, j) &&
@@ -276,6 +453,42 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
     collecting = false;
     source->release();
     return true;
+}
+
+void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges,
+                                               size_t j, bool delays)
+{
+    Held held;
+    held.states.push_back(state);
+    if (!delays) {
+        if (!system->evalInvariant(state))
+            return;
+        Held pieces;
+        cutDeadlock(held.take(), j, Cut::exact, pieces.states);
+        passPieces(pieces.states, edges, j, false);
+        return;
+    }
+    // Deadlocked valuations stay deadlocked as time passes: split first.
+    // Live ones were live all along: split what the delay reaches.
+    Held starts;
+    if (splits[j].deadlock == Deadlock::deadlocked)
+        cutDeadlock(held.take(), j, Cut::exact, starts.states);
+    else
+        starts.states.swap(held.states);
+    Held delayed;
+    while (!starts.states.empty()) {
+        GlobalState* piece = starts.states.front();
+        piece->delayAction();
+        const bool kept = system->evalInvariant(piece) && evaluateTime(piece, j);
+        starts.take();
+        if (!kept)
+            piece->release();
+        else if (splits[j].deadlock == Deadlock::live)
+            cutDeadlock(piece, j, Cut::exact, delayed.states);
+        else
+            delayed.states.push_back(piece);
+    }
+    passPieces(delayed.states, edges, j, true);
 }
 
 pipeline::Connectable* createRestrictedDelayFilter()

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "base/Pointer.h"
@@ -27,6 +28,16 @@ class UnpackedRegion;
 // An atom without clock part is discrete, any other a time atom. Time may
 // pass unless a process is urgent, one is committed or an urgent
 // synchronisation is enabled (asked in this order).
+//
+// The deadlock atoms are time atoms whose part of a zone need not be a
+// zone: they split a state into pieces instead of cutting it. Along time
+// the deadlocked valuations never become live again and the live ones were
+// live all along, so a conjunction holding "not deadlock" is cut to its
+// other atoms, delayed and then split into its live pieces, while one
+// holding "deadlock" is split into its deadlocked pieces first and those
+// are delayed. Time crosses into a conjunction holding "deadlock" only
+// from valuations deadlocked now or after every small enough delay. A
+// conjunction holding both never holds.
 // Keys: EXPRESSION (TCTLExpression*; replaces the normal form), SYSTEM.
 class RestrictedDelayFilter : public pipeline::AbstractFilter<Transition, Transition>
 {
@@ -44,8 +55,8 @@ public:
 
     // Every discrete atom of the conjunction holds in the state.
     bool evaluateDiscrete(GlobalState* state, size_t conjunction) const;
-    // Every time atom holds; the zone is cut to them (may be left empty
-    // when false).
+    // Every time atom holds, the deadlock atoms aside; the zone is cut to
+    // them (may be left empty when false).
     bool evaluateTime(GlobalState* state, size_t conjunction) const;
     // The zone (the state's own or another of its dimension), cut to each
     // clock constraint of the conjunction with strict lower bounds taken as
@@ -57,7 +68,8 @@ public:
     bool evaluateFuzzy(const GlobalState* state, UnpackedRegion* zone, size_t conjunction) const;
 
     // The state's zone lies in conjunction `from` and is closed under delay
-    // there. Writes to pieces the valuations of conjunction `to`, delayed
+    // there; `to` holds no deadlock atom. Writes to pieces the valuations
+    // of conjunction `to`, delayed
     // within the invariants, that time reaches from the zone without passing
     // an instant outside both conjunctions: those whose crossing point lies
     // in `from`, then (unless already covered) those whose crossing point
@@ -78,31 +90,57 @@ public:
                        std::vector<char>& visited);
 
 private:
+    // The deadlock atoms of a conjunction.
+    enum class Deadlock { none, deadlocked, live, never };
+    // Which part of a state the deadlock atoms of a conjunction keep.
+    enum class Cut { exact, soon };
     struct Split
     {
         std::vector<base::Pointer<TCTLExpression>> discrete;
-        std::vector<base::Pointer<TCTLExpression>> timed;
+        std::vector<base::Pointer<TCTLExpression>> timed; // deadlock atoms aside
         std::vector<const ClockExpr*> clockConstraints; // of timed
+        Deadlock deadlock = Deadlock::none;
+        base::Pointer<TCTLExpression> deadlockAtom; // one of them
     };
     struct Frame
     {
         GlobalState* state;
         size_t from;
         size_t next; // next conjunction to try
-        GlobalState* pieces[2];
-        int count;
-        int taken;
+        // Its pieces of conjunction next - 1: pending[first, end), those
+        // before taken handed on.
+        size_t first;
+        size_t end;
+        size_t taken;
     };
 
     bool mayDelay(const GlobalState* state) const;
     void forward(GlobalState* state, const ConstEdgeArray& edges);
     void releaseStack(const GlobalState* root);
+    // Takes the state over and appends to out its pieces where the deadlock
+    // atoms of the conjunction hold (the state itself when it has none).
+    // An atom that cannot be evaluated gives no piece.
+    void cutDeadlock(GlobalState* state, size_t conjunction, Cut cut, std::list<GlobalState*>& out) const;
+    // The pieces of conjunction `to` that time reaches from the state (as
+    // for delayInto, `to` holding deadlock atoms), appended to out.
+    void delayIntoPieces(const GlobalState* state, size_t to, std::list<GlobalState*>& out) const;
+    // Appends to pending the pieces that time reaches from the state in
+    // conjunction `to`.
+    void collectInto(const GlobalState* state, size_t from, size_t to);
+    // Forwards each piece of the list (cut to conjunction j), following
+    // time out of it first when the state may delay; the list ends empty.
+    void passPieces(std::list<GlobalState*>& pieces, const ConstEdgeArray& edges, size_t j, bool delays);
+    // Takes over the state, already cut to the other time atoms of
+    // conjunction j (which holds deadlock atoms), and passes on its pieces
+    // of j with what time reaches from them.
+    void passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges, size_t j, bool delays);
 
     base::Pointer<System> system;
     NormalForm conjunctions;
     std::vector<Split> splits; // per conjunction
     std::vector<char> visited;
     std::vector<Frame> stack;
+    std::vector<GlobalState*> pending; // the pieces of the frames, null once taken
     ZoneCover held;          // the pieces taken from the state in hand
     ZoneCover passedOn;      // those of them passed on
     bool collecting = false; // inside tryPut, which resets both

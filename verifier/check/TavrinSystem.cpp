@@ -77,7 +77,10 @@ void TavrinSystem::initialise()
             metaInfo.add("#passed mode", 0, 1, 0);
         nonZeroClockUpdates = builder->hasNonZeroClockUpdates();
         system->construct();
-        if (cdd_init(64, 10000, 10000) != 0)
+        // Nothing goes to standard error; a failed operation shows in its
+        // result. Nodes may have as many intervals as a node chunk holds.
+        cdd_error_hook(nullptr);
+        if (cdd_init(CDD_MAXINTERVALS, 10000, 10000) != 0)
             throw std::bad_alloc();
         cdd_postgbc_hook(nullptr);
         cdd_postrehash_hook(nullptr);

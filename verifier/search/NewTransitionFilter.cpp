@@ -27,7 +27,16 @@ bool NewTransitionFilter::tryPut(GlobalState* state)
     assert(state != nullptr && sink != nullptr);
     RestoreOnExit restore(pending);
     pending = ConstEdgeArray::empty();
-    explore(state);
+    try
+    {
+        explore(state);
+    }
+    catch (...)
+    {
+        // The state is still ours; what went to the sink is the sink's.
+        state->release();
+        throw;
+    }
     if (pending == ConstEdgeArray::empty())
     {
         state->release();

@@ -25,17 +25,22 @@ void QueryFilter::setProperty(const int* key, const void* value)
     NormalForm replacement;
     static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(replacement);
     normalForm.swap(replacement);
+    convexAtoms.assign(normalForm.size(), Atoms());
+    splittingAtoms.assign(normalForm.size(), Atoms());
+    for (size_t k = 0; k < normalForm.size(); ++k)
+        for (const base::Pointer<TCTLExpression>& atom : normalForm[k])
+            (atom->isConvex() ? convexAtoms[k] : splittingAtoms[k]).push_back(atom);
 
     size_t longest = 0;
-    for (const auto& conjunction : normalForm)
+    for (const Atoms& conjunction : convexAtoms)
         longest = std::max(longest, conjunction.size());
     shared.assign(normalForm.size(), 0);
     slotOf.assign(longest + 1, NO_SLOT);
     slotOf[0] = 0;
     slotCount = 1;
-    for (size_t k = 1; k < normalForm.size(); ++k) {
-        const auto& before = normalForm[k - 1];
-        const auto& conjunction = normalForm[k];
+    for (size_t k = 1; k < convexAtoms.size(); ++k) {
+        const Atoms& before = convexAtoms[k - 1];
+        const Atoms& conjunction = convexAtoms[k];
         uint32_t common = 0;
         while (common < before.size() && common < conjunction.size() &&
                before[common].get() == conjunction[common].get())
@@ -55,6 +60,25 @@ void QueryFilter::sizeScratch(uint32_t cells)
         keptZones.resize(words);
 }
 
+namespace
+{
+
+bool cannotEvaluate(const CannotEvaluateExpression& failure)
+{
+    if (warnings)
+        std::cerr << "Cannot evaluate property: " << failure.what() << '\n';
+    return false;
+}
+
+void releaseAll(std::list<GlobalState*>& states)
+{
+    for (GlobalState* state : states)
+        state->release();
+    states.clear();
+}
+
+} // namespace
+
 bool QueryFilter::holds(GlobalState* state, const base::Pointer<TCTLExpression>& atom) const
 {
     try
@@ -63,10 +87,46 @@ bool QueryFilter::holds(GlobalState* state, const base::Pointer<TCTLExpression>&
     }
     catch (const CannotEvaluateExpression& failure)
     {
-        if (warnings)
-            std::cerr << "Cannot evaluate property: " << failure.what() << '\n';
-        return false;
+        return cannotEvaluate(failure);
     }
+}
+
+bool QueryFilter::holds(GlobalState* state, const Atoms& atoms) const
+{
+    for (const base::Pointer<TCTLExpression>& atom : atoms)
+        if (!holds(state, atom))
+            return false;
+    return true;
+}
+
+void QueryFilter::putPieces(GlobalState* state, size_t k)
+{
+    const Atoms& atoms = splittingAtoms[k];
+    if (atoms.size() == 1 && !holds(state, atoms))
+        return;
+    std::list<GlobalState*> pieces{state->copy()};
+    try
+    {
+        try
+        {
+            for (const base::Pointer<TCTLExpression>& atom : atoms)
+                atom->evaluateMulti(pieces);
+        }
+        catch (const CannotEvaluateExpression& failure)
+        {
+            cannotEvaluate(failure);
+            releaseAll(pieces);
+            return;
+        }
+        for (GlobalState* piece : pieces)
+            sink->tryPut(piece);
+    }
+    catch (...)
+    {
+        releaseAll(pieces);
+        throw;
+    }
+    releaseAll(pieces);
 }
 
 bool QueryFilter::tryPut(GlobalState* state)
@@ -79,40 +139,51 @@ bool QueryFilter::tryPut(GlobalState* state)
         sizeScratch(cells);
     const size_t bytes = sizeof(int32_t) * cells;
     const size_t count = normalForm.size();
-    // Position of the atom that failed in the last conjunction evaluated
-    // (SIZE_MAX: none failed).
-    size_t failedAt = SIZE_MAX;
-    for (size_t k = 0; k < count; ++k)
+    try
     {
-        const auto& conjunction = normalForm[k];
-        const size_t start = shared[k];
-        if (failedAt < start)
-            continue; // its shared atoms hold that failure
-        // The zone before atom d of this conjunction is kept where a later
-        // conjunction starts its own atoms at d; the shared ones left it
-        // kept at start.
-        const bool keep = k + 1 < count;
-        if (k == 0 && keep)
-            std::memcpy(&keptZones[0], zone->getMatrix(), bytes);
-        else if (k > 0)
-            std::memcpy(zone->getMatrix(), &keptZones[slotOf[start] * keptCells], bytes);
-        failedAt = SIZE_MAX;
-        const size_t length = conjunction.size();
-        for (size_t d = start; d < length; ++d)
+        // Position of the convex atom that failed in the last conjunction
+        // evaluated (SIZE_MAX: none failed).
+        size_t failedAt = SIZE_MAX;
+        for (size_t k = 0; k < count; ++k)
         {
-            if (keep && d > start && slotOf[d] != NO_SLOT)
-                std::memcpy(&keptZones[slotOf[d] * keptCells], zone->getMatrix(), bytes);
-            if (!holds(state, conjunction[d]))
+            const Atoms& conjunction = convexAtoms[k];
+            const size_t start = shared[k];
+            if (failedAt < start)
+                continue; // its shared atoms hold that failure
+            // The zone before atom d of this conjunction is kept where a
+            // later conjunction starts its own atoms at d; the shared ones
+            // left it kept at start.
+            const bool keep = k + 1 < count;
+            if (k == 0 && keep)
+                std::memcpy(&keptZones[0], zone->getMatrix(), bytes);
+            else if (k > 0)
+                std::memcpy(zone->getMatrix(), &keptZones[slotOf[start] * keptCells], bytes);
+            failedAt = SIZE_MAX;
+            const size_t length = conjunction.size();
+            for (size_t d = start; d < length; ++d)
             {
-                failedAt = d;
-                break;
+                if (keep && d > start && slotOf[d] != NO_SLOT)
+                    std::memcpy(&keptZones[slotOf[d] * keptCells], zone->getMatrix(), bytes);
+                if (!holds(state, conjunction[d]))
+                {
+                    failedAt = d;
+                    break;
+                }
             }
+            if (failedAt != SIZE_MAX)
+                continue;
+            if (keep && length > start && slotOf[length] != NO_SLOT)
+                std::memcpy(&keptZones[slotOf[length] * keptCells], zone->getMatrix(), bytes);
+            if (splittingAtoms[k].empty())
+                sink->tryPut(state);
+            else
+                putPieces(state, k);
         }
-        if (failedAt != SIZE_MAX)
-            continue;
-        if (keep && length > start && slotOf[length] != NO_SLOT)
-            std::memcpy(&keptZones[slotOf[length] * keptCells], zone->getMatrix(), bytes);
-        sink->tryPut(state);
+    }
+    catch (...)
+    {
+        state->release();
+        throw;
     }
     state->release();
     return true;

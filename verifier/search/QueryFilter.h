@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <vector>
 
 class GlobalState;
@@ -19,34 +20,54 @@ class GlobalState;
 // its answers are ignored. Key: EXPRESSION (TCTLExpression*), which
 // replaces the normal form; set before the first state.
 //
-// Conjunctions of a product (a and b) share their leading atoms with the
-// conjunction before them: the zone after each shared atom is kept, so a
-// shared atom is evaluated once per state, and a conjunction whose shared
-// part already failed is not evaluated at all (nor reported as failing
-// again). The answers are those of evaluating every conjunction.
+// An atom that is not convex (its satisfying part of a zone need not be a
+// zone, as for the deadlock atoms) cannot restrict the zone: the atoms of
+// a conjunction that are convex restrict it first, then the others split
+// a copy into the pieces where all of them hold (evaluateMulti), and the
+// sink is given each piece in turn, a conjunction with none failing. A
+// single such atom is asked first with evaluate, which for these atoms
+// tells whether some valuation of the zone satisfies it, so that a state
+// without pieces costs no split.
+//
+// Conjunctions of a product (a and b) share their leading convex atoms
+// with the conjunction before them: the zone after each shared atom is
+// kept, so a shared atom is evaluated once per state, and a conjunction
+// whose shared part already failed is not evaluated at all (nor reported
+// as failing again). The answers are those of evaluating every conjunction.
 class QueryFilter : public pipeline::AbstractFilter<GlobalState, GlobalState>
 {
 public:
     // Sizes the zone scratch for the registered clocks.
     void prepare() override;
     void setProperty(const int* key, const void* value) override;
-    // Takes state over and releases it; always true.
+    // Takes state over and releases it, also when an exception leaves;
+    // always true.
     bool tryPut(GlobalState* state) override;
 
     const NormalForm& getNormalForm() const { return normalForm; }
 
 private:
+    using Atoms = std::vector<base::Pointer<TCTLExpression>>;
+
     // The atom holds on the state (its zone cut to it); false also when it
     // cannot be evaluated.
     bool holds(GlobalState* state, const base::Pointer<TCTLExpression>& atom) const;
+    // Every atom holds on the state; false also when one cannot be evaluated.
+    bool holds(GlobalState* state, const Atoms& atoms) const;
+    // Hands the sink the pieces of the state (restricted by the convex
+    // atoms of conjunction k) where its other atoms hold.
+    void putPieces(GlobalState* state, size_t k);
     void sizeScratch(uint32_t cells);
 
     NormalForm normalForm;
-    // Per conjunction: how many leading atoms it shares with the one before
-    // (0 for the first).
+    // Per conjunction: its convex atoms, then the others, in their order.
+    std::vector<Atoms> convexAtoms;
+    std::vector<Atoms> splittingAtoms;
+    // Per conjunction: how many leading convex atoms it shares with the one
+    // before (0 for the first).
     std::vector<uint32_t> shared;
-    // Per atom position (0 to the longest conjunction's length): the slot
-    // of the zone kept before the atom there, or NO_SLOT where no
+    // Per convex atom position (0 to the longest conjunction's count): the
+    // slot of the zone kept before the atom there, or NO_SLOT where no
     // conjunction starts its own atoms.
     std::vector<uint32_t> slotOf;
     uint32_t slotCount = 0;

@@ -14,7 +14,10 @@
 #include "verifier/check/DeadlockAtoms.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/tests/modelFixture.h"
+#include "verifier/check/tests/zonePoints.h"
+#include "verifier/model/ControlState.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/Process.h"
 
 namespace {
 
@@ -122,6 +125,18 @@ const std::vector<DeadlockCase> cases = {
      process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "x > 4", "", "x = 0"}}),
      0, 10, true,
      {{[](double x) { return x > 4; }, [](double x) { return x <= 3; }, true}}},
+    // The loop at 5 <= x <= 12 is open from every valuation, also from a
+    // zone that time has not yet widened.
+    {"NeverDeadlocks",
+     "clock x;",
+     process({{"A", "x <= 12"}}, {{"A", "A", "x >= 5", "", "x = 0"}}),
+     0, 12, true,
+     {{[](double x) { return x >= 5; }, [](double x) { return x <= 12; }, true}}},
+    {"NeverDeadlocksFromZero",
+     "clock x;",
+     process({{"A", "x <= 12"}}, {{"A", "A", "x >= 5", "", "x = 0"}}),
+     0, 0, true,
+     {{[](double x) { return x >= 5; }, [](double x) { return x <= 12; }, true}}},
     // An enabled urgent sender forbids delay; its own edge leads into an
     // invariant that holds only up to 3, the other edge opens at 5.
     {"UrgentChannelEnabled",
@@ -216,15 +231,19 @@ TEST_P(DeadlockAtoms, PiecesMatchThePointOracle)
 TEST_P(DeadlockAtoms, EvaluateDecidesForTheWholeZoneAndLeavesIt)
 {
     const DeadlockCase& c = GetParam();
+    // Each atom holds for the zone when some valuation of it satisfies it.
     bool someDeadlocked = false;
-    for (double x = c.low; x <= c.high; x += STEP)
+    bool someLive = false;
+    for (double x = c.low; x <= c.high; x += STEP) {
         someDeadlocked = someDeadlocked || deadlockedAt(c, x);
+        someLive = someLive || !deadlockedAt(c, x);
+    }
 
     GlobalState* s = state();
     GlobalState* before = s->copy();
     EXPECT_EQ(deadlock->evaluate(s), someDeadlocked);
     EXPECT_TRUE(s->equalState(before));
-    EXPECT_EQ(notDeadlock->evaluate(s), !someDeadlocked);
+    EXPECT_EQ(notDeadlock->evaluate(s), someLive);
     EXPECT_TRUE(s->equalState(before));
     // Asking again gives the same answers: nothing is left over from a call.
     EXPECT_EQ(deadlock->evaluate(s), someDeadlocked);
@@ -288,5 +307,131 @@ TEST_F(DeadlockAtomSharing, AtomOutlivesItsActivation)
     EXPECT_NE(TavrinSystem::active, first);
     atom = nullptr;
 }
+
+} // namespace
+
+namespace {
+
+// Two-clock fixtures whose deadlocks hide where stepping back over a reset
+// or another process's invariant matters, worked out by hand: a valuation
+// (x, y) of the state's zone is deadlocked exactly where `dead` says.
+struct ZoneCase
+{
+    const char* name;
+    std::string declarations;
+    std::vector<XmlTemplate> templates;
+    std::string system;
+    std::vector<std::string> at; // the state's location in each process
+    std::vector<int> low, high;  // box of x and y
+    bool yAtMostX;               // also y <= x
+    bool (*dead)(double x, double y);
+};
+
+XmlTemplate named(const char* name, std::vector<XmlLocation> locations, std::vector<XmlEdge> edges)
+{
+    XmlTemplate t = process(std::move(locations), std::move(edges));
+    t.name = name;
+    return t;
+}
+
+// L0 delays and resets y at will, then moves to L1 (x <= 1), whose only
+// edge needs y >= 1 and resets x.
+const XmlTemplate resetHidesInvariant =
+    named("P0", {{"L0", ""}, {"L1", "x <= 1"}},
+          {{"L0", "L1", "", "", ""}, {"L0", "L0", "", "", "y = 0"}, {"L1", "L1", "y >= 1", "", "x = 0"}});
+// The same with an edge out of L1 at exactly x == 1 && y == 0 into L2,
+// which loops: no valuation with integer clocks is deadlocked in L1.
+const XmlTemplate betweenIntegers =
+    named("P0", {{"L0", ""}, {"L1", "x <= 1"}, {"L2", ""}},
+          {{"L0", "L1", "", "", ""},
+           {"L0", "L0", "", "", "y = 0"},
+           {"L1", "L1", "y >= 1", "", "x = 0"},
+           {"L1", "L2", "x == 1 && y == 0", "", ""},
+           {"L2", "L2", "", "", ""}});
+// P0 stops time in L1 (x <= 0); P1 leaves L1 only when y >= 1, resetting x.
+const XmlTemplate stopsTime =
+    named("P0", {{"L0", ""}, {"L1", "x <= 0"}}, {{"L0", "L1", "", "", "x = 0"}});
+const XmlTemplate waitsForY =
+    named("P1", {{"L0", ""}, {"L1", ""}}, {{"L0", "L1", "", "", ""}, {"L1", "L0", "y >= 1", "", "x = 0"}});
+
+const std::vector<ZoneCase> zoneCases = {
+    // From y < x, reaching y == 1 takes longer than x <= 1 allows.
+    {"ResetHidesInvariant", "clock x, y;", {resetHidesInvariant}, "system P0;", {"L1"}, {0, 0}, {1, 1},
+     true, [](double x, double y) { return y < x; }},
+    // x == 1 cannot wait: stuck unless y == 1 already.
+    {"ResetHidesInvariantAtTheBound", "clock x, y;", {resetHidesInvariant}, "system P0;", {"L1"},
+     {1, 0}, {1, 1}, false, [](double, double y) { return y < 1; }},
+    {"DeadlockBetweenIntegers", "clock x, y;", {betweenIntegers}, "system P0;", {"L1"}, {0, 0}, {1, 1},
+     true, [](double x, double y) { return y < x && !(x == 1 && y == 0); }},
+    {"OtherProcessStopsTime", "clock x, y;", {stopsTime, waitsForY}, "system P0, P1;", {"L1", "L1"},
+     {0, 0}, {0, 3}, false, [](double, double y) { return y < 1; }},
+    // P1 can always move on from L0.
+    {"OtherProcessStopsTimeButOneMoves", "clock x, y;", {stopsTime, waitsForY}, "system P0, P1;",
+     {"L1", "L0"}, {0, 0}, {0, 3}, false, [](double, double) { return false; }},
+};
+
+std::ostream& operator<<(std::ostream& out, const ZoneCase& c)
+{
+    return out << c.name;
+}
+
+class DeadlockZones : public ModelFixture, public ::testing::WithParamInterface<ZoneCase>
+{
+};
+
+TEST_P(DeadlockZones, PiecesAreExactlyTheDeadlockedValuations)
+{
+    const ZoneCase& c = GetParam();
+    TavrinSystem* system = activate(xmlModel(c.declarations, c.templates, c.system));
+    ASSERT_NE(system, nullptr);
+    base::Pointer<System> compiled = system->getSystem();
+    GlobalState* s = system->getInitial();
+    for (size_t p = 0; p < c.at.size(); ++p)
+        for (const ControlState* l : compiled->processes[p]->locations)
+            if (l->name == c.at[p])
+                s->setLocation(static_cast<unsigned>(p), l);
+    ASSERT_TRUE(setBox(s, c.low, c.high));
+    if (c.yAtMostX) {
+        constraint_t below = {2, 1, dbm_bound2raw(0, false)};
+        ASSERT_TRUE(s->tighten(&below, 1));
+    }
+    base::Pointer<TCTLExpression> deadlock = new CDDDeadlockExpr(compiled);
+    base::Pointer<TCTLExpression> live = deadlock->negate();
+    std::list<GlobalState*> dead{s->copy()};
+    deadlock->evaluateMulti(dead);
+    std::list<GlobalState*> alive{s->copy()};
+    live->evaluateMulti(alive);
+
+    // A grid finer than the constants, so that valuations between the
+    // integers and on every border are asked.
+    bool someDead = false;
+    for (int i = 0; i <= 24; ++i)
+        for (int j = 0; j <= 24; ++j) {
+            const std::vector<double> v = {0, i / 8.0, j / 8.0};
+            SCOPED_TRACE(::testing::Message() << "x " << v[1] << " y " << v[2]);
+            const bool inZone = zoneContains(s, v);
+            const bool expected = inZone && c.dead(v[1], v[2]);
+            someDead = someDead || expected;
+            int deadPieces = 0, livePieces = 0;
+            for (const GlobalState* piece : dead)
+                deadPieces += zoneContains(piece, v) ? 1 : 0;
+            for (const GlobalState* piece : alive)
+                livePieces += zoneContains(piece, v) ? 1 : 0;
+            EXPECT_EQ(deadPieces, expected ? 1 : 0);
+            EXPECT_EQ(livePieces, inZone && !expected ? 1 : 0);
+        }
+    // The zone-wide answers agree with the pieces.
+    EXPECT_EQ(deadlock->evaluate(s), someDead);
+    EXPECT_EQ(live->evaluate(s), !alive.empty());
+    for (std::list<GlobalState*>* pieces : {&dead, &alive})
+        for (GlobalState* piece : *pieces) {
+            EXPECT_TRUE(piece->discEqual(s));
+            piece->release();
+        }
+    s->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DeadlockZones, ::testing::ValuesIn(zoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

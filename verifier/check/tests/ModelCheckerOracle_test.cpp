@@ -1,5 +1,6 @@
 // Generated networks checked against two independent explorers: E<> of
-// every location, E<> deadlock and A[] of clock bounds. Representations 0
+// every location, E<> deadlock and A[] of clock bounds, and the deadlock
+// atom with locations and clock bounds in E<> and A[]. Representations 0
 // and 1 give the reference verdict; bit states and convex hulls answer M
 // only where their approximation allows it. Every trace replays from the
 // initial state to a goal state, shortest traces in the fewest steps.
@@ -84,6 +85,52 @@ NetworkSpec generate(unsigned seed)
     return n;
 }
 
+// The network of the seed with the shapes that hide deadlocks added, from
+// draws of their own: invariants bounding a clock that an edge out of the
+// location resets while it waits for the other clock, and a location of an
+// extra process entered with a reset into the invariant x <= 0, which
+// stops time for every process.
+NetworkSpec deadlockProne(unsigned seed)
+{
+    NetworkSpec n = generate(seed);
+    std::mt19937 random(seed * 7919u + 17u);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    if (n.clocks.size() < 2)
+        n.clock("y");
+    for (fixture::ProcessSpec& process : n.processes) {
+        const int count = static_cast<int>(process.locations.size());
+        for (int l = 0; l < count; ++l) {
+            if (pick(0, 1) == 0)
+                continue;
+            int bounded = pick(0, 1);
+            if (process.locations[l].invariant.empty())
+                process.locations[l].invariant.push_back(
+                    {bounded, fixture::NO_CLOCK, pick(0, 1) ? Rel::LessEqual : Rel::Less, pick(1, 3)});
+            else
+                bounded = process.locations[l].invariant.front().x;
+            fixture::EdgeSpec& wait = process.edge(l, pick(0, count - 1));
+            wait.clockGuard.push_back(
+                {1 - bounded, fixture::NO_CLOCK, pick(0, 1) ? Rel::GreaterEqual : Rel::Greater, pick(1, 3)});
+            wait.resets.push_back({bounded, 0});
+        }
+        // A way to set the clocks apart, as the first shape needs.
+        if (pick(0, 1) == 0)
+            process.edge(pick(0, count - 1), pick(0, count - 1)).resets.push_back({pick(0, 1), 0});
+    }
+    if (pick(0, 1) == 0) {
+        fixture::ProcessSpec& stopper = n.process("Q");
+        stopper.location("Q_0");
+        const int stop = stopper.location("Q_1", false, false,
+                                          {{0, fixture::NO_CLOCK, Rel::LessEqual, 0}});
+        fixture::EdgeSpec& enter = stopper.edge(0, stop);
+        enter.clockGuard.push_back({1, fixture::NO_CLOCK, Rel::GreaterEqual, pick(0, 2)});
+        enter.resets.push_back({0, 0});
+    }
+    return n;
+}
+
 struct Property
 {
     std::string text;
@@ -101,6 +148,35 @@ std::vector<Property> properties(const NetworkSpec& n, const regionoracle::Facts
                            steps >= 0, steps});
         }
     out.push_back({"E<> deadlock", facts.deadlock});
+    // The atom with locations and clock bounds, in both kinds.
+    auto some = [&facts](auto test) {
+        for (const regionoracle::Facts::Reached& r : facts.reached)
+            if (test(r))
+                return true;
+        return false;
+    };
+    for (size_t p = 0; p < n.processes.size(); ++p)
+        for (size_t l = 0; l < n.processes[p].locations.size(); ++l) {
+            const std::string at = n.processes[p].name + "." + n.processes[p].locations[l].name;
+            const bool dead = some([&](const auto& r) {
+                return r.deadlocked && r.locations[p] == static_cast<int32_t>(l);
+            });
+            const bool live = some([&](const auto& r) {
+                return !r.deadlocked && r.locations[p] == static_cast<int32_t>(l);
+            });
+            out.push_back({"E<> " + at + " && deadlock", dead});
+            out.push_back({"A[] " + at + " imply deadlock", !live});
+        }
+    for (size_t k = 0; k < n.clocks.size(); ++k)
+        for (int c : {0, 1, 2}) {
+            const std::string bound = std::to_string(c);
+            // The regions' values decide the bounds on integer constants.
+            const bool deadAbove = some([&](const auto& r) { return r.deadlocked && r.scaled[k] > 6 * c; });
+            const bool liveFrom = some([&](const auto& r) { return !r.deadlocked && r.scaled[k] >= 6 * c; });
+            out.push_back({"E<> deadlock && " + n.clocks[k] + " > " + bound, deadAbove});
+            out.push_back({"A[] !deadlock || " + n.clocks[k] + " <= " + bound, !deadAbove});
+            out.push_back({"E<> !deadlock && " + n.clocks[k] + " >= " + bound, liveFrom});
+        }
     for (size_t k = 0; k < n.clocks.size(); ++k) {
         const int32_t largest = facts.largestScaled[k];
         for (int c : {1, 2})
@@ -124,18 +200,28 @@ std::set<std::string> allowed(int representation, bool existential, bool holds)
     return found ? std::set<std::string>{"M"} : std::set<std::string>{exact, "M"};
 }
 
-class ModelCheckerOracle : public CheckerFixture
-{
-};
-
-TEST_F(ModelCheckerOracle, GeneratedModelsAgreeWithTheReference)
+struct Counts
 {
     int checks = 0;
     int traces = 0;
     int shortest = 0;
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+};
+
+class ModelCheckerOracle : public CheckerFixture
+{
+protected:
+    // The networks of seeds 1 to last, each under every representation.
+    void checkSeeds(NetworkSpec (*make)(unsigned), unsigned last, Counts& counts);
+};
+
+void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last, Counts& counts)
+{
+    int& checks = counts.checks;
+    int& traces = counts.traces;
+    int& shortest = counts.shortest;
+    for (unsigned seed = 1; seed <= last; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const NetworkSpec network = generate(seed);
+        const NetworkSpec network = make(seed);
         const regionoracle::Facts facts = regionoracle::explore(network, MAX_CONSTANT);
 
         // The two explorers agree on the locations reached.
@@ -204,12 +290,37 @@ TEST_F(ModelCheckerOracle, GeneratedModelsAgreeWithTheReference)
             systems.clear();
         }
     }
+}
+
+TEST_F(ModelCheckerOracle, GeneratedModelsAgreeWithTheReference)
+{
+    Counts counts;
+    checkSeeds(&generate, 300, counts);
+    const int checks = counts.checks, traces = counts.traces, shortest = counts.shortest;
     // The run exercised what it claims to.
     EXPECT_GT(checks, 10000);
     EXPECT_GT(traces, 1000);
     EXPECT_GT(shortest, 200);
     std::cout << checks << " checks, " << traces << " traces replayed, " << shortest
               << " shortest\n";
+}
+
+// The same over networks built to hide deadlocks, so that the deadlock
+// atom is decided where stepping back over a reset or another process's
+// invariant matters. The checked build with sanitizers runs a few.
+#ifdef NDEBUG
+constexpr unsigned PRONE_MODELS = 200;
+#else
+constexpr unsigned PRONE_MODELS = 25;
+#endif
+
+TEST_F(ModelCheckerOracle, DeadlockProneModelsAgreeWithTheReference)
+{
+    Counts counts;
+    checkSeeds(&deadlockProne, PRONE_MODELS, counts);
+    EXPECT_GT(counts.checks, static_cast<int>(PRONE_MODELS) * 50);
+    EXPECT_GT(counts.traces, static_cast<int>(PRONE_MODELS) * 5);
+    std::cout << counts.checks << " checks, " << counts.traces << " traces replayed\n";
 }
 
 } // namespace

@@ -103,6 +103,8 @@ std::string formulaText(const Formula& f)
         return "(" + formulaText(f.operands[0]) + " && " + formulaText(f.operands[1]) + ")";
     case Formula::Or:
         return "(" + formulaText(f.operands[0]) + " || " + formulaText(f.operands[1]) + ")";
+    case Formula::Deadlock:
+        return "deadlock";
     }
     return "?";
 }
@@ -242,8 +244,9 @@ RegionGraph::Region RegionGraph::delaySuccessor(const Region& r) const
     return next;
 }
 
-bool RegionGraph::holds(const Formula& f, const Region& r) const
+bool RegionGraph::holds(const Formula& f, size_t node) const
 {
+    const Region& r = nodes[node];
     switch (f.kind) {
     case Formula::True:
         return true;
@@ -256,11 +259,13 @@ bool RegionGraph::holds(const Formula& f, const Region& r) const
     case Formula::IntEquals:
         return r[processes] == f.value;
     case Formula::Not:
-        return !holds(f.operands[0], r);
+        return !holds(f.operands[0], node);
     case Formula::And:
-        return holds(f.operands[0], r) && holds(f.operands[1], r);
+        return holds(f.operands[0], node) && holds(f.operands[1], node);
     case Formula::Or:
-        return holds(f.operands[0], r) || holds(f.operands[1], r);
+        return holds(f.operands[0], node) || holds(f.operands[1], node);
+    case Formula::Deadlock:
+        return deadlocked[node] != 0;
     }
     return false;
 }
@@ -272,11 +277,15 @@ RegionGraph::RegionGraph(const Network& network, int largest)
     if (!invariantsHold(initial))
         return;
     std::deque<int> todo;
+    std::vector<char> actions; // per node: some action successor
+    std::vector<int> delayed;  // per node: its delay successor, -1 for none
     auto enter = [&](const Region& r) {
         auto [it, fresh] = indexOf.emplace(r, static_cast<int>(nodes.size()));
         if (fresh) {
             nodes.push_back(r);
             successors.emplace_back();
+            actions.push_back(0);
+            delayed.push_back(-1);
             todo.push_back(it->second);
         }
         return it->second;
@@ -313,12 +322,33 @@ RegionGraph::RegionGraph(const Network& network, int largest)
                     next.push_back(enter(t));
             }
         }
+        actions[k] = !next.empty();
         if (mayDelay(r)) {
             const Region d = delaySuccessor(r);
-            if (invariantsHold(d))
-                next.push_back(enter(d));
+            if (invariantsHold(d)) {
+                const int later = enter(d);
+                next.push_back(later);
+                delayed[k] = later;
+            }
         }
         successors[k] = next;
+    }
+    // Deadlocked: no action here nor in any region time reaches from here
+    // (a region above every constant reaches only itself).
+    deadlocked.assign(nodes.size(), 0);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        size_t at = k;
+        bool stuck = true;
+        for (;;) {
+            if (actions[at]) {
+                stuck = false;
+                break;
+            }
+            if (delayed[at] < 0 || static_cast<size_t>(delayed[at]) == at)
+                break;
+            at = static_cast<size_t>(delayed[at]);
+        }
+        deadlocked[k] = stuck;
     }
 }
 
@@ -327,7 +357,7 @@ std::vector<char> RegionGraph::good(const Formula& phi) const
     const size_t n = nodes.size();
     std::vector<char> in(n), good(n, 0);
     for (size_t k = 0; k < n; ++k)
-        in[k] = holds(phi, nodes[k]);
+        in[k] = holds(phi, k);
     // Dead ends, and nodes on a cycle inside phi (Tarjan, iteratively).
     std::vector<int> index(n, -1), low(n, 0), stack;
     std::vector<char> onStack(n, 0);
@@ -404,6 +434,14 @@ bool RegionGraph::existsAlways(const Formula& phi) const
     return !nodes.empty() && good(phi)[0];
 }
 
+bool RegionGraph::reaches(const Formula& phi) const
+{
+    for (size_t k = 0; k < nodes.size(); ++k)
+        if (holds(phi, k))
+            return true;
+    return false;
+}
+
 bool RegionGraph::leadsTo(const Formula& p, const Formula& q) const
 {
     Formula notQ;
@@ -411,7 +449,7 @@ bool RegionGraph::leadsTo(const Formula& p, const Formula& q) const
     notQ.operands = {q};
     const std::vector<char> witness = good(notQ);
     for (size_t k = 0; k < nodes.size(); ++k)
-        if (holds(p, nodes[k]) && witness[k])
+        if (holds(p, k) && witness[k])
             return false;
     return true;
 }

@@ -6,7 +6,10 @@
 // a run from the initial region stays in phi and either loops (Zeno loops
 // and delaying for ever included) or ends in a region without action or
 // delay successor. A<> is its dual; p --> q holds when no reachable
-// p-region starts such a run of not q.
+// p-region starts such a run of not q; E<> phi when a reachable region is
+// in phi. The atom deadlock holds in a region from which no action can be
+// taken, now or after any delay the region allows (its valuations agree on
+// that: the guards and invariants only compare clocks with constants).
 
 #include <map>
 #include <string>
@@ -56,7 +59,7 @@ struct Network
 
 struct Formula
 {
-    enum Kind { True, False, At, Clock, IntEquals, Not, And, Or } kind = True;
+    enum Kind { True, False, At, Clock, IntEquals, Not, And, Or, Deadlock } kind = True;
     int process = 0, location = 0; // At
     Bound bound{0, Rel::Less, 0};  // Clock
     int value = 0;                 // IntEquals
@@ -79,6 +82,8 @@ public:
 
     // E[] phi from the initial region.
     bool existsAlways(const Formula& phi) const;
+    // E<> phi.
+    bool reaches(const Formula& phi) const;
     // p --> q.
     bool leadsTo(const Formula& p, const Formula& q) const;
     size_t size() const { return nodes.size(); }
@@ -88,7 +93,7 @@ private:
     // of its fractional part (0: zero; equal ranks: equal parts).
     using Region = std::vector<int>;
 
-    bool holds(const Formula& formula, const Region& region) const;
+    bool holds(const Formula& formula, size_t node) const;
     bool satisfies(const Bound& bound, const Region& region) const;
     bool invariantsHold(const Region& region) const;
     bool mayDelay(const Region& region) const;
@@ -107,6 +112,7 @@ private:
     std::vector<Region> nodes;
     std::map<Region, int> indexOf;
     std::vector<std::vector<int>> successors; // action and delay
+    std::vector<char> deadlocked;             // per node
 };
 
 } // namespace regions

@@ -290,6 +290,12 @@ Facts Explorer::run()
             at = *later;
         }
         facts.deadlock = facts.deadlock || stuck;
+        Facts::Reached r;
+        r.locations.assign(s.begin(), s.begin() + processes);
+        for (int k = 0; k < clocks; ++k)
+            r.scaled.push_back(clock(s, k));
+        r.deadlocked = stuck;
+        facts.reached.push_back(r);
     }
     return facts;
 }

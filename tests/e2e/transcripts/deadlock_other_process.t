@@ -1,0 +1,148 @@
+# P0 enters L1 (x <= 0) resetting x and stays: time stops for everybody. P1 leaves its L1 only when y >= 1,
+# resetting x: with P0 in L1, P1 in L1 is deadlocked while y < 1, though its guard lies ahead in time. In
+# every property kind; then the transitions of that state with y up to 3: P1 moves for y >= 1, and the
+# deadlocked piece is y < 1.
+> newXMLSystem2
+>@ ../models/deadlock_other_process.xml
+> .
+> modelCheck
+> E<> deadlock
+> .
+> modelCheck
+> A[] not deadlock
+> .
+> modelCheck
+> E<> P0.L1 and P1.L1 and y >= 1 and deadlock
+> .
+> modelCheck
+> E<> P0.L1 and P1.L0 and deadlock
+> .
+> modelCheck
+> E[] not deadlock
+> .
+> modelCheck
+> A<> deadlock
+> .
+> modelCheck
+> P0.L1 and P1.L1 and y < 1 --> deadlock
+> .
+> getTransitions
+> 1
+> 1
+> .
+> 1
+> 0
+> 0
+> .
+> 2
+> 0
+> 6
+> .
+> .
+> .
+> quit
+< ok
+< .
+< ok
+< .
+< 1
+< .
+< t(0) x y .
+< P0
+< P0
+< .
+< P1
+< P1
+< .
+< .
+< ok
+< T
+< -1 0 
+< ok
+< F
+< -1 0 
+< ok
+< F
+< -1 0 
+< ok
+< F
+< -1 0 
+< ok
+< T
+< -1 0 
+< ok
+< F
+< -1 0 
+< ok
+< T
+< -1 0 
+< ok
+< 1
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< 0
+< 2
+< -2
+< .
+< 1
+< 0
+< 0
+< .
+< 2
+< 0
+< 6
+< .
+< .
+< .
+< 1
+< 1 2
+< .
+< 1
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 0
+< 2
+< -2
+< .
+< 1
+< 0
+< 0
+< .
+< 2
+< 0
+< 6
+< .
+< .
+< .
+< 1
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< 0
+< 2
+< 0
+< .
+< 1
+< 0
+< 0
+< .
+< 2
+< 0
+< 3
+< .
+< .
+< .
+< 0
+< .
+< .

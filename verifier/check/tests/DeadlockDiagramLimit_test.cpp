@@ -1,0 +1,240 @@
+// The deadlocked part of a state whose diagram needs nodes of many
+// intervals. In `strips` B waits for one of n differences x - y == k
+// (k = 1 .. n), so it is deadlocked on the n + 1 open strips between them;
+// in `points` B is urgent and leaves only at x == k. Beyond the 64
+// intervals the package once allowed every piece and verdict is still
+// right; when the package cannot build a node (here: restarted with a
+// small limit) every user of the diagrams fails with RuntimeError naming
+// the cause, never with a verdict or pieces from a missing diagram, and
+// nothing is written to standard error.
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+
+#include "cdd/cdd.h"
+#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/tests/checkerFixture.h"
+#include "verifier/check/tests/zonePoints.h"
+#include "verifier/model/ClockInfo.h"
+#include "verifier/model/ControlState.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/Process.h"
+#include "verifier/model/exceptions.h"
+
+namespace {
+
+// A resets y at any time, B leaves for C (which loops) when x - y is one
+// of 1 .. n.
+std::string strips(int n)
+{
+    return "<nta><declaration>clock x, y;</declaration><template><name>P</name>"
+           "<location id=\"a\"><name>A</name></location>"
+           "<location id=\"b\"><name>B</name></location>"
+           "<location id=\"c\"><name>C</name></location><init ref=\"a\"/>"
+           "<transition><source ref=\"a\"/><target ref=\"b\"/>"
+           "<label kind=\"assignment\">y = 0</label></transition>"
+           "<transition><source ref=\"b\"/><target ref=\"c\"/>"
+           "<label kind=\"select\">k : int[1," +
+           std::to_string(n) +
+           "]</label><label kind=\"guard\">x - y == k</label></transition>"
+           "<transition><source ref=\"c\"/><target ref=\"c\"/></transition>"
+           "</template><system>system P;</system></nta>";
+}
+
+// A lets time pass up to x == 50, B is urgent and leaves for C (which
+// loops) at x == k, k one of 1 .. n.
+std::string points(int n)
+{
+    return "<nta><declaration>clock x;</declaration><template><name>P</name>"
+           "<location id=\"a\"><name>A</name><label kind=\"invariant\">x &lt;= 50</label></location>"
+           "<location id=\"b\"><name>B</name><urgent/></location>"
+           "<location id=\"c\"><name>C</name></location><init ref=\"a\"/>"
+           "<transition><source ref=\"a\"/><target ref=\"b\"/></transition>"
+           "<transition><source ref=\"b\"/><target ref=\"c\"/>"
+           "<label kind=\"select\">k : int[1," +
+           std::to_string(n) +
+           "]</label><label kind=\"guard\">x == k</label></transition>"
+           "<transition><source ref=\"c\"/><target ref=\"c\"/></transition>"
+           "</template><system>system P;</system></nta>";
+}
+
+// Deadlocked in B: x - y (strips) or x (points) is no integer in 1 .. n.
+bool stuck(double difference, int n)
+{
+    for (int k = 1; k <= n; ++k)
+        if (difference == k)
+            return false;
+    return true;
+}
+
+class DeadlockDiagramLimit : public CheckerFixture
+{
+protected:
+    // The state in B: x - y >= 0 and y <= 1 with two clocks, x >= 0 with one.
+    GlobalState* inB(TavrinSystem* system)
+    {
+        base::Pointer<System> compiled = system->getSystem();
+        GlobalState* s = system->getInitial();
+        s->setLocation(0, compiled->processes[0]->locations[1]);
+        if (ClockInfo::clocks.size() == 2) {
+            EXPECT_TRUE(setBox(s, {0}, {1 << 20}));
+            return s;
+        }
+        EXPECT_TRUE(setBox(s, {0, 0}, {1 << 20, 1}));
+        constraint_t above = {2, 1, dbm_bound2raw(0, false)};
+        EXPECT_TRUE(s->tighten(&above, 1));
+        return s;
+    }
+
+    // The package of the active model again, with nodes of at most
+    // `intervals` intervals; the quiet error hook stays.
+    static void restartPackage(int intervals)
+    {
+        cdd_done();
+        ASSERT_EQ(cdd_init(intervals, 10000, 10000), 0);
+        cdd_postgbc_hook(nullptr);
+        cdd_postrehash_hook(nullptr);
+        cdd_add_clocks(static_cast<int>(ClockInfo::clocks.size()));
+    }
+};
+
+TEST_F(DeadlockDiagramLimit, PiecesBeyondSixtyFourIntervals)
+{
+    for (bool differences : {true, false})
+        for (int n : {31, 32, 40}) {
+            SCOPED_TRACE(::testing::Message() << (differences ? "strips " : "points ") << n);
+            TavrinSystem* system = activate(differences ? strips(n) : points(n));
+            ASSERT_NE(system, nullptr);
+            testing::internal::CaptureStderr();
+            GlobalState* s = inB(system);
+            base::Pointer<TCTLExpression> deadlock = new CDDDeadlockExpr(system->getSystem());
+            std::list<GlobalState*> pieces{s->copy()};
+            deadlock->evaluateMulti(pieces);
+            for (int quarter = 0; quarter <= 4 * (n + 3); ++quarter) {
+                const double value = quarter / 4.0;
+                const std::vector<double> v =
+                    differences ? std::vector<double>{0, value + 0.5, 0.5} : std::vector<double>{0, value};
+                int in = 0;
+                for (const GlobalState* piece : pieces)
+                    in += zoneContains(piece, v) ? 1 : 0;
+                EXPECT_EQ(in, stuck(value, n) ? 1 : 0) << value;
+            }
+            for (GlobalState* piece : pieces)
+                piece->release();
+            s->release();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            systems.clear();
+        }
+}
+
+TEST_F(DeadlockDiagramLimit, VerdictsBeyondSixtyFourIntervals)
+{
+    struct Row
+    {
+        bool differences;
+        const char* property;
+        const char* verdict;
+    };
+    const Row rows[] = {
+        {true, "E<> deadlock", "T"},
+        {true, "A[] !deadlock", "F"},
+        {true, "E<> P.B && deadlock && x - y > 40", "T"},
+        {true, "E<> P.B && deadlock && x - y == 40", "F"},
+        {true, "A[] (P.B && x - y > 39 && x - y < 41) imply (deadlock || x - y == 40)", "T"},
+        {true, "E[] !deadlock", "T"},
+        {true, "A<> deadlock", "F"},
+        // On a line x - y == k time passes for ever in B.
+        {true, "P.B --> deadlock || P.C", "F"},
+        {true, "P.B && x - y > 40 --> deadlock", "T"},
+        {false, "E<> deadlock", "T"},
+        {false, "E<> P.B && deadlock && x > 39 && x < 40", "T"},
+        {false, "E<> P.B && deadlock && x == 39", "F"},
+        {false, "A[] (P.B && x > 2 && x < 3) imply deadlock", "T"},
+        {false, "A[] (P.B && x >= 2 && x < 3) imply deadlock", "F"},
+        {false, "E[] !deadlock", "T"},
+        {false, "A<> P.C || deadlock", "T"},
+        {false, "P.B --> P.C", "F"},
+        {false, "P.B && x == 40 --> P.C", "T"},
+    };
+    testing::internal::CaptureStderr();
+    for (bool differences : {true, false}) {
+        VerificationOptions options;
+        options.passedSize = 1 << 16;
+        ModelChecker* checker = this->checker(differences ? strips(40) : points(40), options);
+        ASSERT_NE(checker, nullptr);
+        for (const Row& row : rows) {
+            if (row.differences == differences) {
+                EXPECT_EQ(verify(checker, row.property), row.verdict) << row.property;
+            }
+        }
+        systems.clear();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsEveryUser)
+{
+    const std::string cause = "Clock difference diagram needs a node of more than 16 intervals";
+    TavrinSystem* system = activate(points(40));
+    ASSERT_NE(system, nullptr);
+    restartPackage(16);
+    testing::internal::CaptureStderr();
+    base::Pointer<TCTLExpression> deadlock = new CDDDeadlockExpr(system->getSystem());
+    base::Pointer<TCTLExpression> live = deadlock->negate();
+    GlobalState* s = inB(system);
+    for (const base::Pointer<TCTLExpression>& atom : {deadlock, live}) {
+        try {
+            atom->evaluate(s);
+            ADD_FAILURE() << "evaluate answered";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(std::string(e.what()), cause);
+        }
+        // The split leaves valid states of the caller's behind.
+        std::list<GlobalState*> pieces{s->copy()};
+        try {
+            atom->evaluateMulti(pieces);
+            ADD_FAILURE() << "evaluateMulti answered";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(std::string(e.what()), cause);
+        }
+        for (GlobalState* piece : pieces) {
+            EXPECT_TRUE(piece->discEqual(s));
+            piece->release();
+        }
+    }
+    s->release();
+    // The package goes on serving diagrams within its limit.
+    GlobalState* inA = system->getInitial();
+    EXPECT_TRUE(live->evaluate(inA));
+    inA->release();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsTheModelChecker)
+{
+    const std::string cause = "Clock difference diagram needs a node of more than 16 intervals";
+    // Reachability, the liveness delay filter and its deadlock detector,
+    // and the leads-to roots all meet the deadlocked part of B.
+    const char* properties[] = {"E<> deadlock", "A[] !deadlock", "E[] !deadlock", "E[] !P.C",
+                                "A<> P.C", "deadlock --> P.C"};
+    for (const char* property : properties) {
+        SCOPED_TRACE(property);
+        VerificationOptions options;
+        options.passedSize = 1 << 16;
+        ModelChecker* checker = this->checker(points(40), options);
+        ASSERT_NE(checker, nullptr);
+        checker->initialise();
+        restartPackage(16);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(verify(checker, property), cause);
+        EXPECT_EQ(lastJob()->lastStatus() == AbstractJob::SATISFIED ||
+                      lastJob()->lastStatus() == AbstractJob::NOT_SATISFIED,
+                  false);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        systems.clear();
+    }
+}
+
+} // namespace

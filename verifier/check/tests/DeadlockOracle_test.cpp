@@ -1,0 +1,420 @@
+// The deadlock atom in every property kind (E<>, A[], E[], A<>, -->), alone
+// and under not, and, or with locations, clock bounds and the integer,
+// through the model checker against the exact region graph: hand-made
+// networks whose deadlocks hide behind an invariant on a reset clock, an
+// invariant of another process or non-integer clock values, one that never
+// deadlocks, and random networks. Each network is checked under every
+// representation with the order, reduction, reuse and trace settings its
+// seed picks; representations 0 and 1 give the region graph's verdict, 2
+// and 3 only what their approximation allows, and every trace replays.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "verifier/check/Path.h"
+#include "verifier/check/tests/checkerFixture.h"
+#include "verifier/check/tests/livenessHarness.h"
+#include "verifier/check/tests/regionGraph.h"
+#include "verifier/check/tests/regionNetworks.h"
+#include "verifier/model/OrExpr.h"
+
+namespace {
+
+using regions::Bound;
+using regions::Formula;
+using regions::Network;
+using regions::Rel;
+
+Formula atom(Formula::Kind kind)
+{
+    Formula f;
+    f.kind = kind;
+    return f;
+}
+Formula at(int process, int location)
+{
+    Formula f = atom(Formula::At);
+    f.process = process;
+    f.location = location;
+    return f;
+}
+Formula clock(int c, Rel rel, int constant)
+{
+    Formula f = atom(Formula::Clock);
+    f.bound = Bound{c, rel, constant};
+    return f;
+}
+Formula no(Formula operand)
+{
+    Formula f = atom(Formula::Not);
+    f.operands = {operand};
+    return f;
+}
+Formula both(Formula left, Formula right)
+{
+    Formula f = atom(Formula::And);
+    f.operands = {left, right};
+    return f;
+}
+Formula either(Formula left, Formula right)
+{
+    Formula f = atom(Formula::Or);
+    f.operands = {left, right};
+    return f;
+}
+
+const Formula DEADLOCK = atom(Formula::Deadlock);
+constexpr int X = 0, Y = 1;
+
+regions::Location location(std::vector<Bound> invariant = {})
+{
+    regions::Location l;
+    l.invariant = std::move(invariant);
+    return l;
+}
+regions::Edge edge(int source, int target, std::vector<Bound> guard = {},
+                   std::vector<int> resets = {})
+{
+    regions::Edge e;
+    e.source = source;
+    e.target = target;
+    e.guard = std::move(guard);
+    e.resets = std::move(resets);
+    return e;
+}
+
+// L0 delays and resets y at will, then moves to L1 (x <= 1), whose only
+// edge needs y >= 1 and resets x: stuck wherever y < x.
+Network resetHidesInvariant()
+{
+    Network n;
+    n.clocks = 2;
+    regions::Process p;
+    p.locations = {location(), location({{X, Rel::LessEqual, 1}})};
+    p.edges = {edge(0, 1), edge(0, 0, {}, {Y}), edge(1, 1, {{Y, Rel::GreaterEqual, 1}}, {X})};
+    n.processes = {p};
+    return n;
+}
+
+// P0 enters L1 (x <= 0) resetting x and stays; P1 may only leave its L1
+// when y >= 1, resetting x. With P0 in L1 no time passes, so P1 in L1 is
+// stuck while y < 1.
+Network otherProcessBlocks()
+{
+    Network n;
+    n.clocks = 2;
+    regions::Process p0;
+    p0.locations = {location(), location({{X, Rel::LessEqual, 0}})};
+    p0.edges = {edge(0, 1, {}, {X})};
+    regions::Process p1;
+    p1.locations = {location(), location()};
+    p1.edges = {edge(0, 1), edge(1, 0, {{Y, Rel::GreaterEqual, 1}}, {X})};
+    n.processes = {p0, p1};
+    return n;
+}
+
+// The first network with one more edge from L1 (to L2, which loops for
+// ever) at exactly x == 1 && y == 0: every valuation of L1 with integer
+// clocks can move, and the deadlocks (y < x, not both integers) lie
+// between them.
+Network deadlockBetweenIntegers()
+{
+    Network n = resetHidesInvariant();
+    n.processes[0].locations.push_back(location());
+    n.processes[0].edges.push_back(edge(1, 2, {{X, Rel::Equal, 1}, {Y, Rel::Equal, 0}}));
+    n.processes[0].edges.push_back(edge(2, 2));
+    return n;
+}
+
+// A (x <= 12) loops at 5 <= x, resetting x: never deadlocked.
+Network neverDeadlocks()
+{
+    Network n;
+    n.clocks = 1;
+    regions::Process p;
+    p.locations = {location({{X, Rel::LessEqual, 12}})};
+    p.edges = {edge(0, 0, {{X, Rel::GreaterEqual, 5}}, {X})};
+    n.processes = {p};
+    return n;
+}
+
+// L0 may leave for L1 only while x <= 2 (or x < 2): live up to 2, then
+// deadlocked for ever. Time crosses from the live into the deadlocked part
+// after the last live instant (or at the first deadlocked one).
+Network liveUntil(Rel rel)
+{
+    Network n;
+    n.clocks = 1;
+    regions::Process p;
+    p.locations = {location(), location()};
+    p.edges = {edge(0, 1, {{X, rel, 2}})};
+    n.processes = {p};
+    return n;
+}
+Network liveUpToTwo()
+{
+    return liveUntil(Rel::LessEqual);
+}
+Network liveBelowTwo()
+{
+    return liveUntil(Rel::Less);
+}
+
+struct Query
+{
+    std::string text;
+    int type; // 0 A[], 1 E<>, 2 E[], 3 A<>, 4 -->
+    bool holds;
+};
+
+// Every kind over phi, and other --> phi.
+std::vector<Query> queries(const regions::RegionGraph& graph, const Formula& phi,
+                           const Formula& other)
+{
+    const std::string p = regions::formulaText(phi);
+    return {
+        {"E<> " + p, 1, graph.reaches(phi)},
+        {"A[] " + p, 0, !graph.reaches(no(phi))},
+        {"E[] " + p, 2, graph.existsAlways(phi)},
+        {"A<> " + p, 3, !graph.existsAlways(no(phi))},
+        {regions::formulaText(other) + " --> " + p, 4, graph.leadsTo(other, phi)},
+    };
+}
+
+// The verdicts a representation may give: found is the E<> state or E[]
+// witness, or the counterexample of A[], A<> and -->.
+std::set<std::string> allowed(int representation, int type, bool holds)
+{
+    const std::string exact = holds ? "T" : "F";
+    const bool existential = type == 1 || type == 2;
+    const bool found = existential == holds;
+    if (representation <= 1)
+        return {exact};
+    if (representation == 2) // under-approximation: not found is M
+        return found ? std::set<std::string>{exact, "M"} : std::set<std::string>{"M"};
+    return found ? std::set<std::string>{"M"} : std::set<std::string>{exact, "M"};
+}
+
+struct Counts
+{
+    int checks = 0, holding = 0, traces = 0;
+};
+
+class DeadlockOracle : public CheckerFixture
+{
+protected:
+    // Checks the queries on the network under each representation with
+    // the settings of the seed.
+    void checkAll(const Network& net, const std::vector<Query>& all, unsigned seed, Counts& counts)
+    {
+        const std::string xml = regions::modelText(net);
+        for (int representation = 0; representation <= 3; ++representation) {
+            VerificationOptions options;
+            options.representation = representation;
+            options.order = static_cast<int>(seed % 3);
+            options.reduction = static_cast<int>((seed / 3) % 3);
+            options.reuse = seed % 2 == 0;
+            options.trace = static_cast<int>((seed / 2) % 3);
+            options.passedSize = 1 << 16;
+            SCOPED_TRACE(::testing::Message()
+                         << "seed " << seed << " representation " << representation << " order "
+                         << options.order << " reduction " << options.reduction << " reuse "
+                         << options.reuse << " trace " << options.trace << "\n"
+                         << xml);
+            srand48(seed);
+            ModelChecker* checker = this->checker(xml, options);
+            ASSERT_NE(checker, nullptr);
+            for (const Query& query : all) {
+                SCOPED_TRACE(query.text);
+                RecordingJob* j = job(checker, query.text);
+                ASSERT_NE(j, nullptr);
+                ASSERT_EQ(j->type, query.type);
+                checker->modelCheck(j);
+                ++counts.checks;
+                counts.holding += query.holds ? 1 : 0;
+                const std::string verdict = verdictLetter(j->lastStatus());
+                EXPECT_TRUE(allowed(representation, query.type, query.holds).count(verdict))
+                    << verdict;
+                if (j->traceCalls > 0) {
+                    ++counts.traces;
+                    EXPECT_EQ(replay(checker, j), "");
+                }
+            }
+            systems.clear();
+        }
+    }
+
+    // Empty when the job's trace replays from the initial state and ends
+    // where its property says; otherwise what failed.
+    std::string replay(ModelChecker* checker, RecordingJob* j)
+    {
+        base::Pointer<TCTLExpression> condition = checker->compileTCTLExpression(j);
+        if (j->type == 0 || j->type == 1) {
+            base::Pointer<TCTLExpression> goal = j->type == 1 ? condition : condition->negate();
+            GlobalState* start = checker->getInitial();
+            base::Pointer<Path> leaf;
+            try {
+                leaf = checker->buildPath(start, j->tail, goal);
+            } catch (const std::exception& e) {
+                start->release();
+                return e.what();
+            }
+            start->release();
+            return leaf ? "" : "no path";
+        }
+        base::Pointer<TCTLExpression> kept = condition;
+        if (j->type == 3)
+            kept = condition->negate();
+        else if (j->type == 4)
+            kept = dynamic_cast<OrExpr*>(condition.get())->getRight()->negate();
+        return live::replayTraces(*checker, j->tail, j->cycle, kept);
+    }
+};
+
+// Seeds 0 to 17 pick every order, reduction and trace setting with and
+// without reuse; the checked build with sanitizers runs a few.
+#ifdef NDEBUG
+constexpr unsigned HAND_SETTINGS = 18;
+#else
+constexpr unsigned HAND_SETTINGS = 3;
+#endif
+
+TEST_F(DeadlockOracle, HandMadeNetworks)
+{
+    struct Case
+    {
+        const char* name;
+        Network (*network)();
+        // Formulas beyond those every network gets.
+        std::vector<Formula> more;
+    };
+    const std::vector<Case> cases = {
+        {"ResetHidesInvariant",
+         resetHidesInvariant,
+         {both(at(0, 1), DEADLOCK), both(DEADLOCK, clock(Y, Rel::Less, 1)),
+          either(at(0, 0), no(DEADLOCK)), both(at(0, 1), clock(X, Rel::Equal, 1))}},
+        {"OtherProcessBlocks",
+         otherProcessBlocks,
+         {both(at(1, 1), DEADLOCK), both(DEADLOCK, clock(Y, Rel::GreaterEqual, 1)),
+          either(at(0, 0), no(DEADLOCK))}},
+        {"DeadlockBetweenIntegers",
+         deadlockBetweenIntegers,
+         {both(at(0, 1), DEADLOCK), both(DEADLOCK, clock(X, Rel::Equal, 1)),
+          either(at(0, 2), no(DEADLOCK)), either(at(0, 2), DEADLOCK)}},
+        {"LiveUpToTwo",
+         liveUpToTwo,
+         {either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, at(0, 0))),
+          either(both(clock(X, Rel::LessEqual, 2), at(0, 0)), both(DEADLOCK, at(0, 0))),
+          either(both(clock(X, Rel::Less, 2), at(0, 0)), both(DEADLOCK, at(0, 0))),
+          either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, clock(X, Rel::Greater, 3))),
+          either(no(DEADLOCK), both(DEADLOCK, clock(X, Rel::GreaterEqual, 2)))}},
+        {"LiveBelowTwo",
+         liveBelowTwo,
+         {either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, at(0, 0))),
+          either(both(clock(X, Rel::Less, 2), at(0, 0)), both(DEADLOCK, at(0, 0))),
+          either(both(clock(X, Rel::LessEqual, 2), at(0, 0)), both(DEADLOCK, clock(X, Rel::Greater, 2))),
+          either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, clock(X, Rel::Greater, 3)))}},
+        {"NeverDeadlocks",
+         neverDeadlocks,
+         {either(DEADLOCK, clock(X, Rel::Less, 5)), both(no(DEADLOCK), clock(X, Rel::Greater, 11))}},
+    };
+    const std::vector<Formula> every = {DEADLOCK, no(DEADLOCK), either(DEADLOCK, at(0, 0))};
+    Counts counts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Network net = c.network();
+        std::vector<Formula> formulas = every;
+        formulas.insert(formulas.end(), c.more.begin(), c.more.end());
+        int largest = regions::largestConstant(net);
+        for (const Formula& f : formulas)
+            largest = std::max(largest, regions::largestConstant(f));
+        const regions::RegionGraph graph(net, largest);
+        std::vector<Query> all;
+        for (const Formula& phi : formulas)
+            for (const Formula& other : {at(0, 0), DEADLOCK}) {
+                const std::vector<Query> some = queries(graph, phi, other);
+                all.insert(all.end(), some.begin(), some.end());
+            }
+        for (unsigned seed = 0; seed < HAND_SETTINGS; ++seed)
+            checkAll(net, all, seed, counts);
+    }
+    // The hand-worked facts the networks were built for.
+    const Network first = resetHidesInvariant();
+    EXPECT_TRUE(regions::RegionGraph(first, 1).reaches(both(at(0, 1), DEADLOCK)));
+    const Network second = otherProcessBlocks();
+    EXPECT_TRUE(regions::RegionGraph(second, 1).reaches(both(at(1, 1), DEADLOCK)));
+    const Network between = deadlockBetweenIntegers();
+    const regions::RegionGraph betweenGraph(between, 1);
+    EXPECT_TRUE(betweenGraph.reaches(DEADLOCK));
+    // Both clocks integer: every such valuation moves.
+    const Formula integers = both(either(clock(X, Rel::Equal, 0), clock(X, Rel::Equal, 1)),
+                                  either(clock(Y, Rel::Equal, 0), clock(Y, Rel::Equal, 1)));
+    EXPECT_FALSE(betweenGraph.reaches(both(DEADLOCK, integers)));
+    // Live on [0, 2], deadlocked after: always in L0, live or not.
+    const Network upToTwo = liveUpToTwo();
+    const regions::RegionGraph upToTwoGraph(upToTwo, 3);
+    EXPECT_TRUE(upToTwoGraph.existsAlways(
+        either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, at(0, 0)))));
+    EXPECT_FALSE(upToTwoGraph.existsAlways(
+        either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, clock(X, Rel::Greater, 3)))));
+    const Network never = neverDeadlocks();
+    const regions::RegionGraph neverGraph(never, 12);
+    EXPECT_FALSE(neverGraph.reaches(DEADLOCK));
+    EXPECT_TRUE(neverGraph.existsAlways(no(DEADLOCK)));
+    EXPECT_GT(counts.traces, HAND_SETTINGS * 5);
+}
+
+// Random networks of seeds 1 to 300 (small) and 1 to 40 (large), two
+// rounds of formulas each; the checked build with sanitizers runs a few.
+#ifdef NDEBUG
+constexpr unsigned SMALL_MODELS = 300;
+constexpr unsigned LARGE_MODELS = 40;
+#else
+constexpr unsigned SMALL_MODELS = 10;
+constexpr unsigned LARGE_MODELS = 2;
+#endif
+
+TEST_F(DeadlockOracle, RandomNetworks)
+{
+    Counts counts;
+    int deadlocking = 0;
+    std::vector<std::pair<unsigned, regions::Size>> seeds;
+    for (unsigned seed = 1; seed <= SMALL_MODELS; ++seed)
+        seeds.emplace_back(seed, regions::SMALL);
+    for (unsigned seed = 1; seed <= LARGE_MODELS; ++seed)
+        seeds.emplace_back(seed, regions::LARGE);
+    for (auto [seed, size] : seeds) {
+        regions::Generator generate(seed, size, true);
+        const Network net = generate.network();
+        std::vector<Formula> formulas{DEADLOCK};
+        for (int round = 0; round < 2; ++round)
+            formulas.push_back(generate.formula(net, generate.size.depth));
+        const Formula other = generate.formula(net, generate.size.depth);
+        int largest = std::max(regions::largestConstant(net), 1);
+        for (const Formula& f : formulas)
+            largest = std::max(largest, regions::largestConstant(f));
+        largest = std::max(largest, regions::largestConstant(other));
+        const regions::RegionGraph graph(net, largest);
+        deadlocking += graph.reaches(DEADLOCK) ? 1 : 0;
+        std::vector<Query> all;
+        for (const Formula& phi : formulas) {
+            const std::vector<Query> some = queries(graph, phi, other);
+            all.insert(all.end(), some.begin(), some.end());
+        }
+        checkAll(net, all, seed, counts);
+    }
+    // Both answers occur often enough for the comparison to mean something.
+    EXPECT_GT(counts.holding, counts.checks / 5);
+    EXPECT_LT(counts.holding, counts.checks - counts.checks / 5);
+    EXPECT_GT(deadlocking, static_cast<int>(seeds.size()) / 5);
+    EXPECT_LT(deadlocking, static_cast<int>(seeds.size()) - static_cast<int>(seeds.size()) / 5);
+    std::cout << counts.checks << " checks, " << counts.traces << " traces replayed, "
+              << deadlocking << " of " << seeds.size() << " networks deadlock\n";
+}
+
+} // namespace

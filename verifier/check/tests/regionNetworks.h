@@ -1,0 +1,46 @@
+#pragma once
+// Random networks and formulas for the region graph oracle: one seed gives
+// one network and a sequence of formulas over it.
+
+#include <random>
+
+#include "verifier/check/tests/regionGraph.h"
+
+namespace regions {
+
+struct Size
+{
+    int clocks, processes, locations, edges, depth;
+};
+constexpr Size SMALL{2, 2, 3, 4, 2};
+constexpr Size LARGE{3, 3, 4, 5, 3};
+
+class Generator
+{
+public:
+    // deadlockAtoms: formulas also hold the atom deadlock; without it the
+    // draws are those the generator always made.
+    Generator(unsigned seed, Size size, bool deadlockAtoms = false)
+        : size(size), deadlockAtoms(deadlockAtoms), random(seed)
+    {
+    }
+    const Size size;
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    bool chance(int percent) { return pick(1, 100) <= percent; }
+
+    // A bound on one of the clocks; upperOnly: < or <= (invariants).
+    Bound bound(int clocks, bool upperOnly);
+    // Up to size.processes processes of 2 to size.locations locations with
+    // invariants, urgent and committed ones, guards, resets and updates of
+    // the integer.
+    Network network();
+    // Locations, clock bounds and integer values under not, and, or.
+    Formula formula(const Network& net, int depth);
+
+private:
+    const bool deadlockAtoms;
+    std::mt19937 random;
+};
+
+} // namespace regions
