@@ -27,7 +27,17 @@ bool NewTransitionFilter::tryPut(GlobalState* state)
     assert(state != nullptr && sink != nullptr);
     RestoreOnExit restore(pending);
     pending = ConstEdgeArray::empty();
-    explore(state);
+    try
+    {
+        explore(state);
+    }
+    catch (...)
+    {
+        // A guard that refuses past evaluation failures (a function that
+        // never returns) ends the search; the state is still ours.
+        state->release();
+        throw;
+    }
     if (pending == ConstEdgeArray::empty())
     {
         state->release();

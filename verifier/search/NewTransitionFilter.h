@@ -12,7 +12,8 @@ class NewTransitionFilter : public AbstractTransitionFilter
 public:
     // Takes state over. Sinks downstream receive each transition; a state
     // without transitions is released. Always true; the sink's answers are
-    // ignored. An exception passes on with the filter still usable.
+    // ignored. An exception passes on with the filter still usable; one
+    // from the enumeration (a guard) releases the state first.
     bool tryPut(GlobalState* state) override;
 
 protected:

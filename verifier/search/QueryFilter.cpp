@@ -61,16 +61,25 @@ bool QueryFilter::tryPut(GlobalState* state)
     const uint32_t dimension = zone->getDimension();
     const size_t bytes = sizeof(int32_t) * dimension * dimension;
     const size_t count = normalForm.size();
-    int32_t* saved = count > 1 ? scratchFor(dimension * dimension) : nullptr;
-    for (size_t k = 0; k < count; ++k)
+    try
     {
-        const bool last = k + 1 == count;
-        if (!last)
-            std::memcpy(saved, zone->getMatrix(), bytes);
-        if (holds(state, normalForm[k]))
-            sink->tryPut(state);
-        if (!last)
-            std::memcpy(zone->getMatrix(), saved, bytes);
+        int32_t* saved = count > 1 ? scratchFor(dimension * dimension) : nullptr;
+        for (size_t k = 0; k < count; ++k)
+        {
+            const bool last = k + 1 == count;
+            if (!last)
+                std::memcpy(saved, zone->getMatrix(), bytes);
+            if (holds(state, normalForm[k]))
+                sink->tryPut(state);
+            if (!last)
+                std::memcpy(zone->getMatrix(), saved, bytes);
+        }
+    }
+    catch (...)
+    {
+        // The sinks only borrowed it.
+        state->release();
+        throw;
     }
     state->release();
     return true;

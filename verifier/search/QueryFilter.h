@@ -23,7 +23,8 @@ public:
     // Sizes the zone scratch for the registered clocks.
     void prepare() override;
     void setProperty(const int* key, const void* value) override;
-    // Takes state over and releases it; always true.
+    // Takes state over and releases it, also when an exception passes;
+    // always true.
     bool tryPut(GlobalState* state) override;
 
     const NormalForm& getNormalForm() const { return normalForm; }
