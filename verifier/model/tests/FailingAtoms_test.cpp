@@ -248,7 +248,8 @@ TEST(FailingAtoms, RebuildLeavesTheCompiledConditionRaising)
     EXPECT_EQ(clocks->whenUnevaluable(), Unevaluable::countsFalse);
     EXPECT_EQ(discrete->whenUnevaluable(), Unevaluable::countsFalse);
     // A second rebuild keeps the atoms that already count as false.
-    const auto* again = dynamic_cast<const OrExpr*>(withFailingAtomsFalse(rebuilt).get());
+    const Condition_ twice = withFailingAtomsFalse(rebuilt);
+    const auto* again = dynamic_cast<const OrExpr*>(twice.get());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getLeft().get(), either->getLeft().get());
 
