@@ -30,6 +30,7 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
 import generate  # noqa: E402
+import loading_rows  # noqa: E402
 import protocol_rows  # noqa: E402
 
 # (family, sizes, property, options): one row per size.
@@ -244,6 +245,23 @@ def main(argv):
                 mismatches += bool(mark)
                 emit(f"| {family} | {n} | {name} | {describe(options)} | {verdict}{mark} "
                      f"| {whole:.2f} | {seconds:.2f} | {row['rss']} | {peak:.1f} |")
+
+            emit("")
+            emit("Loading one array of N bounded integers through the server (\"newXMLSystem2\", "
+                 "then \"quit\"; whole processes):")
+            emit("")
+            emit("| N | accepted | s | peak RSS MB | us per element |")
+            emit("|" + "---|" * 5)
+            for n in loading_rows.ROWS:
+                loaded = loading_rows.run(server, n, folder, args.timeout)
+                if loaded is None:
+                    emit(f"| {n} | timeout |" + " |" * 3)
+                    break
+                seconds, peak, accepted = loaded
+                mark = "" if accepted else " MISMATCH"
+                mismatches += bool(mark)
+                emit(f"| {n} | {'yes' if accepted else 'no'}{mark} | {seconds:.2f} | {peak:.1f} "
+                     f"| {seconds * 1e6 / n:.2f} |")
 
     profile = os.path.join(HERE, "profile.md")
     with open(args.output, "w", encoding="utf-8") as out:

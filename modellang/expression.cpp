@@ -120,17 +120,35 @@ void expression_t::release(expression_data* node) noexcept
     if (node == nullptr || --node->count != 0) {
         return;
     }
-    // Detach the children of each dying node and free it; children whose
-    // count drops to zero wait their turn here instead of on the call stack.
-    InlineStack<expression_data*> dying;
-    dying.push(node);
-    while (!dying.empty()) {
-        expression_data* current = dying.take();
-        for (uint32_t i = current->size; i-- > 0;) {
+    // Dying nodes whose children are still to be looked at form a stack
+    // linked through the handle in each one's last child slot, which is
+    // detached before it is reused: freeing a tree of any shape and size
+    // takes no memory, so that it cannot fail while memory is short.
+    expression_data* pending = nullptr;
+    auto bury = [&pending](expression_data* dying) {
+        while (dying->size != 0) {
+            expression_data* last = dying->children[dying->size - 1].data;
+            dying->children[dying->size - 1].data = pending;
+            pending = dying;
+            if (last == nullptr || --last->count != 0) {
+                return;
+            }
+            dying = last;
+        }
+        delete[] dying->children;
+        delete dying;
+    };
+    bury(node);
+    while (pending != nullptr) {
+        expression_data* current = pending;
+        expression_t& link = current->children[current->size - 1];
+        pending = link.data;
+        link.data = nullptr;
+        for (uint32_t i = 0; i + 1 < current->size; ++i) {
             expression_data* child = current->children[i].data;
             current->children[i].data = nullptr;
             if (child != nullptr && --child->count == 0) {
-                dying.push(child);
+                bury(child);
             }
         }
         delete[] current->children;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "modellang/expressionbuilder.h"
@@ -29,6 +30,7 @@ int walk(xmlTextReaderPtr reader, XMLMessages& messages, const std::string& sour
          ParserBuilder* builder, ErrorHandler* handler, bool newSyntax)
 {
     if (reader == nullptr) {
+        messages.throwIfOutOfMemory();
         // Nothing read is no empty model.
         handler->setCurrentPath(nullptr);
         handler->handleError("%s", ("Cannot read " + source).c_str());
@@ -70,6 +72,9 @@ int parseXMLBuffer(const char* text, ParserBuilder* builder, ErrorHandler* handl
     XMLMessages messages;
     xmlTextReaderPtr reader =
         xmlReaderForMemory(text, static_cast<int>(length), "", "", MEMORY_OPTIONS);
+    // Over a buffer with its length, only memory can fail libxml2 here.
+    if (reader == nullptr)
+        throw std::bad_alloc();
     return walk(reader, messages, "XML document", builder, handler, newSyntax);
 }
 

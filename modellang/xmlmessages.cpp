@@ -3,6 +3,7 @@
 #include <libxml/globals.h>
 
 #include <cassert>
+#include <new>
 
 namespace ORKA {
 
@@ -36,20 +37,34 @@ void XMLMessages::listenTo(xmlTextReaderPtr reader)
     xmlTextReaderSetStructuredErrorHandler(reader, &XMLMessages::collect, this);
 }
 
-void XMLMessages::collect(void* self, xmlErrorPtr error)
+void XMLMessages::collect(void* self, xmlErrorPtr error) noexcept
 {
     XMLMessages& messages = *static_cast<XMLMessages*>(self);
+    if (error != nullptr && (error->domain == XML_FROM_MEMORY || error->code == XML_ERR_NO_MEMORY))
+        messages.outOfMemory = true;
     if (error == nullptr || error->level <= messages.level)
         return;
     messages.level = error->level;
     messages.line = error->line;
-    messages.message = error->message != nullptr ? error->message : "";
+    try {
+        messages.message = error->message != nullptr ? error->message : "";
+    } catch (...) {
+        messages.message.clear();
+        messages.outOfMemory = true;
+        return;
+    }
     for (char& c : messages.message) {
         if (c == '\n' || c == '\r')
             c = ' ';
     }
     size_t end = messages.message.find_last_not_of(' ');
     messages.message.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+void XMLMessages::throwIfOutOfMemory() const
+{
+    if (outOfMemory)
+        throw std::bad_alloc();
 }
 
 std::string XMLMessages::describe() const

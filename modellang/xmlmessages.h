@@ -32,9 +32,16 @@ public:
     // nothing was raised.
     std::string describe() const;
 
-private:
-    static void collect(void* self, xmlErrorPtr error);
+    // Throws std::bad_alloc when libxml2 ran out of memory since this
+    // collection began (or this collection could not keep a message): a
+    // failure of the document is then none of its text's.
+    void throwIfOutOfMemory() const;
 
+private:
+    // Called from libxml2's C code: never throws.
+    static void collect(void* self, xmlErrorPtr error) noexcept;
+
+    bool outOfMemory = false;
     int level = XML_ERR_NONE;
     int line = 0;
     std::string message;

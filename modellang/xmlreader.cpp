@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "modellang/keywords.h"
@@ -257,8 +258,10 @@ int XMLReader::getNodeType()
 int XMLReader::getElement()
 {
     const xmlChar* name = xmlTextReaderConstLocalName(reader.get());
-    if (name == nullptr)
+    if (name == nullptr) {
+        messages.throwIfOutOfMemory();
         return -1;
+    }
     const char* text = reinterpret_cast<const char*>(name);
     const Tags::Entry* entry = Tags::in_word_set(text, std::strlen(text));
     return entry == nullptr ? -1 : entry->tag;
@@ -272,16 +275,18 @@ bool XMLReader::isEmpty()
 std::optional<std::string> XMLReader::getAttribute(const char* name)
 {
     xmlChar* value = xmlTextReaderGetAttribute(reader.get(), reinterpret_cast<const xmlChar*>(name));
-    if (value == nullptr)
+    if (value == nullptr) {
+        messages.throwIfOutOfMemory();
         return std::nullopt;
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
+    }
+    std::unique_ptr<xmlChar, void (*)(void*)> owned(value, [](void* block) { xmlFree(block); });
+    return std::string(reinterpret_cast<const char*>(value));
 }
 
 void XMLReader::advance(bool skipSubtree)
 {
     int result = skipSubtree ? xmlTextReaderNext(reader.get()) : xmlTextReaderRead(reader.get());
+    messages.throwIfOutOfMemory();
     if (result == 0)
         abandon("Unexpected end of document");
     if (result != 1)
@@ -356,6 +361,8 @@ XMLReader::Content XMLReader::getText(std::string& text, bool report)
             const xmlChar* value = xmlTextReaderConstValue(reader.get());
             if (value != nullptr)
                 text += reinterpret_cast<const char*>(value);
+            else
+                messages.throwIfOutOfMemory();
         }
         advance(false);
     }
@@ -394,6 +401,8 @@ void XMLReader::recordAtPath(const std::string& message)
 
 void XMLReader::abandon(const std::string& message)
 {
+    // What made libxml2 fail may have been memory, not the document.
+    messages.throwIfOutOfMemory();
     recordAtPath(message);
     throw Abandoned();
 }

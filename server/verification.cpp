@@ -8,6 +8,7 @@
 
 #include "dbm/dbm.h"
 #include "verifier/check/Path.h"
+#include "verifier/model/FailingAtoms.h"
 #include "verifier/model/OrExpr.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
@@ -35,12 +36,14 @@ const char* verdictLetter(AbstractJob::status_t status)
     }
 }
 
-// The condition the search held at the end of the trace. For leads-to the
-// job's condition is p || q, and the liveness part of the counterexample
-// keeps not q throughout, while p may fail at its end: the goal is not q.
+// The condition the search held at the end of the trace, judged as the
+// search judged it (atoms that cannot be evaluated count as false in the
+// property as written). For leads-to the job's condition is p || q, and the
+// liveness part of the counterexample keeps not q throughout, while p may
+// fail at its end: the goal is not q.
 base::Pointer<TCTLExpression> replayGoal(Job* job)
 {
-    base::Pointer<TCTLExpression> property = job->getProperty();
+    base::Pointer<TCTLExpression> property = withFailingAtomsFalse(job->getProperty());
     switch (job->getType()) {
     case 1:
     case 2:

@@ -14,6 +14,8 @@
 #include "verifier/check/buildPath.h"
 #include "verifier/check/containsDeadlock.h"
 #include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/ConstantClockBounds.h"
+#include "verifier/model/FailingAtoms.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/OrExpr.h"
 #include "verifier/model/UnpackedRegion.h"
@@ -144,16 +146,20 @@ base::Pointer<TCTLExpression> ModelChecker::compileTCTLExpression(AbstractJob* j
 {
     assert(job != nullptr);
     const int type = job->getType();
-    if (type >= 0 && type <= 3)
-        return builder->compileTCTLExpression(job->getExpression());
-    if (type == LEADS_TO) {
+    base::Pointer<TCTLExpression> condition;
+    if (type >= 0 && type <= 3) {
+        condition = builder->compileTCTLExpression(job->getExpression());
+    } else if (type == LEADS_TO) {
         const ORKA::expression_t sides = job->getExpression();
         assert(sides.getSize() == 2);
         base::Pointer<TCTLExpression> left = builder->compileTCTLExpression(sides[0]);
         base::Pointer<TCTLExpression> right = builder->compileTCTLExpression(sides[1]);
-        return new OrExpr(left, right);
+        condition = new OrExpr(left, right);
+    } else {
+        throw Bug("Invalid property type");
     }
-    throw Bug("Invalid property type");
+    refuseConstantClockBoundsOutOfRange(*condition);
+    return withFailingAtomsFalse(condition);
 }
 
 void ModelChecker::modelCheck(AbstractJob* job)

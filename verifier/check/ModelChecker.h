@@ -57,8 +57,9 @@ public:
     // representation over difference constraints with non-zero clock
     // assignments. Refusals throw SystemException ("Need difference
     // extrapolation for system with difference constraints", "Cannot use
-    // LU extrapolation for this property"), Bug "Invalid property type";
-    // list factory Bugs pass through. After any exception the kept search
+    // LU extrapolation for this property"), Bug "Invalid property type",
+    // CannotEvaluateExpression "Clock bound out of range" (see
+    // compileTCTLExpression); list factory Bugs pass through. After any exception the kept search
     // is dropped, so that nothing half-run is continued.
     void modelCheck(AbstractJob* job);
     // The same with the condition's clock bounds already collected.
@@ -75,8 +76,12 @@ public:
     static const char* normalisationFor(int kind, bool hasDifferences, bool lu);
 
     // The job's condition as written (types 0 to 3), or for leads-to (4)
-    // an OrExpr of the compiled left and right sides. Throws Bug "Invalid
-    // property type" for any other type. Model active.
+    // an OrExpr of the compiled left and right sides, its atoms counting as
+    // false where they cannot be evaluated (withFailingAtomsFalse). Throws
+    // Bug "Invalid property type" for any other type, CannotEvaluateExpression
+    // "Clock bound out of range" for a constant clock bound beyond the
+    // range zones take, so that every kind of property refuses it before
+    // its search. Model active.
     base::Pointer<TCTLExpression> compileTCTLExpression(AbstractJob* job);
     // Takes `state` over. Decides whether the search continues the kept
     // one (then reused is set and the state given back) or starts from

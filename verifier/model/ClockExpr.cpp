@@ -49,9 +49,13 @@ constraint_t evaluateConstraint(const Constraint& constraint, PublicState* state
 
 } // namespace
 
-ClockExpr::ClockExpr(const Constraint& constraint) : constraints{constraint} {}
+ClockExpr::ClockExpr(const Constraint& constraint, Unevaluable when)
+    : constraints{constraint}, when(when)
+{
+}
 
-ClockExpr::ClockExpr(std::vector<Constraint> constraints) : constraints(std::move(constraints))
+ClockExpr::ClockExpr(std::vector<Constraint> constraints, Unevaluable when)
+    : constraints(std::move(constraints)), when(when)
 {
     assert(!this->constraints.empty());
 }
@@ -63,9 +67,11 @@ void ClockExpr::accept(TCTLVisitor& visitor)
 
 base::Pointer<TCTLExpression> ClockExpr::negate()
 {
-    base::Pointer<TCTLExpression> result(new ClockExpr(constraints.front().negated()));
+    const Unevaluable opposite = negated(when);
+    base::Pointer<TCTLExpression> result(new ClockExpr(constraints.front().negated(), opposite));
     for (size_t k = 1; k < constraints.size(); ++k)
-        result = new OrExpr(result, base::Pointer<TCTLExpression>(new ClockExpr(constraints[k].negated())));
+        result = new OrExpr(result, base::Pointer<TCTLExpression>(
+                                        new ClockExpr(constraints[k].negated(), opposite)));
     return result;
 }
 
@@ -96,8 +102,14 @@ bool ClockExpr::evaluate(PublicState* state) const
         return state->tighten(constantRaw, static_cast<int>(constraints.size()));
     ConstraintBuffer buffer(constraints.size());
     constraint_t* raw = buffer.get();
-    for (size_t k = 0; k < constraints.size(); ++k)
-        raw[k] = evaluateConstraint(constraints[k], state, false);
+    try {
+        for (size_t k = 0; k < constraints.size(); ++k)
+            raw[k] = evaluateConstraint(constraints[k], state, false);
+    } catch (const CannotEvaluateExpression& failure) {
+        if (when == Unevaluable::raise)
+            throw;
+        return answerUnevaluable(when, failure);
+    }
     return state->tighten(raw, static_cast<int>(constraints.size()));
 }
 
@@ -108,8 +120,14 @@ bool ClockExpr::evaluateFuzzy(const GlobalState* state, UnpackedRegion* zone) co
     PublicState* reader = const_cast<GlobalState*>(state);
     ConstraintBuffer buffer(constraints.size());
     constraint_t* raw = buffer.get();
-    for (size_t k = 0; k < constraints.size(); ++k)
-        raw[k] = evaluateConstraint(constraints[k], reader, true);
+    try {
+        for (size_t k = 0; k < constraints.size(); ++k)
+            raw[k] = evaluateConstraint(constraints[k], reader, true);
+    } catch (const CannotEvaluateExpression& failure) {
+        if (when == Unevaluable::raise)
+            throw;
+        return answerUnevaluable(when, failure);
+    }
     for (size_t k = 0; k < constraints.size(); ++k)
         assert(raw[k].i < zone->getDimension() && raw[k].j < zone->getDimension());
     if (constraints.size() == 1)

@@ -26,7 +26,8 @@ void Compiler::addFunction(function_t& function)
 {
     assert(function.body);
     Variable* saved = scope;
-    scope = table->addConstant(scope, function.symbol, last());
+    const int start = last();
+    scope = table->addConstant(scope, function.symbol, start);
     const type_t returnType = function.symbol.getType().getReturnType();
     if (returnType.getBase() == type_t::RECORD)
         result = addVariable(nullptr, returnType, function.symbol.getName(), symbol_t());
@@ -35,6 +36,7 @@ void Compiler::addFunction(function_t& function)
     // into the code that follows it.
     addPush(result ? static_cast<int>(result->getIndex()) : 0);
     add(Opcode::ret);
+    program->nameFunction(start, last(), function.symbol.getName());
     result = nullptr;
     scope = saved;
 }

@@ -102,11 +102,9 @@ bool DirectCode::decode(const Program& program, int start)
     if (start < 0 || start >= size)
         return false;
 
-    // First pass: instruction boundaries, the extent up to the halt and the
-    // jump targets (forward only, within the extent).
-    std::vector<int> depthAt(static_cast<size_t>(size - start) + 1, -1); // -1: not reached yet
-    std::vector<char> isTarget(depthAt.size(), 0);
-    std::vector<char> isInstruction(depthAt.size(), 0);
+    // First pass: the extent up to the closing halt (jumps forward only).
+    // The tables below cover the extent alone, so that decoding stays
+    // proportional to the expression, not to the code behind it.
     int end = -1; // address of the closing halt
     int furthestTarget = start;
     for (int at = start; at < size;) {
@@ -114,7 +112,6 @@ bool DirectCode::decode(const Program& program, int start)
         Effect effect;
         if (!effectOf(w, effect))
             return false;
-        isInstruction[static_cast<size_t>(at - start)] = 1;
         if (isOpcode(w, Opcode::halt) && furthestTarget <= at) {
             end = at;
             break;
@@ -126,7 +123,6 @@ bool DirectCode::decode(const Program& program, int start)
             const int target = program.wordAt(at + 1);
             if (target <= at || target >= size)
                 return false;
-            isTarget[static_cast<size_t>(target - start)] = 1;
             if (target > furthestTarget)
                 furthestTarget = target;
         }
@@ -134,6 +130,18 @@ bool DirectCode::decode(const Program& program, int start)
     }
     if (end < 0)
         return false;
+
+    // Instruction boundaries and jump targets within the extent.
+    std::vector<int> depthAt(static_cast<size_t>(end - start) + 1, -1); // -1: not reached yet
+    std::vector<char> isTarget(depthAt.size(), 0);
+    std::vector<char> isInstruction(depthAt.size(), 0);
+    for (int at = start; at <= end;) {
+        const int32_t w = program.wordAt(at);
+        isInstruction[static_cast<size_t>(at - start)] = 1;
+        if (isOpcode(w, Opcode::jmp) || isOpcode(w, Opcode::jmpz))
+            isTarget[static_cast<size_t>(program.wordAt(at + 1) - start)] = 1;
+        at += hasOperand(static_cast<Opcode>(w)) ? 2 : 1;
+    }
     for (int a = start; a <= end; ++a)
         if (isTarget[static_cast<size_t>(a - start)] && !isInstruction[static_cast<size_t>(a - start)])
             return false;

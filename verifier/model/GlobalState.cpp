@@ -68,7 +68,12 @@ GlobalState* GlobalState::create(System* system)
             return state;
         }
     }
-    return create(system, ::operator new(sizeOf(system)));
+    // Room for the new block in the pool first: a release must not allocate.
+    if (system->statePool.capacity() <= system->stateBlocks)
+        system->statePool.reserve(2 * system->stateBlocks + 16);
+    GlobalState* state = create(system, ::operator new(sizeOf(system)));
+    ++system->stateBlocks;
+    return state;
 }
 
 GlobalState* GlobalState::create(System* system, void* block)
@@ -88,7 +93,11 @@ GlobalState* GlobalState::create(System* system, void* block)
     return state;
 }
 
-void GlobalState::release() { system->statePool.push_back(this); }
+void GlobalState::release()
+{
+    assert(system->statePool.size() < system->statePool.capacity());
+    system->statePool.push_back(this);
+}
 
 void GlobalState::free(GlobalState* state)
 {

@@ -49,7 +49,7 @@ public:
 
     // Returns the block to its system's pool; exactly once per state taken
     // with create(System*), copy() or discreteCopy(), and the state is not
-    // used afterwards.
+    // used afterwards. Never allocates.
     void release();
 
     // Same system. Copies locations, values, zone, traceIndex and saveFlag;

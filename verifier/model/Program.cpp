@@ -1,5 +1,6 @@
 #include "verifier/model/Program.h"
 
+#include <algorithm>
 #include <cassert>
 #include <ostream>
 
@@ -69,6 +70,37 @@ int Program::lineOf(int address) const
     return lines[static_cast<std::size_t>(address)];
 }
 
+void Program::nameFunction(int start, int end, std::string name)
+{
+    assert(start <= end && (functions.empty() || functions.back().end <= start));
+    functions.push_back(FunctionBody{start, end, std::move(name)});
+}
+
+const std::string* Program::functionAt(int address) const
+{
+    auto after = std::upper_bound(functions.begin(), functions.end(), address,
+                                  [](int a, const FunctionBody& f) { return a < f.start; });
+    if (after == functions.begin())
+        return nullptr;
+    const FunctionBody& body = *(after - 1);
+    return address < body.end ? &body.name : nullptr;
+}
+
+void Program::setStepBudget(uint64_t steps)
+{
+    assert(steps >= 1);
+    stepBudget = steps;
+}
+
+void Program::refuseNonTermination(int address) const
+{
+    const unsigned long long budget = stepBudget;
+    if (const std::string* name = functionAt(address))
+        throw RuntimeError("Function %s did not terminate within %llu steps", name->c_str(),
+                           budget);
+    throw RuntimeError("Evaluation did not terminate within %llu steps", budget);
+}
+
 void Program::reserveStack(std::vector<int32_t>& operands, std::size_t top)
 {
     std::size_t grown = operands.size();
@@ -129,6 +161,8 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
     std::size_t sp = 0; // the top element; slot 0 holds 0
     std::size_t fp = 0;
     int pc = start;
+    // Only backward jumps and calls count: code without them ends anyway.
+    uint64_t stepsLeft = stepBudget;
     s[0] = 0;
 
     auto variable = [&](int32_t reference) -> Variable* {
@@ -306,11 +340,22 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             s[sp] = static_cast<int32_t>(child->getIndex());
             break;
         }
-        case word(Opcode::jmp):
-            pc = words[pc];
+        case word(Opcode::jmp): {
+            const int target = words[pc];
+            if (target <= at && stepsLeft-- == 0)
+                refuseNonTermination(at);
+            pc = target;
             break;
+        }
         case word(Opcode::jmpz):
-            pc = s[sp--] == 0 ? words[pc] : pc + 1;
+            if (s[sp--] == 0) {
+                const int target = words[pc];
+                if (target <= at && stepsLeft-- == 0)
+                    refuseNonTermination(at);
+                pc = target;
+            } else {
+                pc = pc + 1;
+            }
             break;
         case word(Opcode::data): {
             const int32_t n = words[pc++];
@@ -325,6 +370,8 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         case word(Opcode::call): {
             room(2);
             const int32_t callee = s[sp];
+            if (stepsLeft-- == 0)
+                refuseNonTermination(callee);
             s[sp] = static_cast<int32_t>(fp);
             s[sp + 1] = pc;
             sp += 2;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "base/Object.h"
@@ -40,10 +41,32 @@ public:
     // The source line recorded with the word at `address`.
     int lineOf(int address) const;
 
+    // Steps one run may take (a step is a backward jump or a call) before
+    // it is refused: far beyond what the code of any sensible model needs
+    // (a guard taking that many would make every search hopeless), yet
+    // small enough that code which never ends is refused within about a
+    // second.
+    static constexpr uint64_t DEFAULT_STEP_BUDGET = uint64_t{1} << 28;
+
+    // Records that the code in [start, end) is the body of the function
+    // `name`, for the message of a run that does not terminate. Bodies are
+    // recorded in increasing address order and do not overlap.
+    void nameFunction(int start, int end, std::string name);
+    // The function whose body holds `address`, or null.
+    const std::string* functionAt(int address) const;
+
+    // Budget of every later run (at least 1); DEFAULT_STEP_BUDGET until set.
+    void setStepBudget(uint64_t steps);
+    uint64_t getStepBudget() const { return stepBudget; }
+
     // Runs from `start` until halt and answers the top of the stack then.
     // Failures throw CannotEvaluateExpression with the line of the failing
     // instruction; effects on the state made before stay. A word that is no
-    // opcode throws Bug "Unsupported operation".
+    // opcode throws Bug "Unsupported operation". A run that would take more
+    // steps than the budget throws RuntimeError "Function f did not
+    // terminate within N steps", f the function in which the step fell
+    // (the callee for a call), N the budget: unlike an evaluation failure,
+    // no component takes it for a false condition.
     //
     // The operand stack grows as a run needs (a model's chain of calls has
     // no fixed depth) and is kept for later runs, so that runs allocate
@@ -64,7 +87,20 @@ private:
     // refused leaf, earlier leaves keeping their new values.
     static bool copyCompound(PublicState* state, Variable* target, const Variable* source);
 
+    // Throws the RuntimeError of a run that exceeded the budget with a step
+    // at `address`.
+    [[noreturn]] void refuseNonTermination(int address) const;
+
+    struct FunctionBody
+    {
+        int start;
+        int end;
+        std::string name;
+    };
+
     base::Pointer<VariableTable> table;
+    std::vector<FunctionBody> functions; // by increasing start
+    uint64_t stepBudget = DEFAULT_STEP_BUDGET;
     std::vector<int32_t> code;
     std::vector<int32_t> lines;
     std::vector<int32_t> stack; // slot 0 holds 0 and is never written

@@ -109,8 +109,12 @@ public:
     std::list<ProgressMeasure> progressMeasures;
     LocationInfo locations;
     // Free state blocks: GlobalState::create takes the last one,
-    // GlobalState::release appends.
+    // GlobalState::release appends. Its capacity covers every block the
+    // system ever made, so that giving a block back never allocates (and
+    // so never fails, also while an exception unwinds for want of memory).
     std::vector<GlobalState*> statePool;
+    // Blocks GlobalState::create(System*) made for this system.
+    size_t stateBlocks = 0;
     base::Pointer<Expression> initialisation;
 
 private:

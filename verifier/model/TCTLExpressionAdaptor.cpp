@@ -1,11 +1,13 @@
 #include "verifier/model/TCTLExpressionAdaptor.h"
 
 #include "verifier/model/TCTLVisitor.h"
+#include "verifier/model/exceptions.h"
 
 #include <cassert>
 
-TCTLExpressionAdaptor::TCTLExpressionAdaptor(const base::Pointer<Expression>& expression)
-    : expression(expression)
+TCTLExpressionAdaptor::TCTLExpressionAdaptor(const base::Pointer<Expression>& expression,
+                                             Unevaluable when)
+    : expression(expression), when(when)
 {
     assert(expression);
 }
@@ -17,11 +19,17 @@ void TCTLExpressionAdaptor::accept(TCTLVisitor& visitor)
 
 base::Pointer<TCTLExpression> TCTLExpressionAdaptor::negate()
 {
-    return base::Pointer<TCTLExpression>(
-        new TCTLExpressionAdaptor(base::Pointer<Expression>(new NotExpression(expression))));
+    return base::Pointer<TCTLExpression>(new TCTLExpressionAdaptor(
+        base::Pointer<Expression>(new NotExpression(expression)), negated(when)));
 }
 
 bool TCTLExpressionAdaptor::evaluate(PublicState* state) const
 {
-    return expression->evaluate(state) != 0;
+    if (when == Unevaluable::raise)
+        return expression->evaluate(state) != 0;
+    try {
+        return expression->evaluate(state) != 0;
+    } catch (const CannotEvaluateExpression& failure) {
+        return answerUnevaluable(when, failure);
+    }
 }

@@ -7,19 +7,23 @@ VariableInfo metaInfo;
 
 int VariableInfo::add(std::string name, int min, int max, int init)
 {
-    if (find(name) >= 0)
-        throw RuntimeError("Duplicate variables added to VariableInfo.");
     const int index = static_cast<int>(entries.size());
-    entries.push_back(variable_t{min, max, init, index, std::move(name)});
+    const auto [position, added] = positions.try_emplace(name, index);
+    if (!added)
+        throw RuntimeError("Duplicate variables added to VariableInfo.");
+    try {
+        entries.push_back(variable_t{min, max, init, index, std::move(name)});
+    } catch (...) {
+        positions.erase(position);
+        throw;
+    }
     return index;
 }
 
 int VariableInfo::find(const std::string& name) const
 {
-    for (size_t k = 0; k < entries.size(); ++k)
-        if (entries[k].name == name)
-            return static_cast<int>(k);
-    return -1;
+    const auto at = positions.find(name);
+    return at == positions.end() ? -1 : at->second;
 }
 
 const VariableInfo::variable_t& VariableInfo::get(unsigned index) const

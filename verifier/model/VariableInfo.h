@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A registry of variables: entry k has index k, which is the position of
@@ -41,10 +42,16 @@ public:
     unsigned getCount() const { return static_cast<unsigned>(entries.size()); }
 
     // Removes every entry; the next one added gets index 0.
-    void clear() { entries.clear(); }
+    void clear()
+    {
+        entries.clear();
+        positions.clear();
+    }
 
 private:
     std::vector<variable_t> entries;
+    // Name to index, so that registering a model's variables stays linear.
+    std::unordered_map<std::string, int> positions;
 };
 
 extern VariableInfo integerInfo;

@@ -8,7 +8,10 @@ template <class Kind>
 Kind* VariableTable::add(Variable* parent, Kind* variable)
 {
     std::unique_ptr<Kind> owned(variable);
-    variables.reserve(variables.size() + 1); // nothing is linked if this throws
+    // Room first, so that nothing is linked if this throws; the capacity
+    // doubles, as push_back's would.
+    if (variables.size() == variables.capacity())
+        variables.reserve(variables.empty() ? 64 : 2 * variables.capacity());
     owned->setIndex(static_cast<uint32_t>(variables.size()));
     if (parent != nullptr)
         parent->append(variable);

@@ -16,11 +16,21 @@ bool DelayFilter::tryPut(Transition* transition)
     assert(transition != nullptr && sink != nullptr);
     GlobalState* state = transition->first;
     const System* own = state->getSystem();
-    const bool mayDelay =
-        !own->isUrgentState(state) && own->committed(state) == 0 && !own->hasUrgentEdges(state);
-    if (mayDelay)
-        state->delayAction();
-    if (!own->evalInvariant(state))
+    bool kept;
+    try
+    {
+        const bool mayDelay = !own->isUrgentState(state) && own->committed(state) == 0 &&
+                              !own->hasUrgentEdges(state);
+        if (mayDelay)
+            state->delayAction();
+        kept = own->evalInvariant(state);
+    }
+    catch (...)
+    {
+        state->release();
+        throw;
+    }
+    if (!kept)
     {
         state->release();
         return false;

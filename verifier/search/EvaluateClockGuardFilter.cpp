@@ -9,11 +9,21 @@ bool EvaluateClockGuardFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr);
     const ConstEdgeArray edges = transition->second;
-    for (size_t k = 0; edges[k] != nullptr; ++k)
-        if (!edges[k]->evalClockGuards(transition->first))
-        {
-            transition->first->release();
-            return false;
-        }
+    bool hold = true;
+    try
+    {
+        for (size_t k = 0; hold && edges[k] != nullptr; ++k)
+            hold = edges[k]->evalClockGuards(transition->first);
+    }
+    catch (...)
+    {
+        transition->first->release();
+        throw;
+    }
+    if (!hold)
+    {
+        transition->first->release();
+        return false;
+    }
     return sink->tryPut(transition);
 }

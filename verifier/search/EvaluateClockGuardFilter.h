@@ -9,6 +9,7 @@
 class EvaluateClockGuardFilter : public pipeline::AbstractFilter<Transition, Transition>
 {
 public:
-    // Takes the pair's state over.
+    // Takes the pair's state over; an exception passing before the sink
+    // has it releases the state first.
     bool tryPut(Transition* transition) override;
 };

@@ -65,6 +65,11 @@ bool NewSuccessorFilter::tryPut(Transition* transition)
             std::cerr << "State discarded: " << failure.what() << '\n';
         applied = false;
     }
+    catch (...)
+    {
+        state->release();
+        throw;
+    }
     if (!applied || (pruning != nullptr && pruning(state) >= pruningBound))
     {
         state->release();

@@ -20,7 +20,8 @@ class NewSuccessorFilter : public pipeline::AbstractFilter<Transition, Transitio
 {
 public:
     void setProperty(const int* key, const void* value) override;
-    // Takes the pair's state over.
+    // Takes the pair's state over; an exception passing before the sink
+    // has it releases the state first.
     bool tryPut(Transition* transition) override;
 
 private:

@@ -182,6 +182,7 @@ bool QueryFilter::tryPut(GlobalState* state)
     }
     catch (...)
     {
+        // The sinks only borrowed it.
         state->release();
         throw;
     }

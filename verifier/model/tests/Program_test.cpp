@@ -1,6 +1,7 @@
 #include "modelstate.h"
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -66,6 +67,10 @@ Outcome bug(const std::string& text)
 {
     return {std::nullopt, "Bug: " + text};
 }
+Outcome runtime(const std::string& text)
+{
+    return {std::nullopt, "RuntimeError: " + text};
+}
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o)
 {
@@ -80,6 +85,8 @@ Outcome run(Program& program, PublicState* state, int start)
         return {std::nullopt, std::string("CannotEvaluateExpression: ") + e.what()};
     } catch (const Bug& e) {
         return {std::nullopt, std::string("Bug: ") + e.what()};
+    } catch (const RuntimeError& e) {
+        return {std::nullopt, std::string("RuntimeError: ") + e.what()};
     }
 }
 
@@ -500,6 +507,101 @@ TEST_F(Interpreter, ClockConditionsOnZones)
         EXPECT_EQ(run({{push, ref(clocks[1])}, {push, 0}, {push, f.c}, {push, 0}, cexpr, halt}),
                   f.expected)
             << f.c;
+    }
+}
+
+// Steps are backward jumps and calls; a run may take as many as the budget
+// and is refused at the next one, naming the function the step fell in.
+TEST_F(Interpreter, StepBudgetRefusesRunsThatDoNotEnd)
+{
+    Program& p = program();
+    // g: push 1; return.
+    const int g = assemble(p, {{push, 1}, ret});
+    p.nameFunction(g, p.size(), "g");
+
+    // Counts n down to 0 with one backward jmp per round: n steps.
+    auto countdown = [&](int n, const char* name) {
+        const int a = p.size();
+        assemble(p, {{push, n}, copy, {jmpz, a + 10}, {push, -1}, plus, {jmp, a + 2}, halt});
+        if (name != nullptr)
+            p.nameFunction(a, p.size(), name);
+        return a;
+    };
+    // Counts n (at least 1) down with a backward jmpz: n - 1 steps.
+    auto doWhile = [&](int n) {
+        const int b = p.size();
+        assemble(p, {{push, n}, {push, -1}, plus, copy, lnot, {jmpz, b + 2}, halt});
+        p.nameFunction(b, p.size(), "repeat");
+        return b;
+    };
+    // k calls of g, then 7: k steps.
+    auto calls = [&](int k) {
+        Code c;
+        for (int i = 0; i < k; ++i) {
+            c.push_back({push, g});
+            c.push_back(call);
+            c.push_back(pop);
+        }
+        c.push_back({push, 7});
+        c.push_back(halt);
+        return assemble(p, c);
+    };
+    // Forward jumps only, 20 of them: no step at all.
+    auto forward = [&] {
+        const int a = p.size();
+        Code c;
+        for (int i = 0; i < 20; ++i)
+            c.push_back({jmp, a + 2 * (i + 1)});
+        c.push_back({push, 3});
+        c.push_back(halt);
+        return assemble(p, c);
+    };
+
+    struct Row {
+        const char* name;
+        uint64_t budget;
+        std::function<int()> code;
+        Outcome expected;
+    };
+    const Row rows[] = {
+        {"no step, budget 1", 1, [&] { return countdown(0, "spin"); }, value(0)},
+        {"one step, budget 1", 1, [&] { return countdown(1, "spin"); }, value(0)},
+        {"two steps, budget 1", 1, [&] { return countdown(2, "spin"); },
+         runtime("Function spin did not terminate within 1 steps")},
+        {"999 steps, budget 1000", 1000, [&] { return countdown(999, "spin"); }, value(0)},
+        {"1000 steps, budget 1000", 1000, [&] { return countdown(1000, "spin"); }, value(0)},
+        {"1001 steps, budget 1000", 1000, [&] { return countdown(1001, "spin"); },
+         runtime("Function spin did not terminate within 1000 steps")},
+        {"backward jmpz, 3 steps, budget 3", 3, [&] { return doWhile(4); }, value(0)},
+        {"backward jmpz, 4 steps, budget 3", 3, [&] { return doWhile(5); },
+         runtime("Function repeat did not terminate within 3 steps")},
+        {"3 calls, budget 3", 3, [&] { return calls(3); }, value(7)},
+        {"4 calls, budget 3: the callee is named", 3, [&] { return calls(4); },
+         runtime("Function g did not terminate within 3 steps")},
+        {"forward jumps are no steps", 1, forward, value(3)},
+        {"a step outside every function", 2, [&] { return countdown(3, nullptr); },
+         runtime("Evaluation did not terminate within 2 steps")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        p.setStepBudget(row.budget);
+        const int start = row.code();
+        EXPECT_EQ(::run(p, state(), start), row.expected);
+        // Every run has the whole budget, also after a refusal.
+        EXPECT_EQ(::run(p, state(), start), row.expected);
+        EXPECT_EQ(run({{push, 2}, {push, 3}, plus, halt}), value(5));
+    }
+
+    // A refusal is no evaluation failure: nothing that drops a transition
+    // for a failing guard takes it for a false one.
+    p.setStepBudget(1);
+    const int spin = countdown(5, "spin");
+    EXPECT_THROW(p.run(state(), spin), RuntimeError);
+    try {
+        p.run(state(), spin);
+    } catch (const CannotEvaluateExpression&) {
+        ADD_FAILURE() << "taken for an evaluation failure";
+    } catch (const RuntimeError&) {
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -406,7 +408,9 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
     };
     GlobalState* s = f.state({0, 0});
     EXPECT_THROW(filter.tryPut(s), std::runtime_error);
-    s->release();  // in flight when the exception passed
+    // In flight when the exception passed: the filter gave it back.
+    const std::vector<GlobalState*>& pool = f.system()->statePool;
+    EXPECT_EQ(std::count(pool.begin(), pool.end(), s), 1);
     sink.release();
 
     sink.hook = nullptr;
