@@ -292,15 +292,24 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
     }
 }
 
+// The checked build with sanitizers runs a fifth of the networks: every
+// check's state sets map and poison their pools page by page there.
+#ifdef NDEBUG
+constexpr unsigned GENERATED_MODELS = 300;
+#else
+constexpr unsigned GENERATED_MODELS = 60;
+#endif
+
 TEST_F(ModelCheckerOracle, GeneratedModelsAgreeWithTheReference)
 {
     Counts counts;
-    checkSeeds(&generate, 300, counts);
+    checkSeeds(&generate, GENERATED_MODELS, counts);
     const int checks = counts.checks, traces = counts.traces, shortest = counts.shortest;
     // The run exercised what it claims to.
-    EXPECT_GT(checks, 10000);
-    EXPECT_GT(traces, 1000);
-    EXPECT_GT(shortest, 200);
+    const int models = static_cast<int>(GENERATED_MODELS);
+    EXPECT_GT(checks, models * 100 / 3);
+    EXPECT_GT(traces, models * 10 / 3);
+    EXPECT_GT(shortest, models * 2 / 3);
     std::cout << checks << " checks, " << traces << " traces replayed, " << shortest
               << " shortest\n";
 }
