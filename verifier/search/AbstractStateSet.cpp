@@ -63,7 +63,8 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
     ++size;
     if (permanence)
         node->flags |= PERMANENT;
-    if (inheritsSave)
+    // The set marks the record saved: a set may keep the mark in the flags.
+    if (inheritsSave || s->saveFlag != 0)
         markSaved(node);
 
     if (pending != nullptr)

@@ -68,7 +68,8 @@ public:
     static uint32_t hashOf(const GlobalState* s);
 
 protected:
-    // A new record holding s (flags and hash are set by the caller).
+    // A new record holding s (flags, hash and the saved mark are set by the
+    // caller).
     virtual Node* allocate(GlobalState* s) = 0;
     // Frees a record that allocate made.
     virtual void deallocate(Node* node) = 0;

@@ -104,7 +104,6 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
     }
     r->traceIndex = s->traceIndex;
     r->cost = s->getDiscreteCost();
-    r->saveFlag = s->saveFlag;
     return r;
 }
 
@@ -195,14 +194,14 @@ void StorageStateSet::writeTo(Key key, GlobalState* s) const
     discrete->load(s->getMetaTable()->getValues(), r->metas);
     zones->load(s->getZone()->getMatrix(), r->zone);
     s->traceIndex = r->traceIndex;
-    s->saveFlag = r->saveFlag;
+    s->saveFlag = (r->flags & SAVED) != 0 ? 1 : 0;
 }
 
-void StorageStateSet::markSaved(Node* node) { static_cast<Record*>(node)->saveFlag = 1; }
+void StorageStateSet::markSaved(Node* node) { node->flags |= SAVED; }
 
 bool StorageStateSet::isSaved(const Node* node) const
 {
-    return static_cast<const Record*>(node)->saveFlag != 0;
+    return (node->flags & SAVED) != 0;
 }
 
 size_t StorageStateSet::getBytesHeld() const
