@@ -91,8 +91,9 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
         r->integers = discrete->save(integers, shape.integers,
                                      hash_computeU32(integers, shape.integers, 0));
         r->metas = discrete->save(metas, shape.metas, hash_computeU32(metas, shape.metas, 0));
-        r->locations = discrete->save(locations, shape.processes,
-                                      hash_computeU32(locations, shape.processes, 0));
+        // The set hashed the locations already to find the bucket.
+        assert(addedLocationHash == hash_computeU32(locations, shape.processes, 0));
+        r->locations = discrete->save(locations, shape.processes, addedLocationHash);
         // The zone hash only finds equal zones in the store: the cheaper mix
         // serves, over the most words of the record.
         r->zone = zones->save(zone, shape.clocks, hash_fastU32(zone, zoneCells, 0));
