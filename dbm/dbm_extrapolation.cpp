@@ -83,24 +83,41 @@ void extrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t
 }
 
 // Step 1 of Extra+_LU on row i >= 1: drops every bound of the row whose
-// constant is above limit or whose column clock is above its U (read from
-// row 0, which step 1 leaves as it is). Branch-free so that it vectorises.
-// Returns whether a bound was dropped.
-inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict row0,
-                          const int32_t* __restrict upper, int32_t limit, uint32_t i,
-                          uint32_t dim)
+// constant is above limit or whose column clock is above its U (keep[j] is
+// 0 for those columns, all ones for the others). Branch-free so that it
+// vectorises. Returns whether a bound of a column that keeps its U was
+// dropped: the columns above U lose every bound in every row.
+inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict keep,
+                          int32_t limit, uint32_t i, uint32_t dim)
 {
     row[i] = dbm_INFINITY; // the diagonal stays out of the count
-    uint32_t difference = 0;
+    int32_t difference = 0;
     for (uint32_t j = 0; j < dim; ++j) {
         const int32_t before = row[j];
-        const bool drop = (constantOf(before) > limit) | (constantOf(row0[j]) < -upper[j]);
+        const bool drop = (constantOf(before) > limit) | (keep[j] == 0);
         const int32_t after = drop ? dbm_INFINITY : before;
-        difference |= static_cast<uint32_t>(after ^ before);
+        difference |= (after ^ before) & keep[j];
         row[j] = after;
     }
     row[i] = dbm_LE_ZERO;
     return difference != 0;
+}
+
+// The closed row of a row that lost only bounds of columns whose clock is
+// above its U. Each of those columns lost every bound but row 0's, so the
+// shortest path into it leaves through [i][0], which the row kept, and
+// enters by the new [0][j]; the cells the row kept are shortest paths
+// already and no larger than that path.
+inline void closeThroughRowZero(int32_t* __restrict row, const int32_t* __restrict row0,
+                                uint32_t dim)
+{
+    const int32_t out = row[0];
+    if (!isFinite(out))
+        return;
+    for (uint32_t j = 0; j < dim; ++j) {
+        const int32_t via = dbm_addFiniteFinite(out, row0[j]);
+        row[j] = via < row[j] ? via : row[j];
+    }
 }
 
 // Extra+_M and Extra+_LU. Step 1 reads the lower bounds of the input, which
@@ -109,21 +126,38 @@ DBM_WIDE_VECTORS
 void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower,
                          const int32_t* upper)
 {
+    // Row 0 as step 2 leaves it, and the columns whose clock is above its U
+    // (keep 0).
+    base::ScratchArray<int32_t, 256> row0(dim), keep(dim);
+    bool anyAboveU = false;
+    for (uint32_t j = 0; j < dim; ++j) {
+        const bool over = j != 0 && constantOf(dbm[j]) < -upper[j];
+        keep[j] = over ? 0 : -1;
+        row0[j] = over ? lowerFor(upper[j]) : dbm[j];
+        anyAboveU |= over;
+    }
     RaisedRows raised(dim);
     for (uint32_t i = 1; i < dim; ++i) {
         // A lower bound of xi above L_i drops the whole row: no constant passes
         // the limit then, and a row of infinities needs no closing.
         const bool wholeRow = constantOf(dbm[i]) < -lower[i];
         const int32_t limit = wholeRow ? INT32_MIN : lower[i];
-        if (dropRowBounds(dbm + i * dim, dbm, upper, limit, i, dim) && !wholeRow)
+        int32_t* row = dbm + i * dim;
+        const bool belowLimit = dropRowBounds(row, keep.data(), limit, i, dim);
+        if (wholeRow)
+            continue;
+        // A row that lost nothing is closed already and the closing below
+        // leaves it so.
+        if (belowLimit)
             raised.mark(i);
+        else if (anyAboveU)
+            closeThroughRowZero(row, row0.data(), dim);
     }
     // Row 0 needs no closing: a clock whose lower bound step 2 raises lost
     // its column in step 1, so no other path leads to it.
-    for (uint32_t i = 1; i < dim; ++i) {
-        if (constantOf(dbm[i]) < -upper[i])
-            dbm[i] = lowerFor(upper[i]);
-    }
+    if (anyAboveU)
+        for (uint32_t j = 1; j < dim; ++j)
+            dbm[j] = row0[j];
     raised.close(dbm, dim);
 }
 

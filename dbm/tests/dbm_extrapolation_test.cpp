@@ -206,6 +206,39 @@ TEST_P(DbmExtrapolation, EqualsItsCellRulesClosed)
     EXPECT_GT(changed, 500);
 }
 
+// Clocks above U with L high enough that no other bound goes: the rows then
+// lose only the columns of those clocks and get their closed values written
+// at once, so a wrong value in such a column shows against the reference.
+TEST(DbmExtrapolationColumnsAboveU, EqualCellRulesClosed)
+{
+    std::mt19937 random(10);
+    int refilled = 0;
+    for (const Operator& op : {OPERATORS[1], OPERATORS[3]}) {
+        for (uint32_t dim = 3; dim <= 14; ++dim) {
+            for (int n = 0; n < 60; ++n) {
+                const Matrix zone =
+                    oracle::randomZoneBySteps(random, dim, 8, int(random() % (3 * dim)));
+                std::vector<int32_t> L(dim, 0), U(dim, 0);
+                for (uint32_t k = 1; k < dim; ++k) {
+                    const int32_t lowest = -(zone[k] >> 1); // x_k > lowest or >=
+                    const bool above = lowest > 0 && random() % 2 == 0;
+                    U[k] = above ? int32_t(random() % lowest) : 40;
+                    L[k] = op.lu ? 40 : U[k];
+                }
+                Matrix m = zone;
+                op.apply(m, dim, L, U);
+                EXPECT_EQ(m, rulesThenClosed(zone, dim, L, U, op.diagonal))
+                    << op.name << " input" << oracle::describe(zone, dim);
+                // A finite bound on a column above U comes only from closing.
+                for (uint32_t i = 1; i < dim; ++i)
+                    for (uint32_t j = 1; j < dim; ++j)
+                        refilled += i != j && U[j] < 40 && m[i * dim + j] != I;
+            }
+        }
+    }
+    EXPECT_GT(refilled, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Operators, DbmExtrapolation, ::testing::ValuesIn(OPERATORS),
                          [](const ::testing::TestParamInfo<Operator>& info) {
                              return std::string(info.param.name);

@@ -11,10 +11,12 @@
 class HashTable
 {
 public:
+    // The initialisers also let the first field of a derived record take
+    // the four bytes after hash (a plain struct keeps them as padding).
     struct Node
     {
-        Node* next;    // next node of the same bucket, null at the end
-        uint32_t hash; // set by the user before insert, unchanged while linked
+        Node* next = nullptr; // next node of the same bucket, null at the end
+        uint32_t hash = 0;    // set by the user before insert, unchanged while linked
     };
 
     // 4096 buckets.

@@ -6,12 +6,19 @@
 
 #include <cassert>
 
-uint32_t AbstractStateSet::hashOf(const GlobalState* s)
+uint32_t AbstractStateSet::locationHashOf(const GlobalState* s)
 {
-    const uint32_t h = hash_computeU32(s->getLocationWords(), s->getProcessCount(), 0);
-    const IntegerTable* integers = s->getIntegerTable();
-    return hash_computeU32(integers->getValues(), static_cast<size_t>(integers->getCount()), h);
+    return hash_computeU32(s->getLocationWords(), s->getProcessCount(), 0);
 }
+
+uint32_t AbstractStateSet::hashOf(const GlobalState* s, uint32_t locationHash)
+{
+    const IntegerTable* integers = s->getIntegerTable();
+    return hash_computeU32(integers->getValues(), static_cast<size_t>(integers->getCount()),
+                           locationHash);
+}
+
+uint32_t AbstractStateSet::hashOf(const GlobalState* s) { return hashOf(s, locationHashOf(s)); }
 
 void AbstractStateSet::lockNode(Node* node)
 {
@@ -27,7 +34,8 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
     pending = nullptr;
     permanence = permanent;
     inheritsSave = false;
-    const uint32_t h = hashOf(s);
+    addedLocationHash = locationHashOf(s);
+    const uint32_t h = hashOf(s, addedLocationHash);
 
     HashTable::Node* candidate = HashTable::find(h, table.getBucket(h));
     while (candidate != nullptr)
@@ -63,7 +71,8 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
     ++size;
     if (permanence)
         node->flags |= PERMANENT;
-    if (inheritsSave)
+    // The set marks the record saved: a set may keep the mark in the flags.
+    if (inheritsSave || s->saveFlag != 0)
         markSaved(node);
 
     if (pending != nullptr)

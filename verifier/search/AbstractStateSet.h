@@ -66,9 +66,15 @@ public:
     // The hash under which a state is stored: its location words, then its
     // integer values. Zones and metas do not enter it.
     static uint32_t hashOf(const GlobalState* s);
+    // The first step of hashOf: the location words alone, from seed 0.
+    static uint32_t locationHashOf(const GlobalState* s);
 
 protected:
-    // A new record holding s (flags and hash are set by the caller).
+    // locationHashOf the state of the add under way, for allocate.
+    uint32_t addedLocationHash = 0;
+
+    // A new record holding s (flags, hash and the saved mark are set by the
+    // caller).
     virtual Node* allocate(GlobalState* s) = 0;
     // Frees a record that allocate made.
     virtual void deallocate(Node* node) = 0;
@@ -91,6 +97,7 @@ protected:
     static Node* resolve(Key key);
 
 private:
+    static uint32_t hashOf(const GlobalState* s, uint32_t locationHash);
     void free(Node* node);
     // Frees the forwarded records from node on and answers the first one
     // that is not forwarded.

@@ -91,8 +91,9 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
         r->integers = discrete->save(integers, shape.integers,
                                      hash_computeU32(integers, shape.integers, 0));
         r->metas = discrete->save(metas, shape.metas, hash_computeU32(metas, shape.metas, 0));
-        r->locations = discrete->save(locations, shape.processes,
-                                      hash_computeU32(locations, shape.processes, 0));
+        // The set hashed the locations already to find the bucket.
+        assert(addedLocationHash == hash_computeU32(locations, shape.processes, 0));
+        r->locations = discrete->save(locations, shape.processes, addedLocationHash);
         // The zone hash only finds equal zones in the store: the cheaper mix
         // serves, over the most words of the record.
         r->zone = zones->save(zone, shape.clocks, hash_fastU32(zone, zoneCells, 0));
@@ -104,7 +105,6 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
     }
     r->traceIndex = s->traceIndex;
     r->cost = s->getDiscreteCost();
-    r->saveFlag = s->saveFlag;
     return r;
 }
 
@@ -195,14 +195,14 @@ void StorageStateSet::writeTo(Key key, GlobalState* s) const
     discrete->load(s->getMetaTable()->getValues(), r->metas);
     zones->load(s->getZone()->getMatrix(), r->zone);
     s->traceIndex = r->traceIndex;
-    s->saveFlag = r->saveFlag;
+    s->saveFlag = (r->flags & SAVED) != 0 ? 1 : 0;
 }
 
-void StorageStateSet::markSaved(Node* node) { static_cast<Record*>(node)->saveFlag = 1; }
+void StorageStateSet::markSaved(Node* node) { node->flags |= SAVED; }
 
 bool StorageStateSet::isSaved(const Node* node) const
 {
-    return static_cast<const Record*>(node)->saveFlag != 0;
+    return (node->flags & SAVED) != 0;
 }
 
 size_t StorageStateSet::getBytesHeld() const

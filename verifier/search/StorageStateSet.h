@@ -12,7 +12,8 @@
 #include <memory>
 
 // Keeps each state as a record of store handles (location indices,
-// integers, metas, zone) with traceIndex, cost and saveFlag; equal vectors
+// integers, metas, zone) with traceIndex, cost and saveFlag (kept as 0 or
+// 1); equal vectors
 // and zones are stored once. The stores draw from the set's own
 // DataAllocator and are made on prepare: with the reduce flag on
 // (initially), compressed integers and minimal-constraint zones, else plain
@@ -51,6 +52,7 @@ protected:
     bool isSaved(const Node* node) const override;
 
 private:
+    // saveFlag is one bit of the node's flags (SAVED): states carry 0 or 1.
     struct Record : Node
     {
         uint32_t locations;
@@ -59,10 +61,11 @@ private:
         uint32_t zone;
         int32_t traceIndex;
         int32_t cost;
-        int32_t saveFlag;
     };
-    // Ten fields: the 32-bit ones share the node's last eight bytes.
-    static_assert(sizeof(Record) == 48);
+    // Nine fields in five words: the records are most of a large search's
+    // memory.
+    static_assert(sizeof(Record) == 40);
+    static constexpr uint32_t SAVED = 1u << 31;
 
     bool discreteEqual(const Record* r, const GlobalState* s) const;
     // The zone store's relation of the state's zone to the record's; with

@@ -28,7 +28,7 @@ namespace {
 
 TEST(RecordPoolBytes, ChunksCountUpToTheNextRecord)
 {
-    constexpr size_t recordBytes = 48;
+    constexpr size_t recordBytes = 40;
     constexpr size_t perChunk = 256 * 1024 / recordBytes;
     RecordPool pool(recordBytes);
     EXPECT_EQ(pool.getBytesHeld(), 0u);

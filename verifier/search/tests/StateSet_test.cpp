@@ -246,6 +246,37 @@ TEST_P(StateSetTest, ACoverOrReplacementOfASavedStateIsSaved)
     set->unlock(key);
 }
 
+// The saved mark and the set's own marks (lock, permanence, validity) are
+// kept apart: each one set alone leaves the others as they were.
+TEST_P(StateSetTest, SavedMarkAndPermanenceAreIndependent)
+{
+    struct Case
+    {
+        const Discrete& discrete;
+        bool saved, permanent;
+    };
+    const Case cases[] = {{p0, true, false}, {p1, false, true}, {p2, true, true}};
+    std::vector<Key> keys;
+    for (const Case& c : cases) {
+        GlobalState* s = state(c.discrete, {atMost(X, 1)});
+        s->saveFlag = c.saved ? 1 : 0;
+        Key key = nullptr;
+        ASSERT_EQ(add(s, true, &key, c.permanent), 3);
+        keys.push_back(key);
+    }
+    for (size_t n = 0; n < keys.size(); ++n) {
+        EXPECT_EQ(set->isPermanent(keys[n]), cases[n].permanent) << n;
+        EXPECT_EQ(read(keys[n])->saveFlag, cases[n].saved ? 1 : 0) << n;
+        set->unlock(keys[n]);
+    }
+    set->clear();
+    // Only the permanent ones survive, with their saved marks.
+    EXPECT_EQ(set->getSize(), 2);
+    EXPECT_EQ(add(state(p0, {atMost(X, 1)}), false), 1);
+    EXPECT_EQ(add(state(p1, {atMost(X, 1)}), false), 0);
+    EXPECT_EQ(add(state(p2, {atMost(X, 1)}), false), 0);
+}
+
 TEST_P(StateSetTest, EnumerateYieldsEveryStoredKeyOnce)
 {
     const auto zone = zoneOf({atMost(X, 2)});
