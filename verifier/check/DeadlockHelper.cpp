@@ -67,6 +67,18 @@ bool enteredByDelay(UnpackedRegion* zone)
     return dbm_close(m, dim);
 }
 
+// Both closed, same dimension: every valuation of a lies in b.
+bool inside(const UnpackedRegion* a, const UnpackedRegion* b)
+{
+    const int32_t* x = a->getMatrix();
+    const int32_t* y = b->getMatrix();
+    const uint32_t cells = a->getDimension() * a->getDimension();
+    for (uint32_t k = 0; k < cells; ++k)
+        if (x[k] > y[k])
+            return false;
+    return true;
+}
+
 } // namespace
 
 cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
@@ -75,7 +87,11 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
     source = state;
     this->soon = soon;
     delays = mayDelay(*system, state);
-    remaining = checkedDiagram(state->getZone()->asCDD());
+    // The zone's diagram waits for the first cut that leaves part of it:
+    // most zones are covered whole by one cut, which a plain inclusion
+    // test settles.
+    whole = true;
+    remaining = cddfalse;
     GlobalState* delayed = state->copy();
     GlobalState* hull = nullptr;
     try {
@@ -101,6 +117,7 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
         delayed->release();
         if (hull != nullptr)
             hull->release();
+        whole = false;
         remaining = cddfalse;
         throw;
     }
@@ -108,6 +125,11 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
     delayed->release();
     if (hull != nullptr)
         hull->release();
+    if (whole) {
+        // Nothing was cut: the whole zone is deadlocked.
+        whole = false;
+        remaining = checkedDiagram(state->getZone()->asCDD());
+    }
     cdd result = checkedDiagram(cdd_reduce(remaining));
     // The package may be stopped before the next call (another activation).
     remaining = cddfalse;
@@ -116,6 +138,15 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
 
 void DeadlockHelper::cutOut(const UnpackedRegion* zone)
 {
+    if (inside(source->getZone(), zone)) {
+        whole = false;
+        remaining = cddfalse;
+        return;
+    }
+    if (whole) {
+        whole = false;
+        remaining = checkedDiagram(source->getZone()->asCDD());
+    }
     cdd leading = checkedDiagram(zone->asCDD());
     remaining = checkedDiagram(cdd_apply(remaining, cdd_neg(leading), cddop_and));
 }
@@ -125,7 +156,7 @@ bool DeadlockHelper::subtract(Transition* item)
     GlobalState* successor = item->first;
     try {
         UnpackedRegion* zone = successor->getZone();
-        if (remaining.handle() != cddfalse && system->evalInvariant(successor) &&
+        if ((whole || remaining.handle() != cddfalse) && system->evalInvariant(successor) &&
             system->stepBack(source, item->second, zone)) {
             if (now != nullptr) {
                 // Taken at once, whatever the invariants say.
