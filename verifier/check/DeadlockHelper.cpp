@@ -130,6 +130,8 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
         whole = false;
         remaining = checkedDiagram(state->getZone()->asCDD());
     }
+    if (remaining.handle() == cddfalse)
+        return remaining;
     cdd result = checkedDiagram(cdd_reduce(remaining));
     // The package may be stopped before the next call (another activation).
     remaining = cddfalse;
@@ -156,9 +158,14 @@ bool DeadlockHelper::subtract(Transition* item)
     GlobalState* successor = item->first;
     try {
         UnpackedRegion* zone = successor->getZone();
-        if ((whole || remaining.handle() != cddfalse) && system->evalInvariant(successor) &&
+        if (!settled() && system->evalInvariant(successor) &&
             system->stepBack(source, item->second, zone)) {
-            if (now != nullptr) {
+            if (inside(source->getZone(), zone) && (now != nullptr || !soon || !delays)) {
+                // The transition is open from the whole source zone at once:
+                // every cut below would cover it.
+                whole = false;
+                remaining = cddfalse;
+            } else if (now != nullptr) {
                 // Taken at once, whatever the invariants say.
                 if (scratch == nullptr || scratch->getDimension() != zone->getDimension()) {
                     UnpackedRegion::remove(scratch);
@@ -172,7 +179,7 @@ bool DeadlockHelper::subtract(Transition* item)
             // Only what the delay from the source reaches within its
             // invariants leads on: stepping back over a reset forgets the
             // clock's bounds.
-            if (reach != nullptr && zone->intersect(reach)) {
+            if (!settled() && reach != nullptr && zone->intersect(reach)) {
                 if (delays)
                     dbm_down(zone->getMatrix(), zone->getDimension());
                 // Without delay nothing is deadlocked later than now.

@@ -53,6 +53,8 @@ public:
     bool subtract(Transition* item);
 
 private:
+    // During getDeadlock: no valuation of the source is left.
+    bool settled() const { return !whole && remaining.handle() == cddfalse; }
     // Cuts what the zone (closed) covers out of remaining.
     void cutOut(const UnpackedRegion* zone);
 
