@@ -67,6 +67,18 @@ bool enteredByDelay(UnpackedRegion* zone)
     return dbm_close(m, dim);
 }
 
+// Both closed, same dimension: every valuation of a lies in b.
+bool inside(const UnpackedRegion* a, const UnpackedRegion* b)
+{
+    const int32_t* x = a->getMatrix();
+    const int32_t* y = b->getMatrix();
+    const uint32_t cells = a->getDimension() * a->getDimension();
+    for (uint32_t k = 0; k < cells; ++k)
+        if (x[k] > y[k])
+            return false;
+    return true;
+}
+
 } // namespace
 
 cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
@@ -75,7 +87,11 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
     source = state;
     this->soon = soon;
     delays = mayDelay(*system, state);
-    remaining = checkedDiagram(state->getZone()->asCDD());
+    // The zone's diagram waits for the first cut that leaves part of it:
+    // most zones are covered whole by one cut, which a plain inclusion
+    // test settles.
+    whole = true;
+    remaining = cddfalse;
     GlobalState* delayed = state->copy();
     GlobalState* hull = nullptr;
     try {
@@ -101,6 +117,7 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
         delayed->release();
         if (hull != nullptr)
             hull->release();
+        whole = false;
         remaining = cddfalse;
         throw;
     }
@@ -108,6 +125,13 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
     delayed->release();
     if (hull != nullptr)
         hull->release();
+    if (whole) {
+        // Nothing was cut: the whole zone is deadlocked.
+        whole = false;
+        remaining = checkedDiagram(state->getZone()->asCDD());
+    }
+    if (remaining.handle() == cddfalse)
+        return remaining;
     cdd result = checkedDiagram(cdd_reduce(remaining));
     // The package may be stopped before the next call (another activation).
     remaining = cddfalse;
@@ -116,6 +140,15 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
 
 void DeadlockHelper::cutOut(const UnpackedRegion* zone)
 {
+    if (inside(source->getZone(), zone)) {
+        whole = false;
+        remaining = cddfalse;
+        return;
+    }
+    if (whole) {
+        whole = false;
+        remaining = checkedDiagram(source->getZone()->asCDD());
+    }
     cdd leading = checkedDiagram(zone->asCDD());
     remaining = checkedDiagram(cdd_apply(remaining, cdd_neg(leading), cddop_and));
 }
@@ -125,9 +158,14 @@ bool DeadlockHelper::subtract(Transition* item)
     GlobalState* successor = item->first;
     try {
         UnpackedRegion* zone = successor->getZone();
-        if (remaining.handle() != cddfalse && system->evalInvariant(successor) &&
+        if (!settled() && system->evalInvariant(successor) &&
             system->stepBack(source, item->second, zone)) {
-            if (now != nullptr) {
+            if (inside(source->getZone(), zone) && (now != nullptr || !soon || !delays)) {
+                // The transition is open from the whole source zone at once:
+                // every cut below would cover it.
+                whole = false;
+                remaining = cddfalse;
+            } else if (now != nullptr) {
                 // Taken at once, whatever the invariants say.
                 if (scratch == nullptr || scratch->getDimension() != zone->getDimension()) {
                     UnpackedRegion::remove(scratch);
@@ -141,7 +179,7 @@ bool DeadlockHelper::subtract(Transition* item)
             // Only what the delay from the source reaches within its
             // invariants leads on: stepping back over a reset forgets the
             // clock's bounds.
-            if (reach != nullptr && zone->intersect(reach)) {
+            if (!settled() && reach != nullptr && zone->intersect(reach)) {
                 if (delays)
                     dbm_down(zone->getMatrix(), zone->getDimension());
                 // Without delay nothing is deadlocked later than now.

@@ -53,7 +53,9 @@ public:
     bool subtract(Transition* item);
 
 private:
-    // Cuts what the zone covers out of remaining.
+    // During getDeadlock: no valuation of the source is left.
+    bool settled() const { return !whole && remaining.handle() == cddfalse; }
+    // Cuts what the zone (closed) covers out of remaining.
     void cutOut(const UnpackedRegion* zone);
 
     pipeline::ConnectableCollection members;
@@ -68,5 +70,8 @@ private:
     bool delays = false; // the source lets time pass
     bool soon = false;
     pipeline::Sink<GlobalState>* head = nullptr;
+    // During getDeadlock: nothing is cut yet, and remaining (cddfalse then)
+    // stands for the whole source zone.
+    bool whole = false;
     cdd remaining;
 };
