@@ -56,8 +56,26 @@ void DeadlockDetector::setProperty(const int* key, const void* value)
     parts.setProperty(key, value);
     if (key == pipeline::SYSTEM)
         system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::EXPRESSION)
+    else if (key == pipeline::EXPRESSION) {
         negated = static_cast<TCTLExpression*>(const_cast<void*>(value))->negate();
+        failing.clear();
+        if (negated->normalFormSize() <= EXACT_CONJUNCTIONS) {
+            negated->normalise(failing);
+            for (const auto& conjunction : failing)
+                if (!exact(conjunction)) {
+                    failing.clear();
+                    break;
+                }
+        }
+    }
+}
+
+bool DeadlockDetector::exact(const std::vector<base::Pointer<TCTLExpression>>& conjunction)
+{
+    for (const base::Pointer<TCTLExpression>& atom : conjunction)
+        if (!atom->isConvex())
+            return false;
+    return true;
 }
 
 bool DeadlockDetector::tryPut(Transition* item)
@@ -180,9 +198,29 @@ bool DeadlockDetector::deadlocked()
             delayed->release();
             return false;
         }
-        pieces.push_back(delayed);
+        GlobalState* handed = delayed;
         delayed = nullptr;
-        // The valuations that can delay into one where the condition fails.
+        cutFailing(handed);
+        const bool some = cdd(checkedDiagram(cdd_reduce(remaining))).handle() != cddfalse;
+        // The package may be stopped before the next state.
+        remaining = cddfalse;
+        return some;
+    } catch (...) {
+        delayedZone = nullptr;
+        if (delayed != nullptr)
+            delayed->release();
+        releasePieces();
+        remaining = cddfalse;
+        throw;
+    }
+}
+
+void DeadlockDetector::cutFailing(GlobalState* delayed)
+{
+    // The past of each piece where the condition fails: the pieces may
+    // overlap, their union is what counts.
+    if (failing.empty()) {
+        pieces.push_back(delayed);
         negated->evaluateMulti(pieces);
         while (!pieces.empty() && remaining.handle() != cddfalse) {
             GlobalState* piece = pieces.front();
@@ -198,18 +236,32 @@ bool DeadlockDetector::deadlocked()
             piece->release();
         }
         releasePieces();
-        const bool some = cdd(checkedDiagram(cdd_reduce(remaining))).handle() != cddfalse;
-        // The package may be stopped before the next state.
-        remaining = cddfalse;
-        return some;
+        return;
+    }
+    GlobalState* piece = nullptr;
+    try {
+        for (const auto& conjunction : failing) {
+            if (remaining.handle() == cddfalse)
+                break;
+            piece = delayed->copy();
+            bool holds = true;
+            for (size_t k = 0; holds && k < conjunction.size(); ++k)
+                holds = conjunction[k]->evaluate(piece);
+            if (holds) {
+                UnpackedRegion* zone = piece->getZone();
+                dbm_down(zone->getMatrix(), zone->getDimension());
+                cutOut(zone);
+            }
+            piece->release();
+            piece = nullptr;
+        }
     } catch (...) {
-        delayedZone = nullptr;
-        if (delayed != nullptr)
-            delayed->release();
-        releasePieces();
-        remaining = cddfalse;
+        if (piece != nullptr)
+            piece->release();
+        delayed->release();
         throw;
     }
+    delayed->release();
 }
 
 pipeline::Connectable* createDeadlockDetector()

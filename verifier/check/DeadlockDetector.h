@@ -51,9 +51,19 @@ public:
     bool subtract(Transition* item);
 
 private:
+    // Normal forms of the negation up to this size are cut conjunction by
+    // conjunction; larger ones, and those with deadlock atoms, go through
+    // evaluateMulti.
+    static constexpr size_t EXACT_CONJUNCTIONS = 64;
+
     bool needsNoClock(ConstEdgeArray edges) const;
     void cutOut(UnpackedRegion* zone);
     void releasePieces();
+    // Cuts out of remaining the valuations of the delayed state that can
+    // delay into one where the condition fails.
+    void cutFailing(GlobalState* delayed);
+    // Whether every atom of the conjunction cuts a zone exactly.
+    static bool exact(const std::vector<base::Pointer<TCTLExpression>>& conjunction);
 
     base::Pointer<System> system;
     base::Pointer<TCTLExpression> negated;
@@ -70,6 +80,10 @@ private:
     bool probing = false;
     bool probeYields = false;
     std::list<GlobalState*> pieces;
+    // The negation's normal form when each conjunction cuts exactly: the
+    // pieces are then copies of the delayed state cut to one conjunction,
+    // and nothing is allocated. Empty: evaluateMulti.
+    NormalForm failing;
 };
 
 // A new DeadlockDetector, owned by the caller.
