@@ -2,11 +2,13 @@
 
 #include <cassert>
 #include <iostream>
-#include <iterator>
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
+#include "cdd/cddop.h"
 #include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/checkedDiagram.h"
+#include "verifier/model/ClockInfo.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VerificationOptions.h"
@@ -39,24 +41,80 @@ bool approachByDelay(UnpackedRegion* zone)
     return dbm_close(m, dim);
 }
 
-// Releases the states a list still holds on every way out.
-struct Held
+// Splits the state into the zones of a reduced diagram within its zone,
+// appended to out in extraction order; the state itself stays. On an
+// exception, nothing is appended.
+void appendPieces(const GlobalState* state, cdd part, std::vector<GlobalState*>& out)
 {
-    std::list<GlobalState*> states;
-    ~Held()
-    {
-        for (GlobalState* state : states)
-            state->release();
+    const unsigned dim = static_cast<unsigned>(ClockInfo::clocks.size());
+    const size_t before = out.size();
+    try {
+        while (part.handle() != cddfalse) {
+            GlobalState* piece = state->discreteCopy();
+            node_* rest = cdd_extract_dbm(part, piece->getZone()->getMatrix(), dim);
+            if (rest == nullptr) {
+                piece->release();
+                checkedDiagram(rest);
+            }
+            if (rest == part.handle()) {
+                // An inconsistent path: cannot happen on a reduced diagram.
+                piece->release();
+                break;
+            }
+            try {
+                out.push_back(piece);
+            } catch (...) {
+                piece->release();
+                throw;
+            }
+            part = checkedDiagram(cdd_reduce(cdd(rest)));
+        }
+    } catch (...) {
+        for (size_t k = before; k < out.size(); ++k)
+            out[k]->release();
+        out.resize(before);
+        throw;
     }
-    GlobalState* take()
-    {
-        GlobalState* state = states.front();
-        states.pop_front();
-        return state;
-    }
-};
+}
 
 } // namespace
+
+RestrictedDelayFilter::Pieces::Pieces(const RestrictedDelayFilter& lender)
+    : states(lender.listsLent < lender.lists.size()
+                 ? *lender.lists[lender.listsLent]
+                 : *lender.lists.emplace_back(std::make_unique<std::vector<GlobalState*>>())),
+      owner(lender)
+{
+    states.clear();
+    ++owner.listsLent;
+}
+
+RestrictedDelayFilter::Pieces::~Pieces()
+{
+    for (size_t k = next; k < states.size(); ++k)
+        if (states[k] != nullptr)
+            states[k]->release();
+    states.clear();
+    --owner.listsLent;
+}
+
+GlobalState* RestrictedDelayFilter::Pieces::take()
+{
+    assert(!empty());
+    GlobalState* state = states[next];
+    states[next++] = nullptr;
+    return state;
+}
+
+void RestrictedDelayFilter::pushOwned(std::vector<GlobalState*>& out, GlobalState* state)
+{
+    try {
+        out.push_back(state);
+    } catch (...) {
+        state->release();
+        throw;
+    }
+}
 
 void RestrictedDelayFilter::setProperty(const int* key, const void* value)
 {
@@ -208,41 +266,35 @@ void RestrictedDelayFilter::releaseStack(const GlobalState* root)
 }
 
 void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, Cut cut,
-                                        std::list<GlobalState*>& out) const
+                                        std::vector<GlobalState*>& out) const
 {
     const Split& split = splits[conjunction];
     if (split.deadlock == Deadlock::none) {
-        out.push_back(state);
+        pushOwned(out, state);
         return;
     }
     assert(split.deadlock != Deadlock::never);
-    std::list<GlobalState*> pieces;
     try {
-        pieces.push_back(state);
+        DeadlockHelper& helper = *static_cast<const DeadlockAtom*>(split.deadlockAtom.get())->getHelper();
+        if (split.deadlock == Deadlock::deadlocked) {
+            appendPieces(state, helper.getDeadlock(state, cut == Cut::soon), out);
+        } else {
+            cdd deadlocked = helper.getDeadlock(state);
+            cdd zone = checkedDiagram(state->getZone()->asCDD());
+            cdd live = checkedDiagram(cdd_apply(zone, cdd_neg(deadlocked), cddop_and));
+            appendPieces(state, cdd(checkedDiagram(cdd_reduce(live))), out);
+        }
+    } catch (const CannotEvaluateExpression& failure) {
+        cannotEvaluate(failure);
     } catch (...) {
         state->release();
         throw;
     }
-    try {
-        if (cut == Cut::soon && split.deadlock == Deadlock::deadlocked)
-            static_cast<const CDDDeadlockExpr*>(split.deadlockAtom.get())->splitSoon(pieces);
-        else
-            split.deadlockAtom->evaluateMulti(pieces);
-    } catch (const CannotEvaluateExpression& failure) {
-        cannotEvaluate(failure);
-        for (GlobalState* piece : pieces)
-            piece->release();
-        return;
-    } catch (...) {
-        for (GlobalState* piece : pieces)
-            piece->release();
-        throw;
-    }
-    out.splice(out.end(), pieces);
+    state->release();
 }
 
 void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
-                                            std::list<GlobalState*>& out) const
+                                            std::vector<GlobalState*>& out) const
 {
     const Split& split = splits[to];
     assert(split.deadlock == Deadlock::deadlocked || split.deadlock == Deadlock::live);
@@ -253,48 +305,55 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
     // crossing 1 they cover are dropped.
     size_t fromState = 0;
     for (int crossing = 0; crossing < 2; ++crossing) {
-        Held starts;
-        starts.states.push_back(state->copy());
+        Pieces starts(*this);
+        starts.push(state->copy());
         GlobalState* start = starts.states.front();
         const bool meets = crossing == 0 ? evaluateFuzzy(start, start->getZone(), to)
                                          : approachByDelay(start->getZone()) && evaluateTime(start, to);
         if (!meets)
             continue;
+        Pieces cut(*this);
+        Pieces* delaying = &starts;
         if (split.deadlock == Deadlock::deadlocked) {
-            Held cut;
             cutDeadlock(starts.take(), to, crossing == 0 ? Cut::soon : Cut::exact, cut.states);
-            starts.states.swap(cut.states);
+            delaying = &cut;
         }
         const size_t before = out.size();
-        while (!starts.states.empty()) {
-            GlobalState* piece = starts.states.front();
-            piece->delayAction();
-            const bool kept = own->evalInvariant(piece) && evaluateTime(piece, to);
-            starts.take();
+        while (!delaying->empty()) {
+            GlobalState* piece = delaying->take();
+            bool kept;
+            try {
+                piece->delayAction();
+                kept = own->evalInvariant(piece) && evaluateTime(piece, to);
+            } catch (...) {
+                piece->release();
+                throw;
+            }
             if (!kept)
                 piece->release();
             else if (split.deadlock == Deadlock::live)
                 cutDeadlock(piece, to, Cut::exact, out);
             else
-                out.push_back(piece);
+                pushOwned(out, piece);
         }
         if (crossing == 0) {
             fromState = out.size() - before;
             continue;
         }
-        auto firstOwn = std::next(out.begin(), static_cast<std::ptrdiff_t>(before));
-        for (auto it = firstOwn; it != out.end();) {
+        // Keep, in order, the pieces of crossing 1 that no piece of
+        // crossing 0 covers.
+        const size_t earliest = before - fromState;
+        size_t kept = before;
+        for (size_t k = before; k < out.size(); ++k) {
             bool covered = false;
-            for (auto earlier = std::prev(firstOwn, static_cast<std::ptrdiff_t>(fromState));
-                 earlier != firstOwn && !covered; ++earlier)
-                covered = ((*earlier)->getZone()->relation((*it)->getZone()) & SUPERSET) != 0;
-            if (covered) {
-                (*it)->release();
-                it = out.erase(it);
-            } else {
-                ++it;
-            }
+            for (size_t e = earliest; e < before && !covered; ++e)
+                covered = (out[e]->getZone()->relation(out[k]->getZone()) & SUPERSET) != 0;
+            if (covered)
+                out[k]->release();
+            else
+                out[kept++] = out[k];
         }
+        out.resize(kept);
     }
 }
 
@@ -304,18 +363,11 @@ void RestrictedDelayFilter::collectInto(const GlobalState* state, size_t from, s
         GlobalState* found[2];
         const int count = delayInto(state, from, to, found);
         for (int k = 0; k < count; ++k)
-            pending.push_back(found[k]);
+            pushOwned(pending, found[k]);
         return;
     }
-    std::list<GlobalState*> found;
-    try {
-        delayIntoPieces(state, to, found);
-        pending.insert(pending.end(), found.begin(), found.end());
-    } catch (...) {
-        for (GlobalState* piece : found)
-            piece->release();
-        throw;
-    }
+    // The pieces go straight to the frames' list, which owns them.
+    delayIntoPieces(state, to, pending);
 }
 
 void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const GlobalState* state,
@@ -377,12 +429,11 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
     }
 }
 
-void RestrictedDelayFilter::passPieces(std::list<GlobalState*>& pieces, const ConstEdgeArray& edges,
-                                       size_t j, bool delays)
+void RestrictedDelayFilter::passPieces(Pieces& pieces, const ConstEdgeArray& edges, size_t j,
+                                       bool delays)
 {
     while (!pieces.empty()) {
-        GlobalState* piece = pieces.front();
-        pieces.pop_front();
+        GlobalState* piece = pieces.take();
         if (delays) {
             visited[j] = 1;
             try {
@@ -458,37 +509,43 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
 void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges,
                                                size_t j, bool delays)
 {
-    Held held;
-    held.states.push_back(state);
+    Pieces held(*this);
+    held.push(state);
     if (!delays) {
         if (!system->evalInvariant(state))
             return;
-        Held pieces;
+        Pieces pieces(*this);
         cutDeadlock(held.take(), j, Cut::exact, pieces.states);
-        passPieces(pieces.states, edges, j, false);
+        passPieces(pieces, edges, j, false);
         return;
     }
     // Deadlocked valuations stay deadlocked as time passes: split first.
     // Live ones were live all along: split what the delay reaches.
-    Held starts;
-    if (splits[j].deadlock == Deadlock::deadlocked)
-        cutDeadlock(held.take(), j, Cut::exact, starts.states);
-    else
-        starts.states.swap(held.states);
-    Held delayed;
-    while (!starts.states.empty()) {
-        GlobalState* piece = starts.states.front();
-        piece->delayAction();
-        const bool kept = system->evalInvariant(piece) && evaluateTime(piece, j);
-        starts.take();
+    Pieces cut(*this);
+    Pieces* starts = &held;
+    if (splits[j].deadlock == Deadlock::deadlocked) {
+        cutDeadlock(held.take(), j, Cut::exact, cut.states);
+        starts = &cut;
+    }
+    Pieces delayed(*this);
+    while (!starts->empty()) {
+        GlobalState* piece = starts->take();
+        bool kept;
+        try {
+            piece->delayAction();
+            kept = system->evalInvariant(piece) && evaluateTime(piece, j);
+        } catch (...) {
+            piece->release();
+            throw;
+        }
         if (!kept)
             piece->release();
         else if (splits[j].deadlock == Deadlock::live)
             cutDeadlock(piece, j, Cut::exact, delayed.states);
         else
-            delayed.states.push_back(piece);
+            delayed.push(piece);
     }
-    passPieces(delayed.states, edges, j, true);
+    passPieces(delayed, edges, j, true);
 }
 
 pipeline::Connectable* createRestrictedDelayFilter()
