@@ -141,7 +141,8 @@ bool DeadlockDetector::subtract(Transition* item)
     try {
         if (probing) {
             probeYields = system->evalInvariant(successor);
-        } else if (remaining.handle() != cddfalse && system->evalInvariant(successor)) {
+        } else if ((wholeZone || remaining.handle() != cddfalse) &&
+                   system->evalInvariant(successor)) {
             UnpackedRegion* zone = successor->getZone();
             // Only the valuations the delay from the current zone reaches
             // within the invariants: stepping back over a reset forgets the
@@ -149,7 +150,18 @@ bool DeadlockDetector::subtract(Transition* item)
             if (system->stepBack(current, item->second, zone) && zone->intersect(delayedZone)) {
                 if (mayDelay(current))
                     dbm_down(zone->getMatrix(), zone->getDimension());
-                cutOut(zone);
+                // A transition open from the whole zone leaves nothing,
+                // without a diagram.
+                if ((current->getZone()->relation(zone) & SUBSET) != 0) {
+                    wholeZone = false;
+                    remaining = cddfalse;
+                } else {
+                    if (wholeZone) {
+                        remaining = checkedDiagram(current->getZone()->asCDD());
+                        wholeZone = false;
+                    }
+                    cutOut(zone);
+                }
             }
         }
     } catch (...) {
@@ -186,13 +198,18 @@ bool DeadlockDetector::deadlocked()
             delayed->release();
             return false;
         }
-        remaining = checkedDiagram(current->getZone()->asCDD());
+        remaining = cddfalse;
+        wholeZone = true;
         delayedZone = delayed->getZone();
         for (ConstEdgeArray edges : guarded) {
             Transition replay(delayed->copy(), edges);
             successors->tryPut(&replay);
         }
         delayedZone = nullptr;
+        if (wholeZone) {
+            remaining = checkedDiagram(current->getZone()->asCDD());
+            wholeZone = false;
+        }
         remaining = checkedDiagram(cdd_reduce(remaining));
         if (remaining.handle() == cddfalse) {
             delayed->release();
@@ -207,6 +224,7 @@ bool DeadlockDetector::deadlocked()
         return some;
     } catch (...) {
         delayedZone = nullptr;
+        wholeZone = false;
         if (delayed != nullptr)
             delayed->release();
         releasePieces();

@@ -70,6 +70,9 @@ private:
     pipeline::Sink<Transition>* successors = nullptr;
     pipeline::Sink<GlobalState>* enumerator = nullptr;
     cdd remaining;
+    // While the transitions are replayed: remaining is the whole current
+    // zone, not built as a diagram yet.
+    bool wholeZone = false;
     GlobalState* current = nullptr;
     // The zone of the delayed copy while its transitions are replayed.
     const UnpackedRegion* delayedZone = nullptr;
