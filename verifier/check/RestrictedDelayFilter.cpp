@@ -1,6 +1,8 @@
 #include "verifier/check/RestrictedDelayFilter.h"
 
+#include <algorithm>
 #include <cassert>
+#include <unordered_map>
 #include <iostream>
 
 #include "dbm/constraints.h"
@@ -122,44 +124,110 @@ void RestrictedDelayFilter::setProperty(const int* key, const void* value)
         system = static_cast<System*>(const_cast<void*>(value));
     } else if (key == pipeline::EXPRESSION) {
         assert(value != nullptr);
-        NormalForm replacement;
-        static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(replacement);
-        conjunctions.swap(replacement);
+        NormalForm conjunctions;
+        static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(conjunctions);
+        atoms.clear();
+        discreteAtoms.clear();
+        discreteOf.clear();
+        timedAtoms.clear();
+        clockAtoms.clear();
         splits.assign(conjunctions.size(), Split());
-        for (size_t j = 0; j < conjunctions.size(); ++j)
+        // Each distinct atom is classified once: what it is, and where it
+        // stands among the discrete atoms.
+        enum class Kind { discrete, timed, clock, deadlocked, live };
+        struct Class
+        {
+            Kind kind;
+            uint32_t discreteIndex;
+        };
+        std::unordered_map<const TCTLExpression*, Class> classes;
+        auto classify = [&](const base::Pointer<TCTLExpression>& atom) {
+            auto [found, added] = classes.try_emplace(atom.get(), Class{Kind::timed, 0});
+            if (!added)
+                return found->second;
+            atoms.push_back(atom);
+            Class& c = found->second;
+            if (atom->isTrivial()) {
+                c.kind = Kind::discrete;
+                c.discreteIndex = static_cast<uint32_t>(discreteAtoms.size());
+                discreteAtoms.push_back(atom.get());
+            } else if (dynamic_cast<const CDDDeadlockExpr*>(atom.get()) != nullptr) {
+                c.kind = Kind::deadlocked;
+            } else if (dynamic_cast<const NotDeadlockExpr*>(atom.get()) != nullptr) {
+                c.kind = Kind::live;
+            } else if (dynamic_cast<const ClockExpr*>(atom.get()) != nullptr) {
+                c.kind = Kind::clock;
+            }
+            return c;
+        };
+        for (size_t j = 0; j < conjunctions.size(); ++j) {
+            Split& split = splits[j];
+            split.discreteBegin = static_cast<uint32_t>(discreteOf.size());
+            split.timedBegin = static_cast<uint32_t>(timedAtoms.size());
+            split.clockBegin = static_cast<uint32_t>(clockAtoms.size());
             for (const base::Pointer<TCTLExpression>& atom : conjunctions[j]) {
-                if (atom->isTrivial()) {
-                    splits[j].discrete.push_back(atom);
-                    continue;
-                }
-                Split& split = splits[j];
-                const bool deadlocked = dynamic_cast<const CDDDeadlockExpr*>(atom.get()) != nullptr;
-                if (deadlocked || dynamic_cast<const NotDeadlockExpr*>(atom.get()) != nullptr) {
-                    const Deadlock kind = deadlocked ? Deadlock::deadlocked : Deadlock::live;
+                const Class c = classify(atom);
+                switch (c.kind) {
+                case Kind::discrete:
+                    discreteOf.push_back(c.discreteIndex);
+                    break;
+                case Kind::deadlocked:
+                case Kind::live: {
+                    const Deadlock kind = c.kind == Kind::deadlocked ? Deadlock::deadlocked : Deadlock::live;
                     if (split.deadlock == Deadlock::none) {
                         split.deadlock = kind;
-                        split.deadlockAtom = atom;
+                        split.deadlockAtom = atom.get();
                     } else if (split.deadlock != kind) {
                         split.deadlock = Deadlock::never;
                     }
-                    continue;
+                    break;
                 }
-                split.timed.push_back(atom);
-                if (const auto* constraint = dynamic_cast<const ClockExpr*>(atom.get()))
-                    split.clockConstraints.push_back(constraint);
+                case Kind::clock:
+                    timedAtoms.push_back(atom.get());
+                    clockAtoms.push_back(static_cast<const ClockExpr*>(atom.get()));
+                    break;
+                case Kind::timed:
+                    timedAtoms.push_back(atom.get());
+                    break;
+                }
             }
-        visited.reserve(conjunctions.size());
-        stack.reserve(conjunctions.size() + 1);
+            split.discreteEnd = static_cast<uint32_t>(discreteOf.size());
+            split.timedEnd = static_cast<uint32_t>(timedAtoms.size());
+            split.clockEnd = static_cast<uint32_t>(clockAtoms.size());
+        }
+        discreteValues.assign(discreteAtoms.size(), -1);
+        visited.reserve(splits.size());
+        stack.reserve(splits.size() + 1);
     }
 }
 
 bool RestrictedDelayFilter::evaluateDiscrete(GlobalState* state, size_t conjunction) const
 {
     assert(conjunction < splits.size());
+    const Split& split = splits[conjunction];
     try {
-        for (const base::Pointer<TCTLExpression>& atom : splits[conjunction].discrete)
-            if (!atom->evaluate(state))
+        for (uint32_t k = split.discreteBegin; k < split.discreteEnd; ++k)
+            if (!discreteAtoms[discreteOf[k]]->evaluate(state))
                 return false;
+        return true;
+    } catch (const CannotEvaluateExpression& failure) {
+        return cannotEvaluate(failure);
+    }
+}
+
+bool RestrictedDelayFilter::discreteHolds(GlobalState* state, size_t conjunction)
+{
+    const Split& split = splits[conjunction];
+    try {
+        for (uint32_t k = split.discreteBegin; k < split.discreteEnd; ++k) {
+            int8_t& value = discreteValues[discreteOf[k]];
+            // An atom that cannot be evaluated stays unknown: asked again,
+            // it fails again, with its line each time.
+            if (value < 0)
+                value = discreteAtoms[discreteOf[k]]->evaluate(state) ? 1 : 0;
+            if (value == 0)
+                return false;
+        }
         return true;
     } catch (const CannotEvaluateExpression& failure) {
         return cannotEvaluate(failure);
@@ -169,9 +237,10 @@ bool RestrictedDelayFilter::evaluateDiscrete(GlobalState* state, size_t conjunct
 bool RestrictedDelayFilter::evaluateTime(GlobalState* state, size_t conjunction) const
 {
     assert(conjunction < splits.size());
+    const Split& split = splits[conjunction];
     try {
-        for (const base::Pointer<TCTLExpression>& atom : splits[conjunction].timed)
-            if (!atom->evaluate(state))
+        for (uint32_t k = split.timedBegin; k < split.timedEnd; ++k)
+            if (!timedAtoms[k]->evaluate(state))
                 return false;
         return true;
     } catch (const CannotEvaluateExpression& failure) {
@@ -183,9 +252,10 @@ bool RestrictedDelayFilter::evaluateFuzzy(const GlobalState* state, UnpackedRegi
                                           size_t conjunction) const
 {
     assert(conjunction < splits.size());
+    const Split& split = splits[conjunction];
     try {
-        for (const ClockExpr* constraint : splits[conjunction].clockConstraints)
-            if (!constraint->evaluateFuzzy(state, zone))
+        for (uint32_t k = split.clockBegin; k < split.clockEnd; ++k)
+            if (!clockAtoms[k]->evaluateFuzzy(state, zone))
                 return false;
         return true;
     } catch (const CannotEvaluateExpression& failure) {
@@ -275,7 +345,7 @@ void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, 
     }
     assert(split.deadlock != Deadlock::never);
     try {
-        DeadlockHelper& helper = *static_cast<const DeadlockAtom*>(split.deadlockAtom.get())->getHelper();
+        DeadlockHelper& helper = *static_cast<const DeadlockAtom*>(split.deadlockAtom)->getHelper();
         if (split.deadlock == Deadlock::deadlocked) {
             appendPieces(state, helper.getDeadlock(state, cut == Cut::soon), out);
         } else {
@@ -390,7 +460,7 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
                 // Every piece of the frame went on: their slots are free.
                 pending.resize(top.first);
                 top.first = top.end = top.taken = pending.size();
-                while (top.next < conjunctions.size() && top.end == top.first) {
+                while (top.next < splits.size() && top.end == top.first) {
                     const size_t into = top.next++;
                     if (!visited[into]) {
                         collectInto(top.state, top.from, into);
@@ -454,15 +524,16 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
     assert(item != nullptr && item->first != nullptr && sink != nullptr && system);
     GlobalState* source = item->first;
     const ConstEdgeArray& edges = item->second;
-    const size_t count = conjunctions.size();
+    const size_t count = splits.size();
     GlobalState* piece = nullptr;
     held.reset(source->getZone()->getDimension());
     passedOn.reset(source->getZone()->getDimension());
     collecting = true;
     try {
         visited.assign(count, 0);
+        std::fill(discreteValues.begin(), discreteValues.end(), int8_t(-1));
         for (size_t j = 0; j < count; ++j)
-            visited[j] = splits[j].deadlock == Deadlock::never || !evaluateDiscrete(source, j);
+            visited[j] = splits[j].deadlock == Deadlock::never || !discreteHolds(source, j);
         const bool delays = mayDelay(source);
         for (size_t j = 0; j < count; ++j) {
             if (visited[j])

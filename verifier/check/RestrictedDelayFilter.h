@@ -51,7 +51,7 @@ public:
     // state in hand is released.
     bool tryPut(Transition* item) override;
 
-    size_t conjunctionCount() const { return conjunctions.size(); }
+    size_t conjunctionCount() const { return splits.size(); }
 
     // Every discrete atom of the conjunction holds in the state.
     bool evaluateDiscrete(GlobalState* state, size_t conjunction) const;
@@ -94,13 +94,15 @@ private:
     enum class Deadlock { none, deadlocked, live, never };
     // Which part of a state the deadlock atoms of a conjunction keep.
     enum class Cut { exact, soon };
+    // One conjunction: ranges of the flat atom lists below, so that a
+    // normal form of many conjunctions costs no vectors of its own.
     struct Split
     {
-        std::vector<base::Pointer<TCTLExpression>> discrete;
-        std::vector<base::Pointer<TCTLExpression>> timed; // deadlock atoms aside
-        std::vector<const ClockExpr*> clockConstraints; // of timed
+        uint32_t discreteBegin = 0, discreteEnd = 0; // in discreteOf
+        uint32_t timedBegin = 0, timedEnd = 0;       // in timedAtoms; deadlock atoms aside
+        uint32_t clockBegin = 0, clockEnd = 0;       // in clockAtoms, of the timed ones
         Deadlock deadlock = Deadlock::none;
-        base::Pointer<TCTLExpression> deadlockAtom; // one of them
+        const TCTLExpression* deadlockAtom = nullptr; // one of them
     };
     struct Frame
     {
@@ -164,9 +166,19 @@ private:
     // of j with what time reaches from them.
     void passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges, size_t j, bool delays);
 
+    // Answers evaluateDiscrete through the values of the distinct discrete
+    // atoms for the state of tryPut: a normal form repeats its atoms
+    // across conjunctions, each is evaluated once per state.
+    bool discreteHolds(GlobalState* state, size_t conjunction);
+
     base::Pointer<System> system;
-    NormalForm conjunctions;
+    std::vector<base::Pointer<TCTLExpression>> atoms; // distinct, kept alive
+    std::vector<const TCTLExpression*> discreteAtoms;  // distinct
+    std::vector<uint32_t> discreteOf;                 // indices into discreteAtoms
+    std::vector<const TCTLExpression*> timedAtoms;
+    std::vector<const ClockExpr*> clockAtoms;
     std::vector<Split> splits; // per conjunction
+    std::vector<int8_t> discreteValues; // per distinct discrete atom: -1 unknown
     std::vector<char> visited;
     std::vector<Frame> stack;
     std::vector<GlobalState*> pending; // the pieces of the frames, null once taken
