@@ -56,8 +56,26 @@ void DeadlockDetector::setProperty(const int* key, const void* value)
     parts.setProperty(key, value);
     if (key == pipeline::SYSTEM)
         system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::EXPRESSION)
+    else if (key == pipeline::EXPRESSION) {
         negated = static_cast<TCTLExpression*>(const_cast<void*>(value))->negate();
+        failing.clear();
+        if (negated->normalFormSize() <= EXACT_CONJUNCTIONS) {
+            negated->normalise(failing);
+            for (const auto& conjunction : failing)
+                if (!exact(conjunction)) {
+                    failing.clear();
+                    break;
+                }
+        }
+    }
+}
+
+bool DeadlockDetector::exact(const std::vector<base::Pointer<TCTLExpression>>& conjunction)
+{
+    for (const base::Pointer<TCTLExpression>& atom : conjunction)
+        if (!atom->isConvex())
+            return false;
+    return true;
 }
 
 bool DeadlockDetector::tryPut(Transition* item)
@@ -123,7 +141,8 @@ bool DeadlockDetector::subtract(Transition* item)
     try {
         if (probing) {
             probeYields = system->evalInvariant(successor);
-        } else if (remaining.handle() != cddfalse && system->evalInvariant(successor)) {
+        } else if ((wholeZone || remaining.handle() != cddfalse) &&
+                   system->evalInvariant(successor)) {
             UnpackedRegion* zone = successor->getZone();
             // Only the valuations the delay from the current zone reaches
             // within the invariants: stepping back over a reset forgets the
@@ -131,7 +150,18 @@ bool DeadlockDetector::subtract(Transition* item)
             if (system->stepBack(current, item->second, zone) && zone->intersect(delayedZone)) {
                 if (mayDelay(current))
                     dbm_down(zone->getMatrix(), zone->getDimension());
-                cutOut(zone);
+                // A transition open from the whole zone leaves nothing,
+                // without a diagram.
+                if ((current->getZone()->relation(zone) & SUBSET) != 0) {
+                    wholeZone = false;
+                    remaining = cddfalse;
+                } else {
+                    if (wholeZone) {
+                        remaining = checkedDiagram(current->getZone()->asCDD());
+                        wholeZone = false;
+                    }
+                    cutOut(zone);
+                }
             }
         }
     } catch (...) {
@@ -168,21 +198,47 @@ bool DeadlockDetector::deadlocked()
             delayed->release();
             return false;
         }
-        remaining = checkedDiagram(current->getZone()->asCDD());
+        remaining = cddfalse;
+        wholeZone = true;
         delayedZone = delayed->getZone();
         for (ConstEdgeArray edges : guarded) {
             Transition replay(delayed->copy(), edges);
             successors->tryPut(&replay);
         }
         delayedZone = nullptr;
+        if (wholeZone) {
+            remaining = checkedDiagram(current->getZone()->asCDD());
+            wholeZone = false;
+        }
         remaining = checkedDiagram(cdd_reduce(remaining));
         if (remaining.handle() == cddfalse) {
             delayed->release();
             return false;
         }
-        pieces.push_back(delayed);
+        GlobalState* handed = delayed;
         delayed = nullptr;
-        // The valuations that can delay into one where the condition fails.
+        cutFailing(handed);
+        const bool some = cdd(checkedDiagram(cdd_reduce(remaining))).handle() != cddfalse;
+        // The package may be stopped before the next state.
+        remaining = cddfalse;
+        return some;
+    } catch (...) {
+        delayedZone = nullptr;
+        wholeZone = false;
+        if (delayed != nullptr)
+            delayed->release();
+        releasePieces();
+        remaining = cddfalse;
+        throw;
+    }
+}
+
+void DeadlockDetector::cutFailing(GlobalState* delayed)
+{
+    // The past of each piece where the condition fails: the pieces may
+    // overlap, their union is what counts.
+    if (failing.empty()) {
+        pieces.push_back(delayed);
         negated->evaluateMulti(pieces);
         while (!pieces.empty() && remaining.handle() != cddfalse) {
             GlobalState* piece = pieces.front();
@@ -198,18 +254,32 @@ bool DeadlockDetector::deadlocked()
             piece->release();
         }
         releasePieces();
-        const bool some = cdd(checkedDiagram(cdd_reduce(remaining))).handle() != cddfalse;
-        // The package may be stopped before the next state.
-        remaining = cddfalse;
-        return some;
+        return;
+    }
+    GlobalState* piece = nullptr;
+    try {
+        for (const auto& conjunction : failing) {
+            if (remaining.handle() == cddfalse)
+                break;
+            piece = delayed->copy();
+            bool holds = true;
+            for (size_t k = 0; holds && k < conjunction.size(); ++k)
+                holds = conjunction[k]->evaluate(piece);
+            if (holds) {
+                UnpackedRegion* zone = piece->getZone();
+                dbm_down(zone->getMatrix(), zone->getDimension());
+                cutOut(zone);
+            }
+            piece->release();
+            piece = nullptr;
+        }
     } catch (...) {
-        delayedZone = nullptr;
-        if (delayed != nullptr)
-            delayed->release();
-        releasePieces();
-        remaining = cddfalse;
+        if (piece != nullptr)
+            piece->release();
+        delayed->release();
         throw;
     }
+    delayed->release();
 }
 
 pipeline::Connectable* createDeadlockDetector()

@@ -51,15 +51,28 @@ public:
     bool subtract(Transition* item);
 
 private:
+    // Normal forms of the negation up to this size are cut conjunction by
+    // conjunction; larger ones, and those with deadlock atoms, go through
+    // evaluateMulti.
+    static constexpr size_t EXACT_CONJUNCTIONS = 64;
+
     bool needsNoClock(ConstEdgeArray edges) const;
     void cutOut(UnpackedRegion* zone);
     void releasePieces();
+    // Cuts out of remaining the valuations of the delayed state that can
+    // delay into one where the condition fails.
+    void cutFailing(GlobalState* delayed);
+    // Whether every atom of the conjunction cuts a zone exactly.
+    static bool exact(const std::vector<base::Pointer<TCTLExpression>>& conjunction);
 
     base::Pointer<System> system;
     base::Pointer<TCTLExpression> negated;
     pipeline::Sink<Transition>* successors = nullptr;
     pipeline::Sink<GlobalState>* enumerator = nullptr;
     cdd remaining;
+    // While the transitions are replayed: remaining is the whole current
+    // zone, not built as a diagram yet.
+    bool wholeZone = false;
     GlobalState* current = nullptr;
     // The zone of the delayed copy while its transitions are replayed.
     const UnpackedRegion* delayedZone = nullptr;
@@ -70,6 +83,10 @@ private:
     bool probing = false;
     bool probeYields = false;
     std::list<GlobalState*> pieces;
+    // The negation's normal form when each conjunction cuts exactly: the
+    // pieces are then copies of the delayed state cut to one conjunction,
+    // and nothing is allocated. Empty: evaluateMulti.
+    NormalForm failing;
 };
 
 // A new DeadlockDetector, owned by the caller.

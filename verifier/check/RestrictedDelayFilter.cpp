@@ -1,12 +1,16 @@
 #include "verifier/check/RestrictedDelayFilter.h"
 
+#include <algorithm>
 #include <cassert>
+#include <unordered_map>
 #include <iostream>
-#include <iterator>
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
+#include "cdd/cddop.h"
 #include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/checkedDiagram.h"
+#include "verifier/model/ClockInfo.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VerificationOptions.h"
@@ -39,24 +43,80 @@ bool approachByDelay(UnpackedRegion* zone)
     return dbm_close(m, dim);
 }
 
-// Releases the states a list still holds on every way out.
-struct Held
+// Splits the state into the zones of a reduced diagram within its zone,
+// appended to out in extraction order; the state itself stays. On an
+// exception, nothing is appended.
+void appendPieces(const GlobalState* state, cdd part, std::vector<GlobalState*>& out)
 {
-    std::list<GlobalState*> states;
-    ~Held()
-    {
-        for (GlobalState* state : states)
-            state->release();
+    const unsigned dim = static_cast<unsigned>(ClockInfo::clocks.size());
+    const size_t before = out.size();
+    try {
+        while (part.handle() != cddfalse) {
+            GlobalState* piece = state->discreteCopy();
+            node_* rest = cdd_extract_dbm(part, piece->getZone()->getMatrix(), dim);
+            if (rest == nullptr) {
+                piece->release();
+                checkedDiagram(rest);
+            }
+            if (rest == part.handle()) {
+                // An inconsistent path: cannot happen on a reduced diagram.
+                piece->release();
+                break;
+            }
+            try {
+                out.push_back(piece);
+            } catch (...) {
+                piece->release();
+                throw;
+            }
+            part = checkedDiagram(cdd_reduce(cdd(rest)));
+        }
+    } catch (...) {
+        for (size_t k = before; k < out.size(); ++k)
+            out[k]->release();
+        out.resize(before);
+        throw;
     }
-    GlobalState* take()
-    {
-        GlobalState* state = states.front();
-        states.pop_front();
-        return state;
-    }
-};
+}
 
 } // namespace
+
+RestrictedDelayFilter::Pieces::Pieces(const RestrictedDelayFilter& lender)
+    : states(lender.listsLent < lender.lists.size()
+                 ? *lender.lists[lender.listsLent]
+                 : *lender.lists.emplace_back(std::make_unique<std::vector<GlobalState*>>())),
+      owner(lender)
+{
+    states.clear();
+    ++owner.listsLent;
+}
+
+RestrictedDelayFilter::Pieces::~Pieces()
+{
+    for (size_t k = next; k < states.size(); ++k)
+        if (states[k] != nullptr)
+            states[k]->release();
+    states.clear();
+    --owner.listsLent;
+}
+
+GlobalState* RestrictedDelayFilter::Pieces::take()
+{
+    assert(!empty());
+    GlobalState* state = states[next];
+    states[next++] = nullptr;
+    return state;
+}
+
+void RestrictedDelayFilter::pushOwned(std::vector<GlobalState*>& out, GlobalState* state)
+{
+    try {
+        out.push_back(state);
+    } catch (...) {
+        state->release();
+        throw;
+    }
+}
 
 void RestrictedDelayFilter::setProperty(const int* key, const void* value)
 {
@@ -64,44 +124,110 @@ void RestrictedDelayFilter::setProperty(const int* key, const void* value)
         system = static_cast<System*>(const_cast<void*>(value));
     } else if (key == pipeline::EXPRESSION) {
         assert(value != nullptr);
-        NormalForm replacement;
-        static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(replacement);
-        conjunctions.swap(replacement);
+        NormalForm conjunctions;
+        static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(conjunctions);
+        atoms.clear();
+        discreteAtoms.clear();
+        discreteOf.clear();
+        timedAtoms.clear();
+        clockAtoms.clear();
         splits.assign(conjunctions.size(), Split());
-        for (size_t j = 0; j < conjunctions.size(); ++j)
+        // Each distinct atom is classified once: what it is, and where it
+        // stands among the discrete atoms.
+        enum class Kind { discrete, timed, clock, deadlocked, live };
+        struct Class
+        {
+            Kind kind;
+            uint32_t discreteIndex;
+        };
+        std::unordered_map<const TCTLExpression*, Class> classes;
+        auto classify = [&](const base::Pointer<TCTLExpression>& atom) {
+            auto [found, added] = classes.try_emplace(atom.get(), Class{Kind::timed, 0});
+            if (!added)
+                return found->second;
+            atoms.push_back(atom);
+            Class& c = found->second;
+            if (atom->isTrivial()) {
+                c.kind = Kind::discrete;
+                c.discreteIndex = static_cast<uint32_t>(discreteAtoms.size());
+                discreteAtoms.push_back(atom.get());
+            } else if (dynamic_cast<const CDDDeadlockExpr*>(atom.get()) != nullptr) {
+                c.kind = Kind::deadlocked;
+            } else if (dynamic_cast<const NotDeadlockExpr*>(atom.get()) != nullptr) {
+                c.kind = Kind::live;
+            } else if (dynamic_cast<const ClockExpr*>(atom.get()) != nullptr) {
+                c.kind = Kind::clock;
+            }
+            return c;
+        };
+        for (size_t j = 0; j < conjunctions.size(); ++j) {
+            Split& split = splits[j];
+            split.discreteBegin = static_cast<uint32_t>(discreteOf.size());
+            split.timedBegin = static_cast<uint32_t>(timedAtoms.size());
+            split.clockBegin = static_cast<uint32_t>(clockAtoms.size());
             for (const base::Pointer<TCTLExpression>& atom : conjunctions[j]) {
-                if (atom->isTrivial()) {
-                    splits[j].discrete.push_back(atom);
-                    continue;
-                }
-                Split& split = splits[j];
-                const bool deadlocked = dynamic_cast<const CDDDeadlockExpr*>(atom.get()) != nullptr;
-                if (deadlocked || dynamic_cast<const NotDeadlockExpr*>(atom.get()) != nullptr) {
-                    const Deadlock kind = deadlocked ? Deadlock::deadlocked : Deadlock::live;
+                const Class c = classify(atom);
+                switch (c.kind) {
+                case Kind::discrete:
+                    discreteOf.push_back(c.discreteIndex);
+                    break;
+                case Kind::deadlocked:
+                case Kind::live: {
+                    const Deadlock kind = c.kind == Kind::deadlocked ? Deadlock::deadlocked : Deadlock::live;
                     if (split.deadlock == Deadlock::none) {
                         split.deadlock = kind;
-                        split.deadlockAtom = atom;
+                        split.deadlockAtom = atom.get();
                     } else if (split.deadlock != kind) {
                         split.deadlock = Deadlock::never;
                     }
-                    continue;
+                    break;
                 }
-                split.timed.push_back(atom);
-                if (const auto* constraint = dynamic_cast<const ClockExpr*>(atom.get()))
-                    split.clockConstraints.push_back(constraint);
+                case Kind::clock:
+                    timedAtoms.push_back(atom.get());
+                    clockAtoms.push_back(static_cast<const ClockExpr*>(atom.get()));
+                    break;
+                case Kind::timed:
+                    timedAtoms.push_back(atom.get());
+                    break;
+                }
             }
-        visited.reserve(conjunctions.size());
-        stack.reserve(conjunctions.size() + 1);
+            split.discreteEnd = static_cast<uint32_t>(discreteOf.size());
+            split.timedEnd = static_cast<uint32_t>(timedAtoms.size());
+            split.clockEnd = static_cast<uint32_t>(clockAtoms.size());
+        }
+        discreteValues.assign(discreteAtoms.size(), -1);
+        visited.reserve(splits.size());
+        stack.reserve(splits.size() + 1);
     }
 }
 
 bool RestrictedDelayFilter::evaluateDiscrete(GlobalState* state, size_t conjunction) const
 {
     assert(conjunction < splits.size());
+    const Split& split = splits[conjunction];
     try {
-        for (const base::Pointer<TCTLExpression>& atom : splits[conjunction].discrete)
-            if (!atom->evaluate(state))
+        for (uint32_t k = split.discreteBegin; k < split.discreteEnd; ++k)
+            if (!discreteAtoms[discreteOf[k]]->evaluate(state))
                 return false;
+        return true;
+    } catch (const CannotEvaluateExpression& failure) {
+        return cannotEvaluate(failure);
+    }
+}
+
+bool RestrictedDelayFilter::discreteHolds(GlobalState* state, size_t conjunction)
+{
+    const Split& split = splits[conjunction];
+    try {
+        for (uint32_t k = split.discreteBegin; k < split.discreteEnd; ++k) {
+            int8_t& value = discreteValues[discreteOf[k]];
+            // An atom that cannot be evaluated stays unknown: asked again,
+            // it fails again, with its line each time.
+            if (value < 0)
+                value = discreteAtoms[discreteOf[k]]->evaluate(state) ? 1 : 0;
+            if (value == 0)
+                return false;
+        }
         return true;
     } catch (const CannotEvaluateExpression& failure) {
         return cannotEvaluate(failure);
@@ -111,9 +237,10 @@ bool RestrictedDelayFilter::evaluateDiscrete(GlobalState* state, size_t conjunct
 bool RestrictedDelayFilter::evaluateTime(GlobalState* state, size_t conjunction) const
 {
     assert(conjunction < splits.size());
+    const Split& split = splits[conjunction];
     try {
-        for (const base::Pointer<TCTLExpression>& atom : splits[conjunction].timed)
-            if (!atom->evaluate(state))
+        for (uint32_t k = split.timedBegin; k < split.timedEnd; ++k)
+            if (!timedAtoms[k]->evaluate(state))
                 return false;
         return true;
     } catch (const CannotEvaluateExpression& failure) {
@@ -125,9 +252,10 @@ bool RestrictedDelayFilter::evaluateFuzzy(const GlobalState* state, UnpackedRegi
                                           size_t conjunction) const
 {
     assert(conjunction < splits.size());
+    const Split& split = splits[conjunction];
     try {
-        for (const ClockExpr* constraint : splits[conjunction].clockConstraints)
-            if (!constraint->evaluateFuzzy(state, zone))
+        for (uint32_t k = split.clockBegin; k < split.clockEnd; ++k)
+            if (!clockAtoms[k]->evaluateFuzzy(state, zone))
                 return false;
         return true;
     } catch (const CannotEvaluateExpression& failure) {
@@ -208,41 +336,35 @@ void RestrictedDelayFilter::releaseStack(const GlobalState* root)
 }
 
 void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, Cut cut,
-                                        std::list<GlobalState*>& out) const
+                                        std::vector<GlobalState*>& out) const
 {
     const Split& split = splits[conjunction];
     if (split.deadlock == Deadlock::none) {
-        out.push_back(state);
+        pushOwned(out, state);
         return;
     }
     assert(split.deadlock != Deadlock::never);
-    std::list<GlobalState*> pieces;
     try {
-        pieces.push_back(state);
+        DeadlockHelper& helper = *static_cast<const DeadlockAtom*>(split.deadlockAtom)->getHelper();
+        if (split.deadlock == Deadlock::deadlocked) {
+            appendPieces(state, helper.getDeadlock(state, cut == Cut::soon), out);
+        } else {
+            cdd deadlocked = helper.getDeadlock(state);
+            cdd zone = checkedDiagram(state->getZone()->asCDD());
+            cdd live = checkedDiagram(cdd_apply(zone, cdd_neg(deadlocked), cddop_and));
+            appendPieces(state, cdd(checkedDiagram(cdd_reduce(live))), out);
+        }
+    } catch (const CannotEvaluateExpression& failure) {
+        cannotEvaluate(failure);
     } catch (...) {
         state->release();
         throw;
     }
-    try {
-        if (cut == Cut::soon && split.deadlock == Deadlock::deadlocked)
-            static_cast<const CDDDeadlockExpr*>(split.deadlockAtom.get())->splitSoon(pieces);
-        else
-            split.deadlockAtom->evaluateMulti(pieces);
-    } catch (const CannotEvaluateExpression& failure) {
-        cannotEvaluate(failure);
-        for (GlobalState* piece : pieces)
-            piece->release();
-        return;
-    } catch (...) {
-        for (GlobalState* piece : pieces)
-            piece->release();
-        throw;
-    }
-    out.splice(out.end(), pieces);
+    state->release();
 }
 
 void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
-                                            std::list<GlobalState*>& out) const
+                                            std::vector<GlobalState*>& out) const
 {
     const Split& split = splits[to];
     assert(split.deadlock == Deadlock::deadlocked || split.deadlock == Deadlock::live);
@@ -253,48 +375,55 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
     // crossing 1 they cover are dropped.
     size_t fromState = 0;
     for (int crossing = 0; crossing < 2; ++crossing) {
-        Held starts;
-        starts.states.push_back(state->copy());
+        Pieces starts(*this);
+        starts.push(state->copy());
         GlobalState* start = starts.states.front();
         const bool meets = crossing == 0 ? evaluateFuzzy(start, start->getZone(), to)
                                          : approachByDelay(start->getZone()) && evaluateTime(start, to);
         if (!meets)
             continue;
+        Pieces cut(*this);
+        Pieces* delaying = &starts;
         if (split.deadlock == Deadlock::deadlocked) {
-            Held cut;
             cutDeadlock(starts.take(), to, crossing == 0 ? Cut::soon : Cut::exact, cut.states);
-            starts.states.swap(cut.states);
+            delaying = &cut;
         }
         const size_t before = out.size();
-        while (!starts.states.empty()) {
-            GlobalState* piece = starts.states.front();
-            piece->delayAction();
-            const bool kept = own->evalInvariant(piece) && evaluateTime(piece, to);
-            starts.take();
+        while (!delaying->empty()) {
+            GlobalState* piece = delaying->take();
+            bool kept;
+            try {
+                piece->delayAction();
+                kept = own->evalInvariant(piece) && evaluateTime(piece, to);
+            } catch (...) {
+                piece->release();
+                throw;
+            }
             if (!kept)
                 piece->release();
             else if (split.deadlock == Deadlock::live)
                 cutDeadlock(piece, to, Cut::exact, out);
             else
-                out.push_back(piece);
+                pushOwned(out, piece);
         }
         if (crossing == 0) {
             fromState = out.size() - before;
             continue;
         }
-        auto firstOwn = std::next(out.begin(), static_cast<std::ptrdiff_t>(before));
-        for (auto it = firstOwn; it != out.end();) {
+        // Keep, in order, the pieces of crossing 1 that no piece of
+        // crossing 0 covers.
+        const size_t earliest = before - fromState;
+        size_t kept = before;
+        for (size_t k = before; k < out.size(); ++k) {
             bool covered = false;
-            for (auto earlier = std::prev(firstOwn, static_cast<std::ptrdiff_t>(fromState));
-                 earlier != firstOwn && !covered; ++earlier)
-                covered = ((*earlier)->getZone()->relation((*it)->getZone()) & SUPERSET) != 0;
-            if (covered) {
-                (*it)->release();
-                it = out.erase(it);
-            } else {
-                ++it;
-            }
+            for (size_t e = earliest; e < before && !covered; ++e)
+                covered = (out[e]->getZone()->relation(out[k]->getZone()) & SUPERSET) != 0;
+            if (covered)
+                out[k]->release();
+            else
+                out[kept++] = out[k];
         }
+        out.resize(kept);
     }
 }
 
@@ -304,18 +433,11 @@ void RestrictedDelayFilter::collectInto(const GlobalState* state, size_t from, s
         GlobalState* found[2];
         const int count = delayInto(state, from, to, found);
         for (int k = 0; k < count; ++k)
-            pending.push_back(found[k]);
+            pushOwned(pending, found[k]);
         return;
     }
-    std::list<GlobalState*> found;
-    try {
-        delayIntoPieces(state, to, found);
-        pending.insert(pending.end(), found.begin(), found.end());
-    } catch (...) {
-        for (GlobalState* piece : found)
-            piece->release();
-        throw;
-    }
+    // The pieces go straight to the frames' list, which owns them.
+    delayIntoPieces(state, to, pending);
 }
 
 void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const GlobalState* state,
@@ -338,7 +460,7 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
                 // Every piece of the frame went on: their slots are free.
                 pending.resize(top.first);
                 top.first = top.end = top.taken = pending.size();
-                while (top.next < conjunctions.size() && top.end == top.first) {
+                while (top.next < splits.size() && top.end == top.first) {
                     const size_t into = top.next++;
                     if (!visited[into]) {
                         collectInto(top.state, top.from, into);
@@ -377,12 +499,11 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
     }
 }
 
-void RestrictedDelayFilter::passPieces(std::list<GlobalState*>& pieces, const ConstEdgeArray& edges,
-                                       size_t j, bool delays)
+void RestrictedDelayFilter::passPieces(Pieces& pieces, const ConstEdgeArray& edges, size_t j,
+                                       bool delays)
 {
     while (!pieces.empty()) {
-        GlobalState* piece = pieces.front();
-        pieces.pop_front();
+        GlobalState* piece = pieces.take();
         if (delays) {
             visited[j] = 1;
             try {
@@ -403,15 +524,16 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
     assert(item != nullptr && item->first != nullptr && sink != nullptr && system);
     GlobalState* source = item->first;
     const ConstEdgeArray& edges = item->second;
-    const size_t count = conjunctions.size();
+    const size_t count = splits.size();
     GlobalState* piece = nullptr;
     held.reset(source->getZone()->getDimension());
     passedOn.reset(source->getZone()->getDimension());
     collecting = true;
     try {
         visited.assign(count, 0);
+        std::fill(discreteValues.begin(), discreteValues.end(), int8_t(-1));
         for (size_t j = 0; j < count; ++j)
-            visited[j] = splits[j].deadlock == Deadlock::never || !evaluateDiscrete(source, j);
+            visited[j] = splits[j].deadlock == Deadlock::never || !discreteHolds(source, j);
         const bool delays = mayDelay(source);
         for (size_t j = 0; j < count; ++j) {
             if (visited[j])
@@ -458,37 +580,43 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
 void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges,
                                                size_t j, bool delays)
 {
-    Held held;
-    held.states.push_back(state);
+    Pieces held(*this);
+    held.push(state);
     if (!delays) {
         if (!system->evalInvariant(state))
             return;
-        Held pieces;
+        Pieces pieces(*this);
         cutDeadlock(held.take(), j, Cut::exact, pieces.states);
-        passPieces(pieces.states, edges, j, false);
+        passPieces(pieces, edges, j, false);
         return;
     }
     // Deadlocked valuations stay deadlocked as time passes: split first.
     // Live ones were live all along: split what the delay reaches.
-    Held starts;
-    if (splits[j].deadlock == Deadlock::deadlocked)
-        cutDeadlock(held.take(), j, Cut::exact, starts.states);
-    else
-        starts.states.swap(held.states);
-    Held delayed;
-    while (!starts.states.empty()) {
-        GlobalState* piece = starts.states.front();
-        piece->delayAction();
-        const bool kept = system->evalInvariant(piece) && evaluateTime(piece, j);
-        starts.take();
+    Pieces cut(*this);
+    Pieces* starts = &held;
+    if (splits[j].deadlock == Deadlock::deadlocked) {
+        cutDeadlock(held.take(), j, Cut::exact, cut.states);
+        starts = &cut;
+    }
+    Pieces delayed(*this);
+    while (!starts->empty()) {
+        GlobalState* piece = starts->take();
+        bool kept;
+        try {
+            piece->delayAction();
+            kept = system->evalInvariant(piece) && evaluateTime(piece, j);
+        } catch (...) {
+            piece->release();
+            throw;
+        }
         if (!kept)
             piece->release();
         else if (splits[j].deadlock == Deadlock::live)
             cutDeadlock(piece, j, Cut::exact, delayed.states);
         else
-            delayed.states.push_back(piece);
+            delayed.push(piece);
     }
-    passPieces(delayed.states, edges, j, true);
+    passPieces(delayed, edges, j, true);
 }
 
 pipeline::Connectable* createRestrictedDelayFilter()

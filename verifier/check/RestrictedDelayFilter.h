@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <list>
+#include <memory>
 #include <vector>
 
 #include "base/Pointer.h"
@@ -51,7 +51,7 @@ public:
     // state in hand is released.
     bool tryPut(Transition* item) override;
 
-    size_t conjunctionCount() const { return conjunctions.size(); }
+    size_t conjunctionCount() const { return splits.size(); }
 
     // Every discrete atom of the conjunction holds in the state.
     bool evaluateDiscrete(GlobalState* state, size_t conjunction) const;
@@ -94,13 +94,15 @@ private:
     enum class Deadlock { none, deadlocked, live, never };
     // Which part of a state the deadlock atoms of a conjunction keep.
     enum class Cut { exact, soon };
+    // One conjunction: ranges of the flat atom lists below, so that a
+    // normal form of many conjunctions costs no vectors of its own.
     struct Split
     {
-        std::vector<base::Pointer<TCTLExpression>> discrete;
-        std::vector<base::Pointer<TCTLExpression>> timed; // deadlock atoms aside
-        std::vector<const ClockExpr*> clockConstraints; // of timed
+        uint32_t discreteBegin = 0, discreteEnd = 0; // in discreteOf
+        uint32_t timedBegin = 0, timedEnd = 0;       // in timedAtoms; deadlock atoms aside
+        uint32_t clockBegin = 0, clockEnd = 0;       // in clockAtoms, of the timed ones
         Deadlock deadlock = Deadlock::none;
-        base::Pointer<TCTLExpression> deadlockAtom; // one of them
+        const TCTLExpression* deadlockAtom = nullptr; // one of them
     };
     struct Frame
     {
@@ -114,36 +116,77 @@ private:
         size_t taken;
     };
 
+    // States in hand, in a list lent by the filter's pool: lists are taken
+    // and given back in stack order and keep their storage, so once warm
+    // nothing is allocated. The states still held go back to the pool of
+    // states with the list.
+    class Pieces
+    {
+    public:
+        explicit Pieces(const RestrictedDelayFilter& owner);
+        ~Pieces();
+        Pieces(const Pieces&) = delete;
+        Pieces& operator=(const Pieces&) = delete;
+        // Takes the state over (released when the list cannot grow).
+        void push(GlobalState* state) { pushOwned(states, state); }
+        bool empty() const { return next == states.size(); }
+        // The oldest state still held, now the caller's.
+        GlobalState* take();
+        // Pieces are appended here; the list owns them.
+        std::vector<GlobalState*>& states;
+
+    private:
+        const RestrictedDelayFilter& owner;
+        size_t next = 0;
+    };
+
     bool mayDelay(const GlobalState* state) const;
     void forward(GlobalState* state, const ConstEdgeArray& edges);
     void releaseStack(const GlobalState* root);
+    // Appends the state, which out then owns; releases it when out cannot
+    // grow.
+    static void pushOwned(std::vector<GlobalState*>& out, GlobalState* state);
     // Takes the state over and appends to out its pieces where the deadlock
     // atoms of the conjunction hold (the state itself when it has none).
-    // An atom that cannot be evaluated gives no piece.
-    void cutDeadlock(GlobalState* state, size_t conjunction, Cut cut, std::list<GlobalState*>& out) const;
+    // An atom that cannot be evaluated gives no piece. On an exception
+    // nothing is appended.
+    void cutDeadlock(GlobalState* state, size_t conjunction, Cut cut, std::vector<GlobalState*>& out) const;
     // The pieces of conjunction `to` that time reaches from the state (as
-    // for delayInto, `to` holding deadlock atoms), appended to out.
-    void delayIntoPieces(const GlobalState* state, size_t to, std::list<GlobalState*>& out) const;
+    // for delayInto, `to` holding deadlock atoms), appended to out, which
+    // owns them (also those appended before an exception).
+    void delayIntoPieces(const GlobalState* state, size_t to, std::vector<GlobalState*>& out) const;
     // Appends to pending the pieces that time reaches from the state in
     // conjunction `to`.
     void collectInto(const GlobalState* state, size_t from, size_t to);
     // Forwards each piece of the list (cut to conjunction j), following
     // time out of it first when the state may delay; the list ends empty.
-    void passPieces(std::list<GlobalState*>& pieces, const ConstEdgeArray& edges, size_t j, bool delays);
+    void passPieces(Pieces& pieces, const ConstEdgeArray& edges, size_t j, bool delays);
     // Takes over the state, already cut to the other time atoms of
     // conjunction j (which holds deadlock atoms), and passes on its pieces
     // of j with what time reaches from them.
     void passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges, size_t j, bool delays);
 
+    // Answers evaluateDiscrete through the values of the distinct discrete
+    // atoms for the state of tryPut: a normal form repeats its atoms
+    // across conjunctions, each is evaluated once per state.
+    bool discreteHolds(GlobalState* state, size_t conjunction);
+
     base::Pointer<System> system;
-    NormalForm conjunctions;
+    std::vector<base::Pointer<TCTLExpression>> atoms; // distinct, kept alive
+    std::vector<const TCTLExpression*> discreteAtoms;  // distinct
+    std::vector<uint32_t> discreteOf;                 // indices into discreteAtoms
+    std::vector<const TCTLExpression*> timedAtoms;
+    std::vector<const ClockExpr*> clockAtoms;
     std::vector<Split> splits; // per conjunction
+    std::vector<int8_t> discreteValues; // per distinct discrete atom: -1 unknown
     std::vector<char> visited;
     std::vector<Frame> stack;
     std::vector<GlobalState*> pending; // the pieces of the frames, null once taken
     ZoneCover held;          // the pieces taken from the state in hand
     ZoneCover passedOn;      // those of them passed on
     bool collecting = false; // inside tryPut, which resets both
+    mutable std::vector<std::unique_ptr<std::vector<GlobalState*>>> lists; // of Pieces
+    mutable size_t listsLent = 0;
 };
 
 // A new RestrictedDelayFilter, owned by the caller.

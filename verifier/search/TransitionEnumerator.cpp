@@ -53,6 +53,8 @@ private:
 void TransitionEnumerator::prepare(const base::Pointer<System>& newSystem)
 {
     assert(newSystem && depth == 0);
+    const unsigned oldProcesses = processCount, oldChannels = channelCount,
+                   oldSenders = senderCapacity;
     system = newSystem.get();
     processCount = system->getProcessCount();
     channelCount = static_cast<unsigned>(ChannelInfo::channelInfo.size());
@@ -66,7 +68,11 @@ void TransitionEnumerator::prepare(const base::Pointer<System>& newSystem)
         senderCapacity += static_cast<unsigned>(widest);
         receiverCapacity = std::max(receiverCapacity, static_cast<unsigned>(widest));
     }
-    frames.clear();
+    // The frames are sized by these counts alone: a search prepared again
+    // over the same shape keeps them.
+    if (processCount != oldProcesses || channelCount != oldChannels ||
+        senderCapacity != oldSenders)
+        frames.clear();
 }
 
 TransitionEnumerator::Frame& TransitionEnumerator::frameAt(size_t level)

@@ -52,7 +52,8 @@ public:
 
     // Takes the counts from the system and the channel registry (the
     // model's channels must be registered); drops the frames of an earlier
-    // prepare. Not while an enumeration runs.
+    // prepare unless the counts are the same. Not while an enumeration
+    // runs.
     void prepare(const base::Pointer<System>& system);
     bool isPrepared() const { return system != nullptr; }
 

@@ -185,6 +185,40 @@ TEST_F(DelayFilters, UnevaluableAtomFailsItsConjunction)
     }
 }
 
+// One filter decides the discrete atoms afresh for every state it is
+// given, and an atom shared by several conjunctions of the normal form
+// that cannot be evaluated fails each of them, with a line each time.
+TEST_F(DelayFilters, RestrictedDiscreteAtomsPerState)
+{
+    model("clock x; int i; int a[2];", {{"A", ""}});
+    compile("((i == 0 || i == 2) && x < 2) || (i == 1 && x < 4)");
+    RestrictedDelayFilter filter;
+    const std::vector<std::pair<int, std::vector<std::string>>> states = {
+        {0, {"[0,2)"}}, {1, {"[0,4)"}}, {2, {"[0,2)"}}, {3, {}}, {1, {"[0,4)"}}};
+    bool first = true;
+    for (const auto& [value, pieces] : states) {
+        SCOPED_TRACE(value);
+        GlobalState* s = start({0}, {0});
+        (*s->getIntegerTable())[0] = value;
+        // The condition is given once; the states follow one another.
+        Transition item(s, ConstEdgeArray());
+        EXPECT_TRUE(first ? run(filter, s) : filter.tryPut(&item));
+        first = false;
+        EXPECT_EQ(sink.intervals(), pieces);
+        sink.clear();
+    }
+
+    compile("(a[i + 2] == 0 && (x < 1 || x > 2)) || x < 5");
+    RestrictedDelayFilter failing;
+    warnings = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(run(failing, start({0}, {0})));
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    warnings = false;
+    EXPECT_EQ(sink.intervals(), std::vector<std::string>{"[0,5)"});
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << written;
+}
+
 struct ConvexCase
 {
     const char* name;
