@@ -2,8 +2,9 @@
 
 #include <cassert>
 
+#include "cdd/cddop.h"
 #include "verifier/check/checkedDiagram.h"
-#include "verifier/model/ClockInfo.h"
+#include "verifier/check/diagramPieces.h"
 #include "verifier/model/DeadlockAtomHook.h"
 #include "verifier/model/PublicState.h"
 #include "verifier/model/TCTLVisitor.h"
@@ -17,28 +18,20 @@ DeadlockAtom::DeadlockAtom(DeadlockHelper* helper) : helper(helper)
 template <class Part>
 void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Part part) const
 {
-    const unsigned dim = static_cast<unsigned>(ClockInfo::clocks.size());
     for (auto it = states.begin(); it != states.end();) {
         GlobalState* state = *it;
-        cdd pieces = part(state);
-        while (pieces.handle() != cddfalse) {
-            GlobalState* piece = state->discreteCopy();
-            node_* rest = cdd_extract_dbm(pieces, piece->getZone()->getMatrix(), dim);
-            if (rest == nullptr) {
-                piece->release();
-                checkedDiagram(rest);
-            }
-            if (rest == pieces.handle()) {
-                // An inconsistent path: cannot happen on a reduced diagram.
-                piece->release();
-                break;
-            }
-            states.insert(it, piece);
-            pieces = checkedDiagram(cdd_reduce(cdd(rest)));
-        }
+        forEachDiagramPiece(state, part(state),
+                            [&](GlobalState* piece) { states.insert(it, piece); });
         state->release();
         it = states.erase(it);
     }
+}
+
+cdd liveRest(const GlobalState* state, const cdd& deadlocked)
+{
+    cdd zone = checkedDiagram(state->getZone()->asCDD());
+    cdd live = checkedDiagram(cdd_apply(zone, cdd_neg(deadlocked), cddop_and));
+    return cdd(checkedDiagram(cdd_reduce(live)));
 }
 
 CDDDeadlockExpr::CDDDeadlockExpr(const base::Pointer<System>& system)
@@ -101,19 +94,12 @@ bool NotDeadlockExpr::evaluate(PublicState* state) const
     cdd deadlocked = helper->getDeadlock(s);
     if (deadlocked.handle() == cddfalse)
         return true;
-    cdd zone = checkedDiagram(s->getZone()->asCDD());
-    cdd live = checkedDiagram(cdd_apply(zone, cdd_neg(deadlocked), cddop_and));
-    return cdd(checkedDiagram(cdd_reduce(live))).handle() != cddfalse;
+    return liveRest(s, deadlocked).handle() != cddfalse;
 }
 
 void NotDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
 {
-    splitInto(states, [this](GlobalState* s) {
-        cdd deadlocked = helper->getDeadlock(s);
-        cdd zone = checkedDiagram(s->getZone()->asCDD());
-        cdd live = checkedDiagram(cdd_apply(zone, cdd_neg(deadlocked), cddop_and));
-        return cdd(checkedDiagram(cdd_reduce(live)));
-    });
+    splitInto(states, [this](GlobalState* s) { return liveRest(s, helper->getDeadlock(s)); });
 }
 
 void installDeadlockAtoms()

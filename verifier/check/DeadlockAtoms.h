@@ -74,6 +74,10 @@ public:
     void evaluateMulti(std::list<GlobalState*>& states) const override;
 };
 
+// The valuations of the state's zone outside `deadlocked` (its deadlocked
+// part, as DeadlockHelper::getDeadlock gives it), as a reduced diagram.
+cdd liveRest(const GlobalState* state, const cdd& deadlocked);
+
 // Lets the condition compiler make CDDDeadlockExpr for the keyword
 // deadlock. Model activation installs it.
 void installDeadlockAtoms();

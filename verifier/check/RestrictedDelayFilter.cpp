@@ -7,10 +7,8 @@
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
-#include "cdd/cddop.h"
 #include "verifier/check/DeadlockAtoms.h"
-#include "verifier/check/checkedDiagram.h"
-#include "verifier/model/ClockInfo.h"
+#include "verifier/check/diagramPieces.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VerificationOptions.h"
@@ -48,29 +46,9 @@ bool approachByDelay(UnpackedRegion* zone)
 // exception, nothing is appended.
 void appendPieces(const GlobalState* state, cdd part, std::vector<GlobalState*>& out)
 {
-    const unsigned dim = static_cast<unsigned>(ClockInfo::clocks.size());
     const size_t before = out.size();
     try {
-        while (part.handle() != cddfalse) {
-            GlobalState* piece = state->discreteCopy();
-            node_* rest = cdd_extract_dbm(part, piece->getZone()->getMatrix(), dim);
-            if (rest == nullptr) {
-                piece->release();
-                checkedDiagram(rest);
-            }
-            if (rest == part.handle()) {
-                // An inconsistent path: cannot happen on a reduced diagram.
-                piece->release();
-                break;
-            }
-            try {
-                out.push_back(piece);
-            } catch (...) {
-                piece->release();
-                throw;
-            }
-            part = checkedDiagram(cdd_reduce(cdd(rest)));
-        }
+        forEachDiagramPiece(state, part, [&](GlobalState* piece) { out.push_back(piece); });
     } catch (...) {
         for (size_t k = before; k < out.size(); ++k)
             out[k]->release();
@@ -349,10 +327,7 @@ void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, 
         if (split.deadlock == Deadlock::deadlocked) {
             appendPieces(state, helper.getDeadlock(state, cut == Cut::soon), out);
         } else {
-            cdd deadlocked = helper.getDeadlock(state);
-            cdd zone = checkedDiagram(state->getZone()->asCDD());
-            cdd live = checkedDiagram(cdd_apply(zone, cdd_neg(deadlocked), cddop_and));
-            appendPieces(state, cdd(checkedDiagram(cdd_reduce(live))), out);
+            appendPieces(state, liveRest(state, helper.getDeadlock(state)), out);
         }
     } catch (const CannotEvaluateExpression& failure) {
         cannotEvaluate(failure);

@@ -1,0 +1,38 @@
+#pragma once
+#include "cdd/cddop.h"
+#include "cdd/kernel.h"
+#include "verifier/check/checkedDiagram.h"
+#include "verifier/model/ClockInfo.h"
+#include "verifier/model/GlobalState.h"
+#include "verifier/model/UnpackedRegion.h"
+
+// Hands take one discrete copy of the state for each zone of `part` (a
+// reduced diagram within the state's zone), in extraction order; take owns
+// the piece, and a piece whose take throws is released. A diagram the
+// package cannot build raises RuntimeError (checkedDiagram); the pieces
+// taken so far stay with take.
+template <class Take>
+void forEachDiagramPiece(const GlobalState* state, cdd part, Take take)
+{
+    const unsigned dim = static_cast<unsigned>(ClockInfo::clocks.size());
+    while (part.handle() != cddfalse) {
+        GlobalState* piece = state->discreteCopy();
+        node_* rest = cdd_extract_dbm(part, piece->getZone()->getMatrix(), dim);
+        if (rest == nullptr) {
+            piece->release();
+            checkedDiagram(rest);
+        }
+        if (rest == part.handle()) {
+            // An inconsistent path: cannot happen on a reduced diagram.
+            piece->release();
+            break;
+        }
+        try {
+            take(piece);
+        } catch (...) {
+            piece->release();
+            throw;
+        }
+        part = checkedDiagram(cdd_reduce(cdd(rest)));
+    }
+}
