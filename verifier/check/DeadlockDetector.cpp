@@ -3,7 +3,6 @@
 #include <cassert>
 
 #include "dbm/dbm.h"
-#include "verifier/check/checkedDiagram.h"
 #include "verifier/model/ControlState.h"
 #include "verifier/model/Edge.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -21,7 +20,7 @@ bool mayDelay(const GlobalState* state)
 
 } // namespace
 
-DeadlockDetector::DeadlockDetector() : remaining(cddfalse)
+DeadlockDetector::DeadlockDetector()
 {
     pipeline::Connectable* successorPart = createNewSuccessorFilter();
     parts.add(successorPart);
@@ -45,7 +44,7 @@ DeadlockDetector::DeadlockDetector() : remaining(cddfalse)
 DeadlockDetector::~DeadlockDetector()
 {
     releasePieces();
-    remaining = cddfalse;
+    rest.clear();
     guarded.clear();
     negated = nullptr;
     system = nullptr;
@@ -129,20 +128,13 @@ bool DeadlockDetector::collect(Transition* item)
     return false;
 }
 
-void DeadlockDetector::cutOut(UnpackedRegion* zone)
-{
-    cdd leading = checkedDiagram(zone->asCDD());
-    remaining = checkedDiagram(cdd_apply(remaining, cdd_neg(leading), cddop_and));
-}
-
 bool DeadlockDetector::subtract(Transition* item)
 {
     GlobalState* successor = item->first;
     try {
         if (probing) {
             probeYields = system->evalInvariant(successor);
-        } else if ((wholeZone || remaining.handle() != cddfalse) &&
-                   system->evalInvariant(successor)) {
+        } else if (!rest.empty() && system->evalInvariant(successor)) {
             UnpackedRegion* zone = successor->getZone();
             // Only the valuations the delay from the current zone reaches
             // within the invariants: stepping back over a reset forgets the
@@ -152,16 +144,7 @@ bool DeadlockDetector::subtract(Transition* item)
                     dbm_down(zone->getMatrix(), zone->getDimension());
                 // A transition open from the whole zone leaves nothing,
                 // without a diagram.
-                if ((current->getZone()->relation(zone) & SUBSET) != 0) {
-                    wholeZone = false;
-                    remaining = cddfalse;
-                } else {
-                    if (wholeZone) {
-                        remaining = checkedDiagram(current->getZone()->asCDD());
-                        wholeZone = false;
-                    }
-                    cutOut(zone);
-                }
+                rest.cutOut(zone);
             }
         }
     } catch (...) {
@@ -198,37 +181,28 @@ bool DeadlockDetector::deadlocked()
             delayed->release();
             return false;
         }
-        remaining = cddfalse;
-        wholeZone = true;
+        rest.start(current->getZone());
         delayedZone = delayed->getZone();
         for (ConstEdgeArray edges : guarded) {
             Transition replay(delayed->copy(), edges);
             successors->tryPut(&replay);
         }
         delayedZone = nullptr;
-        if (wholeZone) {
-            remaining = checkedDiagram(current->getZone()->asCDD());
-            wholeZone = false;
-        }
-        remaining = checkedDiagram(cdd_reduce(remaining));
-        if (remaining.handle() == cddfalse) {
+        if (!rest.reduce()) {
             delayed->release();
             return false;
         }
         GlobalState* handed = delayed;
         delayed = nullptr;
         cutFailing(handed);
-        const bool some = cdd(checkedDiagram(cdd_reduce(remaining))).handle() != cddfalse;
-        // The package may be stopped before the next state.
-        remaining = cddfalse;
-        return some;
+        // Nothing kept: the package may be stopped before the next state.
+        return rest.take().handle() != cddfalse;
     } catch (...) {
         delayedZone = nullptr;
-        wholeZone = false;
         if (delayed != nullptr)
             delayed->release();
         releasePieces();
-        remaining = cddfalse;
+        rest.clear();
         throw;
     }
 }
@@ -240,13 +214,13 @@ void DeadlockDetector::cutFailing(GlobalState* delayed)
     if (failing.empty()) {
         pieces.push_back(delayed);
         negated->evaluateMulti(pieces);
-        while (!pieces.empty() && remaining.handle() != cddfalse) {
+        while (!pieces.empty() && !rest.empty()) {
             GlobalState* piece = pieces.front();
             pieces.pop_front();
             UnpackedRegion* zone = piece->getZone();
             dbm_down(zone->getMatrix(), zone->getDimension());
             try {
-                cutOut(zone);
+                rest.cutOut(zone);
             } catch (...) {
                 piece->release();
                 throw;
@@ -259,7 +233,7 @@ void DeadlockDetector::cutFailing(GlobalState* delayed)
     GlobalState* piece = nullptr;
     try {
         for (const auto& conjunction : failing) {
-            if (remaining.handle() == cddfalse)
+            if (rest.empty())
                 break;
             piece = delayed->copy();
             bool holds = true;
@@ -268,7 +242,7 @@ void DeadlockDetector::cutFailing(GlobalState* delayed)
             if (holds) {
                 UnpackedRegion* zone = piece->getZone();
                 dbm_down(zone->getMatrix(), zone->getDimension());
-                cutOut(zone);
+                rest.cutOut(zone);
             }
             piece->release();
             piece = nullptr;

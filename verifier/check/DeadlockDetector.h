@@ -5,6 +5,7 @@
 
 #include "base/Pointer.h"
 #include "cdd/cdd.h"
+#include "verifier/check/ZoneRemainder.h"
 #include "verifier/model/ConstEdgeArray.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/System.h"
@@ -57,9 +58,8 @@ private:
     static constexpr size_t EXACT_CONJUNCTIONS = 64;
 
     bool needsNoClock(ConstEdgeArray edges) const;
-    void cutOut(UnpackedRegion* zone);
     void releasePieces();
-    // Cuts out of remaining the valuations of the delayed state that can
+    // Cuts out of the rest the valuations of the delayed state that can
     // delay into one where the condition fails.
     void cutFailing(GlobalState* delayed);
     // Whether every atom of the conjunction cuts a zone exactly.
@@ -69,10 +69,7 @@ private:
     base::Pointer<TCTLExpression> negated;
     pipeline::Sink<Transition>* successors = nullptr;
     pipeline::Sink<GlobalState>* enumerator = nullptr;
-    cdd remaining;
-    // While the transitions are replayed: remaining is the whole current
-    // zone, not built as a diagram yet.
-    bool wholeZone = false;
+    ZoneRemainder rest; // of the current zone, while it is tested
     GlobalState* current = nullptr;
     // The zone of the delayed copy while its transitions are replayed.
     const UnpackedRegion* delayedZone = nullptr;

@@ -3,14 +3,13 @@
 #include <cassert>
 
 #include "dbm/dbm.h"
-#include "verifier/check/checkedDiagram.h"
 #include "verifier/check/delayPermission.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/NewSuccessorFilter.h"
 #include "verifier/search/NewTransitionFilter.h"
 
-DeadlockHelper::DeadlockHelper() : remaining(cddfalse)
+DeadlockHelper::DeadlockHelper()
 {
     pipeline::Connectable* transitionPart = createNewTransitionFilter();
     members.add(transitionPart);
@@ -31,7 +30,7 @@ DeadlockHelper::~DeadlockHelper()
 {
     UnpackedRegion::remove(scratch);
     members.unprepare();
-    remaining = cddfalse;
+    rest.clear();
     system = nullptr;
     members.clear();
 }
@@ -67,18 +66,6 @@ bool enteredByDelay(UnpackedRegion* zone)
     return dbm_close(m, dim);
 }
 
-// Both closed, same dimension: every valuation of a lies in b.
-bool inside(const UnpackedRegion* a, const UnpackedRegion* b)
-{
-    const int32_t* x = a->getMatrix();
-    const int32_t* y = b->getMatrix();
-    const uint32_t cells = a->getDimension() * a->getDimension();
-    for (uint32_t k = 0; k < cells; ++k)
-        if (x[k] > y[k])
-            return false;
-    return true;
-}
-
 } // namespace
 
 cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
@@ -87,11 +74,7 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
     source = state;
     this->soon = soon;
     delays = mayDelay(*system, state);
-    // The zone's diagram waits for the first cut that leaves part of it:
-    // most zones are covered whole by one cut, which a plain inclusion
-    // test settles.
-    whole = true;
-    remaining = cddfalse;
+    rest.start(state->getZone());
     GlobalState* delayed = state->copy();
     GlobalState* hull = nullptr;
     try {
@@ -117,40 +100,16 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
         delayed->release();
         if (hull != nullptr)
             hull->release();
-        whole = false;
-        remaining = cddfalse;
+        rest.clear();
         throw;
     }
     reach = now = nullptr;
     delayed->release();
     if (hull != nullptr)
         hull->release();
-    if (whole) {
-        // Nothing was cut: the whole zone is deadlocked.
-        whole = false;
-        remaining = checkedDiagram(state->getZone()->asCDD());
-    }
-    if (remaining.handle() == cddfalse)
-        return remaining;
-    cdd result = checkedDiagram(cdd_reduce(remaining));
-    // The package may be stopped before the next call (another activation).
-    remaining = cddfalse;
-    return result;
-}
-
-void DeadlockHelper::cutOut(const UnpackedRegion* zone)
-{
-    if (inside(source->getZone(), zone)) {
-        whole = false;
-        remaining = cddfalse;
-        return;
-    }
-    if (whole) {
-        whole = false;
-        remaining = checkedDiagram(source->getZone()->asCDD());
-    }
-    cdd leading = checkedDiagram(zone->asCDD());
-    remaining = checkedDiagram(cdd_apply(remaining, cdd_neg(leading), cddop_and));
+    // Nothing kept: the package may be stopped before the next call
+    // (another activation).
+    return rest.take();
 }
 
 bool DeadlockHelper::subtract(Transition* item)
@@ -158,13 +117,12 @@ bool DeadlockHelper::subtract(Transition* item)
     GlobalState* successor = item->first;
     try {
         UnpackedRegion* zone = successor->getZone();
-        if (!settled() && system->evalInvariant(successor) &&
+        if (!rest.empty() && system->evalInvariant(successor) &&
             system->stepBack(source, item->second, zone)) {
-            if (inside(source->getZone(), zone) && (now != nullptr || !soon || !delays)) {
+            if (rest.coveredBy(zone) && (now != nullptr || !soon || !delays)) {
                 // The transition is open from the whole source zone at once:
                 // every cut below would cover it.
-                whole = false;
-                remaining = cddfalse;
+                rest.clear();
             } else if (now != nullptr) {
                 // Taken at once, whatever the invariants say.
                 if (scratch == nullptr || scratch->getDimension() != zone->getDimension()) {
@@ -174,17 +132,17 @@ bool DeadlockHelper::subtract(Transition* item)
                 }
                 *scratch = *zone;
                 if (scratch->intersect(now))
-                    cutOut(scratch);
+                    rest.cutOut(scratch);
             }
             // Only what the delay from the source reaches within its
             // invariants leads on: stepping back over a reset forgets the
             // clock's bounds.
-            if (!settled() && reach != nullptr && zone->intersect(reach)) {
+            if (!rest.empty() && reach != nullptr && zone->intersect(reach)) {
                 if (delays)
                     dbm_down(zone->getMatrix(), zone->getDimension());
                 // Without delay nothing is deadlocked later than now.
                 if (!soon || !delays || enteredByDelay(zone))
-                    cutOut(zone);
+                    rest.cutOut(zone);
             }
         }
     } catch (...) {

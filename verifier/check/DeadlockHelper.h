@@ -2,6 +2,7 @@
 #include "base/Object.h"
 #include "base/Pointer.h"
 #include "cdd/cdd.h"
+#include "verifier/check/ZoneRemainder.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/System.h"
 #include "verifier/pipeline/ConnectableCollection.h"
@@ -53,11 +54,6 @@ public:
     bool subtract(Transition* item);
 
 private:
-    // During getDeadlock: no valuation of the source is left.
-    bool settled() const { return !whole && remaining.handle() == cddfalse; }
-    // Cuts what the zone (closed) covers out of remaining.
-    void cutOut(const UnpackedRegion* zone);
-
     pipeline::ConnectableCollection members;
     base::Pointer<System> system;
     GlobalState* source = nullptr; // valid during getDeadlock only
@@ -70,8 +66,5 @@ private:
     bool delays = false; // the source lets time pass
     bool soon = false;
     pipeline::Sink<GlobalState>* head = nullptr;
-    // During getDeadlock: nothing is cut yet, and remaining (cddfalse then)
-    // stands for the whole source zone.
-    bool whole = false;
-    cdd remaining;
+    ZoneRemainder rest; // of the source zone, during getDeadlock
 };
