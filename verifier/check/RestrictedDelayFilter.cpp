@@ -212,6 +212,17 @@ bool RestrictedDelayFilter::discreteHolds(GlobalState* state, size_t conjunction
     }
 }
 
+bool RestrictedDelayFilter::delayWithin(GlobalState* piece, System& model, size_t conjunction) const
+{
+    try {
+        piece->delayAction();
+        return model.evalInvariant(piece) && evaluateTime(piece, conjunction);
+    } catch (...) {
+        piece->release();
+        throw;
+    }
+}
+
 bool RestrictedDelayFilter::evaluateTime(GlobalState* state, size_t conjunction) const
 {
     assert(conjunction < splits.size());
@@ -366,15 +377,7 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
         const size_t before = out.size();
         while (!delaying->empty()) {
             GlobalState* piece = delaying->take();
-            bool kept;
-            try {
-                piece->delayAction();
-                kept = own->evalInvariant(piece) && evaluateTime(piece, to);
-            } catch (...) {
-                piece->release();
-                throw;
-            }
-            if (!kept)
+            if (!delayWithin(piece, *own, to))
                 piece->release();
             else if (split.deadlock == Deadlock::live)
                 cutDeadlock(piece, to, Cut::exact, out);
@@ -576,15 +579,7 @@ void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEd
     Pieces delayed(*this);
     while (!starts->empty()) {
         GlobalState* piece = starts->take();
-        bool kept;
-        try {
-            piece->delayAction();
-            kept = system->evalInvariant(piece) && evaluateTime(piece, j);
-        } catch (...) {
-            piece->release();
-            throw;
-        }
-        if (!kept)
+        if (!delayWithin(piece, *system, j))
             piece->release();
         else if (splits[j].deadlock == Deadlock::live)
             cutDeadlock(piece, j, Cut::exact, delayed.states);

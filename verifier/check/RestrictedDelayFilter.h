@@ -58,6 +58,10 @@ public:
     // Every time atom holds, the deadlock atoms aside; the zone is cut to
     // them (may be left empty when false).
     bool evaluateTime(GlobalState* state, size_t conjunction) const;
+    // Delays the piece, then cuts it to the invariants and to the
+    // conjunction's clock atoms: true when some of it is left. On an
+    // exception the piece is released.
+    bool delayWithin(GlobalState* piece, System& model, size_t conjunction) const;
     // The zone (the state's own or another of its dimension), cut to each
     // clock constraint of the conjunction with strict lower bounds taken as
     // non-strict, is not empty. Other time atoms are left to the exact cut

@@ -30,6 +30,19 @@ class LivenessAllocation : public ModelFixture
 {
 };
 
+// P counts i up to 3 in A under the invariant x <= 2, looping on x and on
+// y, and is then forced into B.
+XmlTemplate countingProcess()
+{
+    XmlTemplate p;
+    p.name = "P";
+    p.locations = {{"A", "x <= 2"}, {"B", ""}};
+    p.edges = {{"A", "A", "x >= 1 && i < 3", "", "i = i + 1, x = 0"},
+               {"A", "A", "y >= 1 && i < 3", "", "y = 0"},
+               {"A", "B", "i == 3", "", ""}};
+    return p;
+}
+
 TEST_F(LivenessAllocation, WarmSearchesAllocateTheSameWhateverTheirSize)
 {
     // i counts up to 3 under the invariant, loops on the way (x and y),
@@ -38,12 +51,7 @@ TEST_F(LivenessAllocation, WarmSearchesAllocateTheSameWhateverTheirSize)
     // at the first increment. What a search allocates after its prepare
     // (the enumerations' working frames) does not depend on the states it
     // explores.
-    XmlTemplate p;
-    p.name = "P";
-    p.locations = {{"A", "x <= 2"}, {"B", ""}};
-    p.edges = {{"A", "A", "x >= 1 && i < 3", "", "i = i + 1, x = 0"},
-               {"A", "A", "y >= 1 && i < 3", "", "y = 0"},
-               {"A", "B", "i == 3", "", ""}};
+    const XmlTemplate p = countingProcess();
     TavrinSystem* system = activate(xmlModel("clock x, y; int i;", {p}, "system P;"));
     ASSERT_NE(system, nullptr);
     base::Pointer<PropertyBuilder> builder = system->getPropertyBuilder();
@@ -164,12 +172,7 @@ TEST_F(LivenessAllocation, SecondIdenticalSearchAllocatesNothing)
     // witness, so each search explores all it reaches; run once, the same
     // search again allocates nothing (the enumerators keep their frames,
     // the stacks their nodes, the delay filter its pieces).
-    XmlTemplate p;
-    p.name = "P";
-    p.locations = {{"A", "x <= 2"}, {"B", ""}};
-    p.edges = {{"A", "A", "x >= 1 && i < 3", "", "i = i + 1, x = 0"},
-               {"A", "A", "y >= 1 && i < 3", "", "y = 0"},
-               {"A", "B", "i == 3", "", ""}};
+    const XmlTemplate p = countingProcess();
     XmlTemplate q;
     q.name = "Q";
     q.locations = {{"C", ""}, {"D", ""}};
