@@ -30,6 +30,18 @@ class LivenessAllocation : public ModelFixture
 {
 };
 
+// The keys every search here shares: the counting passed list, the
+// system, no trace store, the bounds of its conditions.
+void useCountingPassedList(LivenessChecker& checker, TavrinSystem& system,
+                           NormalisationInfo& bounds)
+{
+    checker.setProperty(pipeline::PASSEDLISTFACTORY,
+                        pipeline::functionToValue(&live::countingPassedList));
+    checker.setProperty(pipeline::SYSTEM, system.getSystem().get());
+    checker.setProperty(pipeline::TRACESTORE, nullptr);
+    checker.setProperty(pipeline::EXPRESSION_INFO, &bounds);
+}
+
 // P counts i up to 3 in A under the invariant x <= 2, looping on x and on
 // y, and is then forced into B.
 XmlTemplate countingProcess()
@@ -70,11 +82,7 @@ TEST_F(LivenessAllocation, WarmSearchesAllocateTheSameWhateverTheirSize)
     std::unique_ptr<LivenessChecker> checker(createLivenessChecker(configuration));
     TraceStopSink sink(checker.get());
     checker->setSink(&sink);
-    checker->setProperty(pipeline::PASSEDLISTFACTORY,
-                         pipeline::functionToValue(&live::countingPassedList));
-    checker->setProperty(pipeline::SYSTEM, system->getSystem().get());
-    checker->setProperty(pipeline::TRACESTORE, nullptr);
-    checker->setProperty(pipeline::EXPRESSION_INFO, &bounds);
+    useCountingPassedList(*checker, *system, bounds);
     GlobalState* root = system->getInitial();
     struct Run
     {
@@ -138,11 +146,7 @@ void expectSecondSearchAllocatesNothing(TavrinSystem* system, const Case (&cases
         std::unique_ptr<LivenessChecker> checker(createLivenessChecker(configuration));
         TraceStopSink sink(checker.get());
         checker->setSink(&sink);
-        checker->setProperty(pipeline::PASSEDLISTFACTORY,
-                             pipeline::functionToValue(&live::countingPassedList));
-        checker->setProperty(pipeline::SYSTEM, system->getSystem().get());
-        checker->setProperty(pipeline::TRACESTORE, nullptr);
-        checker->setProperty(pipeline::EXPRESSION_INFO, &bounds);
+        useCountingPassedList(*checker, *system, bounds);
         checker->setProperty(pipeline::EXPRESSION, info.condition.get());
         auto run = [&] {
             live::passedCounts = live::PassedCounts();
