@@ -383,6 +383,59 @@ bool DirectCode::isConstant(int32_t& value) const
     return false;
 }
 
+bool DirectCode::readsOnlyLocations(std::vector<LocationTest>& tests) const
+{
+    if (!isAvailable())
+        return false;
+    const size_t before = tests.size();
+    for (const Op& op : ops) {
+        switch (op.kind) {
+        case Kind::loadLocation:
+            tests.push_back({static_cast<uint32_t>(op.operand), static_cast<uint32_t>(op.second)});
+            break;
+        // Operations on the stack alone that cannot fail.
+        case Kind::push:
+        case Kind::plus:
+        case Kind::mult:
+        case Kind::band:
+        case Kind::bor:
+        case Kind::bxor:
+        case Kind::land:
+        case Kind::lt:
+        case Kind::le:
+        case Kind::eq:
+        case Kind::min:
+        case Kind::max:
+        case Kind::uminus:
+        case Kind::lnot:
+        case Kind::copy:
+        case Kind::pop:
+        case Kind::swap:
+        case Kind::jmp:
+        case Kind::jmpz:
+        case Kind::halt:
+        case Kind::nop:
+        case Kind::plusConstant:
+        case Kind::ltConstant:
+        case Kind::leConstant:
+        case Kind::eqConstant:
+        case Kind::jumpIfZeroKeep:
+        case Kind::jumpIfZeroSetOne:
+        case Kind::negateJumpIfZeroKeep:
+        case Kind::negateJumpIfZeroSetOne:
+        case Kind::andNot:
+        case Kind::toBoolean:
+            break;
+        default:
+            // Reads other data, writes, or may fail (division, shifts,
+            // indices, clock constraints).
+            tests.resize(before);
+            return false;
+        }
+    }
+    return true;
+}
+
 int DirectCode::run(GlobalState* state) const
 {
     assert(isAvailable() && state != nullptr);

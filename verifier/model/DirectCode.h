@@ -51,6 +51,20 @@ public:
     // reads nothing.
     bool isConstant(int32_t& value) const;
 
+    // A comparison of a process's location word with a location's index.
+    struct LocationTest
+    {
+        uint32_t process;
+        uint32_t location;
+        bool operator==(const LocationTest&) const = default;
+    };
+    // True when the direct form is available and every run reads nothing
+    // but location words and constants, changes nothing and cannot fail:
+    // its value is then fixed by the outcomes of the location comparisons
+    // it makes, which are appended to `tests` (repeats possible).
+    // Allocates.
+    bool readsOnlyLocations(std::vector<LocationTest>& tests) const;
+
     // Instructions of the direct form (0 when unavailable), for tests.
     size_t size() const { return ops.size(); }
 

@@ -443,3 +443,14 @@ bool isConstantExpression(const Expression* expression, int32_t& value)
         return program->isConstant(value);
     return false;
 }
+
+bool readsOnlyLocations(const Expression* expression, std::vector<DirectCode::LocationTest>& tests)
+{
+    if (dynamic_cast<const Constant*>(expression) != nullptr)
+        return true;
+    if (const auto* negation = dynamic_cast<const NotExpression*>(expression))
+        return readsOnlyLocations(negation->getOperand().get(), tests);
+    if (const auto* program = dynamic_cast<const ProgramExpression*>(expression))
+        return program->readsOnlyLocations(tests);
+    return false;
+}

@@ -128,6 +128,12 @@ public:
     // True, with the value, when the expression is a constant in its direct
     // form (decodes it when not done yet).
     bool isConstant(int32_t& value) const { return hasDirectForm() && direct.isConstant(value); }
+    // See DirectCode::readsOnlyLocations (decodes the direct form when not
+    // done yet); false without a direct form.
+    bool readsOnlyLocations(std::vector<DirectCode::LocationTest>& tests) const
+    {
+        return hasDirectForm() && direct.readsOnlyLocations(tests);
+    }
 
 private:
     base::Pointer<Program> program;
@@ -141,3 +147,11 @@ private:
 // without failing: a Constant, or bytecode that only pushes a constant.
 // Program code must be complete (see DirectCode::decode).
 bool isConstantExpression(const Expression* expression, int32_t& value);
+
+// True when every evaluation of the expression on a state block reads
+// nothing but location words and constants, changes nothing and cannot
+// fail: Constants, negations of such expressions, and bytecode whose direct
+// form does so. The location comparisons it makes are appended to `tests`
+// (repeats possible); two states that agree on all of them get the same
+// value. Program code must be complete (see DirectCode::decode). Allocates.
+bool readsOnlyLocations(const Expression* expression, std::vector<DirectCode::LocationTest>& tests);

@@ -390,6 +390,102 @@ TEST_F(DirectForm, OnlyCodeThatReadsNothingIsConstant)
     EXPECT_FALSE(isConstantExpression(&undecoded, value)) << "code without a direct form";
 }
 
+// Code claimed to read only locations answers, on every setting, a value
+// fixed by the outcomes of the comparisons it lists, without failing or
+// changing the state; code that reads anything else, writes or may fail is
+// never claimed.
+TEST_F(DirectForm, OnlyCodeThatReadsLocationsAloneIsClaimedSo)
+{
+    using Test = DirectCode::LocationTest;
+    const Test pInA{0, locations[0]->index};
+    const Test qInC{1, locations[2]->index};
+    struct Case {
+        const char* name;
+        Code code;
+        bool claimed;
+        std::vector<Test> tests; // of a claimed case, in any order
+    } cases[] = {
+        {"location", {{push, ref(inA)}, loadvar, halt}, true, {pInA}},
+        {"constant", {{push, 5}, halt}, true, {}},
+        {"not (P.A && Q.C)", {{push, ref(inA)}, loadvar, copy, {jmpz, 7}, {push, ref(inC)},
+                              loadvar, land, lnot, halt}, true, {pInA, qInC}},
+        {"P.A || Q.C || P.A", {{push, ref(inA)}, loadvar, lnot, copy, {jmpz, 9}, {push, ref(inC)},
+                               loadvar, lnot, land, lnot, lnot, copy, {jmpz, 19}, {push, ref(inA)},
+                               loadvar, {push, 0}, eq, lnot, land, lnot, halt},
+         true, {pInA, qInC, pInA}},
+        {"P.A + 2 < 3 on the stack alone", {{push, ref(inA)}, loadvar, {push, 2}, plus,
+                                            {push, 3}, lt, halt}, true, {pInA}},
+        {"P.A && a", {{push, ref(inA)}, loadvar, {push, ref(a)}, loadvar, land, halt}, false, {}},
+        {"P.A && m", {{push, ref(inA)}, loadvar, {push, ref(m)}, loadvar, land, halt}, false, {}},
+        {"P.A && arr[1]", {{push, ref(inA)}, loadvar, {push, ref(arr)}, {push, 1}, array,
+                           loadvar, land, halt}, false, {}},
+        {"P.A && s (static)", {{push, ref(inA)}, loadvar, {push, ref(s)}, loadvar, land, halt},
+         false, {}},
+        {"1 / P.A may fail", {{push, 1}, {push, ref(inA)}, loadvar, div, halt}, false, {}},
+        {"1 % P.A may fail", {{push, 1}, {push, ref(inA)}, loadvar, mod, halt}, false, {}},
+        {"1 << P.A", {{push, 1}, {push, ref(inA)}, loadvar, blsh, halt}, false, {}},
+        {"P.A && x <= 10", {{push, ref(inA)}, loadvar, {push, ref(x)}, {push, 0}, {push, 10},
+                            {push, 0}, cexpr, land, halt}, false, {}},
+        {"s := P.A", {{push, ref(s)}, {push, ref(inA)}, loadvar, assign, halt}, false, {}},
+    };
+    auto sorted = [](std::vector<Test> t) {
+        std::sort(t.begin(), t.end(), [](const Test& l, const Test& r) {
+            return l.process != r.process ? l.process < r.process : l.location < r.location;
+        });
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int start = assemble(*program, c.code);
+        DirectCode code;
+        ASSERT_TRUE(code.decode(*program, start));
+        std::vector<Test> tests{{9, 9}}; // appended to, never cleared
+        const bool claimed = code.readsOnlyLocations(tests);
+        EXPECT_EQ(claimed, c.claimed);
+        const ProgramExpression expression(program, start);
+        std::vector<Test> viaExpression;
+        EXPECT_EQ(readsOnlyLocations(&expression, viaExpression), claimed);
+        const base::Pointer<Expression> negated(
+            new NotExpression(base::Pointer<Expression>(new ProgramExpression(program, start))));
+        std::vector<Test> viaNegation;
+        EXPECT_EQ(readsOnlyLocations(negated.get(), viaNegation), claimed);
+        if (!claimed) {
+            EXPECT_EQ(tests, std::vector<Test>({{9, 9}})) << "a refusal adds nothing";
+            continue;
+        }
+        ASSERT_FALSE(tests.empty());
+        EXPECT_EQ(tests.front(), (Test{9, 9}));
+        tests.erase(tests.begin());
+        EXPECT_EQ(sorted(tests), sorted(c.tests));
+        EXPECT_EQ(sorted(viaExpression), sorted(c.tests));
+        EXPECT_EQ(sorted(viaNegation), sorted(c.tests));
+        // Same outcome of the listed comparisons, same value; nothing
+        // changes and nothing fails, whatever the other values.
+        std::vector<std::pair<std::vector<bool>, int>> seen;
+        for (const Setting& v : settings) {
+            setUp(v.a, v.b, v.m, v.e0, v.p, v.zone);
+            std::vector<bool> outcomes;
+            for (const Test& t : tests)
+                outcomes.push_back(reference->getLocationWords()[t.process] == t.location);
+            const Outcome before = outcomeOf(reference, [] { return 0; });
+            const Outcome after = outcomeOf(reference, [&] { return program->run(reference, start); });
+            ASSERT_TRUE(after.value.has_value()) << after.error;
+            EXPECT_EQ(after.payload, before.payload);
+            for (const auto& [known, value] : seen)
+                if (known == outcomes) {
+                    EXPECT_EQ(*after.value, value);
+                }
+            seen.emplace_back(outcomes, *after.value);
+        }
+    }
+    std::vector<Test> tests;
+    EXPECT_TRUE(readsOnlyLocations(base::Pointer<Expression>(new Constant(3)).get(), tests));
+    EXPECT_TRUE(tests.empty());
+    const int calling = assemble(*program, {{push, 0}, call, halt});
+    const ProgramExpression undecoded(program, calling);
+    EXPECT_FALSE(readsOnlyLocations(&undecoded, tests)) << "code without a direct form";
+}
+
 TEST_F(DirectForm, ExpressionsFallBackToTheInterpreter)
 {
     setUp(2, 0, 0, 0, 0, -1);
