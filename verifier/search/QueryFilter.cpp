@@ -15,6 +15,8 @@ void QueryFilter::prepare()
 {
     const size_t dimension = ClockInfo::clocks.size();
     sizeScratch(static_cast<uint32_t>(dimension * dimension));
+    for (LocationValueMemo& memo : memos)
+        memo.forget();
 }
 
 void QueryFilter::setProperty(const int* key, const void* value)
@@ -30,6 +32,28 @@ void QueryFilter::setProperty(const int* key, const void* value)
     for (size_t k = 0; k < normalForm.size(); ++k)
         for (const base::Pointer<TCTLExpression>& atom : normalForm[k])
             (atom->isConvex() ? convexAtoms[k] : splittingAtoms[k]).push_back(atom);
+
+    // One memo per distinct atom that can have one.
+    memos.clear();
+    memoOf.assign(normalForm.size(), std::vector<uint32_t>());
+    std::vector<std::pair<const TCTLExpression*, uint32_t>> seen;
+    for (size_t k = 0; k < convexAtoms.size(); ++k)
+        for (const base::Pointer<TCTLExpression>& atom : convexAtoms[k]) {
+            uint32_t index = NO_MEMO;
+            auto known = std::find_if(seen.begin(), seen.end(),
+                                      [&](const auto& entry) { return entry.first == atom.get(); });
+            if (known != seen.end()) {
+                index = known->second;
+            } else {
+                LocationValueMemo memo;
+                if (memo.build(atom.get())) {
+                    index = static_cast<uint32_t>(memos.size());
+                    memos.push_back(std::move(memo));
+                }
+                seen.emplace_back(atom.get(), index);
+            }
+            memoOf[k].push_back(index);
+        }
 
     size_t longest = 0;
     for (const Atoms& conjunction : convexAtoms)
@@ -89,6 +113,17 @@ bool QueryFilter::holds(GlobalState* state, const base::Pointer<TCTLExpression>&
     {
         return cannotEvaluate(failure);
     }
+}
+
+bool QueryFilter::holdsConvex(GlobalState* state, size_t k, size_t d)
+{
+    const uint32_t m = memoOf[k][d];
+    if (m == NO_MEMO)
+        return holds(state, convexAtoms[k][d]);
+    int8_t& value = memos[m].entryOf(state);
+    if (value == LocationValueMemo::UNKNOWN)
+        value = holds(state, convexAtoms[k][d]) ? 1 : 0;
+    return value != 0;
 }
 
 bool QueryFilter::holds(GlobalState* state, const Atoms& atoms) const
@@ -164,7 +199,7 @@ bool QueryFilter::tryPut(GlobalState* state)
             {
                 if (keep && d > start && slotOf[d] != NO_SLOT)
                     std::memcpy(&keptZones[slotOf[d] * keptCells], zone->getMatrix(), bytes);
-                if (!holds(state, conjunction[d]))
+                if (!holdsConvex(state, k, d))
                 {
                     failedAt = d;
                     break;

@@ -2,6 +2,7 @@
 #pragma once
 #include "verifier/model/TCTLExpression.h"
 #include "verifier/pipeline/AbstractFilter.h"
+#include "verifier/search/LocationValueMemo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +35,16 @@ class GlobalState;
 // kept, so a shared atom is evaluated once per state, and a conjunction
 // whose shared part already failed is not evaluated at all (nor reported
 // as failing again). The answers are those of evaluating every conjunction.
+//
+// A convex atom whose code reads only locations (see LocationValueMemo) is
+// evaluated once per combination of the locations it compares with in a
+// search: its value is the same on every state of that combination, and
+// evaluating it changes nothing and cannot fail.
 class QueryFilter : public pipeline::AbstractFilter<GlobalState, GlobalState>
 {
 public:
-    // Sizes the zone scratch for the registered clocks.
+    // Sizes the zone scratch for the registered clocks; forgets the values
+    // the memos hold.
     void prepare() override;
     void setProperty(const int* key, const void* value) override;
     // Takes state over and releases it, also when an exception leaves;
@@ -45,6 +52,8 @@ public:
     bool tryPut(GlobalState* state) override;
 
     const NormalForm& getNormalForm() const { return normalForm; }
+    // Distinct atoms of the normal form that have a memo, for tests.
+    size_t memoCount() const { return memos.size(); }
 
 private:
     using Atoms = std::vector<base::Pointer<TCTLExpression>>;
@@ -52,6 +61,9 @@ private:
     // The atom holds on the state (its zone cut to it); false also when it
     // cannot be evaluated.
     bool holds(GlobalState* state, const base::Pointer<TCTLExpression>& atom) const;
+    // Convex atom d of conjunction k holds on the state, through its memo
+    // where it has one.
+    bool holdsConvex(GlobalState* state, size_t k, size_t d);
     // Every atom holds on the state; false also when one cannot be evaluated.
     bool holds(GlobalState* state, const Atoms& atoms) const;
     // Hands the sink the pieces of the state (restricted by the convex
@@ -63,6 +75,10 @@ private:
     // Per conjunction: its convex atoms, then the others, in their order.
     std::vector<Atoms> convexAtoms;
     std::vector<Atoms> splittingAtoms;
+    // Per conjunction, per convex atom: its memo's index, or NO_MEMO.
+    std::vector<std::vector<uint32_t>> memoOf;
+    std::vector<LocationValueMemo> memos;
+    static constexpr uint32_t NO_MEMO = UINT32_MAX;
     // Per conjunction: how many leading convex atoms it shares with the one
     // before (0 for the first).
     std::vector<uint32_t> shared;
