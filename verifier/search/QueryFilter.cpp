@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cstring>
 #include <iostream>
+#include <unordered_map>
 
 void QueryFilter::prepare()
 {
@@ -36,23 +37,18 @@ void QueryFilter::setProperty(const int* key, const void* value)
     // One memo per distinct atom that can have one.
     memos.clear();
     memoOf.assign(normalForm.size(), std::vector<uint32_t>());
-    std::vector<std::pair<const TCTLExpression*, uint32_t>> seen;
+    std::unordered_map<const TCTLExpression*, uint32_t> seen;
     for (size_t k = 0; k < convexAtoms.size(); ++k)
         for (const base::Pointer<TCTLExpression>& atom : convexAtoms[k]) {
-            uint32_t index = NO_MEMO;
-            auto known = std::find_if(seen.begin(), seen.end(),
-                                      [&](const auto& entry) { return entry.first == atom.get(); });
-            if (known != seen.end()) {
-                index = known->second;
-            } else {
+            auto [known, fresh] = seen.try_emplace(atom.get(), NO_MEMO);
+            if (fresh) {
                 LocationValueMemo memo;
                 if (memo.build(atom.get())) {
-                    index = static_cast<uint32_t>(memos.size());
+                    known->second = static_cast<uint32_t>(memos.size());
                     memos.push_back(std::move(memo));
                 }
-                seen.emplace_back(atom.get(), index);
             }
-            memoOf[k].push_back(index);
+            memoOf[k].push_back(known->second);
         }
 
     size_t longest = 0;

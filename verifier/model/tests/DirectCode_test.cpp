@@ -468,7 +468,8 @@ TEST_F(DirectForm, OnlyCodeThatReadsLocationsAloneIsClaimedSo)
             for (const Test& t : tests)
                 outcomes.push_back(reference->getLocationWords()[t.process] == t.location);
             const Outcome before = outcomeOf(reference, [] { return 0; });
-            const Outcome after = outcomeOf(reference, [&] { return program->run(reference, start); });
+            const Outcome after =
+                outcomeOf(reference, [&] { return program->run(reference, start); });
             ASSERT_TRUE(after.value.has_value()) << after.error;
             EXPECT_EQ(after.payload, before.payload);
             for (const auto& [known, value] : seen)

@@ -58,7 +58,8 @@ struct Ins
 class Code
 {
 public:
-    explicit Code(const SystemFixture& f) : table(new VariableTable), frame(ORKA::frame_t::createFrame())
+    explicit Code(const SystemFixture& f)
+        : table(new VariableTable), frame(ORKA::frame_t::createFrame())
     {
         Variable* root = table->addConstant(nullptr, ORKA::symbol_t(), 0);
         pb = reference(table->addLocation(root, symbol("P.b"), 0, f.location(0, 1)));
@@ -123,8 +124,8 @@ TEST(QueryLocationMemo, GivesTheSinkWhatEvaluatingEachStateGives)
     Code c(f);
     using enum Opcode;
     const auto pbOrQa = [&] {
-        return std::vector<Ins>{{push, c.pb}, loadvar, lnot, {push, c.qa}, loadvar, lnot, land, lnot,
-                                halt};
+        return std::vector<Ins>{{push, c.pb}, loadvar, lnot, {push, c.qa}, loadvar, lnot,
+                                land, lnot, halt};
     };
     struct Case
     {
@@ -173,8 +174,8 @@ TEST(QueryLocationMemo, GivesTheSinkWhatEvaluatingEachStateGives)
         for (int search = 0; search < 2; ++search) {
             query.prepare();
             for (const Point& s : walk()) {
-                SCOPED_TRACE(::testing::Message()
-                             << "search " << search << " P " << s.p << " Q " << s.q << " k " << s.k);
+                SCOPED_TRACE(::testing::Message() << "search " << search << " P " << s.p
+                                                  << " Q " << s.q << " k " << s.k);
                 delivered = 0;
                 EXPECT_TRUE(query.tryPut(f.state({s.p, s.q}, {s.k})));
                 EXPECT_EQ(delivered, test.deliveries(s));
