@@ -81,6 +81,17 @@ relation_t dbm_relationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
                                           const int32_t* (*closedOf)(void* context),
                                           void* context);
 
+// The relation that decides whether a stored zone covers the zone or is
+// covered by it: SUBSET when the zone lies in the encoded one (equality
+// included), SUPERSET when it strictly includes it, else DIFFERENT. One walk
+// over a minimal form's bounds answers SUBSET, and DIFFERENT when one bound
+// is tighter and one looser than the zone's; closedOf(context) is asked for
+// the rest, as in dbm_relationWithMinDBMClosedBy.
+relation_t dbm_coverRelationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
+                                               const int32_t* minDBM,
+                                               const int32_t* (*closedOf)(void* context),
+                                               void* context);
+
 // As dbm_relationWithMinDBM, trying the cheap inclusion test first.
 relation_t dbm_approxRelationWithMinDBM(const int32_t* dbm, uint32_t dim,
                                         const int32_t* minDBM, int32_t* scratch);

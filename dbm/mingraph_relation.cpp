@@ -50,19 +50,32 @@ relation_t inclusionInMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* 
     return included ? SUBSET : DIFFERENT;
 }
 
+// Whether some stored bound is tighter and some looser than the zone's cell;
+// the walk stops once both are.
+struct BoundSides {
+    bool tighter = false;
+    bool looser = false;
+};
+
+BoundSides compareBounds(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
+{
+    const MinimalView view(encoded);
+    BoundSides sides;
+    view.forEach([&](uint32_t i, uint32_t j, int32_t raw) {
+        const int32_t cell = dbm[i * dim + j];
+        sides.tighter |= raw < cell;
+        sides.looser |= raw > cell;
+        return !(sides.tighter && sides.looser);
+    });
+    return sides;
+}
+
 // Stored bounds are cells of the closed stored zone: one tighter and one
 // looser than the zone's settle DIFFERENT without decoding (a closure).
 bool boundsSettleDifferent(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
-    const MinimalView view(encoded);
-    bool tighter = false, looser = false;
-    view.forEach([&](uint32_t i, uint32_t j, int32_t raw) {
-        const int32_t cell = dbm[i * dim + j];
-        tighter |= raw < cell;
-        looser |= raw > cell;
-        return !(tighter && looser);
-    });
-    return tighter && looser;
+    const BoundSides sides = compareBounds(dbm, dim, encoded);
+    return sides.tighter && sides.looser;
 }
 
 relation_t relationWithMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* encoded,
@@ -165,6 +178,27 @@ relation_t dbm_relationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
     if (boundsSettleDifferent(dbm, dim, encoded))
         return DIFFERENT;
     return dbm_relation(dbm, closedOf(context), dim);
+}
+
+relation_t dbm_coverRelationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
+                                               const int32_t* minDBM,
+                                               const int32_t* (*closedOf)(void* context),
+                                               void* context)
+{
+    const uint32_t* encoded = reinterpret_cast<const uint32_t*>(minDBM);
+    const uint32_t header = encoded[0];
+    if (!isSpecial(header, dim) && (header & MINIMAL)) {
+        const BoundSides sides = compareBounds(dbm, dim, encoded);
+        if (!sides.tighter)
+            return SUBSET;
+        if (sides.looser)
+            return DIFFERENT;
+        // A stored bound below the zone's cell keeps the zone out of the
+        // stored one: only SUPERSET or DIFFERENT remain.
+        return dbm_relation(dbm, closedOf(context), dim);
+    }
+    const relation_t exact = dbm_relationWithMinDBMClosedBy(dbm, dim, minDBM, closedOf, context);
+    return exact == EQUAL ? SUBSET : exact;
 }
 
 relation_t dbm_approxRelationWithMinDBM(const int32_t* dbm, uint32_t dim,

@@ -23,7 +23,7 @@ std::int32_t* ClosedZoneCache::slotFor(std::uint32_t handle, std::uint32_t dim)
         slots = fitting >= 2 && std::size_t{fitting} * matrixBytes <= maxBytes ? fitting : 0;
         slotDim = dim;
         shift = 32;
-        for (std::uint32_t s = slots; s > 1; s /= 2) {
+        for (std::uint32_t s = slots / 2; s > 1; s /= 2) {
             --shift;
         }
         owners.assign(slots, 0);
@@ -32,8 +32,14 @@ std::int32_t* ClosedZoneCache::slotFor(std::uint32_t handle, std::uint32_t dim)
     if (slots == 0) {
         return nullptr;
     }
-    const std::uint32_t slot = slotOf(handle);
-    owners[slot] = handle;
+    std::uint32_t slot = slotOf(handle);
+    if (slot == NONE) {
+        const std::uint32_t pair = pairOf(handle);
+        // An empty slot first, else the one of the pair not used last.
+        slot = ownerOf(pair) == 0 ? pair : ownerOf(pair + 1) == 0 ? pair + 1 : pair + 1 - (owners[pair] & LAST_USED);
+        owners[slot] = (owners[slot] & LAST_USED) | handle;
+    }
+    markUsed(slot);
     return cells.data() + std::size_t{slot} * dim * dim;
 }
 

@@ -9,8 +9,10 @@ namespace storage {
 // Decoding a minimal constraint set closes it, cubic in the dimension, and
 // a search compares the successors of one discrete part with the same few
 // stored zones over and over. The cache keeps the closed matrix of each
-// decoded handle in one of a fixed number of slots (direct-mapped on the
-// handle), all of one dimension. The owner forgets a handle before its
+// decoded handle in one of a fixed number of slots, all of one dimension.
+// The slots go in pairs and a handle may take either slot of its pair (the
+// one used less lately gives way): with as many live zones as slots, a
+// direct-mapped table would still lose a third of them to collisions. The owner forgets a handle before its
 // entry is freed, so that a handle given out again never finds the matrix
 // of the zone it named before.
 //
@@ -31,7 +33,11 @@ public:
             return nullptr;
         }
         const std::uint32_t slot = slotOf(handle);
-        return owners[slot] == handle ? cells.data() + std::size_t{slot} * dim * dim : nullptr;
+        if (slot == NONE) {
+            return nullptr;
+        }
+        markUsed(slot);
+        return cells.data() + std::size_t{slot} * dim * dim;
     }
 
     // The slot that now holds handle (not 0): dim * dim cells that the
@@ -43,8 +49,8 @@ public:
     // handle is no longer kept.
     void forget(std::uint32_t handle)
     {
-        if (slots != 0 && owners[slotOf(handle)] == handle) {
-            owners[slotOf(handle)] = 0;
+        if (const std::uint32_t slot = slotOf(handle); slot != NONE) {
+            owners[slot] &= LAST_USED;
         }
     }
 
@@ -57,18 +63,40 @@ public:
     }
 
 private:
-    std::uint32_t slotOf(std::uint32_t handle) const
+    static constexpr std::uint32_t NONE = ~0u;
+    // Handles end in two zero bits: bit 0 of a pair's first owner word says
+    // which slot of the pair was found or filled last.
+    static constexpr std::uint32_t LAST_USED = 1;
+
+    // The first slot of the handle's pair.
+    std::uint32_t pairOf(std::uint32_t handle) const
     {
         // Handles step by 4 bytes; the multiply spreads neighbours.
-        return ((handle >> 2) * 0x9e3779b1u) >> shift;
+        return static_cast<std::uint32_t>(std::uint64_t{(handle >> 2) * 0x9e3779b1u} >> shift) << 1;
+    }
+    std::uint32_t ownerOf(std::uint32_t slot) const { return owners[slot] & ~LAST_USED; }
+    // The slot that holds handle, or NONE (also when there are no slots).
+    std::uint32_t slotOf(std::uint32_t handle) const
+    {
+        if (slots == 0) {
+            return NONE;
+        }
+        const std::uint32_t pair = pairOf(handle);
+        return ownerOf(pair) == handle ? pair : ownerOf(pair + 1) == handle ? pair + 1 : NONE;
+    }
+    void markUsed(std::uint32_t slot) const
+    {
+        const std::uint32_t pair = slot & ~1u;
+        owners[pair] = ownerOf(pair) | (slot - pair);
     }
 
     std::size_t maxBytes;
     std::uint32_t maxSlots;
     std::uint32_t slots = 0;  // a power of two, 0 before the first slotFor
-    std::uint32_t shift = 32;
+    std::uint32_t shift = 32;  // leaves the index of a pair among slots / 2
     std::uint32_t slotDim = 0;
-    std::vector<std::uint32_t> owners;  // handle per slot, 0 for none
+    // Handle per slot, 0 for none; mutable for the mark of the last used.
+    mutable std::vector<std::uint32_t> owners;
     std::vector<std::int32_t> cells;
 };
 

@@ -150,6 +150,26 @@ relation_t DBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim, std:
         &request);
 }
 
+relation_t DBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
+{
+    assert(handle == 0 || getNbOfClocks(handle) == dim);
+    if (handle == 0) {
+        return SUBSET;
+    }
+    struct Request {
+        DBMStorage* store;
+        std::uint32_t handle;
+        std::uint32_t dim;
+    } request{this, handle, dim};
+    return dbm_coverRelationWithMinDBMClosedBy(
+        dbm, dim, zoneOf(handle),
+        [](void* context) {
+            auto* r = static_cast<Request*>(context);
+            return r->store->closedOf(r->handle, r->dim);
+        },
+        &request);
+}
+
 bool DBMStorage::isRelationExact() const
 {
     return exactRelation;

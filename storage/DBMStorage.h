@@ -18,7 +18,7 @@ namespace storage {
 // relation on or off; it starts on.
 class DBMStorage : public AbstractZoneStorage {
 public:
-    static constexpr std::size_t CLOSED_CACHE_BYTES = 2048 * 1024;
+    static constexpr std::size_t CLOSED_CACHE_BYTES = 6144 * 1024;
     static constexpr std::uint32_t CLOSED_CACHE_SLOTS = 1024;
 
     // Also allocates the scratch matrix for 13 clocks.
@@ -34,6 +34,7 @@ public:
     // Throws std::bad_alloc when the scratch matrix cannot grow.
     relation_t relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     bool isRelationExact() const override;
+    relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     std::uint32_t getNbOfClocks(std::uint32_t handle) const override;
     std::size_t getBytesHeld() const override

@@ -86,6 +86,16 @@ relation_t SimpleDBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim
     return SUBSET;
 }
 
+relation_t SimpleDBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
+{
+    assert(handle == 0 || getNbOfClocks(handle) == dim);
+    if (handle == 0) {
+        return SUBSET;
+    }
+    const relation_t exact = dbm_relation(dbm, zoneOf(handle), dim);
+    return exact == EQUAL ? SUBSET : exact;
+}
+
 bool SimpleDBMStorage::isRelationExact() const
 {
     return exactRelation;

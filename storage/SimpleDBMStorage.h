@@ -20,6 +20,7 @@ public:
     void deallocate(std::uint32_t handle) override;
     relation_t relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     bool isRelationExact() const override;
+    relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     std::uint32_t getNbOfClocks(std::uint32_t handle) const override;
 

@@ -51,6 +51,12 @@ public:
     // DIFFERENT. Handle 0: EQUAL when exact, else SUBSET.
     virtual relation_t relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) = 0;
     virtual bool isRelationExact() const = 0;
+    // Whether the stored zone covers the given one or the other way round,
+    // whatever the exact-relation setting: SUBSET (included, equality too),
+    // SUPERSET (strictly including the stored zone) or DIFFERENT; one call
+    // where the inclusion and then the exact relation would take two.
+    // Handle 0: SUBSET.
+    virtual relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) = 0;
     // dbm becomes the smallest zone including itself and the stored zone;
     // handle 0 leaves it unchanged.
     virtual void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) = 0;

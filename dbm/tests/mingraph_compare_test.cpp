@@ -80,6 +80,24 @@ TEST(MingraphCompare, EqualityRelationAndUnionAgreeWithMatrices)
                 if (!minimalForm) {
                     EXPECT_EQ(asked.count, 0) << where << ": a copy needs no closed zone";
                 }
+                // Covering: one answer for inclusion and equality; the
+                // closed zone only when the zone may strictly include it.
+                const relation_t cover = expected == EQUAL ? SUBSET : expected;
+                asked.count = 0;
+                EXPECT_EQ(dbm_coverRelationWithMinDBMClosedBy(
+                              a.data(), dim, enc,
+                              [](void* context) {
+                                  auto* request = static_cast<Asked*>(context);
+                                  ++request->count;
+                                  return request->closed->data();
+                              },
+                              &asked),
+                          cover)
+                    << where;
+                EXPECT_LE(asked.count, 1) << where;
+                if (!minimalForm || cover == SUBSET) {
+                    EXPECT_EQ(asked.count, 0) << where << ": settled without the closed zone";
+                }
                 const relation_t inclusion = (expected & SUBSET) ? SUBSET : DIFFERENT;
                 EXPECT_EQ(dbm_relationWithMinDBM(a.data(), dim, enc, nullptr), inclusion)
                     << where;

@@ -108,3 +108,37 @@ TEST(ClosedZoneCache, ForgetClearAndANewDimensionDropMatrices)
 }
 
 }  // namespace
+
+namespace {
+
+// With as many handles as slots, a handle used again and again stays while
+// the others pass through, and a freshly filled one is never the one that
+// gives way to the next handle of its pair.
+TEST(ClosedZoneCache, AHandleInUseOutlivesTheOthersOfItsPair)
+{
+    for (const std::uint32_t slots : {2u, 8u, 1024u}) {
+        SCOPED_TRACE("slots " + std::to_string(slots));
+        const std::uint32_t dim = 5;
+        ClosedZoneCache cache(std::size_t{slots} * dim * dim * 4, slots);
+        const std::uint32_t hot = 4;
+        ASSERT_TRUE(fill(cache, hot, dim));
+        int found = 0;
+        for (std::uint32_t h = 8; h <= 4 * 4 * slots; h += 4) {
+            ASSERT_TRUE(fill(cache, h, dim));
+            ASSERT_NE(cache.find(h, dim), nullptr) << "the newest is kept";
+            expectOwnOrNothing(cache, h, dim, found);
+            // Looked at last, the hot handle is the one its pair keeps.
+            ASSERT_NE(cache.find(hot, dim), nullptr) << "after handle " << h;
+            expectOwnOrNothing(cache, hot, dim, found);
+        }
+        // Kept handles beside the hot one: at most the slots there are.
+        int kept = 0;
+        for (std::uint32_t h = 8; h <= 4 * 4 * slots; h += 4) {
+            expectOwnOrNothing(cache, h, dim, kept);
+        }
+        EXPECT_LE(kept, static_cast<int>(slots) - 1);
+        EXPECT_GE(kept, 1);
+    }
+}
+
+}  // namespace

@@ -127,6 +127,7 @@ TEST_P(ZoneStoreTest, DimensionOneIsHandleZero)
     EXPECT_EQ(store->load(&cell, 0), 1u);
     EXPECT_EQ(cell, 1);
     EXPECT_EQ(store->relation(&one, 1, 0), EQUAL);
+    EXPECT_EQ(store->coverRelation(&one, 1, 0), SUBSET);
     EXPECT_EQ(store->getNbOfClocks(0), 1u);
     store->convexUnion(&cell, 1, 0);
     EXPECT_EQ(cell, 1);
@@ -276,6 +277,8 @@ TEST_P(ZoneStoreTest, RepeatedRelationsAgreeWithTheUnpackedZones)
                 for (const Zone& query : given) {
                     const relation_t expected = dbm_relation(query.data(), zone.data(), shape.dim);
                     ASSERT_EQ(store->relation(query.data(), shape.dim, handle), expected);
+                    ASSERT_EQ(store->coverRelation(query.data(), shape.dim, handle),
+                              expected == EQUAL ? SUBSET : expected);
                     ++seen[expected];
                 }
                 ASSERT_EQ(loaded(*store, handle, shape.dim), zone);
@@ -345,6 +348,9 @@ TEST_P(ZoneStoreTest, InexactRelationOnlyTellsInclusion)
             relation_t exactAnswer = dbm_relation(given.data(), stored.data(), shape.dim);
             bool included = exactAnswer == SUBSET || exactAnswer == EQUAL;
             EXPECT_EQ(store->relation(given.data(), shape.dim, handle), included ? SUBSET : DIFFERENT);
+            EXPECT_EQ(store->coverRelation(given.data(), shape.dim, handle),
+                      exactAnswer == EQUAL ? SUBSET : exactAnswer)
+                << "covering ignores the setting";
         }
     }
     exact = true;

@@ -149,11 +149,12 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
                 replace(node);
             return OTHER;
         }
-        // Over minimal sets inclusion is tested on the stored bounds alone;
-        // only the exact relation may decode the stored zone.
-        if (zoneRelation(r, s, false) == SUBSET)
+        // Over minimal sets one walk of the stored bounds settles inclusion
+        // and most differences; only a possible superset decodes the zone.
+        const relation_t relation = zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone);
+        if (relation == SUBSET)
             return COVERS;
-        if (zoneRelation(r, s, true) == SUPERSET)
+        if (relation == SUPERSET)
             replace(node);
         return OTHER;
     }
