@@ -2,7 +2,9 @@
 # Installs the Debian packages the build needs, when some are missing and we are root.
 set -euo pipefail
 # clang and its runtime libraries (libFuzzer, sanitizers) build the fuzz targets.
-packages=(cmake g++ make bison flex libxml2-dev libgtest-dev pkg-config python3 clang libclang-rt-dev)
+# zlib1g-dev and liblzma-dev: the archives that a static link of libxml2 needs.
+packages=(cmake g++ make bison flex libxml2-dev zlib1g-dev liblzma-dev libgtest-dev pkg-config python3 clang
+          libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
