@@ -1,6 +1,7 @@
 #pragma once
 #include "verifier/model/ControlState.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,17 @@ public:
     ControlState* get(unsigned index) { return &entries[index]; }
     const ControlState* get(unsigned index) const { return &entries[index]; }
     int size() const { return static_cast<int>(entries.size()); }
+    // The committed and urgent flags given to add, read from a dense table:
+    // the delay questions ask them for every process of every successor.
+    bool isCommitted(unsigned index) const { return (kinds[index] & COMMITTED) != 0; }
+    bool isUrgent(unsigned index) const { return (kinds[index] & URGENT) != 0; }
     unsigned getCapacity() const { return capacity; }
 
 private:
     unsigned capacity;
+    static constexpr uint8_t COMMITTED = 1;
+    static constexpr uint8_t URGENT = 2;
+
     std::vector<ControlState> entries;
+    std::vector<uint8_t> kinds;  // per entry, COMMITTED | URGENT
 };

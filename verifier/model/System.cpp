@@ -135,17 +135,20 @@ bool System::evalInvariant(GlobalState* state) const
 
 int System::committed(const GlobalState* state) const
 {
+    assert(state->getSystem() == this);
+    const uint32_t* words = state->getLocationWords();
     int count = 0;
     for (unsigned p = 0; p < processes.size(); ++p)
-        if (locationOf(state, p)->committed)
-            ++count;
+        count += locations.isCommitted(words[p]) ? 1 : 0;
     return count;
 }
 
 bool System::isUrgentState(const GlobalState* state) const
 {
+    assert(state->getSystem() == this);
+    const uint32_t* words = state->getLocationWords();
     for (unsigned p = 0; p < processes.size(); ++p)
-        if (locationOf(state, p)->urgent)
+        if (locations.isUrgent(words[p]))
             return true;
     return false;
 }

@@ -68,6 +68,11 @@ TEST(LocationInfo, AddKeepsWhatItIsGiven)
     EXPECT_EQ(b->index, 1u);
     EXPECT_TRUE(b->urgent);
     EXPECT_FALSE(b->channels.canSynchronise());
+    // The dense flags answer as the entries do.
+    EXPECT_TRUE(table.isCommitted(0));
+    EXPECT_FALSE(table.isUrgent(0));
+    EXPECT_FALSE(table.isCommitted(1));
+    EXPECT_TRUE(table.isUrgent(1));
     EXPECT_EQ(table.add(0, 1, "x", false, false), nullptr);
 
     LocationInfo empty(0);
