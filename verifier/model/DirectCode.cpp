@@ -1,5 +1,6 @@
 #include "verifier/model/DirectCode.h"
 
+#include <algorithm>
 #include <cassert>
 #include <typeinfo>
 
@@ -80,6 +81,8 @@ bool effectOf(int32_t word, Effect& effect)
     case Opcode::nop:
     case Opcode::halt: effect = {0, 0}; return true;
     case Opcode::jmpz: effect = {1, -1}; return true;
+    case Opcode::call:
+    case Opcode::ret: effect = {1, 0}; return true;
     default: return false;
     }
 }
@@ -97,22 +100,107 @@ bool DirectCode::decode(const Program& program, int start)
                   static_cast<int>(DirectCode::Kind::cexpr) == word(Opcode::cexpr) &&
                   static_cast<int>(DirectCode::Kind::assign) == word(Opcode::assign));
     ops.clear();
+    callee = nullptr;
     table = program.getTable().get();
-    const int size = program.size();
-    if (start < 0 || start >= size)
+    std::vector<Body> bodies;
+    std::vector<Op> main;
+    Reach reach;
+    if (!decodeSegment(program, start, -1, main, bodies, reach))
         return false;
 
-    // First pass: the extent up to the closing halt (jumps forward only).
-    // The tables below cover the extent alone, so that decoding stays
-    // proportional to the expression, not to the code behind it.
-    int end = -1; // address of the closing halt
+    // The expression first (runs start at op 0), each body behind it; jump
+    // operands become indices of the whole, calls the index of their body.
+    std::vector<size_t> base(bodies.size());
+    size_t total = main.size();
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        base[k] = total;
+        total += bodies[k].ops.size();
+    }
+    std::vector<Op> code;
+    code.reserve(total);
+    auto append = [&](const std::vector<Op>& segment) {
+        const int32_t offset = static_cast<int32_t>(code.size());
+        for (Op op : segment) {
+            if (op.kind == Kind::call)
+                op.operand = static_cast<int32_t>(base[static_cast<size_t>(op.operand)]);
+            else if (isJump(op.kind))
+                op.operand += offset;
+            code.push_back(op);
+        }
+    };
+    append(main);
+    for (const Body& body : bodies)
+        append(body.ops);
+    threadShortCircuits(code);
+    if (!bodies.empty())
+        callee = &program;
+    ops = std::move(code);
+    return true;
+}
+
+bool DirectCode::isJump(Kind kind)
+{
+    return kind == Kind::jmp || kind == Kind::jmpz || kind == Kind::jumpIfZeroKeep ||
+           kind == Kind::jumpIfZeroSetOne || kind == Kind::negateJumpIfZeroKeep ||
+           kind == Kind::negateJumpIfZeroSetOne;
+}
+
+int DirectCode::decodeBody(const Program& program, int address, std::vector<Body>& bodies,
+                           Reach& reach)
+{
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        if (bodies[k].start != address)
+            continue;
+        if (bodies[k].decoding)
+            return -1; // recursion: the depth of the calls is not fixed
+        reach.peak = bodies[k].reach.peak;
+        reach.nesting = bodies[k].reach.nesting;
+        return static_cast<int>(k);
+    }
+    // Only the body of a named function: its extent is known.
+    const auto& functions = program.functions;
+    auto named = std::find_if(functions.begin(), functions.end(),
+                              [&](const Program::FunctionBody& f) { return f.start == address; });
+    if (named == functions.end() || named->end <= named->start)
+        return -1;
+    const size_t index = bodies.size();
+    bodies.push_back(Body{address, {}, {}, true});
+    std::vector<Op> segment;
+    Reach own;
+    if (!decodeSegment(program, address, named->end, segment, bodies, own))
+        return -1;
+    own.nesting += 1;
+    if (own.nesting > static_cast<int>(maxCalls))
+        return -1;
+    bodies[index].ops = std::move(segment);
+    bodies[index].reach = own;
+    bodies[index].decoding = false;
+    reach = own;
+    return static_cast<int>(index);
+}
+
+bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
+                               std::vector<Op>& decoded, std::vector<Body>& bodies, Reach& reach)
+{
+    const bool isBody = bodyEnd >= 0;
+    const int size = program.size();
+    if (start < 0 || start >= size || bodyEnd > size)
+        return false;
+
+    // First pass: the extent up to the closing halt (jumps forward only),
+    // or a function's body up to its closing ret. The tables below cover
+    // the extent alone, so that decoding stays proportional to the
+    // expression, not to the code behind it.
+    int end = -1; // address of the closing halt or ret
     int furthestTarget = start;
-    for (int at = start; at < size;) {
+    for (int at = start; at < (isBody ? bodyEnd : size);) {
         const int32_t w = program.wordAt(at);
         Effect effect;
         if (!effectOf(w, effect))
             return false;
-        if (isOpcode(w, Opcode::halt) && furthestTarget <= at) {
+        if (isBody ? at == bodyEnd - 1 : isOpcode(w, Opcode::halt) && furthestTarget <= at) {
+            if (isBody && !isOpcode(w, Opcode::ret))
+                return false;
             end = at;
             break;
         }
@@ -121,7 +209,7 @@ bool DirectCode::decode(const Program& program, int start)
             return false;
         if (isOpcode(w, Opcode::jmp) || isOpcode(w, Opcode::jmpz)) {
             const int target = program.wordAt(at + 1);
-            if (target <= at || target >= size)
+            if (target <= at || target >= (isBody ? bodyEnd : size))
                 return false;
             if (target > furthestTarget)
                 furthestTarget = target;
@@ -150,8 +238,8 @@ bool DirectCode::decode(const Program& program, int start)
     // the direct instructions.
     std::vector<int> opIndexAt(depthAt.size(), -1);
     std::vector<size_t> jumps; // ops whose operand is still an address
-    std::vector<Op> decoded;
     int depth = 0;     // of the fall-through path, -1 when unreachable
+    int constantEndsAt = -1; // address just past the last constant pushed
     const unsigned variableCount = table->size();
     auto slot = [&](int address) { return static_cast<size_t>(address - start); };
     for (int at = start; at <= end;) {
@@ -172,9 +260,34 @@ bool DirectCode::decode(const Program& program, int start)
         }
         if (depth < effect.taken || depth + effect.change >= static_cast<int>(maxDepth))
             return false;
-        opIndexAt[here] = static_cast<int>(decoded.size());
+        if (depth + effect.change > reach.peak)
+            reach.peak = depth + effect.change;
         const int line = program.lineOf(at);
         const Opcode op = static_cast<Opcode>(w);
+        if (op == Opcode::call) {
+            // A call of a function named by a constant: its body runs from
+            // here, on the stack above the caller's.
+            if (constantEndsAt != at || isTarget[here] || decoded.empty() ||
+                decoded.back().kind != Kind::push)
+                return false;
+            const int address = decoded.back().operand;
+            Reach called;
+            const int body = decodeBody(program, address, bodies, called);
+            if (body < 0 || depth - 1 + called.peak >= static_cast<int>(maxDepth))
+                return false;
+            if (depth - 1 + called.peak > reach.peak)
+                reach.peak = depth - 1 + called.peak;
+            if (called.nesting > reach.nesting)
+                reach.nesting = called.nesting;
+            decoded.back() = {Kind::call, body, line, address, nullptr};
+            at += 1; // depth unchanged: the callee's address becomes the result
+            continue;
+        }
+        if (op == Opcode::ret && !isBody)
+            return false;
+        if (op == Opcode::halt && isBody)
+            return false;
+        opIndexAt[here] = static_cast<int>(decoded.size());
         const int next = at + (hasOperand(op) ? 2 : 1);
         const bool nextFuses = next <= end && !isTarget[slot(next)];
 
@@ -237,12 +350,15 @@ bool DirectCode::decode(const Program& program, int start)
                 decoded.push_back(load);
                 depth += 1;
                 at = after + 1;
+                if (load.kind == Kind::push)
+                    constantEndsAt = at;
                 continue;
             }
             if (after != next) {
                 decoded.push_back({DirectCode::Kind::push, value, line, 0, nullptr});
                 depth += 1;
                 at = after;
+                constantEndsAt = at;
                 continue;
             }
         }
@@ -301,16 +417,17 @@ bool DirectCode::decode(const Program& program, int start)
             jumps.push_back(decoded.size());
         }
         decoded.push_back(plain);
-        depth = op == Opcode::jmp || op == Opcode::halt ? -1 : depth + effect.change;
+        const bool ends = op == Opcode::jmp || op == Opcode::halt || op == Opcode::ret;
+        depth = ends ? -1 : depth + effect.change;
         at = next;
+        if (op == Opcode::push)
+            constantEndsAt = at;
     }
     for (size_t k : jumps) {
         const int index = opIndexAt[slot(decoded[k].operand)];
         assert(index >= 0);
         decoded[k].operand = index;
     }
-    threadShortCircuits(decoded);
-    ops = std::move(decoded);
     return true;
 }
 
@@ -436,9 +553,9 @@ bool DirectCode::readsOnlyLocations(std::vector<LocationTest>& tests) const
     return true;
 }
 
-int DirectCode::run(GlobalState* state) const
+template <bool withCalls>
+int DirectCode::runOps(GlobalState* state) const
 {
-    assert(isAvailable() && state != nullptr);
     Variable* const* variables = table->data();
     [[maybe_unused]] const unsigned variableCount = table->size();
     const int32_t* integers = state->getIntegerTable()->getValues();
@@ -449,6 +566,14 @@ int DirectCode::run(GlobalState* state) const
     int32_t s[maxDepth + 1];
     s[0] = 0;
     size_t sp = 0;
+    struct Return
+    {
+        const Op* call;
+        size_t sp; // the caller's top below the result
+    };
+    Return returns[maxCalls];
+    size_t calls = 0;
+    uint64_t steps = 0;
     auto variable = [&](int32_t reference) -> Variable* {
         assert(reference >= 0 && static_cast<unsigned>(reference) < variableCount);
         return variables[reference];
@@ -672,11 +797,41 @@ int DirectCode::run(GlobalState* state) const
             return s[sp];
         case Kind::nop:
             break;
-        case Kind::data:
         case Kind::call:
-        case Kind::ret:
+            if constexpr (!withCalls) {
+                assert(false && "no calls decoded");
+                throw Bug("Unsupported operation");
+            }
+            // Only calls are steps here: the direct form has no backward jumps.
+            if (steps++ == callee->getStepBudget())
+                callee->refuseNonTermination(op->second);
+            assert(calls < maxCalls);
+            returns[calls++] = {op, sp};
+            op = code + op->operand - 1;
+            break;
+        case Kind::ret: {
+            if constexpr (!withCalls) {
+                assert(false && "no calls decoded");
+                throw Bug("Unsupported operation");
+            }
+            assert(calls > 0);
+            const int32_t result = s[sp];
+            const Return& back = returns[--calls];
+            op = back.call;
+            sp = back.sp;
+            s[++sp] = result;
+            break;
+        }
+        case Kind::data:
             assert(false && "not decoded");
             throw Bug("Unsupported operation");
         }
     }
+}
+
+int DirectCode::run(GlobalState* state) const
+{
+    assert(isAvailable() && state != nullptr);
+    // Code without calls keeps the loop without their bookkeeping.
+    return callee != nullptr ? runOps<true>(state) : runOps<false>(state);
 }

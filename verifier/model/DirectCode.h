@@ -16,20 +16,26 @@ class VariableTable;
 // reference, a pushed constant followed by a comparison or a sum one
 // instruction, the short circuit of && and || one jump (which, when taken,
 // goes straight past the negations and short circuits whose outcome it
-// then knows), the negations of || fused with their neighbours, and the
-// stack is a fixed local array.
+// then knows), the negations of || fused with their neighbours, a call of
+// a named function a jump into the direct form of its body (kept behind
+// the expression's; the step budget counts the calls as the interpreter
+// does), and the stack is a fixed local array.
 //
 // Every other instruction keeps its meaning, effects and failures exactly
 // (the same exceptions, messages and lines, effects made before a failure
 // staying): running the direct code on a state block is running the
 // program from the start. Code the decoder does not take (calls, frames,
 // backward jumps, words that are no instruction, a deeper stack) leaves
-// it unavailable, and the caller runs the interpreter instead.
+// it unavailable, and the caller runs the interpreter instead; so does a
+// call whose callee is computed or not a named function's body, recursion,
+// and calls nested deeper than maxCalls.
 class DirectCode
 {
 public:
     // Deepest operand stack the direct code keeps (slot 0 included).
     static constexpr unsigned maxDepth = 32;
+    // Deepest chain of calls the direct code keeps.
+    static constexpr unsigned maxCalls = 8;
 
     // Unavailable until decode succeeds.
     DirectCode() = default;
@@ -79,8 +85,37 @@ private:
         const void* pointer; // Variable
     };
 
+    // How far a segment's run reaches: its deepest stack slot above the
+    // depth it starts at, and its chain of calls.
+    struct Reach
+    {
+        int peak = 0;
+        int nesting = 0;
+    };
+    // A function body decoded for the calls of one expression.
+    struct Body
+    {
+        int start;
+        std::vector<Op> ops; // jump operands local, call operands body indices
+        Reach reach;
+        bool decoding; // its own calls are being decoded: a call now recurses
+    };
+
+    template <bool withCalls>
+    int runOps(GlobalState* state) const;
+    static bool isJump(Kind kind);
     static void threadShortCircuits(std::vector<Op>& code);
+    // Decodes the code from `start` to its closing halt (bodyEnd < 0) or the
+    // body of a function ending before bodyEnd, onto `decoded`; calls add
+    // their bodies to `bodies`.
+    bool decodeSegment(const Program& program, int start, int bodyEnd, std::vector<Op>& decoded,
+                       std::vector<Body>& bodies, Reach& reach);
+    // The index in `bodies` of the decoded body of the function starting at
+    // `address` (decoded now when new), with its reach; -1 when it cannot be.
+    int decodeBody(const Program& program, int address, std::vector<Body>& bodies,
+                   Reach& reach);
 
     std::vector<Op> ops;
     const VariableTable* table = nullptr; // for references known only at run time
+    const Program* callee = nullptr;      // with calls: the step budget and its message
 };

@@ -77,7 +77,7 @@ public:
     void print(std::ostream& out) const;
 
 private:
-    friend class DirectCode; // shares the compound copy
+    friend class DirectCode; // shares the compound copy, the function bodies and the refusal
 
     // The run loop on the operand stack `operands` (slot 0 set to 0).
     int execute(std::vector<int32_t>& operands, PublicState* state, int start);

@@ -311,6 +311,52 @@ TEST_F(DirectForm, RefusesCodeItCannotRunTheSame)
         EXPECT_FALSE(code.isAvailable());
     }
 
+    // Calls the direct form cannot follow: a named function calling itself,
+    // a callee computed at run time, a call a jump lands on, a body with a
+    // backward jump, and a chain of calls deeper than the direct one.
+    const int recursive = program->size();
+    assemble(*program, {{push, ref(a)}, loadvar, {push, recursive}, call, plus, ret});
+    program->nameFunction(recursive, program->size(), "recursive");
+    const int looping = program->size();
+    assemble(*program, {{push, 1}, {jmpz, 0}, {push, 1}, ret});
+    program->nameFunction(looping, program->size(), "looping");
+    const int named = program->size();
+    assemble(*program, {{push, ref(a)}, loadvar, ret});
+    program->nameFunction(named, program->size(), "named");
+    int chained = named;
+    int deepestKept = named; // maxCalls bodies deep
+    for (unsigned k = 0; k < DirectCode::maxCalls; ++k) {
+        deepestKept = chained;
+        const int next = program->size();
+        assemble(*program, {{push, chained}, call, ret});
+        program->nameFunction(next, program->size(), "chained");
+        chained = next;
+    }
+    const Shape refusedCalls[] = {
+        {"recursion", {{push, recursive}, call, halt}},
+        {"a backward jump in the body", {{push, looping}, call, halt}},
+        {"a computed callee", {{push, named}, {push, 0}, plus, call, halt}},
+        {"a call joined by a jump", {{push, named}, {push, ref(a)}, loadvar, {jmpz, 4}, call, halt}},
+        {"calls nested deeper than the direct form keeps", {{push, chained}, call, halt}},
+    };
+    for (const Shape& shape : refusedCalls) {
+        SCOPED_TRACE(shape.name);
+        DirectCode code;
+        EXPECT_FALSE(code.decode(*program, assemble(*program, shape.code)));
+    }
+    {
+        // The controls: a plain call, and the deepest chain kept, which runs
+        // as the interpreter does.
+        DirectCode code;
+        EXPECT_TRUE(code.decode(*program, assemble(*program, {{push, named}, call, halt})));
+        const int deep = assemble(*program, {{push, deepestKept}, call, {push, 1}, plus, halt});
+        ASSERT_TRUE(code.decode(*program, deep));
+        setUp(3, 0, 0, 0, 0, -1);
+        const auto [expected, got] = both(code, deep);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(expected.value, std::optional<int>(4));
+    }
+
     // Words that are no instruction, and a stack deeper than the direct one.
     DirectCode code;
     int start = program->size();
@@ -646,7 +692,7 @@ TEST(DirectFormOfCompiledCode, GuardsAndUpdatesOfTheCompilerTakeIt)
         {"++i", false, true},
         {"i++", false, true},
         {"x <= 10", true, true},
-        {"f(k) > 1", true, false},
+        {"f(k) > 1", true, true},
     };
     GlobalState* state = snippet.state();
     for (const Row& row : rows) {
@@ -662,6 +708,118 @@ TEST(DirectFormOfCompiledCode, GuardsAndUpdatesOfTheCompilerTakeIt)
         EXPECT_TRUE(byExpression->equalState(byInterpreter));
         byInterpreter->release();
         byExpression->release();
+    }
+}
+
+// Calls of the model's functions run their bodies in the direct form: a
+// queue of ids as a model keeps it, functions calling functions, early
+// returns, failures inside a body; recursion and loops stay with the
+// interpreter. Every row on several states against the interpreter: same
+// value or failure, same state after.
+TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
+{
+    Snippet snippet("const int N = 3;\n"
+                    "int[1,3] buffer[N] = {1, 1, 1};\n"
+                    "int[0,N - 1] head = 0;\n"
+                    "int[0,N] length = 0;\n"
+                    "int k, i;\n"
+                    "void enqueue(int e) { buffer[(head + length) % N] = e; length++; }\n"
+                    "void dequeue() { head = (head + 1) % N; length--; }\n"
+                    "int front() { return buffer[head]; }\n"
+                    "int tail() { return buffer[(head + length - 1) % N]; }\n"
+                    "int twice(int v) { return v + v; }\n"
+                    "int sumOfTwice(int a, int b) { return twice(a) + twice(b); }\n"
+                    "int sign(int v) { if (v < 0) return -1; if (v == 0) return 0; return 1; }\n"
+                    "int quotient(int v) { return 12 / v; }\n"
+                    "void setK(int v) { k = v; }\n"
+                    "void enqueueBoth(int e) { enqueue(e); enqueue(3); }\n"
+                    "void setKTwice(int v) { setK(v); setK(k + 1); }\n"
+                    "int loop(int v) { int r = 0; while (v > 0) { r++; v--; } return r; }\n");
+    struct Row {
+        const char* text;
+        bool value;
+        bool direct;
+    };
+    const Row rows[] = {
+        {"length > 0 && front() == 2", true, true},
+        {"length > 0 && tail() == k", true, true},
+        {"enqueue(2)", false, true},
+        {"enqueueBoth(k)", false, true},
+        {"dequeue()", false, true},
+        {"sumOfTwice(k, i + 1)", true, true},
+        {"twice(twice(k)) == 4 * k", true, true},
+        {"sign(k - i) + sign(i)", true, true},
+        {"quotient(k)", true, true},
+        {"setKTwice(i)", false, true},
+        {"loop(k)", true, false},
+    };
+    struct Setting {
+        int k, i, head, length;
+    };
+    // The empty queue, a full one (enqueue fails), states where 12 / k fails.
+    const Setting settings[] = {{0, 0, 0, 0}, {2, 1, 1, 2}, {-1, 3, 2, 3}, {3, -2, 0, 1},
+                                {1, 1, 2, 1}};
+    int failures = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const ORKA::expression_t e = snippet.parse(row.text);
+        const base::Pointer<ProgramExpression> compiled =
+            row.value ? snippet.compiler->compileValue(e) : snippet.compiler->compileExpression(e);
+        EXPECT_EQ(compiled->hasDirectForm(), row.direct);
+        for (const Setting& v : settings) {
+            SCOPED_TRACE(testing::Message() << "k=" << v.k << " i=" << v.i << " head=" << v.head
+                                            << " length=" << v.length);
+            GlobalState* state = snippet.state();
+            for (const auto& [name, value] : {std::pair<const char*, int>{"k", v.k},
+                                              {"i", v.i}, {"head", v.head},
+                                              {"length", v.length}})
+                ASSERT_TRUE(snippet.variable(name)->setValue(state, value));
+            ASSERT_TRUE(snippet.variable("buffer[1]")->setValue(state, 2));
+            GlobalState* byInterpreter = state->copy();
+            GlobalState* byExpression = state->copy();
+            Outcome expected = outcomeOf(byInterpreter, [&] {
+                return snippet.program->run(byInterpreter, compiled->getStart());
+            });
+            Outcome got = outcomeOf(byExpression, [&] { return compiled->evaluate(byExpression); });
+            if (!expected.value)
+                ++failures;
+            EXPECT_EQ(got, expected);
+            EXPECT_TRUE(byExpression->equalState(byInterpreter));
+            byInterpreter->release();
+            byExpression->release();
+        }
+    }
+    EXPECT_GE(failures, 3) << "failures inside bodies are compared too";
+}
+
+// The step budget counts calls in the direct form as the interpreter does:
+// the same refusal, naming the callee, at the same call.
+TEST(DirectFormOfCompiledCode, CallsCountAgainstTheStepBudget)
+{
+    Snippet snippet("int k;\nint twice(int v) { return v + v; }\n"
+                    "int four(int v) { return twice(twice(v)); }\n");
+    const ORKA::expression_t e = snippet.parse("four(k) + twice(k)");
+    const base::Pointer<ProgramExpression> compiled = snippet.compiler->compileValue(e);
+    ASSERT_TRUE(compiled->hasDirectForm());
+    GlobalState* state = snippet.state();
+    ASSERT_TRUE(snippet.variable("k")->setValue(state, 3));
+    auto refusal = [&](auto run) -> std::string {
+        try {
+            return std::to_string(run());
+        } catch (const RuntimeError& failure) {
+            return failure.what();
+        }
+    };
+    // Four calls: a budget of four runs it, three refuses the fourth.
+    for (uint64_t budget : {4u, 3u, 2u, 1u}) {
+        SCOPED_TRACE(budget);
+        snippet.program->setStepBudget(budget);
+        const std::string expected =
+            refusal([&] { return snippet.program->run(state, compiled->getStart()); });
+        EXPECT_EQ(refusal([&] { return compiled->evaluate(state); }), expected);
+        EXPECT_EQ(expected, budget == 4 ? "18" : budget == 3 ? "Function twice did not terminate within 3 steps"
+                            : budget == 2 ? "Function twice did not terminate within 2 steps"
+                                          : "Function twice did not terminate within 1 steps");
     }
 }
 
