@@ -18,7 +18,7 @@ namespace storage {
 // relation on or off; it starts on.
 class DBMStorage : public AbstractZoneStorage {
 public:
-    static constexpr std::size_t CLOSED_CACHE_BYTES = 6144 * 1024;
+    static constexpr std::size_t CLOSED_CACHE_BYTES = 12288 * 1024;
     static constexpr std::uint32_t CLOSED_CACHE_SLOTS = 1024;
 
     // Also allocates the scratch matrix for 13 clocks.

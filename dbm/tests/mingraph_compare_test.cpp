@@ -14,6 +14,19 @@ using oracle::Matrix;
 
 constexpr int32_t I = dbm_INFINITY;
 
+// The stored zone a relation asks for, and how often it asked.
+struct Asked {
+    const Matrix* closed;
+    int count;
+};
+
+const int32_t* askClosed(void* context)
+{
+    auto* request = static_cast<Asked*>(context);
+    ++request->count;
+    return request->closed->data();
+}
+
 // Pairs in every relation: equal, tightened, delayed, unrelated.
 std::pair<Matrix, Matrix> relatedPair(std::mt19937& random, uint32_t dim, int32_t factor)
 {
@@ -61,17 +74,10 @@ TEST(MingraphCompare, EqualityRelationAndUnionAgreeWithMatrices)
                 EXPECT_EQ(dbm_relationWithMinDBM(a.data(), dim, enc, scratch.data()), expected)
                     << where;
                 // The closed zone handed in is the stored one, read only when asked.
-                struct Asked {
-                    const Matrix* closed;
-                    int count;
-                } asked{&b, 0};
+                Asked asked{&b, 0};
                 EXPECT_EQ(dbm_relationWithMinDBMClosedBy(
                               a.data(), dim, enc,
-                              [](void* context) {
-                                  auto* request = static_cast<Asked*>(context);
-                                  ++request->count;
-                                  return request->closed->data();
-                              },
+                              askClosed,
                               &asked),
                           expected)
                     << where;
@@ -86,11 +92,7 @@ TEST(MingraphCompare, EqualityRelationAndUnionAgreeWithMatrices)
                 asked.count = 0;
                 EXPECT_EQ(dbm_coverRelationWithMinDBMClosedBy(
                               a.data(), dim, enc,
-                              [](void* context) {
-                                  auto* request = static_cast<Asked*>(context);
-                                  ++request->count;
-                                  return request->closed->data();
-                              },
+                              askClosed,
                               &asked),
                           cover)
                     << where;

@@ -673,16 +673,27 @@ TEST_F(DirectForm, RandomExpressionsAgreeWithTheInterpreter)
     EXPECT_GT(failures, 20);
 }
 
+// A guard or value (value) or an update, and whether it has a direct form.
+struct CompiledRow {
+    const char* text;
+    bool value;
+    bool direct;
+};
+
+base::Pointer<ProgramExpression> compileRow(Snippet& snippet, const CompiledRow& row)
+{
+    const ORKA::expression_t e = snippet.parse(row.text);
+    const base::Pointer<ProgramExpression> compiled =
+        row.value ? snippet.compiler->compileValue(e) : snippet.compiler->compileExpression(e);
+    EXPECT_EQ(compiled->hasDirectForm(), row.direct);
+    return compiled;
+}
+
 TEST(DirectFormOfCompiledCode, GuardsAndUpdatesOfTheCompilerTakeIt)
 {
     Snippet snippet("clock x;\nint[0,3] id;\nint k, i;\nint a[2];\n"
                     "int f(int v) { return v + 1; }\n");
-    struct Row {
-        const char* text;
-        bool value;
-        bool direct;
-    };
-    const Row rows[] = {
+    const CompiledRow rows[] = {
         {"id == 0", true, true},
         {"id == 0 && k < 3", true, true},
         {"k ? i : 3", false, true},
@@ -695,12 +706,9 @@ TEST(DirectFormOfCompiledCode, GuardsAndUpdatesOfTheCompilerTakeIt)
         {"f(k) > 1", true, true},
     };
     GlobalState* state = snippet.state();
-    for (const Row& row : rows) {
+    for (const CompiledRow& row : rows) {
         SCOPED_TRACE(row.text);
-        const ORKA::expression_t e = snippet.parse(row.text);
-        const base::Pointer<ProgramExpression> compiled =
-            row.value ? snippet.compiler->compileValue(e) : snippet.compiler->compileExpression(e);
-        EXPECT_EQ(compiled->hasDirectForm(), row.direct);
+        const base::Pointer<ProgramExpression> compiled = compileRow(snippet, row);
         GlobalState* byInterpreter = state->copy();
         GlobalState* byExpression = state->copy();
         const int expected = snippet.program->run(byInterpreter, compiled->getStart());
@@ -735,12 +743,7 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
                     "void enqueueBoth(int e) { enqueue(e); enqueue(3); }\n"
                     "void setKTwice(int v) { setK(v); setK(k + 1); }\n"
                     "int loop(int v) { int r = 0; while (v > 0) { r++; v--; } return r; }\n");
-    struct Row {
-        const char* text;
-        bool value;
-        bool direct;
-    };
-    const Row rows[] = {
+    const CompiledRow rows[] = {
         {"length > 0 && front() == 2", true, true},
         {"length > 0 && tail() == k", true, true},
         {"enqueue(2)", false, true},
@@ -760,12 +763,9 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
     const Setting settings[] = {{0, 0, 0, 0}, {2, 1, 1, 2}, {-1, 3, 2, 3}, {3, -2, 0, 1},
                                 {1, 1, 2, 1}};
     int failures = 0;
-    for (const Row& row : rows) {
+    for (const CompiledRow& row : rows) {
         SCOPED_TRACE(row.text);
-        const ORKA::expression_t e = snippet.parse(row.text);
-        const base::Pointer<ProgramExpression> compiled =
-            row.value ? snippet.compiler->compileValue(e) : snippet.compiler->compileExpression(e);
-        EXPECT_EQ(compiled->hasDirectForm(), row.direct);
+        const base::Pointer<ProgramExpression> compiled = compileRow(snippet, row);
         for (const Setting& v : settings) {
             SCOPED_TRACE(testing::Message() << "k=" << v.k << " i=" << v.i << " head=" << v.head
                                             << " length=" << v.length);
