@@ -127,6 +127,12 @@ void DBMStorage::deallocate(std::uint32_t handle)
     }
 }
 
+const std::int32_t* DBMStorage::closedOfRequest(void* context)
+{
+    auto* request = static_cast<ClosedRequest*>(context);
+    return request->store->closedOf(request->handle, request->dim);
+}
+
 relation_t DBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
 {
     assert(handle == 0 || getNbOfClocks(handle) == dim);
@@ -136,18 +142,8 @@ relation_t DBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim, std:
     if (!exactRelation) {
         return dbm_relationWithMinDBM(dbm, dim, zoneOf(handle), nullptr);
     }
-    struct Request {
-        DBMStorage* store;
-        std::uint32_t handle;
-        std::uint32_t dim;
-    } request{this, handle, dim};
-    return dbm_relationWithMinDBMClosedBy(
-        dbm, dim, zoneOf(handle),
-        [](void* context) {
-            auto* r = static_cast<Request*>(context);
-            return r->store->closedOf(r->handle, r->dim);
-        },
-        &request);
+    ClosedRequest request{this, handle, dim};
+    return dbm_relationWithMinDBMClosedBy(dbm, dim, zoneOf(handle), closedOfRequest, &request);
 }
 
 relation_t DBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
@@ -156,18 +152,8 @@ relation_t DBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim,
     if (handle == 0) {
         return SUBSET;
     }
-    struct Request {
-        DBMStorage* store;
-        std::uint32_t handle;
-        std::uint32_t dim;
-    } request{this, handle, dim};
-    return dbm_coverRelationWithMinDBMClosedBy(
-        dbm, dim, zoneOf(handle),
-        [](void* context) {
-            auto* r = static_cast<Request*>(context);
-            return r->store->closedOf(r->handle, r->dim);
-        },
-        &request);
+    ClosedRequest request{this, handle, dim};
+    return dbm_coverRelationWithMinDBMClosedBy(dbm, dim, zoneOf(handle), closedOfRequest, &request);
 }
 
 bool DBMStorage::isRelationExact() const

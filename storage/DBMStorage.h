@@ -68,6 +68,15 @@ private:
     // cache (into scratch when it has no room).
     const std::int32_t* closedOf(std::uint32_t handle, std::uint32_t dim);
 
+    // What the relations of dbm/mingraph.h ask closedOf for, through their
+    // context pointer.
+    struct ClosedRequest {
+        DBMStorage* store;
+        std::uint32_t handle;
+        std::uint32_t dim;
+    };
+    static const std::int32_t* closedOfRequest(void* context);
+
     ClosedZoneCache closed;
 };
 
