@@ -16,6 +16,7 @@
 #include "verifier/check/AbstractJob.h"
 #include "verifier/check/ModelChecker.h"
 #include "verifier/check/PropertyBuilder.h"
+#include "verifier/check/checkerReset.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/System.h"
 #include "verifier/pipeline/Filter.h"
@@ -214,6 +215,6 @@ int main(int argc, char** argv)
                 optionText.str().c_str(), verdict.c_str(), explored, stored, seconds,
                 peakRssKiB() / 1024.0, stored > 0 ? grownKiB * 1024.0 / stored : 0.0,
                 stored > 0 ? static_cast<double>(storeBytes) / stored : 0.0);
-    TavrinSystem::resetActive();
+    resetCheckerGlobals();
     return status;
 }

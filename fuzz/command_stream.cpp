@@ -2,11 +2,11 @@
 // from standard input. No input may end the server with an internal error.
 
 #include "fuzz/fuzz_target.h"
-#include "fuzz/server_reset.h"
 #include "fuzz/stream_seam.h"
 
 #include "server/commandloop.h"
 #include "server/commandtable.h"
+#include "server/serverstate.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         status = runCommandLoop(&Services::in_word_set);
         output = io.output();
     }
-    resetEverything();
+    resetServerState();
     if (status != 0) {
         std::fprintf(stderr, "the command loop ended with status %d:\n%s\n", status,
                      output.c_str());

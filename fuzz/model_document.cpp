@@ -4,11 +4,11 @@
 // line ".".
 
 #include "fuzz/fuzz_target.h"
-#include "fuzz/server_reset.h"
 #include "fuzz/stream_seam.h"
 
 #include "server/modelcommands.h"
 #include "server/protocolerror.h"
+#include "server/serverstate.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         output = io.output();
     }
-    resetEverything();
+    resetServerState();
     // Every reply ends in the verdict line of the document.
     if (output.size() >= 3 && output.compare(output.size() - 3, 3, "\n0\n") != 0 &&
         output.compare(output.size() - 3, 3, "\n.\n") != 0) {

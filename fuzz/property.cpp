@@ -5,7 +5,6 @@
 // are answers; any other exception is a fault.
 
 #include "fuzz/fuzz_target.h"
-#include "fuzz/server_reset.h"
 
 #include "modellang/error.h"
 #include "modellang/loading.h"
@@ -14,6 +13,7 @@
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/ModelChecker.h"
 #include "verifier/check/PropertyBuilder.h"
+#include "verifier/check/checkerReset.h"
 #include "verifier/model/System.h"
 #include "verifier/model/exceptions.h"
 
@@ -134,6 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The parsed model stays; what its activation filled is cleared, so
     // that nothing compiled outlives the input (nor reaches static
     // destruction at exit).
-    resetEverything();
+    resetCheckerGlobals();
     return 0;
 }

@@ -3,7 +3,6 @@
 // integers, an array and a meta variable.
 
 #include "fuzz/fuzz_target.h"
-#include "fuzz/server_reset.h"
 #include "fuzz/stream_seam.h"
 
 #include "server/modelcommands.h"
@@ -58,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // A malformed state is the client's fault and answered as such.
         }
     }
-    resetEverything();
+    resetServerState();
     return 0;
 }

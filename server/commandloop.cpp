@@ -61,7 +61,8 @@ int runCommandLoop(CommandLookup lookup)
 namespace {
 
 // The model checker refers to process-wide tables that static destruction
-// would tear down in no particular order.
+// would tear down in no particular order; the reset releases it first and
+// then clears every layer below.
 struct ServerStateTeardown {
     ~ServerStateTeardown() { resetServerState(); }
 };

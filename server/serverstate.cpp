@@ -1,6 +1,7 @@
 #include "server/serverstate.h"
 
 #include "server/protocolerror.h"
+#include "verifier/check/checkerReset.h"
 
 #include <cassert>
 
@@ -41,4 +42,5 @@ void resetServerState()
     zoneFormat = 1;
     normalise = false;
     storeFlag = false;
+    resetCheckerGlobals();
 }

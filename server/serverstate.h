@@ -35,6 +35,10 @@ void initialise();
 /// releases the checker (which deactivates the model). Else nothing.
 void finalise();
 
-/// finalise(), drops the kept model and restores the start-up options. Run
-/// on every way out of the server and by tests between cases.
+/// The one way back to the start-up state for the server and every layer
+/// below it: finalise() (the checker released while the registries it uses
+/// still stand), the kept model dropped, the start-up options restored,
+/// then the checker's reset (resetCheckerGlobals), which resets the search
+/// engine, the model and the parser. Harmless when run again. Run on every
+/// way out of the server and by tests between cases.
 void resetServerState();

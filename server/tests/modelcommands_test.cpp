@@ -5,9 +5,13 @@
 #include "server/tests/serverFixture.h"
 #include "server/tests/stdio_redirect.h"
 
+#include "cdd/kernel.h"
+#include "verifier/check/CostFunctions.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/VariableInfo.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/search/TraceStore.h"
 
 #include <gtest/gtest.h>
 
@@ -103,5 +107,36 @@ TEST_F(ModelCommandsTest, ServerTearsItsStateDownOnTheWayOut)
         EXPECT_FALSE(taSystem);
         EXPECT_EQ(TavrinSystem::active, nullptr);
         EXPECT_EQ(ClockInfo::clocks.size(), 0u);
+    }
+}
+
+TEST_F(ModelCommandsTest, ResetReachesEveryLayerAndMayRunAgain)
+{
+    accept(modelS());
+    zoneFormat = 0;
+    options.trace = 2;
+    CostFunctions::setDepthIdx(0);
+    MemoryTraceStore::setCapacityForTesting(0);
+    spaceOpt = 2;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        resetServerState();
+        // The server's own values.
+        EXPECT_FALSE(modelChecker);
+        EXPECT_EQ(initial, nullptr);
+        EXPECT_FALSE(taSystem);
+        EXPECT_EQ(zoneFormat, 1);
+        EXPECT_EQ(options.trace, 0);
+        // The checker's, the search engine's and the model's below it.
+        EXPECT_EQ(TavrinSystem::active, nullptr);
+        EXPECT_EQ(CostFunctions::getDepthIdx(), -1);
+        MemoryTraceStore store;
+        EXPECT_NO_THROW(store.put(ConstEdgeArray(), -1)) << "the trace store's capacity";
+        EXPECT_EQ(spaceOpt, 1);
+        EXPECT_EQ(ClockInfo::clocks.size(), 0u);
+        EXPECT_EQ(integerInfo.getCount(), 0u);
+        // The CDD package is stopped: it starts again.
+        EXPECT_EQ(cdd_init(64, 100, 100), 0);
+        cdd_done();
     }
 }

@@ -5,11 +5,6 @@
 #include "server/serverstate.h"
 #include "server/tests/stdio_redirect.h"
 
-#include "modellang/parser.h"
-#include "verifier/check/TavrinSystem.h"
-#include "verifier/check/checkerReset.h"
-#include "verifier/model/testreset.h"
-
 std::string modelS(const std::string& instantiation, const std::string& system,
                    const std::string& declarations)
 {
@@ -48,10 +43,6 @@ HandlerRun runHandler(CommandHandler handler, const std::string& input)
 void ServerFixture::resetAll()
 {
     resetServerState();
-    resetCheckerGlobals();
-    TavrinSystem::resetActive();
-    resetVerifierGlobals();
-    resetParserState();
 }
 
 void ServerFixture::accept(const std::string& document)

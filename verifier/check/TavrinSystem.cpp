@@ -5,29 +5,13 @@
 
 #include "cdd/cdd.h"
 #include "verifier/check/DeadlockAtoms.h"
-#include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/UnpackedRegion.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/exceptions.h"
 
 TavrinSystem* TavrinSystem::active = nullptr;
-
-namespace {
-
-// Everything an activation fills; harmless when nothing is filled.
-void clearActiveModel()
-{
-    cdd_done();
-    tauClock = -1;
-    ChannelInfo::clear();
-    ClockInfo::clear();
-    integerInfo.clear();
-    metaInfo.clear();
-    GlobalState::setDiscreteCost(nullptr);
-}
-
-} // namespace
 
 TavrinSystem::TavrinSystem(ORKA::TimedAutomataSystem* model, bool addTau, bool depthTracking,
                            bool passedMode)
@@ -60,7 +44,7 @@ void TavrinSystem::initialise()
     if (active != nullptr)
         active->finalise();
     else
-        clearActiveModel();
+        clearModelRegistries();
     active = this;
     try {
         installDeadlockAtoms();
@@ -88,7 +72,7 @@ void TavrinSystem::initialise()
     } catch (...) {
         // Leave nothing half built behind: a later activation would
         // otherwise finalise a system that never was.
-        clearActiveModel();
+        clearModelRegistries();
         active = nullptr;
         system = nullptr;
         builder = nullptr;
@@ -100,13 +84,13 @@ void TavrinSystem::finalise()
 {
     if (active != this)
         return;
-    clearActiveModel();
+    clearModelRegistries();
     active = nullptr;
 }
 
 void TavrinSystem::resetActive()
 {
-    clearActiveModel();
+    clearModelRegistries();
     active = nullptr;
 }
 

@@ -52,9 +52,10 @@ public:
     // The largest number of clocks (reference clock and "#tau" included) a
     // model may have.
     static int maxClocks();
-    // Clears what an active model fills (CDD package, "#tau", registries,
-    // discrete cost) and leaves no system active. Tests call it between
-    // cases, after every TavrinSystem is gone.
+    // Clears what an active model fills (clearModelRegistries: CDD
+    // package, "#tau", registries, discrete cost) and leaves no system
+    // active. Part of the checker's reset (resetCheckerGlobals), run after
+    // every TavrinSystem is gone.
     static void resetActive();
 
 protected:

@@ -2,9 +2,15 @@
 
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/ListFactory.h"
+#include "verifier/check/TavrinSystem.h"
+#include "verifier/search/SearchReset.h"
 
 void resetCheckerGlobals()
 {
+    // The factory may hold the last counted reference to a compiled
+    // system; it goes before the registries that system was built over.
     ListFactory::reset();
     CostFunctions::reset();
+    TavrinSystem::resetActive();
+    resetSearchGlobals();
 }

@@ -46,8 +46,10 @@ public:
     int getSize() const override { return static_cast<int>(entries.size()); }
     size_t getBytesHeld() const override { return entries.capacity() * sizeof(entries[0]); }
 
-    // Largest number of entries; put beyond it throws. Tests lower it.
+    // Largest number of entries, process-wide; put beyond it throws. Tests
+    // lower it.
     static void setCapacityForTesting(int capacity);
+    // Back to the start-up capacity, the largest int index.
     static void resetCapacity();
 
 private:

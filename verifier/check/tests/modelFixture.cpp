@@ -3,9 +3,7 @@
 #include <sstream>
 
 #include "modellang/loading.h"
-#include "modellang/parser.h"
 #include "verifier/check/checkerReset.h"
-#include "verifier/model/testreset.h"
 
 namespace {
 
@@ -78,9 +76,6 @@ std::string xmlModel(const std::string& declarations, const std::vector<XmlTempl
 void ModelFixture::resetGlobals()
 {
     resetCheckerGlobals();
-    TavrinSystem::resetActive();
-    resetVerifierGlobals();
-    resetParserState();
 }
 
 void ModelFixture::SetUp()

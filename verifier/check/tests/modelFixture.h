@@ -48,7 +48,8 @@ std::string xmlModel(const std::string& declarations, const std::vector<XmlTempl
 class ModelFixture : public ::testing::Test
 {
 protected:
-    // Every process-wide table back to its start-up state.
+    // Every process-wide table back to its start-up state: the checker's
+    // reset, which resets each layer below it.
     static void resetGlobals();
 
     void SetUp() override;

@@ -9,10 +9,10 @@
 #include "verifier/model/ClockExpr.h"
 #include "verifier/model/ControlState.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/Process.h"
 #include "verifier/model/Variable.h"
 #include "verifier/model/VariableInfo.h"
-#include "verifier/model/testreset.h"
 #include "verifier/model/tests/modeldump.h"
 
 using Lines = std::vector<std::string>;

@@ -1,6 +1,6 @@
 #include "verifier/model/ConstEdgeArray.h"
 
-#include "verifier/model/testreset.h"
+#include "verifier/model/ModelReset.h"
 
 #include <gtest/gtest.h>
 

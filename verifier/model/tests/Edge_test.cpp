@@ -3,11 +3,11 @@
 #include "dbm/dbm.h"
 #include "verifier/model/ActionTransition.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/Opcode.h"
 #include "verifier/model/Program.h"
 #include "verifier/model/SystemSketch.h"
 #include "verifier/model/VerificationOptions.h"
-#include "verifier/model/testreset.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "base/Pointer.h"
 #include "verifier/model/ChannelInfo.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/System.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/testreset.h"
 
 #include <gtest/gtest.h>
 

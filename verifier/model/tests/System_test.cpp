@@ -4,11 +4,11 @@
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/ControlState.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/SystemSketch.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/testreset.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/System.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/testreset.h"
 
 #include <gtest/gtest.h>
 

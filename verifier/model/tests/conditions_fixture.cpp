@@ -5,12 +5,12 @@
 #include "verifier/model/ClockExpr.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/Constraint.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/TCTLExpressionAdaptor.h"
 #include "verifier/model/AndExpr.h"
 #include "verifier/model/OrExpr.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/testreset.h"
 #include "verifier/model/tests/randomzones.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "dbm/dbm.h"
 #include "verifier/model/ConstEdgeArray.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/SystemSketch.h"
-#include "verifier/model/testreset.h"
 
 #include <gtest/gtest.h>
 

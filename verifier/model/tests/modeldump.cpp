@@ -5,16 +5,15 @@
 #include <sstream>
 
 #include "modellang/loading.h"
-#include "modellang/parser.h"
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/ConstantCache.h"
 #include "verifier/model/ControlState.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/Process.h"
 #include "verifier/model/TCTLExpressionAdaptor.h"
 #include "verifier/model/VariableInfo.h"
-#include "verifier/model/testreset.h"
 
 namespace {
 
@@ -64,21 +63,19 @@ std::string condition(const base::Pointer<TCTLExpression>& e)
 std::vector<std::string> loadErrors(const std::string& text)
 {
     resetVerifierGlobals();
-    resetParserState();
     ORKA::TimedAutomataSystem network;
     ORKA::ErrorHandler handler;
     parseQOL(text.c_str(), &handler, &network, true);
     std::vector<std::string> messages;
     for (const ORKA::ErrorHandler::error_t& e : handler.getErrors())
         messages.push_back(e.msg);
-    resetParserState();
+    resetVerifierGlobals();
     return messages;
 }
 
 BuiltModel::BuiltModel(const std::string& text)
 {
     resetVerifierGlobals();
-    resetParserState();
     parseQOL(text.c_str(), &handler, &network, true);
     for (const ORKA::ErrorHandler::error_t& e : handler.getErrors())
         ADD_FAILURE() << e.msg << " at " << e.first_line << "." << e.first_column << " in "
@@ -95,7 +92,6 @@ BuiltModel::~BuiltModel()
     system = nullptr;
     builder = nullptr;
     resetVerifierGlobals();
-    resetParserState();
 }
 
 std::vector<std::string> BuiltModel::dump() const

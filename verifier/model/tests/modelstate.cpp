@@ -2,8 +2,8 @@
 
 #include "dbm/dbm.h"
 #include "verifier/model/ClockInfo.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/VariableInfo.h"
-#include "verifier/model/testreset.h"
 
 ModelState::ModelState() : table(new VariableTable), frame(ORKA::frame_t::createFrame())
 {

@@ -1,10 +1,10 @@
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/IntegerTable.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/testreset.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "modellang/loading.h"
-#include "modellang/parser.h"
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/VariableInfo.h"
-#include "verifier/model/testreset.h"
 
 using namespace ORKA;
 
@@ -31,7 +30,6 @@ void reportErrors(const ErrorHandler& handler, const std::string& text)
 Snippet::Snippet(const std::string& declarations, const std::string& tail)
 {
     resetVerifierGlobals();
-    resetParserState();
     const std::string text = declarations + "\nprocess P() { state s; init s; }\n" + tail;
     parseQOL(text.c_str(), &handler, &system, true);
     reportErrors(handler, text);

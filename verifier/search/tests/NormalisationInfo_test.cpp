@@ -2,8 +2,8 @@
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/Expression.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/testreset.h"
 #include "verifier/search/NormalisationInfo.h"
+#include "verifier/search/SearchReset.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,12 @@ class NormalisationInfoTest : public ::testing::Test
 protected:
     NormalisationInfoTest()
     {
-        resetVerifierGlobals();
+        resetSearchGlobals();
         ClockInfo::addClock("t(0)");
         ClockInfo::addClock("x");
         ClockInfo::addClock("y");
     }
-    ~NormalisationInfoTest() override { resetVerifierGlobals(); }
+    ~NormalisationInfoTest() override { resetSearchGlobals(); }
 
     static NormalisationInfo collect(std::vector<Constraint> constraints)
     {
@@ -59,7 +59,7 @@ TEST_F(NormalisationInfoTest, NewRecordMarksEveryClockUncompared)
     EXPECT_EQ(info.upper, (std::vector<int>{0, NONE, NONE}));
     EXPECT_TRUE(info.differences.empty());
 
-    resetVerifierGlobals();
+    resetSearchGlobals();
     NormalisationInfo noClocks;
     EXPECT_EQ(noClocks.lower, (std::vector<int>{0}));
     EXPECT_EQ(noClocks.upper, (std::vector<int>{0}));

@@ -3,7 +3,7 @@
 #include "dbm/dbm.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/VariableInfo.h"
-#include "verifier/model/testreset.h"
+#include "verifier/search/SearchReset.h"
 
 #include <sstream>
 
@@ -48,7 +48,7 @@ std::string zoneText(const int32_t* zone)
 
 StateFixture::StateFixture()
 {
-    resetVerifierGlobals();
+    resetSearchGlobals();
     for (const char* clock : {"t(0)", "x", "y"})
         ClockInfo::addClock(clock);
     integerInfo.add("a", -10, 10, 0);
@@ -66,7 +66,7 @@ StateFixture::~StateFixture()
         s->release();
     GlobalState::setDiscreteCost(nullptr);
     system = nullptr;
-    resetVerifierGlobals();
+    resetSearchGlobals();
 }
 
 GlobalState* StateFixture::blank()

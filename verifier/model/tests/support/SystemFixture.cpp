@@ -3,10 +3,10 @@
 #include "verifier/model/ControlState.h"
 #include "verifier/model/Edge.h"
 #include "verifier/model/GlobalState.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/Process.h"
 #include "verifier/model/SystemSketch.h"
 #include "verifier/model/VariableInfo.h"
-#include "verifier/model/testreset.h"
 
 #include <cassert>
 

@@ -27,9 +27,10 @@ namespace fixture {
 //   {+id} / {-id}, update an UpdateExpression (none without assignments and
 //   resets), written clocks as zone clocks;
 //   the guard, sync, assignment and invariant texts of the model document.
-// Construction and destruction reset every process-wide value of the
-// verifier (resetVerifierGlobals), so one fixture lives at a time, and every
-// state taken from the system must be released before the fixture goes.
+// Construction and destruction reset every process-wide value of the model
+// layer and the parser (resetVerifierGlobals), so one fixture lives at a
+// time, and every state taken from the system must be released before the
+// fixture goes.
 class SystemFixture
 {
 public:

@@ -1,5 +1,7 @@
-#include "verifier/model/testreset.h"
+#include "verifier/model/ModelReset.h"
 
+#include "cdd/cdd.h"
+#include "modellang/parser.h"
 #include "verifier/model/ChannelInfo.h"
 #include "verifier/model/ClockInfo.h"
 #include "verifier/model/ConstEdgeArray.h"
@@ -11,17 +13,25 @@
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/ZoneBounds.h"
 
-void resetVerifierGlobals()
+void clearModelRegistries()
 {
+    // Stopping a package that does not run does nothing.
+    cdd_done();
+    tauClock = -1;
+    ChannelInfo::clear();
     ClockInfo::clear();
     integerInfo.clear();
     metaInfo.clear();
-    ChannelInfo::clear();
-    tauClock = -1;
-    resetSearchFlags();
     GlobalState::setDiscreteCost(nullptr);
+}
+
+void resetVerifierGlobals()
+{
+    clearModelRegistries();
+    resetSearchFlags();
     resetEdgeArrayInterning();
     resetConstantCache();
     resetDeadlockAtomFactory();
     CheckedZoneArithmetic::reset();
+    resetParserState();
 }

@@ -1,0 +1,10 @@
+#include "verifier/search/SearchReset.h"
+
+#include "verifier/model/ModelReset.h"
+#include "verifier/search/TraceStore.h"
+
+void resetSearchGlobals()
+{
+    MemoryTraceStore::resetCapacity();
+    resetVerifierGlobals();
+}
