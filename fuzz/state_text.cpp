@@ -34,7 +34,7 @@ void keepFixedModel()
 {
     StreamSeam io(fixedModel);
     processXMLSystem2();
-    if (!modelChecker) {
+    if (!serverState.checker) {
         std::fprintf(stderr, "fixed model refused:\n%s\n", io.output().c_str());
         std::abort();
     }

@@ -72,7 +72,7 @@ void processSyntaxCheck()
 
 void processXMLSystem2()
 {
-    finalise();
+    serverState.finalise();
     std::string document = receiveSystem();
     ORKA::ErrorHandler errors;
     auto network = std::make_unique<ORKA::TimedAutomataSystem>();
@@ -88,7 +88,7 @@ void processXMLSystem2()
     ModelCheckerHandle checker;
     GlobalState* start = nullptr;
     try {
-        checker = createModelChecker(network.get(), options);
+        checker = createModelChecker(network.get(), serverState.searchOptions);
         start = checker->getInitial();
     } catch (const std::bad_alloc&) {
         throw;
@@ -102,10 +102,10 @@ void processXMLSystem2()
     }
     writeRecords(errors);
     std::cout << "1\n";
-    taSystem = std::move(network);
-    modelChecker = checker;
-    initial = start;
+    serverState.model = std::move(network);
+    serverState.checker = checker;
+    serverState.traceStart = start;
     writeVector(variableNames());
     writeVector(clockNames());
-    writeProcessList(*taSystem);
+    writeProcessList(*serverState.model);
 }

@@ -16,7 +16,7 @@ template <typename T>
 void change(T& field, T value)
 {
     if (field == value) return;
-    finalise();
+    serverState.finalise();
     field = value;
 }
 
@@ -30,24 +30,28 @@ int integerIn(const char* value, int low, int high, const char* refusal)
 void setOrder(const char* value)
 {
     int v = getInteger(value);
-    change(options.order, v == 1 || v == 2 ? v : 0);
+    change(serverState.searchOptions.order, v == 1 || v == 2 ? v : 0);
 }
 void setReduction(const char* value)
 {
-    change(options.reduction, integerIn(value, 0, 2, "Invalid reduction"));
+    change(serverState.searchOptions.reduction, integerIn(value, 0, 2, "Invalid reduction"));
 }
-void setRepresentation(const char* value) { change(options.representation, getInteger(value)); }
-void setReuse(const char* value) { change(options.reuse, getBool(value[0])); }
+void setRepresentation(const char* value)
+{
+    change(serverState.searchOptions.representation, getInteger(value));
+}
+void setReuse(const char* value) { change(serverState.searchOptions.reuse, getBool(value[0])); }
 void setTrace(const char* value)
 {
-    change(options.trace, integerIn(value, 0, 3, "Invalid setting for trace option"));
+    change(serverState.searchOptions.trace,
+           integerIn(value, 0, 3, "Invalid setting for trace option"));
 }
-void setNormalise(const char* value) { change(normalise, getBool(value[0])); }
+void setNormalise(const char* value) { change(serverState.normalise, getBool(value[0])); }
 void setZoneFormat(const char* value)
 {
-    change(zoneFormat, integerIn(value, 0, 1, "Invalid zone format"));
+    change(serverState.zoneFormat, integerIn(value, 0, 1, "Invalid zone format"));
 }
-void setStoreFlag(const char* value) { change(storeFlag, getBool(value[0])); }
+void setStoreFlag(const char* value) { change(serverState.storeFlag, getBool(value[0])); }
 
 const Option keys[] = {
     {"order", &setOrder},

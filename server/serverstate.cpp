@@ -5,42 +5,35 @@
 
 #include <cassert>
 
-VerificationOptions options;
-int zoneFormat = 1;
-bool normalise = false;
-bool storeFlag = false;
+ServerState serverState;
 
-std::unique_ptr<ORKA::TimedAutomataSystem> taSystem;
-ModelCheckerHandle modelChecker;
-GlobalState* initial = nullptr;
-
-void initialise()
+void ServerState::initialise()
 {
-    if (modelChecker) return;
-    if (!taSystem) throw ProtocolError("No system received");
-    ModelCheckerHandle checker = createModelChecker(taSystem.get(), options);
-    GlobalState* start = checker->getInitial();
-    modelChecker = checker;
-    initial = start;
+    if (checker) return;
+    if (!model) throw ProtocolError("No system received");
+    ModelCheckerHandle built = createModelChecker(model.get(), searchOptions);
+    GlobalState* start = built->getInitial();
+    checker = built;
+    traceStart = start;
 }
 
-void finalise()
+void ServerState::finalise()
 {
-    assert((initial != nullptr) == static_cast<bool>(modelChecker));
-    if (!modelChecker) return;
+    assert((traceStart != nullptr) == static_cast<bool>(checker));
+    if (!checker) return;
     // The block belongs to the checker's pool and must go back before it.
-    modelChecker->deallocate(initial);
-    initial = nullptr;
-    modelChecker = nullptr;
+    checker->deallocate(traceStart);
+    traceStart = nullptr;
+    checker = nullptr;
 }
 
 void resetServerState()
 {
-    finalise();
-    taSystem.reset();
-    options = VerificationOptions();
-    zoneFormat = 1;
-    normalise = false;
-    storeFlag = false;
+    serverState.finalise();
+    serverState.model.reset();
+    serverState.searchOptions = VerificationOptions();
+    serverState.zoneFormat = 1;
+    serverState.normalise = false;
+    serverState.storeFlag = false;
     resetCheckerGlobals();
 }

@@ -34,11 +34,11 @@ using OwnedState = std::unique_ptr<GlobalState, Releaser>;
 
 void processInitial()
 {
-    initialise();
+    serverState.initialise();
     // Simulation does not extrapolate: its zones must stay within range.
     CheckedZoneArithmetic checked;
     std::cout << "ok\n";
-    OwnedState owned(modelChecker->getInitial());
+    OwnedState owned(serverState.checker->getInitial());
     GlobalState* state = owned.get();
     System* system = state->getSystem();
     if (!system->isUrgentState(state) && system->committed(state) == 0 &&
@@ -57,7 +57,7 @@ void processInitial()
 
 void processTransitions()
 {
-    initialise();
+    serverState.initialise();
     CheckedZoneArithmetic checked;
     OwnedState state(read());
     std::cout << "ok\n";
@@ -68,7 +68,7 @@ void processTransitions()
         std::cout << ".\n";
         return;
     }
-    base::Pointer<System> system = modelChecker->getSystem();
+    base::Pointer<System> system = serverState.checker->getSystem();
     {
         pipeline::ConnectableCollection collection;
         pipeline::Connectable* transitions = createNewTransitionFilter();
@@ -127,11 +127,11 @@ void processTransitions()
 
 void processStartState()
 {
-    finalise();
-    initialise();
+    serverState.finalise();
+    serverState.initialise();
     GlobalState* state = read();
-    state->traceIndex = initial->traceIndex;
-    modelChecker->deallocate(initial);
-    initial = state;
+    state->traceIndex = serverState.traceStart->traceIndex;
+    serverState.checker->deallocate(serverState.traceStart);
+    serverState.traceStart = state;
     std::cout << "ok\n.\n";
 }

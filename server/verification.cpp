@@ -67,12 +67,13 @@ void serializeTrace(Job* job)
     base::Pointer<Trace> cycle = job->getCycle();
     if (!cycle) cycle = new NullTrace();
     base::Pointer<Trace> trace = concat(job->getTail(), cycle);
-    const UnpackedRegion* zone = initial->getZone();
+    const UnpackedRegion* zone = serverState.traceStart->getZone();
     // Zone code needs a non-empty zone; nothing replays from an empty one.
     if (dbm_isEmpty(zone->getMatrix(), zone->getDimension())) {
         throw Bug("Goal state does not satisfy property");
     }
-    base::Pointer<Path> leaf = modelChecker->buildPath(initial, trace, replayGoal(job));
+    base::Pointer<Path> leaf =
+        serverState.checker->buildPath(serverState.traceStart, trace, replayGoal(job));
     const Path* node = leaf->link();
 
     std::cout << trace->getLength() << ' ' << cycle->getLength() << '\n';
@@ -86,9 +87,9 @@ void serializeTrace(Job* job)
 
 void processModelCheck()
 {
-    initialise();
+    serverState.initialise();
     const std::string text = receiveProperty();
-    base::Pointer<PropertyBuilder> builder = modelChecker->getPropertyBuilder();
+    base::Pointer<PropertyBuilder> builder = serverState.checker->getPropertyBuilder();
     builder->parse(text.c_str());
     if (builder->hasErrors()) {
         throw InputError(builder->getErrors().getErrors().front().msg.c_str());
@@ -96,8 +97,9 @@ void processModelCheck()
     if (builder->getProperties().size() != 1) {
         throw ProtocolError("Can only handle one property at a time");
     }
-    base::Pointer<Job> job = new Job(modelChecker->getSystem(), builder->getProperties().front());
-    modelChecker->modelCheck(job.get());
+    base::Pointer<Job> job =
+        new Job(serverState.checker->getSystem(), builder->getProperties().front());
+    serverState.checker->modelCheck(job.get());
 
     std::cout << "ok\n";
     std::cout << verdictLetter(job->getStatus()) << '\n';

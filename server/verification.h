@@ -16,7 +16,7 @@ class Job;
 void processModelCheck();
 
 /// Writes the job's trace (tail, then cycle) replayed from the start state
-/// `initial` towards the state the search looked for: the step counts of
+/// `serverState.traceStart` towards the state the search looked for: the step counts of
 /// the whole trace and of its cycle, the first state, each step's edges and
 /// state, ".". States are written minimal whatever the zone format. The
 /// job holds a tail. A start from which the trace does not reach that goal

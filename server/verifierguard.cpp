@@ -15,10 +15,10 @@ void runGuarded(CommandHandler handler)
     } catch (const InputError&) {
         throw;
     } catch (const std::bad_alloc&) {
-        finalise();
+        serverState.finalise();
         throw;
     } catch (const std::exception& e) {
         std::cout << "error\nCAUGHT EXCEPTION: " << e.what() << "\n.\n";
-        finalise();
+        serverState.finalise();
     }
 }

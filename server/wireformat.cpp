@@ -22,8 +22,9 @@
 
 void writeGlobalState(const GlobalState* state)
 {
-    if (zoneFormat != 0 && zoneFormat != 1) throw Bug("Invalid zone format");
-    state->serialize(std::cout, zoneFormat == 1);
+    const int format = serverState.zoneFormat;
+    if (format != 0 && format != 1) throw Bug("Invalid zone format");
+    state->serialize(std::cout, format == 1);
 }
 
 void writeEdgeArray(ConstEdgeArray edges)
@@ -43,7 +44,7 @@ namespace {
 constexpr int32_t wireInfinity = dbm_INFINITY ^ 1;
 
 struct ReturnToPool {
-    void operator()(GlobalState* state) const { modelChecker->deallocate(state); }
+    void operator()(GlobalState* state) const { serverState.checker->deallocate(state); }
 };
 
 std::string readItem()
@@ -116,8 +117,8 @@ void readValues(int32_t* values, unsigned count)
 
 GlobalState* read()
 {
-    assert(modelChecker);
-    std::unique_ptr<GlobalState, ReturnToPool> state(modelChecker->allocate());
+    assert(serverState.checker);
+    std::unique_ptr<GlobalState, ReturnToPool> state(serverState.checker->allocate());
     // Recycled blocks keep the fields of their last user.
     state->traceIndex = -1;
     state->saveFlag = 0;
@@ -125,7 +126,7 @@ GlobalState* read()
     assert(zone.getDimension() == ClockInfo::clocks.size());
     dbm_init(zone.getMatrix(), zone.getDimension());
 
-    readLocations(state.get(), *modelChecker->getSystem());
+    readLocations(state.get(), *serverState.checker->getSystem());
     expectFullStop("No terminating . after control state");
     readConstraints(zone);
     const bool representable = tightenAndClose(zone);

@@ -16,7 +16,7 @@ void writeEdgeArray(ConstEdgeArray edges);
 /// Reads a state of the active model from std::cin, one item a line (at
 /// most 98 characters kept): local location indices, ".", constraints
 /// (i, j, wire bound, "."), ".", integer values, meta values, ".". A model
-/// checker must exist (initialise()). Returns a fresh block of its pool,
+/// checker must exist (serverState.initialise()). Returns a fresh block of its pool,
 /// the caller's, with traceIndex -1 and saveFlag 0; its zone is closed and
 /// may be empty. Every clock is at least 0 and each diagonal at most 0
 /// whatever the client sent. Throws ProtocolError on a malformed state,

@@ -16,7 +16,7 @@ namespace {
 
 class JobTest : public ServerFixture {
 protected:
-    base::Pointer<Job> makeJob() { return new Job(modelChecker->getSystem(), PropInfo()); }
+    base::Pointer<Job> makeJob() { return new Job(serverState.checker->getSystem(), PropInfo()); }
 };
 
 } // namespace
@@ -41,11 +41,11 @@ TEST_F(JobTest, FatalErrorCarriesTheMessageAsText)
 TEST_F(JobTest, InitialStateIsTheModelsWhatEverTheBlockHeld)
 {
     accept(modelS("Proc = P();", "system Proc;", "clock x; int i = 3;"));
-    System* system = modelChecker->getSystem().get();
+    System* system = serverState.checker->getSystem().get();
     base::Pointer<Job> job = makeJob();
 
     GlobalState* expected = system->calcInitial();
-    GlobalState* block = modelChecker->allocate();
+    GlobalState* block = serverState.checker->allocate();
     block->setLocation(0, system->processes[0]->locations[1]);
     block->getIntegerReference()[0] = 7;
     block->traceIndex = 12;

@@ -42,21 +42,21 @@ TEST_F(ModelCommandsTest, RefusedDocumentsKeepTheModelWithoutChecker)
     for (const Refused& c : cases) {
         resetAll();
         accept(modelS());
-        ORKA::TimedAutomataSystem* kept = taSystem.get();
+        ORKA::TimedAutomataSystem* kept = serverState.model.get();
 
         HandlerRun run = runHandler(&processXMLSystem2, c.input);
         EXPECT_EQ(run.error, c.error) << c.name;
         ASSERT_GE(run.output.size(), c.replyEnd.size()) << c.name;
         EXPECT_EQ(run.output.substr(run.output.size() - c.replyEnd.size()), c.replyEnd) << c.name;
-        EXPECT_FALSE(modelChecker) << c.name;
-        EXPECT_EQ(initial, nullptr) << c.name;
+        EXPECT_FALSE(serverState.checker) << c.name;
+        EXPECT_EQ(serverState.traceStart, nullptr) << c.name;
         EXPECT_EQ(TavrinSystem::active, nullptr) << c.name;
-        EXPECT_EQ(taSystem.get(), kept) << c.name;
+        EXPECT_EQ(serverState.model.get(), kept) << c.name;
 
         // The model accepted before is compiled again on demand.
-        initialise();
-        ASSERT_TRUE(modelChecker) << c.name;
-        EXPECT_EQ(TavrinSystem::active, modelChecker.get()) << c.name;
+        serverState.initialise();
+        ASSERT_TRUE(serverState.checker) << c.name;
+        EXPECT_EQ(TavrinSystem::active, serverState.checker.get()) << c.name;
         ASSERT_EQ(integerInfo.getCount(), 1u) << c.name;
         EXPECT_EQ(integerInfo[0u].name, "i") << c.name;
     }
@@ -66,10 +66,10 @@ TEST_F(ModelCommandsTest, WithoutAnAcceptedModelNothingIsReceived)
 {
     HandlerRun run = runHandler(&processXMLSystem2, notCompilable + ".\n");
     EXPECT_EQ(run.error, "");
-    EXPECT_FALSE(taSystem);
-    EXPECT_FALSE(modelChecker);
+    EXPECT_FALSE(serverState.model);
+    EXPECT_FALSE(serverState.checker);
     try {
-        initialise();
+        serverState.initialise();
         ADD_FAILURE() << "no model, yet a checker";
     } catch (const ProtocolError& e) {
         EXPECT_STREQ(e.what(), "No system received");
@@ -80,12 +80,12 @@ TEST_F(ModelCommandsTest, AcceptedModelReplacesTheKeptOne)
 {
     accept(modelS());
     accept(modelS("R = P();", "system R;", "clock x, u; int k, i;"));
-    EXPECT_EQ(TavrinSystem::active, modelChecker.get());
+    EXPECT_EQ(TavrinSystem::active, serverState.checker.get());
     ASSERT_EQ(ClockInfo::clocks.size(), 3u);
     EXPECT_EQ(ClockInfo::clocks[2].name, "u");
     EXPECT_EQ(integerInfo[0u].name, "k");
-    ASSERT_NE(initial, nullptr);
-    EXPECT_EQ(initial->getSystem(), modelChecker->getSystem().get());
+    ASSERT_NE(serverState.traceStart, nullptr);
+    EXPECT_EQ(serverState.traceStart->getSystem(), serverState.checker->getSystem().get());
 }
 
 TEST_F(ModelCommandsTest, ServerTearsItsStateDownOnTheWayOut)
@@ -103,8 +103,8 @@ TEST_F(ModelCommandsTest, ServerTearsItsStateDownOnTheWayOut)
             EXPECT_NE(io.output().find("\n1\ni .\nt(0) x .\n"), std::string::npos);
         }
         EXPECT_EQ(status, 0);
-        EXPECT_FALSE(modelChecker);
-        EXPECT_FALSE(taSystem);
+        EXPECT_FALSE(serverState.checker);
+        EXPECT_FALSE(serverState.model);
         EXPECT_EQ(TavrinSystem::active, nullptr);
         EXPECT_EQ(ClockInfo::clocks.size(), 0u);
     }
@@ -113,8 +113,8 @@ TEST_F(ModelCommandsTest, ServerTearsItsStateDownOnTheWayOut)
 TEST_F(ModelCommandsTest, ResetReachesEveryLayerAndMayRunAgain)
 {
     accept(modelS());
-    zoneFormat = 0;
-    options.trace = 2;
+    serverState.zoneFormat = 0;
+    serverState.searchOptions.trace = 2;
     CostFunctions::setDepthIdx(0);
     MemoryTraceStore::setCapacityForTesting(0);
     spaceOpt = 2;
@@ -122,11 +122,11 @@ TEST_F(ModelCommandsTest, ResetReachesEveryLayerAndMayRunAgain)
         SCOPED_TRACE(round);
         resetServerState();
         // The server's own values.
-        EXPECT_FALSE(modelChecker);
-        EXPECT_EQ(initial, nullptr);
-        EXPECT_FALSE(taSystem);
-        EXPECT_EQ(zoneFormat, 1);
-        EXPECT_EQ(options.trace, 0);
+        EXPECT_FALSE(serverState.checker);
+        EXPECT_EQ(serverState.traceStart, nullptr);
+        EXPECT_FALSE(serverState.model);
+        EXPECT_EQ(serverState.zoneFormat, 1);
+        EXPECT_EQ(serverState.searchOptions.trace, 0);
         // The checker's, the search engine's and the model's below it.
         EXPECT_EQ(TavrinSystem::active, nullptr);
         EXPECT_EQ(CostFunctions::getDepthIdx(), -1);

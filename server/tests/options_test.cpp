@@ -23,8 +23,9 @@ struct Stored {
 
 Stored current()
 {
+    const VerificationOptions& options = serverState.searchOptions;
     return {options.order, options.reduction, options.representation, options.reuse,
-            options.trace, normalise,         zoneFormat,             storeFlag};
+            options.trace, serverState.normalise, serverState.zoneFormat, serverState.storeFlag};
 }
 
 void expectStored(const Stored& want, const char* name)
@@ -135,26 +136,26 @@ TEST_F(OptionsTest, KeyLookupIsExact)
 TEST_F(OptionsTest, EqualValueKeepsCheckerChangedValueDiscardsIt)
 {
     accept(modelS());
-    TavrinSystem* checker = modelChecker.get();
-    GlobalState* start = initial;
+    TavrinSystem* checker = serverState.checker.get();
+    GlobalState* start = serverState.traceStart;
 
     HandlerRun same = runHandler(&processOptions,
                                  "order 0\nreduction 1\nrepresentation 1\nreuse F\ntrace 0\n"
                                  "normalise 0\nzoneFormat 1\nstoreFlag F\norder 9\n.\n");
     EXPECT_EQ(same.output, "ok\n.\n");
-    EXPECT_EQ(modelChecker.get(), checker);
-    EXPECT_EQ(initial, start);
+    EXPECT_EQ(serverState.checker.get(), checker);
+    EXPECT_EQ(serverState.traceStart, start);
 
     HandlerRun changed = runHandler(&processOptions, "normalise 1\n.\n");
     EXPECT_EQ(changed.output, "ok\n.\n");
-    EXPECT_FALSE(modelChecker);
-    EXPECT_EQ(initial, nullptr);
+    EXPECT_FALSE(serverState.checker);
+    EXPECT_EQ(serverState.traceStart, nullptr);
     EXPECT_EQ(TavrinSystem::active, nullptr);
 
-    initialise();
-    ASSERT_TRUE(modelChecker);
-    EXPECT_NE(initial, nullptr);
-    EXPECT_EQ(TavrinSystem::active, modelChecker.get());
+    serverState.initialise();
+    ASSERT_TRUE(serverState.checker);
+    EXPECT_NE(serverState.traceStart, nullptr);
+    EXPECT_EQ(TavrinSystem::active, serverState.checker.get());
 }
 
 TEST_F(OptionsTest, ChangeBeforeRefusedLineStillDiscardsChecker)
@@ -162,6 +163,6 @@ TEST_F(OptionsTest, ChangeBeforeRefusedLineStillDiscardsChecker)
     accept(modelS());
     HandlerRun run = runHandler(&processOptions, "trace 2\nreduction 9\n.\n");
     EXPECT_EQ(run.error, "Invalid reduction");
-    EXPECT_FALSE(modelChecker);
-    EXPECT_EQ(options.trace, 2);
+    EXPECT_FALSE(serverState.checker);
+    EXPECT_EQ(serverState.searchOptions.trace, 2);
 }

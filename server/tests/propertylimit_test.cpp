@@ -66,25 +66,25 @@ TEST_F(PropertyLimit, CountsWhatTheSearchExpandsAndKeepsTheChecker)
         {"LeadsToTheProduct", "Proc.A --> " + product(), "ok\nT\n-1 0 \n"},
         {"LeadsToTheNegationBeyond", "Proc.A --> !(" + productAndOne() + ")", nullptr},
     };
-    options.reuse = true;
+    serverState.searchOptions.reuse = true;
     accept(modelS());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A kept search that the next request continues.
         HandlerRun first = runHandler(&guarded<&processModelCheck>, "E<> Proc.B\n.\n");
         ASSERT_EQ(first.output, "ok\nT\n-1 0 \n");
-        const ModelChecker* checker = modelChecker.get();
+        const ModelChecker* checker = serverState.checker.get();
         ASSERT_NE(checker, nullptr);
 
         HandlerRun run = runHandler(&guarded<&processModelCheck>, c.property + "\n.\n");
         if (c.reply == nullptr) {
             EXPECT_EQ(run.output, "");
             EXPECT_EQ(run.error, tooComplex);
-            EXPECT_EQ(modelChecker.get(), checker);
+            EXPECT_EQ(serverState.checker.get(), checker);
             HandlerRun again = runHandler(&guarded<&processModelCheck>, "E<> Proc.B\n.\n");
             EXPECT_EQ(again.output, "ok\nT\n-1 0 \n");
-            EXPECT_EQ(modelChecker.get(), checker);
-            EXPECT_TRUE(modelChecker->isReused()) << "the explored state space was dropped";
+            EXPECT_EQ(serverState.checker.get(), checker);
+            EXPECT_TRUE(serverState.checker->isReused()) << "the explored state space was dropped";
         } else {
             EXPECT_EQ(run.error, "");
             EXPECT_EQ(run.output, c.reply);

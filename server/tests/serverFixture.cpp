@@ -50,5 +50,5 @@ void ServerFixture::accept(const std::string& document)
     HandlerRun run = runHandler(&processXMLSystem2, document + ".\n");
     ASSERT_EQ(run.error, "");
     ASSERT_NE(run.output.find("\n.\n1\n"), std::string::npos) << run.output;
-    ASSERT_TRUE(modelChecker);
+    ASSERT_TRUE(serverState.checker);
 }

@@ -20,7 +20,7 @@ protected:
     // of blocks, each once.
     std::vector<GlobalState*> stockPool()
     {
-        System* system = modelChecker->getSystem().get();
+        System* system = serverState.checker->getSystem().get();
         std::vector<GlobalState*> taken;
         for (int k = 0; k < 64; ++k) taken.push_back(GlobalState::create(system));
         for (GlobalState* state : taken) state->release();
@@ -30,7 +30,7 @@ protected:
     {
         return std::multiset<GlobalState*>(blocks.begin(), blocks.end());
     }
-    std::vector<GlobalState*> pool() const { return modelChecker->getSystem()->statePool; }
+    std::vector<GlobalState*> pool() const { return serverState.checker->getSystem()->statePool; }
 };
 
 // A sender, two receiving processes with 2 and 4 receivers on a broadcast

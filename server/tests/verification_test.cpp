@@ -27,32 +27,32 @@ TEST_F(VerificationTest, CompileFailureInsideTheParserIsAnsweredAndForgotten)
     EXPECT_EQ(failed.error, "");
     EXPECT_TRUE(failed.output.starts_with("error\nCAUGHT EXCEPTION: Operation ")) << failed.output;
     EXPECT_TRUE(failed.output.ends_with(" not supported.\n.\n")) << failed.output;
-    EXPECT_FALSE(modelChecker);
+    EXPECT_FALSE(serverState.checker);
 
     // The rebuilt checker compiles the predicate again.
     HandlerRun next = runHandler(&guarded<&processModelCheck>, "E<> Proc.B && deadlock\n.\n");
     EXPECT_EQ(next.error, "");
     EXPECT_EQ(next.output, "ok\nT\n-1 0 \n");
-    EXPECT_TRUE(modelChecker);
+    EXPECT_TRUE(serverState.checker);
 }
 
 // A condition fatal for the property is the request's error alone; the
 // checker and its model stay.
 TEST_F(VerificationTest, FatalConditionKeepsTheChecker)
 {
-    options.representation = 2; // bit-state hashing cannot serve the model below
+    serverState.searchOptions.representation = 2; // bit-state hashing cannot serve the model below
     accept("<nta>\n<declaration>clock x, y;</declaration>\n"
            "<template><name>P</name><location id=\"a\"/><location id=\"b\"/><init ref=\"a\"/>\n"
            "<transition><source ref=\"a\"/><target ref=\"b\"/>"
            "<label kind=\"guard\">x - y &lt; 2</label>"
            "<label kind=\"assignment\">x = 3</label></transition>\n</template>\n"
            "<system>system P;</system>\n</nta>\n");
-    const ModelChecker* checker = modelChecker.get();
+    const ModelChecker* checker = serverState.checker.get();
 
     HandlerRun run = runHandler(&guarded<&processModelCheck>, "E<> true\n.\n");
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.error, "Cannot use under-approximation for system with expressions over clock "
                          "differences and non-zero assignments to clocks.");
-    EXPECT_EQ(modelChecker.get(), checker);
-    EXPECT_NE(initial, nullptr);
+    EXPECT_EQ(serverState.checker.get(), checker);
+    EXPECT_NE(serverState.traceStart, nullptr);
 }

@@ -73,11 +73,11 @@ TEST_F(VerifierGuardTest, ExceptionsLeavingTheVerifier)
         }
         EXPECT_EQ(output, c.output) << c.name;
         EXPECT_EQ(passed, c.passes) << c.name;
-        EXPECT_EQ(static_cast<bool>(modelChecker), c.keepsChecker) << c.name;
-        EXPECT_EQ(initial != nullptr, c.keepsChecker) << c.name;
+        EXPECT_EQ(static_cast<bool>(serverState.checker), c.keepsChecker) << c.name;
+        EXPECT_EQ(serverState.traceStart != nullptr, c.keepsChecker) << c.name;
         // The model stays; a later command rebuilds the checker.
-        EXPECT_TRUE(taSystem) << c.name;
-        initialise();
-        EXPECT_TRUE(modelChecker) << c.name;
+        EXPECT_TRUE(serverState.model) << c.name;
+        serverState.initialise();
+        EXPECT_TRUE(serverState.checker) << c.name;
     }
 }

@@ -39,7 +39,7 @@ protected:
     {
         StdioRedirect io(text);
         try {
-            modelChecker->deallocate(read());
+            serverState.checker->deallocate(read());
         } catch (const ProtocolError& e) {
             return e.what();
         }
@@ -55,7 +55,7 @@ protected:
     // with 0 <= y <= x <= 5 and y < 7 after y was reset and time passed.
     GlobalState* twoClockState()
     {
-        GlobalState* s = initial->copy();
+        GlobalState* s = serverState.traceStart->copy();
         s->delayAction();
         constraint_t xAtMost5{1, 0, dbm_bound2raw(5, false)};
         EXPECT_TRUE(s->tighten(&xAtMost5, 1));
@@ -98,18 +98,18 @@ TEST_F(WireFormatTest, WriterFollowsZoneFormat)
     ASSERT_NE(b, nullptr);
     ASSERT_NE(a, nullptr);
 
-    zoneFormat = 0;
+    serverState.zoneFormat = 0;
     EXPECT_EQ(written(b), "1\n.\n0\n0\n0\n.\n0\n1\n0\n.\n1\n0\n10\n.\n1\n1\n0\n.\n.\n0\n.\n");
     EXPECT_EQ(written(a), "0\n.\n0\n0\n0\n.\n0\n1\n-4\n.\n1\n0\n10\n.\n1\n1\n0\n.\n.\n3\n.\n");
-    zoneFormat = 1;
+    serverState.zoneFormat = 1;
     // With one clock neither bound follows from the other: both are kept.
     EXPECT_EQ(written(b), "1\n.\n0\n1\n0\n.\n1\n0\n10\n.\n.\n0\n.\n");
     EXPECT_EQ(written(a), "0\n.\n0\n1\n-4\n.\n1\n0\n10\n.\n.\n3\n.\n");
-    zoneFormat = 2;
+    serverState.zoneFormat = 2;
     EXPECT_THROW(written(a), Bug);
 
-    modelChecker->deallocate(a);
-    modelChecker->deallocate(b);
+    serverState.checker->deallocate(a);
+    serverState.checker->deallocate(b);
 }
 
 TEST_F(WireFormatTest, WrittenStatesReadBackEqual)
@@ -120,11 +120,11 @@ TEST_F(WireFormatTest, WrittenStatesReadBackEqual)
     };
     for (RoundTrip c : {RoundTrip{"without #tau", 0}, RoundTrip{"with #tau", 3}}) {
         resetAll();
-        options.trace = c.trace;
+        serverState.searchOptions.trace = c.trace;
         accept(modelS("Proc = P(); Q = P();", "system Proc, Q;", "clock x, y; int i; int j;"));
         ASSERT_EQ(tauClock, c.trace == 3 ? 3 : -1) << c.name;
         GlobalState* original = twoClockState();
-        original->setLocation(1, modelChecker->getSystem()->processes[1]->locations[1]);
+        original->setLocation(1, serverState.checker->getSystem()->processes[1]->locations[1]);
         original->getIntegerReference()[1] = -7;
         // What a reader can know: "#tau" is never written.
         GlobalState* expected = original->copy();
@@ -133,7 +133,7 @@ TEST_F(WireFormatTest, WrittenStatesReadBackEqual)
             dbm_freeClock(zone->getMatrix(), zone->getDimension(), tauClock);
         }
         for (int format : {0, 1}) {
-            zoneFormat = format;
+            serverState.zoneFormat = format;
             std::string text = written(original);
             for (int clock : constrainedClocks(text)) EXPECT_NE(clock, tauClock) << c.name;
             GlobalState* back = readState(text);
@@ -141,10 +141,10 @@ TEST_F(WireFormatTest, WrittenStatesReadBackEqual)
             EXPECT_TRUE(back->equalState(expected)) << c.name << " format " << format << "\n"
                                                     << text;
             EXPECT_EQ(written(back), text) << c.name << " format " << format;
-            modelChecker->deallocate(back);
+            serverState.checker->deallocate(back);
         }
-        modelChecker->deallocate(expected);
-        modelChecker->deallocate(original);
+        serverState.checker->deallocate(expected);
+        serverState.checker->deallocate(original);
     }
 }
 
@@ -183,12 +183,12 @@ TEST_F(WireFormatTest, ReaderRefusals)
     };
     for (const Refusal& c : cases) {
         // A refused read gives its block back: the pool hands it out next.
-        GlobalState* probe = modelChecker->allocate();
-        modelChecker->deallocate(probe);
+        GlobalState* probe = serverState.checker->allocate();
+        serverState.checker->deallocate(probe);
         EXPECT_EQ(refusal(c.text), c.message) << c.name;
-        GlobalState* next = modelChecker->allocate();
+        GlobalState* next = serverState.checker->allocate();
         EXPECT_EQ(next, probe) << c.name;
-        modelChecker->deallocate(next);
+        serverState.checker->deallocate(next);
     }
     EXPECT_EQ(refusal("0\n.\n1\n0\n" + std::to_string(limit + 1) + "\n.\n.\n0\n.\n"), "");
     EXPECT_EQ(refusal("0\n.\n0\n1\n" + std::to_string(-limit) + "\n.\n.\n0\n.\n"), "");
@@ -234,7 +234,7 @@ TEST_F(WireFormatTest, ReaderRefusesZonesBeyondTheClockConstants)
         StdioRedirect io(c.text + next);
         std::string message;
         try {
-            modelChecker->deallocate(read());
+            serverState.checker->deallocate(read());
         } catch (const ProtocolError& e) {
             message = e.what();
         }
@@ -247,10 +247,10 @@ TEST_F(WireFormatTest, ReaderTightensAndKeepsWhatItIsGiven)
 {
     accept(modelS("Proc = P(); Q = P();", "system Proc, Q;"));
     // A recycled block keeps the fields of its last user.
-    GlobalState* used = modelChecker->allocate();
+    GlobalState* used = serverState.checker->allocate();
     used->traceIndex = 7;
     used->saveFlag = 1;
-    modelChecker->deallocate(used);
+    serverState.checker->deallocate(used);
 
     // Q in B: local 1, the fourth location of the system. x - 0 <= 10 and
     // 0 - x <= 5 (x >= -5), the diagonal of x loosened to 20, i out of its
@@ -259,7 +259,7 @@ TEST_F(WireFormatTest, ReaderTightensAndKeepsWhatItIsGiven)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->traceIndex, -1);
     EXPECT_EQ(s->saveFlag, 0);
-    const System& system = *modelChecker->getSystem();
+    const System& system = *serverState.checker->getSystem();
     EXPECT_EQ(s->getLocationIndex(0), system.processes[0]->locations[0]->index);
     EXPECT_EQ(s->getLocationIndex(1), system.processes[1]->locations[1]->index);
     EXPECT_EQ(s->getLocationIndex(1), 3u);
@@ -268,25 +268,25 @@ TEST_F(WireFormatTest, ReaderTightensAndKeepsWhatItIsGiven)
     EXPECT_EQ(zone.at(1, 1), dbm_LE_ZERO);
     EXPECT_EQ(zone.at(1, 0), dbm_bound2raw(10, true));
     EXPECT_EQ(s->getIntegerReference()[0], 99999);
-    modelChecker->deallocate(s);
+    serverState.checker->deallocate(s);
 
     // The wire's infinity is no bound at all.
     s = readState("0\n0\n.\n1\n0\n2147483647\n.\n.\n0\n.\n");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getZone()->at(1, 0), dbm_INFINITY);
-    modelChecker->deallocate(s);
+    serverState.checker->deallocate(s);
 
     // Contradicting bounds (x <= 2, x >= 3) are read; the zone is empty.
     s = readState("0\n0\n.\n1\n0\n4\n.\n0\n1\n-6\n.\n.\n0\n.\n");
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(dbm_isEmpty(s->getZone()->getMatrix(), s->getZone()->getDimension()));
-    modelChecker->deallocate(s);
+    serverState.checker->deallocate(s);
 }
 
 TEST_F(WireFormatTest, EdgeArrays)
 {
     accept(modelS("Proc = P(); Q = P();", "system Proc, Q;"));
-    const System& system = *modelChecker->getSystem();
+    const System& system = *serverState.checker->getSystem();
     const Edge* both[] = {system.processes[0]->edges[0].get(), system.processes[1]->edges[0].get(),
                           nullptr};
     const Edge* second[] = {system.processes[1]->edges[0].get(), nullptr};
