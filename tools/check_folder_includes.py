@@ -12,12 +12,12 @@ library) belongs to that folder too. Library names that no folder defines
 (system libraries, variables such as ${XML2_FOR_TARGET}) are not checked.
 
 Every #include "..." of every file under a folder, sub-folders included,
-counts: a path is looked up beside the including file, then from the source
-root, and belongs to the folder of the longest matching prefix. A path that
-is found in neither place is a file generated into the build tree. Prints
-file:line for each include against the flow or not declared, and each
-declared folder that the code (for TEST_DEPS: the tests) never includes;
-exits 1 if there is any.
+counts: a path is looked up beside the including file, else taken from the
+source root (or the build tree, for generated files such as
+"modellang/grammar.hh"), and belongs to the folder of the longest matching
+prefix. Prints file:line for each include against the flow or not
+declared, and each declared folder that the code (for TEST_DEPS: the
+tests) never includes; exits 1 if there is any.
 """
 
 import os
@@ -65,13 +65,13 @@ def folder_of(path, folders):
 
 
 def resolve(root, including_file, included):
-    """The included file's path from the root, or None for a generated file."""
+    """The included file's path from the root: the file beside the including
+    one if there is one, else the path as written (from the source root or,
+    for a generated file, from the build tree)."""
     beside = os.path.normpath(os.path.join(os.path.dirname(including_file), included))
     if os.path.isfile(beside):
         return os.path.relpath(beside, root).replace(os.sep, '/')
-    if os.path.isfile(os.path.join(root, included)):
-        return os.path.normpath(included).replace(os.sep, '/')
-    return None
+    return os.path.normpath(included).replace(os.sep, '/')
 
 
 def is_test_code(relative_path, folder):
@@ -95,9 +95,7 @@ def scan_includes(root, folder, folders):
                 for number, line in enumerate(f, 1):
                     match = INCLUDE.match(line)
                     if match:
-                        target = resolve(root, path, match.group(1))
-                        if target is not None:
-                            yield relative, number, target, test_code
+                        yield relative, number, resolve(root, path, match.group(1)), test_code
 
 
 def check(root, folders):
@@ -127,7 +125,9 @@ def check(root, folders):
             where = f'{where_file}:{number}: includes {target}'
             allowed = dep_folders | test_dep_folders if test_code else dep_folders
             if target_folder is None:
-                problems.append(f'{where}, which is in no layered folder')
+                # One that is not in the sources is generated into the build tree.
+                if os.path.isfile(os.path.join(root, target)):
+                    problems.append(f'{where}, which is in no layered folder')
             elif rank[target_folder] > rank[folder]:
                 problems.append(f'{where}: {target_folder} is above {folder}')
             elif target_folder not in allowed:
