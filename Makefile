@@ -8,7 +8,20 @@ FUZZ_TARGETS = model_document declarations state_text command_stream property
 # The peer checker of the benchmark table (rows without it when absent).
 PEER ?= /tmp/peer/tchecker/build/src/tck-reach
 
+GENERATOR = Ninja
+
 .PHONY: all deps configure build test test-release test-sanitize fuzz-build demo bench fuzz clean
+
+# A tree configured before by another generator (an older Makefile tree)
+# would make cmake refuse the Ninja one: its cache is dropped, so the tree
+# is configured anew (and built again from scratch) in the same place.
+define drop_other_generator
+	@if [ -f $(1)/CMakeCache.txt ] && \
+	    ! grep -qx 'CMAKE_GENERATOR:INTERNAL=$(GENERATOR)' $(1)/CMakeCache.txt; then \
+	  echo "$(1): configured by another generator, configuring it anew for $(GENERATOR)"; \
+	  rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; \
+	fi
+endef
 
 all: build
 
@@ -16,7 +29,8 @@ deps:
 	@tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(call drop_other_generator,$(BUILD))
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,7 +41,8 @@ test-release: build
 # Every test again, built with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer; the end-to-end tests run the sanitized server.
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	$(call drop_other_generator,$(SAN_BUILD))
+	cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure
@@ -35,12 +50,16 @@ test-sanitize: deps
 # The fuzz targets built with clang (no fuzzing run), so that a change only
 # clang refuses shows in `make test`.
 fuzz-build: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
+	$(call drop_other_generator,$(FUZZ_BUILD))
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target fuzz_$(t))
 
 test: test-release test-sanitize fuzz-build
 
-demo: build
+# Builds the server alone: a few seconds on a built tree.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target server
 	@tools/demo.sh $(BUILD)/server/server examples/session.txt
 
 # The benchmark table in bench/results.md (Release tree, one core per row).

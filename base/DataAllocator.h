@@ -112,7 +112,6 @@ private:
     }
     void growFreeLists(unsigned size);
     std::uint32_t* openPool(std::size_t words);
-    std::uint32_t* allocateOwnBlock(unsigned n);
     void releasePool(Pool& pool);
     std::size_t freeWords(unsigned size) const;
     bool isOnFreeList(const std::uint32_t* p, unsigned n) const;

@@ -34,8 +34,6 @@ private:
         return false;
     }
 
-    node_* bdd_level(uint32_t level, node_* lowa, node_* lowb, node_* higha, node_* highb, bool both);
-
     cdd_tarjan path_;
     uint32_t op_;
 };

@@ -15,11 +15,9 @@
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/checkerReset.h"
 #include "verifier/model/System.h"
-#include "verifier/model/exceptions.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -110,9 +108,6 @@ void check(uint8_t choice, const std::string& text)
             checker->modelCheck(job.get());
         } catch (const SystemException&) {
         } catch (const Refused&) {
-        } catch (const Bug& e) {
-            // Liveness and leads-to are not served yet.
-            if (std::strcmp(e.what(), "Unsupported property type.") != 0) throw;
         }
     }
 }

@@ -55,10 +55,6 @@ public:
     void handleError(const expression_t& expression, const std::string& message);
     void handleWarning(const expression_t& expression, const std::string& message);
 
-protected:
-    // The index of the template being visited; -1 outside templates.
-    int32_t getCurrentTemplate() const { return currentTemplate; }
-
 private:
     std::string get() const override;
     // Points the handler at this visitor and the expression's position.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when some are missing and we are root.
 set -euo pipefail
+# ninja-build: the generator of every build tree.
 # clang and its runtime libraries (libFuzzer, sanitizers) build the fuzz targets.
 # zlib1g-dev and liblzma-dev: the archives that a static link of libxml2 needs.
-packages=(cmake g++ make bison flex libxml2-dev zlib1g-dev liblzma-dev libgtest-dev pkg-config python3 clang
+packages=(cmake ninja-build g++ make bison flex libxml2-dev zlib1g-dev liblzma-dev libgtest-dev pkg-config python3 clang
           libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do

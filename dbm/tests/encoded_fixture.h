@@ -15,7 +15,6 @@ class RecordingAllocator
 public:
     allocator_t get() { return {this, &RecordingAllocator::allocate, &RecordingAllocator::free}; }
     uint32_t lastSize() const { return sizes.back(); }
-    size_t requests() const { return sizes.size(); }
     // No block was written past its end.
     bool intact() const
     {

@@ -99,10 +99,8 @@ class Zone
 {
 public:
     Zone(const std::vector<Constraint>& constraints, size_t dimension);
-    bool isEmpty() const { return empty; }
     // Every valuation of this zone lies in other (same dimension).
     bool isSubsetOf(const Zone& other) const;
-    size_t dimension() const { return dim; }
 
 private:
     // Bounds as 2c + 1 for <= c, 2c for < c, so that a smaller number is a

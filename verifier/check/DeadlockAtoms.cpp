@@ -66,11 +66,6 @@ void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
     splitInto(states, [this](GlobalState* s) { return helper->getDeadlock(s); });
 }
 
-void CDDDeadlockExpr::splitSoon(std::list<GlobalState*>& states) const
-{
-    splitInto(states, [this](GlobalState* s) { return helper->getDeadlock(s, true); });
-}
-
 NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) {}
 
 void NotDeadlockExpr::accept(TCTLVisitor& visitor)

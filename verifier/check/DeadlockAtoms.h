@@ -51,9 +51,6 @@ public:
     bool evaluate(PublicState* state) const override;
     // Each state becomes its deadlocked pieces.
     void evaluateMulti(std::list<GlobalState*>& states) const override;
-    // Each state becomes its pieces that are deadlocked now or after every
-    // small enough delay (see DeadlockHelper::getDeadlock).
-    void splitSoon(std::list<GlobalState*>& states) const;
 };
 
 class NotDeadlockExpr : public DeadlockAtom

@@ -24,9 +24,6 @@ public:
     // covers, else add: true when the zone was new.
     bool addIfNew(const UnpackedRegion* zone);
 
-    size_t size() const { return count; }
-    size_t getBytesHeld() const { return cells.capacity() * sizeof(int32_t); }
-
 private:
     uint32_t dimension = 0;
     size_t count = 0;

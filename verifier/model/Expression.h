@@ -58,8 +58,6 @@ public:
     }
     // Releases the right operand before the left one.
     ~CommaExpression() override;
-    const base::Pointer<Expression>& getLeft() const { return left; }
-    const base::Pointer<Expression>& getRight() const { return right; }
     void accept(ExpressionVisitor& visitor) override;
     int evaluate(PublicState* state) const override;
 

@@ -32,7 +32,6 @@ public:
     // the delay questions ask them for every process of every successor.
     bool isCommitted(unsigned index) const { return (kinds[index] & COMMITTED) != 0; }
     bool isUrgent(unsigned index) const { return (kinds[index] & URGENT) != 0; }
-    unsigned getCapacity() const { return capacity; }
 
 private:
     unsigned capacity;

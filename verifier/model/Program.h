@@ -117,7 +117,6 @@ public:
         : program(program), start(start)
     {
     }
-    const base::Pointer<Program>& getProgram() const { return program; }
     int getStart() const { return start; }
     // Visits nothing: bytecode is an opaque leaf to visitors.
     void accept(ExpressionVisitor&) override {}

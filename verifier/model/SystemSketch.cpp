@@ -94,12 +94,6 @@ EdgeSketch& EdgeSketch::update(const base::Pointer<Expression>& expression,
     return *this;
 }
 
-EdgeSketch& EdgeSketch::index(int newIndex)
-{
-    edgeIndex = newIndex;
-    return *this;
-}
-
 SystemSketch::SystemSketch() { ClockInfo::addClock("t(0)"); }
 
 int SystemSketch::clock(const std::string& name) { return ClockInfo::addClock(name); }

@@ -64,10 +64,9 @@ public:
         EdgeSketch& sync(const base::Pointer<Expression>& expression, std::set<int> channels);
         EdgeSketch& update(const base::Pointer<Expression>& expression,
                            std::set<unsigned> writtenClocks = {});
-        // The model edge it unfolds (default: its position in the process).
-        EdgeSketch& index(int edgeIndex);
 
-        int process, from, to, edgeIndex;
+        int process, from, to;
+        int edgeIndex; // the model edge it unfolds: its position in the process
         base::Pointer<Expression> integerGuard, syncExpression, updateExpression;
         base::Pointer<TCTLExpression> clockGuardExpression;
         std::set<int> channels;

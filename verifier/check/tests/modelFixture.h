@@ -59,8 +59,6 @@ protected:
     // Reads the document into a new network kept by the fixture; the test
     // fails (and null is answered) when reading records an error.
     ORKA::TimedAutomataSystem* load(const std::string& xml);
-    // The records of the last load.
-    const ORKA::ErrorHandler& loadErrors() const { return errors; }
     // load(), then a TavrinSystem over it kept by the fixture (null when
     // the load failed).
     TavrinSystem* activate(const std::string& xml, bool addTau = false,

@@ -86,7 +86,6 @@ public:
     bool reaches(const Formula& phi) const;
     // p --> q.
     bool leadsTo(const Formula& p, const Formula& q) const;
-    size_t size() const { return nodes.size(); }
 
 private:
     // Locations, the integer, then per clock its integer part and the rank

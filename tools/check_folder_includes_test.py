@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The folder include check on small trees of three folders, low < mid < top."""
+
+import contextlib
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_folder_includes  # noqa: E402
+
+FOLDERS = ['low', 'mid', 'top']
+
+BASE_TREE = {
+    'low/CMakeLists.txt': 'project_folder(low)\nadd_library(low_fixture STATIC f.cpp)\n',
+    'low/x.h': '#pragma once\n',
+    'low/tests/fixture.h': '#include "low/x.h"\n',
+    'mid/CMakeLists.txt': ('# the parser\n'
+                           'project_folder(midlib DEPS low ${XML2_FOR_TARGET}\n'
+                           '               TEST_DEPS low_fixture)\n'),
+    'mid/a.h': '#include "low/x.h"\n',
+    # Its own header, a generated one, a system one.
+    'mid/a.cpp': '#include "mid/a.h"\n#include "mid/grammar.hh"\n#include <vector>\n',
+    'top/CMakeLists.txt': 'project_folder(toplib DEPS midlib pthread TEST_DEPS low_fixture)\n',
+    'top/t.cpp': '#include "mid/a.h"\n',
+    'top/tests/t_test.cpp': '#include "low/tests/fixture.h"\n',
+}
+
+# (what, files added to or replacing the base tree's, the problems expected)
+CASES = [
+    ('declared includes, own and generated files', {}, []),
+    ('a folder not in DEPS', {'top/u.cpp': '#include "low/x.h"\n'},
+     ['top/u.cpp:1: includes low/x.h: low is not in the DEPS of toplib']),
+    ('tests may use TEST_DEPS', {'top/tests/v_test.cpp': '#include "low/x.h"\n'}, []),
+    ('an include up the flow', {'low/y.cpp': '#include "low/x.h"\n  #  include "mid/a.h"\n'},
+     ['low/y.cpp:2: includes mid/a.h: mid is above low']),
+    ('a file deep in a sub-folder', {'top/inner/deep/w.h': '\n#include "low/x.h"\n'},
+     ['top/inner/deep/w.h:2: includes low/x.h: low is not in the DEPS of toplib']),
+    ('a path beside the including file',
+     {'mid/tests/helper.h': '', 'mid/tests/b_test.cpp': '#include "helper.h"\n'}, []),
+    ('a file generated for a folder below, not declared',
+     {'top/g.cpp': '#include "low/grammar.hh"\n#include "location.hh"\n'},
+     ['top/g.cpp:1: includes low/grammar.hh: low is not in the DEPS of toplib']),
+    ('a path outside the folders', {'tools/x.h': '', 'mid/b.cpp': '#include "tools/x.h"\n'},
+     ['mid/b.cpp:1: includes tools/x.h, which is in no layered folder']),
+    ('DEPS that only the tests include',
+     {'top/CMakeLists.txt': 'project_folder(toplib DEPS midlib low_fixture)\n'},
+     ['top/CMakeLists.txt: DEPS of toplib name low, which its code does not include '
+      '(only its tests do: TEST_DEPS)']),
+    ('TEST_DEPS that the tests do not include',
+     {'top/tests/t_test.cpp': '#include "mid/a.h"\n'},
+     ['top/CMakeLists.txt: TEST_DEPS of toplib name low, which its tests do not include']),
+    ('a library declared up the flow',
+     {'low/CMakeLists.txt': 'project_folder(low DEPS toplib)\nadd_library(low_fixture STATIC f.cpp)\n'},
+     ['low/CMakeLists.txt: low names a library of top, which is above low']),
+]
+
+
+def make_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, 'w', encoding='utf-8') as f:
+            f.write(text)
+
+
+class CheckFolderIncludesTest(unittest.TestCase):
+    def test_cases(self):
+        for what, files, expected in CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                make_tree(root, {**BASE_TREE, **files})
+                self.assertEqual(check_folder_includes.check(root, FOLDERS), expected)
+
+    def test_exit_status_and_report(self):
+        for files, status in (({}, 0), ({'low/y.cpp': '#include "top/t.cpp"\n'}, 1)):
+            with tempfile.TemporaryDirectory() as root:
+                make_tree(root, {**BASE_TREE, **files})
+                out = io.StringIO()
+                with contextlib.redirect_stdout(out):
+                    self.assertEqual(check_folder_includes.main(['check', root] + FOLDERS), status)
+                if status:
+                    self.assertIn('low/y.cpp:1: includes top/t.cpp: top is above low', out.getvalue())
+
+
+if __name__ == '__main__':
+    unittest.main()
