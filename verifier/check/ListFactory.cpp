@@ -68,7 +68,7 @@ PassedWaitingList* ListFactory::createPassedWaitingList()
     }
     assert(list != nullptr);
     const bool reduce = representation == 1;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
 
@@ -88,6 +88,6 @@ PassedList* ListFactory::createPassedList()
         throw Bug("Representation not supported");
     }
     const bool reduce = options.representation == 1;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }

@@ -22,7 +22,6 @@
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/ZoneBounds.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/PriorityTransitionFilter.h"
 #include "verifier/search/SortingFilter.h"
@@ -297,17 +296,16 @@ void ModelChecker::prepareReachabilityFilter()
     if (reachabilityFilter == nullptr) {
         reachabilityFilter = createReachabilityFilter(configuration);
         const bool reuse = options.reuse;
-        reachabilityFilter->setProperty(pipeline::REUSE, &reuse);
+        pipeline::REUSE_KEY.send(reachabilityFilter, &reuse);
         PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
-        reachabilityFilter->setProperty(pipeline::PWLISTFACTORY,
-                                        reinterpret_cast<const void*>(factory));
-        reachabilityFilter->setProperty(pipeline::SYSTEM, system.get());
-        reachabilityFilter->setProperty(pipeline::TRACESTORE, traceStore.get());
+        pipeline::PWLISTFACTORY_KEY.send(reachabilityFilter, factory);
+        pipeline::SYSTEM_KEY.send(reachabilityFilter, system.get());
+        pipeline::TRACESTORE_KEY.send(reachabilityFilter, traceStore.get());
     }
-    reachabilityFilter->setProperty(pipeline::EXPRESSION_INFO, &savedInfo);
+    pipeline::EXPRESSION_INFO_KEY.send(reachabilityFilter, &savedInfo);
     const bool silent = !options.verbose;
-    reachabilityFilter->setProperty(pipeline::SILENT, &silent);
-    reachabilityFilter->setProperty(pipeline::JOB, job);
+    pipeline::SILENT_KEY.send(reachabilityFilter, &silent);
+    pipeline::JOB_KEY.send(reachabilityFilter, job);
 }
 
 std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condition,
@@ -328,15 +326,15 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
         throw Bug("Cannot handle the requested trace type.");
     }
     reachabilityFilter->setSink(sink.get());
-    reachabilityFilter->setProperty(pipeline::EXPRESSION, condition.get());
-    reachabilityFilter->setProperty(pipeline::PRUNING, pipeline::functionToValue(pruningFunction));
-    reachabilityFilter->setProperty(pipeline::INFCOST, pipeline::functionToValue(costFunction));
-    reachabilityFilter->setProperty(pipeline::SUPCOST, pipeline::functionToValue(supCostFunction));
-    reachabilityFilter->setProperty(pipeline::PASSEDSIZE, &options.passedSize);
+    pipeline::EXPRESSION_KEY.send(reachabilityFilter, condition.get());
+    pipeline::PRUNING_KEY.send(reachabilityFilter, pruningFunction);
+    pipeline::INFCOST_KEY.send(reachabilityFilter, costFunction);
+    pipeline::SUPCOST_KEY.send(reachabilityFilter, supCostFunction);
+    pipeline::PASSEDSIZE_KEY.send(reachabilityFilter, &options.passedSize);
     reachabilityFilter->prepare();
     reachabilityFilter->tryPut(reused ? nullptr : initialState);
     reachabilityFilter->unprepare();
-    reachabilityFilter->setProperty(pipeline::STATISTICS, &statistics);
+    pipeline::STATISTICS_KEY.send(reachabilityFilter, &statistics);
     // The filter must not reach the sink once it is gone.
     reachabilityFilter->setSink(nullptr);
 
@@ -376,12 +374,12 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
     TraceStopSink sink(&checker);
     checker.setSink(&sink);
     PassedList* (*factory)() = &ListFactory::createPassedList;
-    checker.setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(factory));
-    checker.setProperty(pipeline::SYSTEM, system);
-    checker.setProperty(pipeline::TRACESTORE, store);
-    checker.setProperty(pipeline::EXPRESSION_INFO, bounds);
-    checker.setProperty(pipeline::EXPRESSION, condition);
-    checker.setProperty(pipeline::PASSEDSIZE, passedSize);
+    pipeline::PASSEDLISTFACTORY_KEY.send(checker, factory);
+    pipeline::SYSTEM_KEY.send(checker, system);
+    pipeline::TRACESTORE_KEY.send(checker, store);
+    pipeline::EXPRESSION_INFO_KEY.send(checker, bounds);
+    pipeline::EXPRESSION_KEY.send(checker, condition);
+    pipeline::PASSEDSIZE_KEY.send(checker, passedSize);
     checker.prepare();
     try {
         checker.tryPut(root);

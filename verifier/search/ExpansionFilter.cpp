@@ -69,10 +69,10 @@ ExpansionFilter::ExpansionFilter()
 void ExpansionFilter::setProperty(const int* key, const void* value)
 {
     parts.setProperty(key, value);
-    if (key == pipeline::SYSTEM)
-        system = base::Pointer<System>(static_cast<System*>(const_cast<void*>(value)));
-    else if (key == pipeline::TRACESTORE)
-        tracing = value != nullptr;
+    if (key == pipeline::SYSTEM_KEY)
+        system = base::Pointer<System>(pipeline::SYSTEM_KEY.read(value));
+    else if (key == pipeline::TRACESTORE_KEY)
+        tracing = pipeline::TRACESTORE_KEY.read(value) != nullptr;
 }
 
 void ExpansionFilter::prepare()

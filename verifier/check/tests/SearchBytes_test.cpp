@@ -48,8 +48,8 @@ public:
     void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::PWLIST)
-            searchedList = static_cast<PassedWaitingList*>(const_cast<void*>(value));
+        if (key == pipeline::PWLIST_KEY)
+            searchedList = pipeline::PWLIST_KEY.read(value);
         inner->setProperty(key, value);
     }
     void prepare() override { inner->prepare(); }

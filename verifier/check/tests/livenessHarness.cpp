@@ -31,7 +31,7 @@ PassedList* passedList()
 {
     PassedList* list = REPRESENTATION == 2 ? createBitStatePassedList() : createDBMPassedList();
     const bool reduce = REPRESENTATION == 1;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
 
@@ -44,7 +44,7 @@ PassedWaitingList* passedWaitingList()
                                                     : createSimplePassedWaitingList(order, 0);
     if (REPRESENTATION != 2) {
         const bool reduce = REPRESENTATION == 1;
-        list->setProperty(pipeline::REDUCE, &reduce);
+        pipeline::REDUCE_KEY.send(list, &reduce);
     }
     return list;
 }
@@ -91,8 +91,8 @@ std::vector<GlobalState*> step(System& system, const std::vector<GlobalState*>& 
     std::unique_ptr<pipeline::Connectable> delayPart(createDelayFilter());
     auto* successors = dynamic_cast<pipeline::Filter<Transition, Transition>*>(successorPart.get());
     auto* delay = dynamic_cast<pipeline::Filter<Transition, Transition>*>(delayPart.get());
-    successors->setProperty(pipeline::SYSTEM, &system);
-    delay->setProperty(pipeline::SYSTEM, &system);
+    pipeline::SYSTEM_KEY.send(successors, &system);
+    pipeline::SYSTEM_KEY.send(delay, &system);
     successors->setSink(delay);
     delay->setSink(&collect);
     // A null label only lets time pass (the initial state).
@@ -160,7 +160,7 @@ PassedList* convexHullList()
 {
     PassedList* list = createConvexHullPassedList();
     const bool reduce = false;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
 
@@ -202,17 +202,17 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
     std::unique_ptr<pipeline::CompoundFilter<GlobalState, std::pair<int, int>>> checker;
     if (info.type == 4) {
         reach.reset(createReachabilityFilter(configuration));
-        reach->setProperty(pipeline::REUSE, &options.reuse);
+        pipeline::REUSE_KEY.send(reach, &options.reuse);
         PassedWaitingList* (*waiting)() = options.order == 0
                                               ? waitingListOf<0>(options.representation)
                                               : waitingListOf<1>(options.representation);
-        reach->setProperty(pipeline::PWLISTFACTORY, pipeline::functionToValue(waiting));
-        reach->setProperty(pipeline::SYSTEM, compiled.get());
-        reach->setProperty(pipeline::TRACESTORE, outcome.store.get());
-        reach->setProperty(pipeline::EXPRESSION_INFO, &bounds);
+        pipeline::PWLISTFACTORY_KEY.send(reach, waiting);
+        pipeline::SYSTEM_KEY.send(reach, compiled.get());
+        pipeline::TRACESTORE_KEY.send(reach, outcome.store.get());
+        pipeline::EXPRESSION_INFO_KEY.send(reach, &bounds);
         const bool silent = true;
-        reach->setProperty(pipeline::SILENT, &silent);
-        reach->setProperty(pipeline::JOB, nullptr);
+        pipeline::SILENT_KEY.send(reach, &silent);
+        pipeline::JOB_KEY.send(reach, nullptr);
         checker.reset(createLeadsToChecker(reach.get(), configuration));
         auto* both = dynamic_cast<OrExpr*>(condition.get());
         EXPECT_NE(both, nullptr);
@@ -223,12 +223,12 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
     }
     TraceStopSink sink(checker.get());
     checker->setSink(&sink);
-    checker->setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(passedFactory));
-    checker->setProperty(pipeline::SYSTEM, compiled.get());
-    checker->setProperty(pipeline::TRACESTORE, outcome.store.get());
-    checker->setProperty(pipeline::EXPRESSION_INFO, &bounds);
-    checker->setProperty(pipeline::EXPRESSION, condition.get());
-    checker->setProperty(pipeline::PASSEDSIZE, &passedSize);
+    pipeline::PASSEDLISTFACTORY_KEY.send(checker, passedFactory);
+    pipeline::SYSTEM_KEY.send(checker, compiled.get());
+    pipeline::TRACESTORE_KEY.send(checker, outcome.store.get());
+    pipeline::EXPRESSION_INFO_KEY.send(checker, &bounds);
+    pipeline::EXPRESSION_KEY.send(checker, condition.get());
+    pipeline::PASSEDSIZE_KEY.send(checker, &passedSize);
     checker->prepare();
     checker->tryPut(initial);
     checker->unprepare();

@@ -94,7 +94,7 @@ TEST(ExpansionFilterTest, SecondQueryOverKeptListMatchesFreshSearch)
             // A new goal over the same list: found, as by a fresh search.
             kept.sink.seen.clear();
             kept.sink.stopWhen = at(2, 1);
-            kept.filter().setProperty(pipeline::EXPRESSION, target.get());
+            pipeline::EXPRESSION_KEY.send(kept.filter(), target.get());
             kept.resume();
             EXPECT_EQ(kept.sink.seen, (std::vector<std::vector<int32_t>>{{2, 1}}));
 

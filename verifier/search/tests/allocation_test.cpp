@@ -80,8 +80,8 @@ protected:
     {
         const long cold = allocations;
         int bits = 1 << 16;
-        list.setProperty(pipeline::SYSTEM, system.get());
-        list.setProperty(pipeline::PASSEDSIZE, &bits);
+        pipeline::SYSTEM_KEY.send(list, system.get());
+        pipeline::PASSEDSIZE_KEY.send(list, &bits);
         list.prepare();
         round(list);
         // The counter sees the warm-up (bit arrays, stores, records, rings).
