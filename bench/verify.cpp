@@ -177,7 +177,8 @@ int main(int argc, char** argv)
     std::ostringstream optionText;
     optionText << "order " << options.order << ", repr " << options.representation << ", red "
                << options.reduction << ", trace " << options.trace;
-    if (options.normalisationKind != 0) optionText << ", extr " << options.normalisationKind;
+    if (options.normalisationKind != NORMALISATION_AUTOMATIC)
+        optionText << ", extr " << options.normalisationKind;
     std::string verdict;
     long stored = -1;
     double seconds = 0;

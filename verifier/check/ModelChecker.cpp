@@ -29,31 +29,26 @@
 
 namespace {
 
-constexpr int A_BOX = 0;
-constexpr int E_DIAMOND = 1;
-constexpr int A_DIAMOND = 3;
-constexpr int LEADS_TO = 4;
-
 // Keeps extrapolation from ever cutting the clock whose value is the cost.
 constexpr int TAU_UPPER_BOUND = 1073741823;
 
 } // namespace
 
 ModelChecker::ModelChecker(ORKA::TimedAutomataSystem* model, const VerificationOptions& options)
-    : TavrinSystem(model, options.trace == 3, options.trace == 2,
-                   (options.representation & 16) != 0),
+    : TavrinSystem(model, options.trace == TRACE_FASTEST, options.trace == TRACE_SHORTEST,
+                   (options.representation & REPRESENTATION_PASSED_MODE) != 0),
       options(options)
 {
     checkOptions(this->options);
     warnings = this->options.warnings;
     spaceOpt = this->options.reduction;
-    if (this->options.trace == 2) {
+    if (this->options.trace == TRACE_SHORTEST) {
         costFunction = pruningFunction = &CostFunctions::depthCost;
-    } else if (this->options.trace == 3) {
+    } else if (this->options.trace == TRACE_FASTEST) {
         costFunction = pruningFunction = &CostFunctions::tauCost;
     }
     configuration.addMapping(PROGRESS_FILTER, &createJobProgressFilter);
-    if (this->options.order == 2)
+    if (this->options.order == ORDER_RANDOM_DEPTH_FIRST)
         configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
     if (system->hasPriorities)
         configuration.addMapping(NEW_TRANSITION_FILTER, &createPriorityTransitionFilter);
@@ -74,29 +69,29 @@ ModelChecker::~ModelChecker()
 
 void ModelChecker::checkOptions(VerificationOptions& options)
 {
-    if (options.trace != 3)
+    if (options.trace != TRACE_FASTEST)
         return;
-    if (options.normalisationKind == 0)
-        options.normalisationKind = 3;
-    else if (options.normalisationKind != 3)
+    if (options.normalisationKind == NORMALISATION_AUTOMATIC)
+        options.normalisationKind = NORMALISATION_LU;
+    else if (options.normalisationKind != NORMALISATION_LU)
         throw InvalidOptionsException("Must use LU normalisation for continous cost");
 }
 
 const char* ModelChecker::normalisationFor(int kind, bool hasDifferences, bool lu)
 {
     switch (kind) {
-    case 0:
+    case NORMALISATION_AUTOMATIC:
         if (hasDifferences)
             return DIFFERENCE_NORMALISATION_FILTER;
         return lu ? LU_LOCAL_NORMALISATION_FILTER : LOCAL_NORMALISATION_FILTER;
-    case 1:
+    case NORMALISATION_DIFFERENCE:
         return DIFFERENCE_NORMALISATION_FILTER;
-    case 2:
+    case NORMALISATION_LOCAL:
         if (hasDifferences)
             throw SystemException(
                 "Need difference extrapolation for system with difference constraints");
         return LOCAL_NORMALISATION_FILTER;
-    case 3:
+    case NORMALISATION_LU:
         if (hasDifferences)
             throw SystemException(
                 "Need difference extrapolation for system with difference constraints");
@@ -112,7 +107,7 @@ void ModelChecker::bindActivation()
 {
     // Another system may have been active since: its activation cleared
     // the registries and the discrete cost, and ours compiled anew.
-    if (options.trace == 2) {
+    if (options.trace == TRACE_SHORTEST) {
         CostFunctions::setDepthIdx(metaInfo.find("#depth"));
         GlobalState::setDiscreteCost(&CostFunctions::depthCost);
     }
@@ -146,7 +141,7 @@ base::Pointer<TCTLExpression> ModelChecker::compileTCTLExpression(AbstractJob* j
     assert(job != nullptr);
     const int type = job->getType();
     base::Pointer<TCTLExpression> condition;
-    if (type >= 0 && type <= 3) {
+    if (type >= A_BOX && type <= A_DIAMOND) {
         condition = builder->compileTCTLExpression(job->getExpression());
     } else if (type == LEADS_TO) {
         const ORKA::expression_t sides = job->getExpression();
@@ -212,9 +207,10 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
     const bool lu = (type == A_BOX || type == E_DIAMOND) && !containsDeadlock(job->getExpression());
     reset(state, bounds, lu);
 
-    const bool under = options.representation == 2 || options.representation > 3;
+    const bool under = options.representation == REPRESENTATION_BIT_STATE ||
+                       options.representation > REPRESENTATION_CONVEX_HULL;
     const bool mixed = hasDifferences && nonZeroClockUpdates;
-    const bool over = options.representation == 3 || mixed;
+    const bool over = options.representation == REPRESENTATION_CONVEX_HULL || mixed;
     if (under && mixed) {
         job->fatalError("Cannot use under-approximation for system with expressions over clock "
                         "differences and non-zero assignments to clocks.");
@@ -227,7 +223,7 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
         const std::pair<bool, int> result = reachable(condition, statistics);
         outcome.found = result.first;
         outcome.first = result.second;
-    } else if (type == 2 || type == A_DIAMOND) {
+    } else if (type == E_BOX || type == A_DIAMOND) {
         outcome = liveness(condition);
     } else if (type == LEADS_TO) {
         outcome = leadsto(condition);
@@ -240,7 +236,7 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
     // leads-to searched for a counterexample.
     const int b = outcome.found ? (over ? 1 : 0) : (under ? 1 : 2);
     const int c = (type == A_BOX || type == A_DIAMOND || type == LEADS_TO) ? 2 - b : b;
-    if (outcome.found && !over && options.trace != 0) {
+    if (outcome.found && !over && options.trace != TRACE_NONE) {
         assert(traceStore);
         job->setTrace(traceStore->createTrace(outcome.first),
                       traceStore->createTrace(outcome.first, outcome.second));
@@ -253,7 +249,7 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
 void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
 {
     assert(state != nullptr);
-    if (options.trace == 3) {
+    if (options.trace == TRACE_FASTEST) {
         assert(tauClock >= 0 && static_cast<size_t>(tauClock) < bounds.upper.size());
         bounds.upper[static_cast<size_t>(tauClock)] = TAU_UPPER_BOUND;
     }
@@ -263,7 +259,7 @@ void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
 
     if (reachabilityFilter != nullptr && !hasDifferences && bounds == savedInfo &&
         initialState != nullptr && state->equalState(initialState) && costFunction == nullptr &&
-        supCostFunction == nullptr && pruningFunction == nullptr && options.representation != 2 &&
+        supCostFunction == nullptr && pruningFunction == nullptr && options.representation != REPRESENTATION_BIT_STATE &&
         options.reuse && lu == savedLU) {
         deallocate(state);
         reused = true;
@@ -271,7 +267,7 @@ void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
     }
 
     reused = false;
-    if (options.trace != 0)
+    if (options.trace != TRACE_NONE)
         traceStore = new MemoryTraceStore();
     else
         traceStore = nullptr;
@@ -314,12 +310,12 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
     prepareReachabilityFilter();
     std::unique_ptr<StopSink> sink;
     switch (options.trace) {
-    case 0:
-    case 1:
+    case TRACE_NONE:
+    case TRACE_SOME:
         sink = std::make_unique<StopSink>(reachabilityFilter, costFunction);
         break;
-    case 2:
-    case 3:
+    case TRACE_SHORTEST:
+    case TRACE_FASTEST:
         sink = std::make_unique<MinCostSink>(reachabilityFilter, costFunction);
         break;
     default:

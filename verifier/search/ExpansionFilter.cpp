@@ -98,7 +98,7 @@ bool ExpansionFilter::tryPut(GlobalStateReference* reference)
     GlobalState* state = GlobalState::create(system.get());
     reference->writeTo(state);
     reference->release(false);
-    if (spaceOpt != 0)
+    if (spaceOpt != REDUCTION_NONE)
     {
         DepthGuard nested(depth);
         try
@@ -122,7 +122,7 @@ bool ExpansionFilter::expand(Transition* transition)
     const ConstEdgeArray edges = transition->second;
     for (size_t k = 0; edges[k] != nullptr; ++k)
         state->setLocation(static_cast<unsigned>(edges[k]->processIndex), edges[k]->target);
-    if (spaceOpt != 2 && system->committed(state) == 0)
+    if (spaceOpt != REDUCTION_ANY && system->committed(state) == 0)
     {
         state->release();
         return false;

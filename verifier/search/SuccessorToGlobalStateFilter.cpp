@@ -16,7 +16,8 @@ bool SuccessorToGlobalStateFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr && system);
     GlobalState* state = transition->first;
-    if (spaceOpt == 0 || (spaceOpt == 1 && system->committed(state) == 0))
+    if (spaceOpt == REDUCTION_NONE ||
+        (spaceOpt == REDUCTION_COMMITTED && system->committed(state) == 0))
         state->saveFlag = 1;
     else
         state->saveFlag = system->noSave(transition->second, state) ? 0 : 1;

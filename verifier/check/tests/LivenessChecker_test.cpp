@@ -154,7 +154,7 @@ TEST_F(Parts, UnboundednessNeedsDelayAndNoUpperBound)
 
 PassedWaitingList* queueList()
 {
-    return createSimplePassedWaitingList(QUEUE_ORDER, 0);
+    return createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET);
 }
 
 TEST_F(Parts, ExploredStatesAreNotExpandedAgainFromALaterRoot)

@@ -8,10 +8,11 @@
 
 #include "verifier/check/LeadsToChecker.h"
 #include "verifier/check/LivenessChecker.h"
+#include "verifier/check/PropertyKind.h"
 #include "verifier/check/TraceStopSink.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/OrExpr.h"
-#include "verifier/pipeline/functionValue.h"
+#include "verifier/model/VerificationOptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/DelayFilter.h"
 #include "verifier/search/NewSuccessorFilter.h"
@@ -29,8 +30,9 @@ namespace {
 template <int REPRESENTATION>
 PassedList* passedList()
 {
-    PassedList* list = REPRESENTATION == 2 ? createBitStatePassedList() : createDBMPassedList();
-    const bool reduce = REPRESENTATION == 1;
+    PassedList* list = REPRESENTATION == REPRESENTATION_BIT_STATE ? createBitStatePassedList()
+                                                                  : createDBMPassedList();
+    const bool reduce = REPRESENTATION == REPRESENTATION_COMPACT;
     pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
@@ -39,11 +41,14 @@ template <int ORDER, int REPRESENTATION>
 PassedWaitingList* passedWaitingList()
 {
     const order_t order = ORDER == 0 ? QUEUE_ORDER : STACK_ORDER;
-    PassedWaitingList* list = REPRESENTATION == 2   ? createBitStateHashingPassedWaitingList(order)
-                              : REPRESENTATION == 3 ? createSimplePassedWaitingList(order, 1)
-                                                    : createSimplePassedWaitingList(order, 0);
-    if (REPRESENTATION != 2) {
-        const bool reduce = REPRESENTATION == 1;
+    PassedWaitingList* list;
+    if (REPRESENTATION == REPRESENTATION_BIT_STATE)
+        list = createBitStateHashingPassedWaitingList(order);
+    else
+        list = createSimplePassedWaitingList(
+            order, REPRESENTATION == REPRESENTATION_CONVEX_HULL ? CONVEX_HULL_SET : ZONE_SET);
+    if (REPRESENTATION != REPRESENTATION_BIT_STATE) {
+        const bool reduce = REPRESENTATION == REPRESENTATION_COMPACT;
         pipeline::REDUCE_KEY.send(list, &reduce);
     }
     return list;
@@ -66,10 +71,10 @@ PassedWaitingList* (*waitingListOf(int representation))()
 
 char verdictOf(int type, bool found, int representation)
 {
-    const bool under = representation == 2;
-    const bool over = representation == 3;
+    const bool under = representation == REPRESENTATION_BIT_STATE;
+    const bool over = representation == REPRESENTATION_CONVEX_HULL;
     const int b = found ? (over ? 1 : 0) : (under ? 1 : 2);
-    const int c = type == 2 ? b : 2 - b;
+    const int c = type == E_BOX ? b : 2 - b;
     return c == 0 ? 'T' : c == 1 ? 'M' : 'F';
 }
 
@@ -175,7 +180,7 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
     const PropInfo& info = builder->getProperties().front();
     outcome.type = info.type;
     base::Pointer<TCTLExpression> condition = info.condition;
-    if (info.type == 3)
+    if (info.type == A_DIAMOND)
         condition = condition->negate();
 
     NormalisationInfo bounds;
@@ -183,12 +188,12 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
 
     FilterConfiguration configuration;
     configuration.addMapping(NORMALISATION_FILTER, LOCAL_NORMALISATION_FILTER);
-    if (options.order == 2)
+    if (options.order == ORDER_RANDOM_DEPTH_FIRST)
         configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
 
     base::Pointer<System> compiled = system.getSystem();
     GlobalState* initial = system.getInitial();
-    if (options.trace != 0) {
+    if (options.trace != TRACE_NONE) {
         outcome.store = new MemoryTraceStore();
         initial->traceIndex = outcome.store->put(ConstEdgeArray::empty(), -1);
     } else {
@@ -200,10 +205,10 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
 
     std::unique_ptr<ReachabilityFilter> reach;
     std::unique_ptr<pipeline::CompoundFilter<GlobalState, std::pair<int, int>>> checker;
-    if (info.type == 4) {
+    if (info.type == LEADS_TO) {
         reach.reset(createReachabilityFilter(configuration));
         pipeline::REUSE_KEY.send(reach, &options.reuse);
-        PassedWaitingList* (*waiting)() = options.order == 0
+        PassedWaitingList* (*waiting)() = options.order == ORDER_BREADTH_FIRST
                                               ? waitingListOf<0>(options.representation)
                                               : waitingListOf<1>(options.representation);
         pipeline::PWLISTFACTORY_KEY.send(reach, waiting);

@@ -234,7 +234,7 @@ class ListBytesTest : public StateFixture
 
 TEST_F(ListBytesTest, PassedWaitingListIsItsSetAndItsWaitingKeys)
 {
-    std::unique_ptr<PassedWaitingList> list(createSimplePassedWaitingList(QUEUE_ORDER, 0));
+    std::unique_ptr<PassedWaitingList> list(createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET));
     pipeline::SYSTEM_KEY.send(list, system.get());
     list->prepare();
     const auto& set = dynamic_cast<SimplePassedWaitingList&>(*list).getStateSet();

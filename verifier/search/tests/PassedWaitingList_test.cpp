@@ -28,8 +28,8 @@ struct ListKind
     bool bitState;
 };
 
-PassedWaitingList* simpleStorage(order_t order) { return createSimplePassedWaitingList(order, 0); }
-PassedWaitingList* simpleHull(order_t order) { return createSimplePassedWaitingList(order, 1); }
+PassedWaitingList* simpleStorage(order_t order) { return createSimplePassedWaitingList(order, ZONE_SET); }
+PassedWaitingList* simpleHull(order_t order) { return createSimplePassedWaitingList(order, CONVEX_HULL_SET); }
 
 const ListKind listKinds[] = {
     {"Storage", simpleStorage, false},
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PassedWaitingListTest, testing::ValuesIn(listKin
 
 TEST_F(StateFixture, EnumerationYieldsEveryStoredStateOnce)
 {
-    std::unique_ptr<PassedWaitingList> list(createSimplePassedWaitingList(STACK_ORDER, 0));
+    std::unique_ptr<PassedWaitingList> list(createSimplePassedWaitingList(STACK_ORDER, ZONE_SET));
     pipeline::SYSTEM_KEY.send(list, system.get());
     list->prepare();
     for (int a : {1, 2, 3})

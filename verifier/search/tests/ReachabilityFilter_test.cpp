@@ -55,7 +55,7 @@ std::vector<int32_t> place(int local) { return {local}; }
 class SpyList : public PassedWaitingList
 {
 public:
-    SpyList() : inner(createSimplePassedWaitingList(QUEUE_ORDER, 0)) {}
+    SpyList() : inner(createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET)) {}
     ~SpyList() override { delete inner; }
     bool tryPut(GlobalState* s) override { return inner->tryPut(s); }
     bool tryGet(GlobalStateReference** out) override

@@ -79,7 +79,7 @@ protected:
 
     std::unique_ptr<PassedWaitingList> make(const std::list<System::ProgressMeasure>& measures)
     {
-        std::unique_ptr<PassedWaitingList> list(createSweepLinePWList(QUEUE_ORDER, 0, measures));
+        std::unique_ptr<PassedWaitingList> list(createSweepLinePWList(QUEUE_ORDER, ZONE_SET, measures));
         pipeline::SYSTEM_KEY.send(list, system.get());
         list->prepare();
         list->clear();

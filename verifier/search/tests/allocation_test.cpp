@@ -104,9 +104,9 @@ TEST_F(Allocation, WarmPassedWaitingListsAllocateNothing)
         PassedWaitingList* list;
     };
     const Case cases[] = {
-        {"storage queue", createSimplePassedWaitingList(QUEUE_ORDER, 0)},
-        {"storage stack", createSimplePassedWaitingList(STACK_ORDER, 0)},
-        {"convex hull", createSimplePassedWaitingList(QUEUE_ORDER, 1)},
+        {"storage queue", createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET)},
+        {"storage stack", createSimplePassedWaitingList(STACK_ORDER, ZONE_SET)},
+        {"convex hull", createSimplePassedWaitingList(QUEUE_ORDER, CONVEX_HULL_SET)},
         {"packed", makePassedWaitingList(createDBMStateSet(), QUEUE_ORDER)},
         {"bit state", createBitStateHashingPassedWaitingList(STACK_ORDER)},
     };

@@ -29,9 +29,9 @@ private:
 template <order_t ORDER, int REPRESENTATION>
 PassedWaitingList* makeList()
 {
-    // Representation 3 stores convex hulls; the others zones.
-    PassedWaitingList* list = createSimplePassedWaitingList(ORDER, REPRESENTATION == 3 ? 1 : 0);
-    const bool reduce = REPRESENTATION == 1;
+    PassedWaitingList* list = createSimplePassedWaitingList(
+        ORDER, REPRESENTATION == REPRESENTATION_CONVEX_HULL ? CONVEX_HULL_SET : ZONE_SET);
+    const bool reduce = REPRESENTATION == REPRESENTATION_COMPACT;
     pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
@@ -79,13 +79,19 @@ bool GoalSink::tryPut(GlobalState* state)
 PassedWaitingList* (*listFactory(const SearchOptions& options))()
 {
     const bool stack = options.order != QUEUE_ORDER;
-    if (options.representation == 2)
+    switch (options.representation) {
+    case REPRESENTATION_BIT_STATE:
         return stack ? &makeBitStateList<STACK_ORDER> : &makeBitStateList<QUEUE_ORDER>;
-    if (options.representation == 3)
-        return stack ? &makeList<STACK_ORDER, 3> : &makeList<QUEUE_ORDER, 3>;
-    if (options.representation == 1)
-        return stack ? &makeList<STACK_ORDER, 1> : &makeList<QUEUE_ORDER, 1>;
-    return stack ? &makeList<STACK_ORDER, 0> : &makeList<QUEUE_ORDER, 0>;
+    case REPRESENTATION_CONVEX_HULL:
+        return stack ? &makeList<STACK_ORDER, REPRESENTATION_CONVEX_HULL>
+                     : &makeList<QUEUE_ORDER, REPRESENTATION_CONVEX_HULL>;
+    case REPRESENTATION_COMPACT:
+        return stack ? &makeList<STACK_ORDER, REPRESENTATION_COMPACT>
+                     : &makeList<QUEUE_ORDER, REPRESENTATION_COMPACT>;
+    default:
+        return stack ? &makeList<STACK_ORDER, REPRESENTATION_DBM>
+                     : &makeList<QUEUE_ORDER, REPRESENTATION_DBM>;
+    }
 }
 
 Search::Search(const fixture::SystemFixture& model, const SearchOptions& options,
