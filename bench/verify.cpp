@@ -60,8 +60,8 @@ public:
     void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::PWLIST)
-            searchedList = static_cast<PassedWaitingList*>(const_cast<void*>(value));
+        if (key == pipeline::PWLIST_KEY)
+            searchedList = pipeline::PWLIST_KEY.read(value);
         inner->setProperty(key, value);
     }
     void prepare() override { inner->prepare(); }
@@ -178,7 +178,8 @@ int main(int argc, char** argv)
     std::ostringstream optionText;
     optionText << "order " << options.order << ", repr " << options.representation << ", red "
                << options.reduction << ", trace " << options.trace;
-    if (options.normalisationKind != 0) optionText << ", extr " << options.normalisationKind;
+    if (options.normalisationKind != NORMALISATION_AUTOMATIC)
+        optionText << ", extr " << options.normalisationKind;
     std::string verdict;
     long stored = -1;
     double seconds = 0;

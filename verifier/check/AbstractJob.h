@@ -2,6 +2,7 @@
 #include "base/Object.h"
 #include "base/Pointer.h"
 #include "modellang/expression.h"
+#include "verifier/check/PropertyKind.h"
 
 class GlobalState;
 class Trace;
@@ -25,7 +26,7 @@ public:
     // (null or an empty trace when there is none).
     virtual void setTrace(base::Pointer<Trace> tail, base::Pointer<Trace> cycle) = 0;
     virtual void setStatus(status_t status) = 0;
-    // 0 A[], 1 E<>, 2 E[], 3 A<>, 4 leads-to.
+    // A PropertyKind.
     virtual int getType() = 0;
     // The formula; for leads-to a node whose two children are the sides.
     virtual ORKA::expression_t getExpression() = 0;

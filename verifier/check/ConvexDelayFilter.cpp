@@ -8,8 +8,8 @@
 
 void ConvexDelayFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::EXPRESSION)
-        condition = static_cast<TCTLExpression*>(const_cast<void*>(value));
+    if (key == pipeline::EXPRESSION_KEY)
+        condition = pipeline::EXPRESSION_KEY.read(value);
 }
 
 bool ConvexDelayFilter::tryPut(Transition* item)

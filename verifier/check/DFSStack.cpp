@@ -34,10 +34,10 @@ DFSStack::~DFSStack()
 
 void DFSStack::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::PASSEDLIST)
-        passed = static_cast<PassedList*>(const_cast<void*>(value));
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
+    else if (key == pipeline::PASSEDLIST_KEY)
+        passed = pipeline::PASSEDLIST_KEY.read(value);
 }
 
 GlobalState* DFSStack::top() const

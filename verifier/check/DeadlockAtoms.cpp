@@ -37,7 +37,7 @@ cdd liveRest(const GlobalState* state, const cdd& deadlocked)
 CDDDeadlockExpr::CDDDeadlockExpr(const base::Pointer<System>& system)
     : DeadlockAtom(new DeadlockHelper)
 {
-    helper->setProperty(pipeline::SYSTEM, system.get());
+    pipeline::SYSTEM_KEY.send(helper, system.get());
     helper->prepare();
 }
 

@@ -53,10 +53,10 @@ DeadlockDetector::~DeadlockDetector()
 void DeadlockDetector::setProperty(const int* key, const void* value)
 {
     parts.setProperty(key, value);
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::EXPRESSION) {
-        negated = static_cast<TCTLExpression*>(const_cast<void*>(value))->negate();
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
+    else if (key == pipeline::EXPRESSION_KEY) {
+        negated = pipeline::EXPRESSION_KEY.read(value)->negate();
         failing.clear();
         if (negated->normalFormSize() <= EXACT_CONJUNCTIONS) {
             negated->normalise(failing);

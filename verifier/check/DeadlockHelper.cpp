@@ -38,8 +38,8 @@ DeadlockHelper::~DeadlockHelper()
 void DeadlockHelper::setProperty(const int* key, const void* value)
 {
     members.setProperty(key, value);
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
 }
 
 void DeadlockHelper::prepare()

@@ -13,10 +13,10 @@ void JobProgressFilter::prepare()
 
 void JobProgressFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::JOB)
-        job = static_cast<AbstractJob*>(const_cast<void*>(value));
-    else if (key == pipeline::PWLIST)
-        list = static_cast<PassedWaitingList*>(const_cast<void*>(value));
+    if (key == pipeline::JOB_KEY)
+        job = pipeline::JOB_KEY.read(value);
+    else if (key == pipeline::PWLIST_KEY)
+        list = pipeline::PWLIST_KEY.read(value);
 }
 
 bool JobProgressFilter::tryPut(Transition* item)

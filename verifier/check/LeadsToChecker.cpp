@@ -17,13 +17,13 @@ LeadsToChecker::LeadsToChecker(pipeline::Filter<GlobalState, GlobalState>* reach
 
 void LeadsToChecker::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::EXPRESSION) {
-        auto* both = dynamic_cast<const OrExpr*>(static_cast<const TCTLExpression*>(value));
+    if (key == pipeline::EXPRESSION_KEY) {
+        auto* both = dynamic_cast<const OrExpr*>(pipeline::EXPRESSION_KEY.read(value));
         if (both == nullptr || !both->getLeft() || !both->getRight())
             throw Bug("Leads-to condition is not a disjunction");
-        reach->setProperty(key, both->getLeft().get());
+        pipeline::EXPRESSION_KEY.send(reach, both->getLeft().get());
         base::Pointer<TCTLExpression> notQ = both->getRight()->negate();
-        parts.setProperty(key, notQ.get());
+        pipeline::EXPRESSION_KEY.send(parts, notQ.get());
         return;
     }
     reach->setProperty(key, value);

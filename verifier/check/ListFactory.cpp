@@ -12,14 +12,6 @@
 VerificationOptions ListFactory::options;
 base::Pointer<System> ListFactory::system;
 
-namespace {
-
-// State sets of the simple and sweep-line lists.
-constexpr int32_t ZONE_SET = 0;
-constexpr int32_t CONVEX_HULL_SET = 1;
-
-} // namespace
-
 void ListFactory::setOptions(const VerificationOptions& newOptions)
 {
     options = newOptions;
@@ -39,26 +31,27 @@ void ListFactory::reset()
 PassedWaitingList* ListFactory::createPassedWaitingList()
 {
     const int32_t representation = options.representation;
-    if (representation > 3)
+    if (representation > REPRESENTATION_CONVEX_HULL)
         throw Bug("Representation not supported");
     order_t order;
     switch (options.order) {
-    case 0:
+    case ORDER_BREADTH_FIRST:
         order = QUEUE_ORDER;
         break;
-    case 1:
-    case 2: // the random order comes from the sorting filter
+    case ORDER_DEPTH_FIRST:
+    case ORDER_RANDOM_DEPTH_FIRST: // the random order comes from the sorting filter
         order = STACK_ORDER;
         break;
     default:
         throw Bug("Order not supported");
     }
-    if (representation == 2)
+    if (representation == REPRESENTATION_BIT_STATE)
         return createBitStateHashingPassedWaitingList(order);
-    if (representation < 0)
+    if (representation < REPRESENTATION_DBM)
         throw Bug("Representation not supported");
 
-    const int32_t kind = representation == 3 ? CONVEX_HULL_SET : ZONE_SET;
+    const stateset_t kind =
+        representation == REPRESENTATION_CONVEX_HULL ? CONVEX_HULL_SET : ZONE_SET;
     PassedWaitingList* list;
     if (options.sweepLine) {
         assert(system);
@@ -67,8 +60,8 @@ PassedWaitingList* ListFactory::createPassedWaitingList()
         list = createSimplePassedWaitingList(order, kind);
     }
     assert(list != nullptr);
-    const bool reduce = representation == 1;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    const bool reduce = representation == REPRESENTATION_COMPACT;
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
 
@@ -76,18 +69,18 @@ PassedList* ListFactory::createPassedList()
 {
     PassedList* list;
     switch (options.representation) {
-    case 0:
-    case 1:
-    case 3:
+    case REPRESENTATION_DBM:
+    case REPRESENTATION_COMPACT:
+    case REPRESENTATION_CONVEX_HULL:
         list = createDBMPassedList();
         break;
-    case 2:
+    case REPRESENTATION_BIT_STATE:
         list = createBitStatePassedList();
         break;
     default:
         throw Bug("Representation not supported");
     }
-    const bool reduce = options.representation == 1;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    const bool reduce = options.representation == REPRESENTATION_COMPACT;
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }

@@ -16,19 +16,24 @@ public:
     // Counted; an empty pointer releases the stored system.
     static void setSystem(const base::Pointer<System>& system);
 
-    // A new list, the caller's: representation 2 the bit-state hashing
-    // list, 0 and 1 zones, 3 convex hulls (the sweep-line list over them
-    // with the sweepLine flag, the system's progress measures then being
-    // needed); order 0 a queue, 1 and 2 a stack. REDUCE is sent, true
-    // exactly for representation 1, to every list but the bit-state one.
-    // Throws Bug "Representation not supported" for a representation above
-    // 3 or below 0, Bug "Order not supported" for another order.
+    // A new list, the caller's: REPRESENTATION_BIT_STATE the bit-state
+    // hashing list, REPRESENTATION_DBM and REPRESENTATION_COMPACT zones,
+    // REPRESENTATION_CONVEX_HULL convex hulls (the sweep-line list over
+    // them with the sweepLine flag, the system's progress measures then
+    // being needed); ORDER_BREADTH_FIRST a queue, the depth-first orders a
+    // stack. REDUCE is sent, true exactly for REPRESENTATION_COMPACT, to
+    // every list but the bit-state one. Throws Bug "Representation not
+    // supported" for a representation above REPRESENTATION_CONVEX_HULL
+    // (REPRESENTATION_PASSED_MODE added too) or below REPRESENTATION_DBM,
+    // Bug "Order not supported" for another order.
     static PassedWaitingList* createPassedWaitingList();
-    // A new passed list, the caller's: representations 0, 1 and 3 the zone
-    // list (convex hulls would cover states the liveness search never
-    // explored), 2 the bit-state list; REDUCE true exactly for
-    // representation 1. Throws Bug "Representation not supported" for
-    // another representation.
+    // A new passed list, the caller's: the zone list for
+    // REPRESENTATION_DBM, REPRESENTATION_COMPACT and
+    // REPRESENTATION_CONVEX_HULL (convex hulls would cover states the
+    // liveness search never explored), the bit-state list for
+    // REPRESENTATION_BIT_STATE; REDUCE true exactly for
+    // REPRESENTATION_COMPACT. Throws Bug "Representation not supported"
+    // for another representation.
     static PassedList* createPassedList();
 
     // Start-up values: default options, no system.

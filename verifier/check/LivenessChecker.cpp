@@ -5,7 +5,6 @@
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/TCTLExpression.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/EnumeratingTransitionFilter.h"
 #include "verifier/search/SUCCESSORWrapperFilter.h"
@@ -62,26 +61,26 @@ LivenessChecker::LivenessChecker(const FilterConfiguration& configuration)
 void LivenessChecker::setProperty(const int* key, const void* value)
 {
     parts.setProperty(key, value);
-    if (key == pipeline::STOP) {
+    if (key == pipeline::STOP_KEY) {
         stopped = true;
-    } else if (key == pipeline::EXPRESSION) {
-        const auto* condition = static_cast<const TCTLExpression*>(value);
+    } else if (key == pipeline::EXPRESSION_KEY) {
+        const auto* condition = pipeline::EXPRESSION_KEY.read(value);
         assert(condition != nullptr);
         if (condition->isConvex())
             delay = convex;
         else
             delay = restricted;
-    } else if (key == pipeline::PASSEDLISTFACTORY) {
+    } else if (key == pipeline::PASSEDLISTFACTORY_KEY) {
         assert(passed == nullptr);
-        auto factory = pipeline::valueToFunction<PassedList* (*)()>(value);
+        auto factory = pipeline::PASSEDLISTFACTORY_KEY.read(value);
         assert(factory != nullptr);
         passed = factory();
         if (passed == nullptr)
             throw Bug("Search stage missing: %s", "passed list");
         parts.add(passed);
-        setProperty(pipeline::PASSEDLIST, passed);
-    } else if (key == pipeline::TRACESTORE) {
-        traced = value != nullptr;
+        pipeline::PASSEDLIST_KEY.send(this, passed);
+    } else if (key == pipeline::TRACESTORE_KEY) {
+        traced = pipeline::TRACESTORE_KEY.read(value) != nullptr;
     }
 }
 

@@ -22,7 +22,6 @@
 #include "verifier/model/VariableInfo.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/ZoneBounds.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/PriorityTransitionFilter.h"
 #include "verifier/search/SortingFilter.h"
@@ -30,31 +29,26 @@
 
 namespace {
 
-constexpr int A_BOX = 0;
-constexpr int E_DIAMOND = 1;
-constexpr int A_DIAMOND = 3;
-constexpr int LEADS_TO = 4;
-
 // Keeps extrapolation from ever cutting the clock whose value is the cost.
 constexpr int TAU_UPPER_BOUND = 1073741823;
 
 } // namespace
 
 ModelChecker::ModelChecker(ORKA::TimedAutomataSystem* model, const VerificationOptions& options)
-    : TavrinSystem(model, options.trace == 3, options.trace == 2,
-                   (options.representation & 16) != 0),
+    : TavrinSystem(model, options.trace == TRACE_FASTEST, options.trace == TRACE_SHORTEST,
+                   (options.representation & REPRESENTATION_PASSED_MODE) != 0),
       options(options)
 {
     checkOptions(this->options);
     warnings = this->options.warnings;
     spaceOpt = this->options.reduction;
-    if (this->options.trace == 2) {
+    if (this->options.trace == TRACE_SHORTEST) {
         costFunction = pruningFunction = &CostFunctions::depthCost;
-    } else if (this->options.trace == 3) {
+    } else if (this->options.trace == TRACE_FASTEST) {
         costFunction = pruningFunction = &CostFunctions::tauCost;
     }
     configuration.addMapping(PROGRESS_FILTER, &createJobProgressFilter);
-    if (this->options.order == 2)
+    if (this->options.order == ORDER_RANDOM_DEPTH_FIRST)
         configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
     if (system->hasPriorities)
         configuration.addMapping(NEW_TRANSITION_FILTER, &createPriorityTransitionFilter);
@@ -75,29 +69,29 @@ ModelChecker::~ModelChecker()
 
 void ModelChecker::checkOptions(VerificationOptions& options)
 {
-    if (options.trace != 3)
+    if (options.trace != TRACE_FASTEST)
         return;
-    if (options.normalisationKind == 0)
-        options.normalisationKind = 3;
-    else if (options.normalisationKind != 3)
+    if (options.normalisationKind == NORMALISATION_AUTOMATIC)
+        options.normalisationKind = NORMALISATION_LU;
+    else if (options.normalisationKind != NORMALISATION_LU)
         throw InvalidOptionsException("Must use LU normalisation for continous cost");
 }
 
 const char* ModelChecker::normalisationFor(int kind, bool hasDifferences, bool lu)
 {
     switch (kind) {
-    case 0:
+    case NORMALISATION_AUTOMATIC:
         if (hasDifferences)
             return DIFFERENCE_NORMALISATION_FILTER;
         return lu ? LU_LOCAL_NORMALISATION_FILTER : LOCAL_NORMALISATION_FILTER;
-    case 1:
+    case NORMALISATION_DIFFERENCE:
         return DIFFERENCE_NORMALISATION_FILTER;
-    case 2:
+    case NORMALISATION_LOCAL:
         if (hasDifferences)
             throw SystemException(
                 "Need difference extrapolation for system with difference constraints");
         return LOCAL_NORMALISATION_FILTER;
-    case 3:
+    case NORMALISATION_LU:
         if (hasDifferences)
             throw SystemException(
                 "Need difference extrapolation for system with difference constraints");
@@ -113,7 +107,7 @@ void ModelChecker::bindActivation()
 {
     // Another system may have been active since: its activation cleared
     // the registries and the discrete cost, and ours compiled anew.
-    if (options.trace == 2) {
+    if (options.trace == TRACE_SHORTEST) {
         CostFunctions::setDepthIdx(metaInfo.find("#depth"));
         GlobalState::setDiscreteCost(&CostFunctions::depthCost);
     }
@@ -147,7 +141,7 @@ base::Pointer<TCTLExpression> ModelChecker::compileTCTLExpression(AbstractJob* j
     assert(job != nullptr);
     const int type = job->getType();
     base::Pointer<TCTLExpression> condition;
-    if (type >= 0 && type <= 3) {
+    if (type >= A_BOX && type <= A_DIAMOND) {
         condition = builder->compileTCTLExpression(job->getExpression());
     } else if (type == LEADS_TO) {
         const ORKA::expression_t sides = job->getExpression();
@@ -213,9 +207,10 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
     const bool lu = (type == A_BOX || type == E_DIAMOND) && !containsDeadlock(job->getExpression());
     reset(state, bounds, lu);
 
-    const bool under = options.representation == 2 || options.representation > 3;
+    const bool under = options.representation == REPRESENTATION_BIT_STATE ||
+                       options.representation > REPRESENTATION_CONVEX_HULL;
     const bool mixed = hasDifferences && nonZeroClockUpdates;
-    const bool over = options.representation == 3 || mixed;
+    const bool over = options.representation == REPRESENTATION_CONVEX_HULL || mixed;
     if (under && mixed) {
         job->fatalError("Cannot use under-approximation for system with expressions over clock "
                         "differences and non-zero assignments to clocks.");
@@ -228,7 +223,7 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
         const std::pair<bool, int> result = reachable(condition, statistics);
         outcome.found = result.first;
         outcome.first = result.second;
-    } else if (type == 2 || type == A_DIAMOND) {
+    } else if (type == E_BOX || type == A_DIAMOND) {
         outcome = liveness(condition);
     } else if (type == LEADS_TO) {
         outcome = leadsto(condition);
@@ -241,7 +236,7 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
     // leads-to searched for a counterexample.
     const int b = outcome.found ? (over ? 1 : 0) : (under ? 1 : 2);
     const int c = (type == A_BOX || type == A_DIAMOND || type == LEADS_TO) ? 2 - b : b;
-    if (outcome.found && !over && options.trace != 0) {
+    if (outcome.found && !over && options.trace != TRACE_NONE) {
         assert(traceStore);
         job->setTrace(traceStore->createTrace(outcome.first),
                       traceStore->createTrace(outcome.first, outcome.second));
@@ -254,7 +249,7 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
 void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
 {
     assert(state != nullptr);
-    if (options.trace == 3) {
+    if (options.trace == TRACE_FASTEST) {
         assert(tauClock >= 0 && static_cast<size_t>(tauClock) < bounds.upper.size());
         bounds.upper[static_cast<size_t>(tauClock)] = TAU_UPPER_BOUND;
     }
@@ -264,7 +259,7 @@ void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
 
     if (reachabilityFilter != nullptr && !hasDifferences && bounds == savedInfo &&
         initialState != nullptr && state->equalState(initialState) && costFunction == nullptr &&
-        supCostFunction == nullptr && pruningFunction == nullptr && options.representation != 2 &&
+        supCostFunction == nullptr && pruningFunction == nullptr && options.representation != REPRESENTATION_BIT_STATE &&
         options.reuse && lu == savedLU) {
         deallocate(state);
         reused = true;
@@ -272,7 +267,7 @@ void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
     }
 
     reused = false;
-    if (options.trace != 0)
+    if (options.trace != TRACE_NONE)
         traceStore = new MemoryTraceStore();
     else
         traceStore = nullptr;
@@ -297,17 +292,16 @@ void ModelChecker::prepareReachabilityFilter()
     if (reachabilityFilter == nullptr) {
         reachabilityFilter = createReachabilityFilter(configuration);
         const bool reuse = options.reuse;
-        reachabilityFilter->setProperty(pipeline::REUSE, &reuse);
+        pipeline::REUSE_KEY.send(reachabilityFilter, &reuse);
         PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
-        reachabilityFilter->setProperty(pipeline::PWLISTFACTORY,
-                                        reinterpret_cast<const void*>(factory));
-        reachabilityFilter->setProperty(pipeline::SYSTEM, system.get());
-        reachabilityFilter->setProperty(pipeline::TRACESTORE, traceStore.get());
+        pipeline::PWLISTFACTORY_KEY.send(reachabilityFilter, factory);
+        pipeline::SYSTEM_KEY.send(reachabilityFilter, system.get());
+        pipeline::TRACESTORE_KEY.send(reachabilityFilter, traceStore.get());
     }
-    reachabilityFilter->setProperty(pipeline::EXPRESSION_INFO, &savedInfo);
+    pipeline::EXPRESSION_INFO_KEY.send(reachabilityFilter, &savedInfo);
     const bool silent = !options.verbose;
-    reachabilityFilter->setProperty(pipeline::SILENT, &silent);
-    reachabilityFilter->setProperty(pipeline::JOB, job);
+    pipeline::SILENT_KEY.send(reachabilityFilter, &silent);
+    pipeline::JOB_KEY.send(reachabilityFilter, job);
 }
 
 std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condition,
@@ -316,27 +310,27 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
     prepareReachabilityFilter();
     std::unique_ptr<StopSink> sink;
     switch (options.trace) {
-    case 0:
-    case 1:
+    case TRACE_NONE:
+    case TRACE_SOME:
         sink = std::make_unique<StopSink>(reachabilityFilter, costFunction);
         break;
-    case 2:
-    case 3:
+    case TRACE_SHORTEST:
+    case TRACE_FASTEST:
         sink = std::make_unique<MinCostSink>(reachabilityFilter, costFunction);
         break;
     default:
         throw Bug("Cannot handle the requested trace type.");
     }
     reachabilityFilter->setSink(sink.get());
-    reachabilityFilter->setProperty(pipeline::EXPRESSION, condition.get());
-    reachabilityFilter->setProperty(pipeline::PRUNING, pipeline::functionToValue(pruningFunction));
-    reachabilityFilter->setProperty(pipeline::INFCOST, pipeline::functionToValue(costFunction));
-    reachabilityFilter->setProperty(pipeline::SUPCOST, pipeline::functionToValue(supCostFunction));
-    reachabilityFilter->setProperty(pipeline::PASSEDSIZE, &options.passedSize);
+    pipeline::EXPRESSION_KEY.send(reachabilityFilter, condition.get());
+    pipeline::PRUNING_KEY.send(reachabilityFilter, pruningFunction);
+    pipeline::INFCOST_KEY.send(reachabilityFilter, costFunction);
+    pipeline::SUPCOST_KEY.send(reachabilityFilter, supCostFunction);
+    pipeline::PASSEDSIZE_KEY.send(reachabilityFilter, &options.passedSize);
     reachabilityFilter->prepare();
     reachabilityFilter->tryPut(reused ? nullptr : initialState);
     reachabilityFilter->unprepare();
-    reachabilityFilter->setProperty(pipeline::STATISTICS, &statistics);
+    pipeline::STATISTICS_KEY.send(reachabilityFilter, &statistics);
     // The filter must not reach the sink once it is gone.
     reachabilityFilter->setSink(nullptr);
 
@@ -376,12 +370,12 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
     TraceStopSink sink(&checker);
     checker.setSink(&sink);
     PassedList* (*factory)() = &ListFactory::createPassedList;
-    checker.setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(factory));
-    checker.setProperty(pipeline::SYSTEM, system);
-    checker.setProperty(pipeline::TRACESTORE, store);
-    checker.setProperty(pipeline::EXPRESSION_INFO, bounds);
-    checker.setProperty(pipeline::EXPRESSION, condition);
-    checker.setProperty(pipeline::PASSEDSIZE, passedSize);
+    pipeline::PASSEDLISTFACTORY_KEY.send(checker, factory);
+    pipeline::SYSTEM_KEY.send(checker, system);
+    pipeline::TRACESTORE_KEY.send(checker, store);
+    pipeline::EXPRESSION_INFO_KEY.send(checker, bounds);
+    pipeline::EXPRESSION_KEY.send(checker, condition);
+    pipeline::PASSEDSIZE_KEY.send(checker, passedSize);
     checker.prepare();
     try {
         checker.tryPut(root);

@@ -37,7 +37,7 @@ public:
     };
 
     // Activates the model ("#tau" for fastest traces, "#depth" for
-    // shortest ones, "#passed mode" with bit 4 of the representation),
+    // shortest ones, "#passed mode" with REPRESENTATION_PASSED_MODE),
     // normalises a copy of the options (checkOptions), sets warnings and
     // spaceOpt from them, installs the cost function of the trace kind,
     // maps the progress filter and, for random order, the sorting filter,
@@ -49,8 +49,7 @@ public:
     // and the initial state, then deactivates the model when active.
     ~ModelChecker() override;
 
-    // Checks the job's property (types 0 A[], 1 E<>, 2 E[], 3 A<>, 4
-    // leads-to): status 1,
+    // Checks the job's property (any PropertyKind): status 1,
     // then, when a trace was asked for and the search found one without
     // over-approximating, setTrace, then the verdict status (2 satisfied,
     // 3 not satisfied, 4 maybe). fatalError for an under-approximating
@@ -65,17 +64,18 @@ public:
     // The same with the condition's clock bounds already collected.
     void modelCheck(NormalisationInfo& bounds, AbstractJob* job);
 
-    // Fastest traces (trace 3) need LU extrapolation: kind 0 becomes 3;
-    // any other kind than 0 and 3 throws InvalidOptionsException "Must use
-    // LU normalisation for continous cost". Other trace kinds pass as they
-    // are.
+    // Fastest traces (TRACE_FASTEST) need LU extrapolation:
+    // NORMALISATION_AUTOMATIC becomes NORMALISATION_LU; any other kind than
+    // these two throws InvalidOptionsException "Must use LU normalisation
+    // for continous cost". Other trace kinds pass as they are.
     static void checkOptions(VerificationOptions& options);
     // The mapping of "normalisation-filter" for the extrapolation kind:
-    // the filter name, or null to leave it unchanged (kinds outside 0..3).
+    // the filter name, or null to leave it unchanged (a kind outside
+    // NormalisationKind).
     // Throws the SystemExceptions of modelCheck.
     static const char* normalisationFor(int kind, bool hasDifferences, bool lu);
 
-    // The job's condition as written (types 0 to 3), or for leads-to (4)
+    // The job's condition as written (A_BOX to A_DIAMOND), or for LEADS_TO
     // an OrExpr of the compiled left and right sides, its atoms counting as
     // false where they cannot be evaluated (withFailingAtomsFalse). Throws
     // Bug "Invalid property type" for any other type, CannotEvaluateExpression
@@ -93,8 +93,8 @@ public:
     void prepareReachabilityFilter();
     // Runs the reachability search for the condition: whether a state was
     // found, and its trace index (-1 without a trace store). Throws Bug
-    // "Cannot handle the requested trace type." for a trace kind outside
-    // 0..3.
+    // "Cannot handle the requested trace type." for a trace outside
+    // TraceKind.
     std::pair<bool, int> reachable(base::Pointer<TCTLExpression> condition, Statistics& statistics);
     // E[] of the condition (A<> negated) from the initial state, also when
     // the search is reused: whether a witness was found and its trace

@@ -12,20 +12,20 @@ using ORKA::expression_t;
 
 namespace {
 
-// PropInfo type code of a quantifier kind; -1 for any other kind.
+// The PropertyKind of a quantifier kind; -1 for any other kind.
 int typeOf(Constants::kind_t kind)
 {
     switch (kind) {
     case Constants::EF:
-        return 1;
+        return E_DIAMOND;
     case Constants::EG:
-        return 2;
+        return E_BOX;
     case Constants::AF:
-        return 3;
+        return A_DIAMOND;
     case Constants::AG:
-        return 0;
+        return A_BOX;
     case Constants::LEADSTO:
-        return 4;
+        return LEADS_TO;
     default:
         return -1;
     }
@@ -38,14 +38,14 @@ bool tooComplex(int type, const base::Pointer<TCTLExpression>& condition,
                 const base::Pointer<TCTLExpression>& right)
 {
     switch (type) {
-    case 1:
-    case 2:
+    case E_DIAMOND:
+    case E_BOX:
         return condition->normalFormSize() > NORMAL_FORM_LIMIT;
-    case 0:
-    case 3:
+    case A_BOX:
+    case A_DIAMOND:
         return condition->negate()->normalFormSize() > NORMAL_FORM_LIMIT;
     default:
-        assert(type == 4 && right);
+        assert(type == LEADS_TO && right);
         return condition->normalFormSize() > NORMAL_FORM_LIMIT ||
                right->negate()->normalFormSize() > NORMAL_FORM_LIMIT;
     }

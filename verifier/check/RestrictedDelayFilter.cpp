@@ -98,12 +98,12 @@ void RestrictedDelayFilter::pushOwned(std::vector<GlobalState*>& out, GlobalStat
 
 void RestrictedDelayFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM) {
-        system = static_cast<System*>(const_cast<void*>(value));
-    } else if (key == pipeline::EXPRESSION) {
+    if (key == pipeline::SYSTEM_KEY) {
+        system = pipeline::SYSTEM_KEY.read(value);
+    } else if (key == pipeline::EXPRESSION_KEY) {
         assert(value != nullptr);
         NormalForm conjunctions;
-        static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(conjunctions);
+        pipeline::EXPRESSION_KEY.read(value)->normalise(conjunctions);
         atoms.clear();
         discreteAtoms.clear();
         discreteOf.clear();

@@ -9,7 +9,7 @@ StopSink::StopSink(pipeline::Connectable* owner, int (*costFunction)(const Globa
     : owner(owner), costFunction(costFunction)
 {
     assert(owner != nullptr);
-    owner->setProperty(pipeline::MINCOST, &cost);
+    pipeline::MINCOST_KEY.send(owner, &cost);
 }
 
 StopSink::~StopSink()
@@ -27,7 +27,7 @@ bool StopSink::tryPut(GlobalState* s)
     if (costFunction != nullptr)
         cost = costFunction(s);
     const bool stop = true;
-    owner->setProperty(pipeline::STOP, &stop);
+    pipeline::STOP_KEY.send(owner, &stop);
     return true;
 }
 
@@ -44,7 +44,7 @@ bool MinCostSink::tryPut(GlobalState* s)
     if (c >= cost)
         return true;
     cost = c;
-    owner->setProperty(pipeline::MINCOST, &cost);
+    pipeline::MINCOST_KEY.send(owner, &cost);
     if (found != nullptr)
         found->release();
     found = s->copy();

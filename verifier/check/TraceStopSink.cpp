@@ -18,6 +18,6 @@ bool TraceStopSink::tryPut(std::pair<int, int>* report)
         second = report->second;
     }
     static const bool stop = true;
-    owner->setProperty(pipeline::STOP, &stop);
+    pipeline::STOP_KEY.send(owner, &stop);
     return true;
 }

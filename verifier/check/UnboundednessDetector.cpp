@@ -8,8 +8,8 @@
 
 void UnboundednessDetector::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
 }
 
 bool UnboundednessDetector::tryPut(Transition* item)

@@ -96,7 +96,7 @@ void buildPath(FilterConfiguration& configuration, const GlobalState* start,
     if (transitions == nullptr)
         throw Bug("Search stage missing: %s", NEW_TRANSITION_FILTER);
 
-    chain.setProperty(pipeline::SYSTEM, start->getSystem());
+    pipeline::SYSTEM_KEY.send(chain, start->getSystem());
     transitions->setSink(selector);
     selector->setSink(successor);
     successor->setSink(delay);

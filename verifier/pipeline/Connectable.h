@@ -22,7 +22,8 @@ public:
     // key: one of the globals of pipeline/keys.h, compared by address only;
     // an unknown key is ignored. value: of the key's own type, valid only
     // during the call; a receiver that needs it later copies it or takes
-    // its own reference.
+    // its own reference. Senders and receivers go through the typed keys
+    // there (send, read), which name that type.
     virtual void setProperty(const int* key, const void* value)
     {
         (void)key;

@@ -1,7 +1,6 @@
 #include "verifier/search/AbstractTransitionFilter.h"
 
 #include "verifier/model/exceptions.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 
 #include <cassert>
@@ -15,15 +14,15 @@ void AbstractTransitionFilter::prepare()
 
 void AbstractTransitionFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::MINCOST)
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
+    else if (key == pipeline::MINCOST_KEY)
     {
         assert(value != nullptr);
-        pruningBound = *static_cast<const int*>(value);
+        pruningBound = *pipeline::MINCOST_KEY.read(value);
     }
-    else if (key == pipeline::PRUNING)
-        pruning = pipeline::valueToFunction<int (*)(const GlobalState*)>(value);
+    else if (key == pipeline::PRUNING_KEY)
+        pruning = pipeline::PRUNING_KEY.read(value);
 }
 
 void AbstractTransitionFilter::explore(GlobalState* state)

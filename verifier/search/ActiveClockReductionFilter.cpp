@@ -16,10 +16,10 @@ ActiveClockReductionFilter* ActiveClockReductionFilter::newInstance()
 
 void ActiveClockReductionFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::EXPRESSION_INFO && value != nullptr)
-        info = *static_cast<const NormalisationInfo*>(value);
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
+    else if (key == pipeline::EXPRESSION_INFO_KEY && value != nullptr)
+        info = *pipeline::EXPRESSION_INFO_KEY.read(value);
 }
 
 void ActiveClockReductionFilter::merge(std::set<unsigned>& set, const NormalisationInfo& info)

@@ -27,8 +27,8 @@ BitStateHashingPassedWaitingList::~BitStateHashingPassedWaitingList()
 void BitStateHashingPassedWaitingList::setProperty(const int* key, const void* value)
 {
     CompoundPassedWaitingList::setProperty(key, value);
-    if (key == pipeline::PASSEDSIZE)
-        bits.setCount(*static_cast<const int*>(value));
+    if (key == pipeline::PASSEDSIZE_KEY)
+        bits.setCount(*pipeline::PASSEDSIZE_KEY.read(value));
 }
 
 void BitStateHashingPassedWaitingList::prepare()

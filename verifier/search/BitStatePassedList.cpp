@@ -4,8 +4,8 @@
 
 void BitStatePassedList::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::PASSEDSIZE)
-        bits.setCount(*static_cast<const int*>(value));
+    if (key == pipeline::PASSEDSIZE_KEY)
+        bits.setCount(*pipeline::PASSEDSIZE_KEY.read(value));
 }
 
 bool BitStatePassedList::tryPut(GlobalState* s)

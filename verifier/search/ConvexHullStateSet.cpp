@@ -42,8 +42,8 @@ void ConvexHullStateSet::configure(System* newSystem)
 
 void ConvexHullStateSet::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        configure(static_cast<System*>(const_cast<void*>(value)));
+    if (key == pipeline::SYSTEM_KEY)
+        configure(pipeline::SYSTEM_KEY.read(value));
 }
 
 StateSet<const void*>* ConvexHullStateSet::clone() const

@@ -50,10 +50,10 @@ void DBMStateSet::configure(System* newSystem)
 
 void DBMStateSet::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        configure(static_cast<System*>(const_cast<void*>(value)));
-    else if (key == pipeline::REDUCE)
-        minimise = *static_cast<const bool*>(value);
+    if (key == pipeline::SYSTEM_KEY)
+        configure(pipeline::SYSTEM_KEY.read(value));
+    else if (key == pipeline::REDUCE_KEY)
+        minimise = *pipeline::REDUCE_KEY.read(value);
 }
 
 StateSet<const void*>* DBMStateSet::clone() const

@@ -14,8 +14,8 @@ void EnumeratingTransitionFilter::prepare()
 
 void EnumeratingTransitionFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
 }
 
 bool EnumeratingTransitionFilter::tryPut(GlobalState* state)

@@ -69,10 +69,10 @@ ExpansionFilter::ExpansionFilter()
 void ExpansionFilter::setProperty(const int* key, const void* value)
 {
     parts.setProperty(key, value);
-    if (key == pipeline::SYSTEM)
-        system = base::Pointer<System>(static_cast<System*>(const_cast<void*>(value)));
-    else if (key == pipeline::TRACESTORE)
-        tracing = value != nullptr;
+    if (key == pipeline::SYSTEM_KEY)
+        system = base::Pointer<System>(pipeline::SYSTEM_KEY.read(value));
+    else if (key == pipeline::TRACESTORE_KEY)
+        tracing = pipeline::TRACESTORE_KEY.read(value) != nullptr;
 }
 
 void ExpansionFilter::prepare()
@@ -98,7 +98,7 @@ bool ExpansionFilter::tryPut(GlobalStateReference* reference)
     GlobalState* state = GlobalState::create(system.get());
     reference->writeTo(state);
     reference->release(false);
-    if (spaceOpt != 0)
+    if (spaceOpt != REDUCTION_NONE)
     {
         DepthGuard nested(depth);
         try
@@ -122,7 +122,7 @@ bool ExpansionFilter::expand(Transition* transition)
     const ConstEdgeArray edges = transition->second;
     for (size_t k = 0; edges[k] != nullptr; ++k)
         state->setLocation(static_cast<unsigned>(edges[k]->processIndex), edges[k]->target);
-    if (spaceOpt != 2 && system->committed(state) == 0)
+    if (spaceOpt != REDUCTION_ANY && system->committed(state) == 0)
     {
         state->release();
         return false;

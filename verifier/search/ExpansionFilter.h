@@ -13,11 +13,12 @@
 class GlobalState;
 
 // Each stored state (through its reference) goes to the sink; under a
-// reduction level (spaceOpt not 0) its unsaved successors are regenerated
-// first through a private transition, successor, [trace-store], delay and
-// saveFlag chain and go to the sink as well, their own unsaved successors
-// in turn. Only successors for which noSave holds are regenerated, and
-// unless spaceOpt is 2 only from states with a committed process.
+// reduction level (spaceOpt not REDUCTION_NONE) its unsaved successors are
+// regenerated first through a private transition, successor,
+// [trace-store], delay and saveFlag chain and go to the sink as well, their
+// own unsaved successors in turn. Only successors for which noSave holds
+// are regenerated, and unless spaceOpt is REDUCTION_ANY only from states
+// with a committed process.
 // An unsaved state already regenerated since the last prepare is dropped,
 // so diamond-shaped interleavings are expanded once. Nesting deeper than
 // MAX_DEPTH, or deeper than the thread's stack holds, throws RuntimeError.

@@ -18,10 +18,10 @@ unsigned currentClockCount()
 
 void readKey(const int* key, const void* value, base::Pointer<System>& system, NormalisationInfo& info)
 {
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::EXPRESSION_INFO && value != nullptr)
-        info = *static_cast<const NormalisationInfo*>(value);
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
+    else if (key == pipeline::EXPRESSION_INFO_KEY && value != nullptr)
+        info = *pipeline::EXPRESSION_INFO_KEY.read(value);
 }
 
 // One vector of T per location (by global index), filled from the

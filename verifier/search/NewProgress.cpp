@@ -19,8 +19,8 @@ NewProgress::NewProgress(Clock clock) : clock(clock)
 
 void NewProgress::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::PWLIST)
-        waiting = static_cast<const PassedWaitingList*>(value);
+    if (key == pipeline::PWLIST_KEY)
+        waiting = pipeline::PWLIST_KEY.read(value);
 }
 
 bool NewProgress::tryPut(Transition* transition)

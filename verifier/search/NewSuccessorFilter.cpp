@@ -4,7 +4,6 @@
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 
 #include <cassert>
@@ -12,19 +11,19 @@
 
 void NewSuccessorFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
+    if (key == pipeline::SYSTEM_KEY)
     {
-        system = static_cast<System*>(const_cast<void*>(value));
+        system = pipeline::SYSTEM_KEY.read(value);
         preAssignment = system ? system->getPreAssignment() : base::Pointer<Expression>();
         postAssignment = system ? system->getPostAssignment() : base::Pointer<Expression>();
     }
-    else if (key == pipeline::MINCOST)
+    else if (key == pipeline::MINCOST_KEY)
     {
         assert(value != nullptr);
-        pruningBound = *static_cast<const int*>(value);
+        pruningBound = *pipeline::MINCOST_KEY.read(value);
     }
-    else if (key == pipeline::PRUNING)
-        pruning = pipeline::valueToFunction<int (*)(const GlobalState*)>(value);
+    else if (key == pipeline::PRUNING_KEY)
+        pruning = pipeline::PRUNING_KEY.read(value);
 }
 
 namespace {

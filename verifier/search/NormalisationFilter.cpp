@@ -106,10 +106,10 @@ void NormalisationFilter::setSink(pipeline::Sink<GlobalState>* sink)
 
 void NormalisationFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::EXPRESSION_INFO && value != nullptr)
-        info = *static_cast<const NormalisationInfo*>(value);
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
+    else if (key == pipeline::EXPRESSION_INFO_KEY && value != nullptr)
+        info = *pipeline::EXPRESSION_INFO_KEY.read(value);
     parts.setProperty(key, value);
 }
 
@@ -132,8 +132,8 @@ void NormalisationFilter::prepare()
     }
     ActiveClockReductionFilter* reduction = ActiveClockReductionFilter::newInstance();
     parts.add(reduction);
-    reduction->setProperty(pipeline::SYSTEM, system.get());
-    reduction->setProperty(pipeline::EXPRESSION_INFO, &info);
+    pipeline::SYSTEM_KEY.send(reduction, system.get());
+    pipeline::EXPRESSION_INFO_KEY.send(reduction, &info);
     reduction->setSink(head);
     entry = reduction;
     parts.prepare();

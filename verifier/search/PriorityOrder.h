@@ -1,6 +1,5 @@
 // The order by a priority function of the states.
 #pragma once
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/StateOrder.h"
 
@@ -22,10 +21,10 @@ public:
 
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::PRIORITYFUNCTION)
-            priority = pipeline::valueToFunction<PriorityFunction>(value);
-        else if (key == pipeline::RANDOMISE)
-            randomise = value != nullptr;
+        if (key == pipeline::PRIORITYFUNCTION_KEY)
+            priority = pipeline::PRIORITYFUNCTION_KEY.read(value);
+        else if (key == pipeline::RANDOMISE_KEY)
+            randomise = pipeline::RANDOMISE_KEY.read(value) != nullptr;
     }
 
     void add(GlobalState* s, const T& entry) override

@@ -22,11 +22,11 @@ void QueryFilter::prepare()
 
 void QueryFilter::setProperty(const int* key, const void* value)
 {
-    if (key != pipeline::EXPRESSION)
+    if (key != pipeline::EXPRESSION_KEY)
         return;
     assert(value != nullptr);
     NormalForm replacement;
-    static_cast<TCTLExpression*>(const_cast<void*>(value))->normalise(replacement);
+    pipeline::EXPRESSION_KEY.read(value)->normalise(replacement);
     normalForm.swap(replacement);
     convexAtoms.assign(normalForm.size(), Atoms());
     splittingAtoms.assign(normalForm.size(), Atoms());

@@ -68,26 +68,26 @@ ReachabilityFilter::~ReachabilityFilter()
 
 void ReachabilityFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::STOP)
+    if (key == pipeline::STOP_KEY)
         stop = true;
-    else if (key == pipeline::SILENT)
-        silent = *static_cast<const bool*>(value);
-    else if (key == pipeline::REUSE)
-        reuse = *static_cast<const bool*>(value);
-    else if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
-    else if (key == pipeline::PWLISTFACTORY)
+    else if (key == pipeline::SILENT_KEY)
+        silent = *pipeline::SILENT_KEY.read(value);
+    else if (key == pipeline::REUSE_KEY)
+        reuse = *pipeline::REUSE_KEY.read(value);
+    else if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
+    else if (key == pipeline::PWLISTFACTORY_KEY)
     {
         if (list == nullptr)
         {
-            auto factory = reinterpret_cast<PassedWaitingList* (*)()>(const_cast<void*>(value));
+            auto factory = pipeline::PWLISTFACTORY_KEY.read(value);
             list = factory();
             if (list != nullptr)
-                setProperty(pipeline::PWLIST, list);
+                pipeline::PWLIST_KEY.send(this, list);
         }
     }
-    else if (key == pipeline::TRACESTORE)
-        tracing = value != nullptr;
+    else if (key == pipeline::TRACESTORE_KEY)
+        tracing = pipeline::TRACESTORE_KEY.read(value) != nullptr;
 
     parts.setProperty(key, value);
     if (list != nullptr)

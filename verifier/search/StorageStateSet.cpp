@@ -38,9 +38,9 @@ void StorageStateSet::prepare()
 
 void StorageStateSet::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
+    if (key == pipeline::SYSTEM_KEY)
     {
-        system = static_cast<System*>(const_cast<void*>(value));
+        system = pipeline::SYSTEM_KEY.read(value);
         if (system == nullptr)
             return;
         const StateShape newShape = StateShape::of(system.get());
@@ -49,9 +49,9 @@ void StorageStateSet::setProperty(const int* key, const void* value)
                 newShape.metas == shape.metas && newShape.clocks == shape.clocks));
         shape = newShape;
     }
-    else if (key == pipeline::REDUCE)
+    else if (key == pipeline::REDUCE_KEY)
     {
-        const bool reduced = *static_cast<const bool*>(value);
+        const bool reduced = *pipeline::REDUCE_KEY.read(value);
         if (reduced == reduce)
             return;
         if (getRecordCount() != 0)

@@ -8,15 +8,16 @@
 
 void SuccessorToGlobalStateFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM)
-        system = static_cast<System*>(const_cast<void*>(value));
+    if (key == pipeline::SYSTEM_KEY)
+        system = pipeline::SYSTEM_KEY.read(value);
 }
 
 bool SuccessorToGlobalStateFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr && system);
     GlobalState* state = transition->first;
-    if (spaceOpt == 0 || (spaceOpt == 1 && system->committed(state) == 0))
+    if (spaceOpt == REDUCTION_NONE ||
+        (spaceOpt == REDUCTION_COMMITTED && system->committed(state) == 0))
         state->saveFlag = 1;
     else
         state->saveFlag = system->noSave(transition->second, state) ? 0 : 1;

@@ -9,10 +9,10 @@ class GlobalState;
 
 // Sets the state's saveFlag from the reduction level spaceOpt as it is at
 // each put, then puts the state alone into the sink and answers its answer:
-//   spaceOpt 0: 1;
-//   spaceOpt 1: 1 when no process is committed in the state, else
-//               0 when the system's noSave(edges, state) holds, else 1;
-//   other:      0 when noSave(edges, state) holds, else 1.
+//   REDUCTION_NONE:      1;
+//   REDUCTION_COMMITTED: 1 when no process is committed in the state, else
+//                        0 when the system's noSave(edges, state) holds, else 1;
+//   other:               0 when noSave(edges, state) holds, else 1.
 // noSave is false for the empty array, so the initial state is stored.
 // Key: SYSTEM (counted), set before the first put.
 class SuccessorToGlobalStateFilter : public pipeline::AbstractFilter<Transition, GlobalState>

@@ -208,14 +208,14 @@ PassedWaitingList* makeSweepLinePassedWaitingList(order_t order, StateSet<const 
     return new SweepLinePassedWaitingList(prototype, set, measures);
 }
 
-PassedWaitingList* createSweepLinePWList(order_t order, int32_t stateset,
+PassedWaitingList* createSweepLinePWList(order_t order, stateset_t stateset,
                                          const std::list<System::ProgressMeasure>& measures)
 {
     switch (stateset)
     {
-    case 0:
+    case ZONE_SET:
         return makeSweepLinePassedWaitingList(order, createDBMStateSet(), measures);
-    case 1:
+    case CONVEX_HULL_SET:
         return makeSweepLinePassedWaitingList(order, createConvexHullStateSet(), measures);
     default:
         return nullptr;

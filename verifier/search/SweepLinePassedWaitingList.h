@@ -7,6 +7,7 @@
 #include "verifier/search/PassedWaitingList.h"
 #include "verifier/search/StateOrder.h"
 #include "verifier/search/StateSet.h"
+#include "verifier/search/passedWaitingListFactories.h"
 
 #include <list>
 #include <memory>
@@ -99,7 +100,7 @@ private:
 // (taken over), or null for an unknown order (the set is deleted).
 PassedWaitingList* makeSweepLinePassedWaitingList(order_t order, StateSet<const void*>* set,
                                                   const std::list<System::ProgressMeasure>& measures);
-// The same over a new DBMStateSet (stateset 0) or ConvexHullStateSet (1);
-// null for any other stateset.
-PassedWaitingList* createSweepLinePWList(order_t order, int32_t stateset,
+// The same over a new DBMStateSet (ZONE_SET) or ConvexHullStateSet
+// (CONVEX_HULL_SET); null for any other stateset.
+PassedWaitingList* createSweepLinePWList(order_t order, stateset_t stateset,
                                          const std::list<System::ProgressMeasure>& measures);

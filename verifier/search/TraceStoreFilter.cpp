@@ -8,8 +8,8 @@
 
 void TraceStoreFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::TRACESTORE)
-        store = static_cast<TraceStore*>(const_cast<void*>(value));
+    if (key == pipeline::TRACESTORE_KEY)
+        store = pipeline::TRACESTORE_KEY.read(value);
 }
 
 bool TraceStoreFilter::tryPut(Successor* successor)

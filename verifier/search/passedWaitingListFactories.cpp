@@ -49,9 +49,9 @@ PassedWaitingList* createSimplePassedWaitingList(order_t order, stateset_t state
 {
     switch (stateset)
     {
-    case 0:
+    case ZONE_SET:
         return makePassedWaitingList(createStorageStateSet(), order);
-    case 1:
+    case CONVEX_HULL_SET:
         return makePassedWaitingList(createConvexHullStateSet(), order);
     default:
         return nullptr;

@@ -4,9 +4,11 @@
 #include "verifier/search/StateOrder.h"
 #include "verifier/search/StateSet.h"
 
-// State representations of createSimplePassedWaitingList: 0 a
-// StorageStateSet, 1 a ConvexHullStateSet.
+// The state sets of the simple and sweep-line lists: zones (a
+// StorageStateSet in a simple list, a DBMStateSet in a sweep-line one) or
+// convex hulls (a ConvexHullStateSet).
 using stateset_t = int32_t;
+enum StateSetKind : stateset_t { ZONE_SET = 0, CONVEX_HULL_SET = 1 };
 
 // A new order of keys (or of bit and key pairs) of the kind: queue, stack
 // or priority; null for any other order.
@@ -19,7 +21,8 @@ BitKeyOrder* createBitKeyOrder(order_t order);
 // A SimplePassedWaitingList over the set (taken over; deleted when the
 // order is unknown) with a new order of the kind.
 PassedWaitingList* makePassedWaitingList(StateSet<const void*>* set, order_t order);
-// makePassedWaitingList over a new StorageStateSet (0) or ConvexHullStateSet (1).
+// makePassedWaitingList over a new StorageStateSet (ZONE_SET) or
+// ConvexHullStateSet (CONVEX_HULL_SET).
 PassedWaitingList* createSimplePassedWaitingList(order_t order, stateset_t stateset);
 // A BitStateHashingPassedWaitingList over a new DBMStateSet.
 PassedWaitingList* createBitStateHashingPassedWaitingList(order_t order);

@@ -157,8 +157,8 @@ TEST_P(Detector, ReportsExactlyTheOracleWitnesses)
     RecordingReports sink;
     {
         DeadlockDetector detector;
-        detector.setProperty(pipeline::SYSTEM, system->getSystem().get());
-        detector.setProperty(pipeline::EXPRESSION, condition.get());
+        pipeline::SYSTEM_KEY.send(detector, system->getSystem().get());
+        pipeline::EXPRESSION_KEY.send(detector, condition.get());
         detector.setSink(&sink);
         detector.prepare();
 
@@ -251,8 +251,8 @@ TEST_P(DetectorZones, ReportsWhatNoDelayLeadsOutOf)
     base::Pointer<TCTLExpression> condition = builder->getProperties().front().condition;
     RecordingReports sink;
     DeadlockDetector detector;
-    detector.setProperty(pipeline::SYSTEM, system->getSystem().get());
-    detector.setProperty(pipeline::EXPRESSION, condition.get());
+    pipeline::SYSTEM_KEY.send(detector, system->getSystem().get());
+    pipeline::EXPRESSION_KEY.send(detector, condition.get());
     detector.setSink(&sink);
     detector.prepare();
     GlobalState* s = system->getInitial();

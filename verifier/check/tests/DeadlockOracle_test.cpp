@@ -191,11 +191,11 @@ std::vector<Query> queries(const regions::RegionGraph& graph, const Formula& phi
 std::set<std::string> allowed(int representation, int type, bool holds)
 {
     const std::string exact = holds ? "T" : "F";
-    const bool existential = type == 1 || type == 2;
+    const bool existential = type == E_DIAMOND || type == E_BOX;
     const bool found = existential == holds;
-    if (representation <= 1)
+    if (representation <= REPRESENTATION_COMPACT)
         return {exact};
-    if (representation == 2) // under-approximation: not found is M
+    if (representation == REPRESENTATION_BIT_STATE) // under-approximation: not found is M
         return found ? std::set<std::string>{exact, "M"} : std::set<std::string>{"M"};
     return found ? std::set<std::string>{"M"} : std::set<std::string>{exact, "M"};
 }
@@ -254,8 +254,8 @@ protected:
     std::string replay(ModelChecker* checker, RecordingJob* j)
     {
         base::Pointer<TCTLExpression> condition = checker->compileTCTLExpression(j);
-        if (j->type == 0 || j->type == 1) {
-            base::Pointer<TCTLExpression> goal = j->type == 1 ? condition : condition->negate();
+        if (j->type == A_BOX || j->type == E_DIAMOND) {
+            base::Pointer<TCTLExpression> goal = j->type == E_DIAMOND ? condition : condition->negate();
             GlobalState* start = checker->getInitial();
             base::Pointer<Path> leaf;
             try {
@@ -268,9 +268,9 @@ protected:
             return leaf ? "" : "no path";
         }
         base::Pointer<TCTLExpression> kept = condition;
-        if (j->type == 3)
+        if (j->type == A_DIAMOND)
             kept = condition->negate();
-        else if (j->type == 4)
+        else if (j->type == LEADS_TO)
             kept = dynamic_cast<OrExpr*>(condition.get())->getRight()->negate();
         return live::replayTraces(*checker, j->tail, j->cycle, kept);
     }

@@ -87,8 +87,8 @@ protected:
     template <class F>
     bool run(F& filter, GlobalState* s)
     {
-        filter.setProperty(pipeline::SYSTEM, system->getSystem().get());
-        filter.setProperty(pipeline::EXPRESSION, condition.get());
+        pipeline::SYSTEM_KEY.send(filter, system->getSystem().get());
+        pipeline::EXPRESSION_KEY.send(filter, condition.get());
         filter.setSink(&sink);
         Transition item(s, ConstEdgeArray());
         return filter.tryPut(&item);

@@ -42,9 +42,9 @@ protected:
     template <class List>
     void configure(List* list)
     {
-        list->setProperty(pipeline::SYSTEM, model->getSystem().get());
+        pipeline::SYSTEM_KEY.send(list, model->getSystem().get());
         const int bits = 1 << 12;
-        list->setProperty(pipeline::PASSEDSIZE, &bits);
+        pipeline::PASSEDSIZE_KEY.send(list, &bits);
         list->prepare();
     }
 
@@ -63,8 +63,8 @@ protected:
     {
         const bool same = expected;
         const bool other = !expected;
-        EXPECT_NO_THROW(list->setProperty(pipeline::REDUCE, &same));
-        EXPECT_THROW(list->setProperty(pipeline::REDUCE, &other), Bug);
+        EXPECT_NO_THROW(pipeline::REDUCE_KEY.send(list, &same));
+        EXPECT_THROW(pipeline::REDUCE_KEY.send(list, &other), Bug);
     }
 
     TavrinSystem* model = nullptr;

@@ -15,7 +15,6 @@
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/model/GlobalState.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/NormalisationInfo.h"
 #include "verifier/search/filterNames.h"
@@ -35,11 +34,10 @@ class LivenessAllocation : public ModelFixture
 void useCountingPassedList(LivenessChecker& checker, TavrinSystem& system,
                            NormalisationInfo& bounds)
 {
-    checker.setProperty(pipeline::PASSEDLISTFACTORY,
-                        pipeline::functionToValue(&live::countingPassedList));
-    checker.setProperty(pipeline::SYSTEM, system.getSystem().get());
-    checker.setProperty(pipeline::TRACESTORE, nullptr);
-    checker.setProperty(pipeline::EXPRESSION_INFO, &bounds);
+    pipeline::PASSEDLISTFACTORY_KEY.send(checker, &live::countingPassedList);
+    pipeline::SYSTEM_KEY.send(checker, system.getSystem().get());
+    pipeline::TRACESTORE_KEY.send(checker, nullptr);
+    pipeline::EXPRESSION_INFO_KEY.send(checker, &bounds);
 }
 
 // P counts i up to 3 in A under the invariant x <= 2, looping on x and on
@@ -90,7 +88,7 @@ TEST_F(LivenessAllocation, WarmSearchesAllocateTheSameWhateverTheirSize)
         int explored;
     };
     auto run = [&](const base::Pointer<TCTLExpression>& condition) {
-        checker->setProperty(pipeline::EXPRESSION, condition.get());
+        pipeline::EXPRESSION_KEY.send(checker, condition.get());
         live::passedCounts = live::PassedCounts();
         const long before = allocations;
         checker->prepare();
@@ -147,7 +145,7 @@ void expectSecondSearchAllocatesNothing(TavrinSystem* system, const Case (&cases
         TraceStopSink sink(checker.get());
         checker->setSink(&sink);
         useCountingPassedList(*checker, *system, bounds);
-        checker->setProperty(pipeline::EXPRESSION, info.condition.get());
+        pipeline::EXPRESSION_KEY.send(checker, info.condition.get());
         auto run = [&] {
             live::passedCounts = live::PassedCounts();
             // The stages build their tables anew in prepare: counted from

@@ -18,7 +18,7 @@ class LivenessBytesTest : public CheckerFixture
 TEST_F(LivenessBytesTest, LivenessSearchCountsItsPassedListAndStacksForItsJobOnly)
 {
     VerificationOptions options;
-    options.reduction = 0;
+    options.reduction = REDUCTION_NONE;
     ModelChecker* c = checker(fixture::modelDocument(models::fischer(2, false, 2)), options);
     ASSERT_NE(c, nullptr);
     const std::string mutex = "A[] not (P1.cs1 && P2.cs2)";

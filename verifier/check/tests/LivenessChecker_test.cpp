@@ -21,7 +21,6 @@
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/ReachabilityFilter.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/passedListFactories.h"
 #include "verifier/search/passedWaitingListFactories.h"
@@ -33,7 +32,7 @@ class StopCounter : public pipeline::Connectable
 public:
     void setProperty(const int* key, const void*) override
     {
-        if (key == pipeline::STOP)
+        if (key == pipeline::STOP_KEY)
             ++stops;
     }
     int stops = 0;
@@ -141,7 +140,7 @@ TEST_F(Parts, UnboundednessNeedsDelayAndNoUpperBound)
         s->traceIndex = 5;
         Reports reports;
         UnboundednessDetector detector;
-        detector.setProperty(pipeline::SYSTEM, system->getSystem().get());
+        pipeline::SYSTEM_KEY.send(detector, system->getSystem().get());
         detector.setSink(&reports);
         Transition item(s, ConstEdgeArray::empty());
         EXPECT_TRUE(detector.tryPut(&item));
@@ -155,7 +154,7 @@ TEST_F(Parts, UnboundednessNeedsDelayAndNoUpperBound)
 
 PassedWaitingList* queueList()
 {
-    return createSimplePassedWaitingList(QUEUE_ORDER, 0);
+    return createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET);
 }
 
 TEST_F(Parts, ExploredStatesAreNotExpandedAgainFromALaterRoot)
@@ -222,15 +221,15 @@ TEST_F(Parts, LeadsToLetsGoOfTheReachabilitySearch)
     FilterConfiguration configuration;
     configuration.addMapping(NORMALISATION_FILTER, LOCAL_NORMALISATION_FILTER);
     std::unique_ptr<ReachabilityFilter> reach(createReachabilityFilter(configuration));
-    reach->setProperty(pipeline::PWLISTFACTORY, pipeline::functionToValue(&queueList));
+    pipeline::PWLISTFACTORY_KEY.send(reach, &queueList);
     Reports reports;
     {
         std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reach.get(), configuration));
         checker->setSink(&reports);
-        checker->setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(&live::countingPassedList));
-        checker->setProperty(pipeline::SYSTEM, system->getSystem().get());
-        checker->setProperty(pipeline::TRACESTORE, nullptr);
-        checker->setProperty(pipeline::EXPRESSION, condition.get());
+        pipeline::PASSEDLISTFACTORY_KEY.send(checker, &live::countingPassedList);
+        pipeline::SYSTEM_KEY.send(checker, system->getSystem().get());
+        pipeline::TRACESTORE_KEY.send(checker, nullptr);
+        pipeline::EXPRESSION_KEY.send(checker, condition.get());
         checker->prepare();
         GlobalState* initial = system->getInitial();
         EXPECT_TRUE(checker->tryPut(initial));

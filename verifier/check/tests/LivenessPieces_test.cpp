@@ -162,8 +162,8 @@ TEST_F(LivenessPieces, DelayPiecesStayWithinTheDistinctZones)
         PieceSink sink;
         {
             RestrictedDelayFilter filter;
-            filter.setProperty(pipeline::SYSTEM, system->getSystem().get());
-            filter.setProperty(pipeline::EXPRESSION, kept.get());
+            pipeline::SYSTEM_KEY.send(filter, system->getSystem().get());
+            pipeline::EXPRESSION_KEY.send(filter, kept.get());
             filter.setSink(&sink);
             ASSERT_EQ(filter.conjunctionCount(), static_cast<size_t>(count));
             Transition item(system->getInitial(), ConstEdgeArray());
@@ -226,8 +226,8 @@ TEST_F(LivenessPieces, RepeatedZonesHandedOnOnce)
         base::Pointer<TCTLExpression> condition = builder->getProperties().front().condition;
         PieceSink sink;
         RestrictedDelayFilter filter;
-        filter.setProperty(pipeline::SYSTEM, system->getSystem().get());
-        filter.setProperty(pipeline::EXPRESSION, condition.get());
+        pipeline::SYSTEM_KEY.send(filter, system->getSystem().get());
+        pipeline::EXPRESSION_KEY.send(filter, condition.get());
         filter.setSink(&sink);
         Transition item(system->getInitial(), ConstEdgeArray());
         EXPECT_TRUE(filter.tryPut(&item));

@@ -55,9 +55,9 @@ protected:
     base::Pointer<TCTLExpression> kept(ModelChecker* checker, RecordingJob* job)
     {
         base::Pointer<TCTLExpression> condition = checker->compileTCTLExpression(job);
-        if (job->type == 3)
+        if (job->type == A_DIAMOND)
             return condition->negate();
-        if (job->type == 4)
+        if (job->type == LEADS_TO)
             return dynamic_cast<OrExpr*>(condition.get())->getRight()->negate();
         return condition;
     }
@@ -117,7 +117,7 @@ TEST_F(ModelCheckerLiveness, HandWorkedVerdictsUnderEverySetting)
 TEST_F(ModelCheckerLiveness, FastestTracesAreRefused)
 {
     VerificationOptions options;
-    options.trace = 3;
+    options.trace = TRACE_FASTEST;
     ModelChecker* checker = this->checker(hand::modelS(), options);
     ASSERT_NE(checker, nullptr);
     for (const char* property : {"E[] P.A", "A<> P.B", "P.A --> P.B"}) {

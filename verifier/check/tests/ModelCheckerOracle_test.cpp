@@ -193,9 +193,9 @@ std::set<std::string> allowed(int representation, bool existential, bool holds)
     const std::string exact = holds ? "T" : "F";
     // Found: the state E<> looks for, or the counterexample of A[].
     const bool found = existential == holds;
-    if (representation <= 1)
+    if (representation <= REPRESENTATION_COMPACT)
         return {exact};
-    if (representation == 2) // under-approximation: not found is M
+    if (representation == REPRESENTATION_BIT_STATE) // under-approximation: not found is M
         return found ? std::set<std::string>{exact, "M"} : std::set<std::string>{"M"};
     return found ? std::set<std::string>{"M"} : std::set<std::string>{exact, "M"};
 }
@@ -259,7 +259,7 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 ASSERT_NE(j, nullptr);
                 checker->modelCheck(j);
                 ++checks;
-                const bool existential = j->type == 1;
+                const bool existential = j->type == E_DIAMOND;
                 const std::string verdict = verdictLetter(j->lastStatus());
                 const std::set<std::string> expected =
                     allowed(representation, existential, property.holds);
@@ -282,7 +282,7 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 for (const Path* node = leaf.get(); node->parent; node = node->parent.get())
                     ++steps;
                 EXPECT_EQ(steps, j->tail->getLength());
-                if (options.trace == 2 && property.fewestSteps >= 0) {
+                if (options.trace == TRACE_SHORTEST && property.fewestSteps >= 0) {
                     ++shortest;
                     EXPECT_EQ(steps, property.fewestSteps) << document;
                 }

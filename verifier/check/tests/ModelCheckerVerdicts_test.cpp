@@ -123,9 +123,9 @@ TEST_F(ModelCheckerVerdicts, HandWorkedTableUnderEverySetting)
                         EXPECT_EQ(verdict, expected);
 
                     RecordingJob* job = lastJob();
-                    const bool existential = job->type == 1;
+                    const bool existential = job->type == E_DIAMOND;
                     const bool traceAllowed =
-                        setting.trace != 0 &&
+                        setting.trace != TRACE_NONE &&
                         ((existential && verdict == "T") || (!existential && verdict == "F"));
                     EXPECT_EQ(job->traceCalls, traceAllowed ? 1 : 0) << verdict;
                     if (job->traceCalls == 1) {

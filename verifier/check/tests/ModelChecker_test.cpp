@@ -180,8 +180,8 @@ TEST_F(ModelCheckerTest, ExtrapolationOfTheSearchAndItsRefusals)
 TEST_F(ModelCheckerTest, OptionRefusalLeavesNoModelActive)
 {
     VerificationOptions options;
-    options.trace = 3;
-    options.normalisationKind = 2;
+    options.trace = TRACE_FASTEST;
+    options.normalisationKind = NORMALISATION_LOCAL;
     ORKA::TimedAutomataSystem* network = load(handmodels::simple());
     ASSERT_NE(network, nullptr);
     try {
@@ -272,7 +272,7 @@ public:
 TEST_F(ModelCheckerTest, TraceComesBeforeTheVerdict)
 {
     VerificationOptions options;
-    options.trace = 1;
+    options.trace = TRACE_SOME;
     ModelChecker* checker = this->checker(handmodels::simple(), options);
     ASSERT_NE(checker, nullptr);
     RecordingJob* parsed = job(checker, "A[] P.A");
@@ -288,7 +288,7 @@ TEST_F(ModelCheckerTest, TraceComesBeforeTheVerdict)
 TEST_F(ModelCheckerTest, FatalConditionEndsTheCheckWithoutVerdict)
 {
     VerificationOptions options;
-    options.representation = 2;
+    options.representation = REPRESENTATION_BIT_STATE;
     ModelChecker* checker = this->checker(handmodels::differences(), options);
     ASSERT_NE(checker, nullptr);
     RecordingJob* parsed = job(checker, "E<> P.B");
@@ -304,7 +304,7 @@ TEST_F(ModelCheckerTest, FailureDropsTheKeptSearch)
 {
     VerificationOptions options;
     options.reuse = true;
-    options.representation = 0;
+    options.representation = REPRESENTATION_DBM;
     ModelChecker* checker = this->checker(handmodels::simple(), options);
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(verify(checker, "E<> P.B"), "T");
@@ -330,7 +330,7 @@ TEST_F(ModelCheckerTest, DisplacedCheckerRebuildsItsSearch)
         VerificationOptions options;
         options.reuse = true;
         options.trace = trace;
-        options.order = 1;
+        options.order = ORDER_DEPTH_FIRST;
         ModelChecker* first = this->checker(handmodels::routes(), options);
         ASSERT_NE(first, nullptr);
         RecordingJob* j = job(first, "E<> P.G");
@@ -351,7 +351,7 @@ TEST_F(ModelCheckerTest, DisplacedCheckerRebuildsItsSearch)
         EXPECT_FALSE(first->isReused());
         EXPECT_EQ(verdictLetter(again->lastStatus()), "T");
         ASSERT_TRUE(again->tail);
-        if (trace == 2) {
+        if (trace == TRACE_SHORTEST) {
             EXPECT_EQ(traceLabels(*again->tail), std::vector<std::string>{"0 1"});
         }
         EXPECT_TRUE(first->getInitialState()->getSystem() == first->getSystem().get());
@@ -369,7 +369,7 @@ TEST_F(ModelCheckerTest, ShortestAndFastestTraces)
             VerificationOptions options;
             options.order = order;
             options.reduction = reduction;
-            options.trace = 2;
+            options.trace = TRACE_SHORTEST;
             ModelChecker* shortest = this->checker(handmodels::routes(), options);
             ASSERT_NE(shortest, nullptr);
             EXPECT_EQ(verify(shortest, "E<> P.G"), "T");
@@ -377,7 +377,7 @@ TEST_F(ModelCheckerTest, ShortestAndFastestTraces)
             EXPECT_EQ(traceLabels(*lastJob()->tail), std::vector<std::string>{"0 1"});
             systems.clear();
 
-            options.trace = 3;
+            options.trace = TRACE_FASTEST;
             ModelChecker* fastest = this->checker(handmodels::routes(), options);
             ASSERT_NE(fastest, nullptr);
             EXPECT_EQ(verify(fastest, "E<> P.G"), "T");

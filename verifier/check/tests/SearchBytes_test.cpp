@@ -48,8 +48,8 @@ public:
     void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::PWLIST)
-            searchedList = static_cast<PassedWaitingList*>(const_cast<void*>(value));
+        if (key == pipeline::PWLIST_KEY)
+            searchedList = pipeline::PWLIST_KEY.read(value);
         inner->setProperty(key, value);
     }
     void prepare() override { inner->prepare(); }
@@ -95,8 +95,8 @@ class SearchBytesTest : public CheckerFixture
 TEST_F(SearchBytesTest, FinishedSearchHoldsItsStatesAndNoMoreThanTheProcessGrew)
 {
     VerificationOptions options;
-    options.reduction = 0;
-    options.trace = 1;  // the trace store is a part too
+    options.reduction = REDUCTION_NONE;
+    options.trace = TRACE_SOME;  // the trace store is a part too
     ModelChecker* c = checker(fixture::modelDocument(models::fischer(8, false, 2)), options);
     ASSERT_NE(c, nullptr);
     c->getConfiguration().addMapping(NEW_TRANSITION_FILTER, &createListCatchingStage);

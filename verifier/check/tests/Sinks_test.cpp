@@ -26,10 +26,10 @@ class RecordingOwner : public pipeline::Connectable
 public:
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::STOP)
+        if (key == pipeline::STOP_KEY)
             ++stops;
-        else if (key == pipeline::MINCOST)
-            minCosts.push_back(*static_cast<const int*>(value));
+        else if (key == pipeline::MINCOST_KEY)
+            minCosts.push_back(*pipeline::MINCOST_KEY.read(value));
     }
     int stops = 0;
     std::vector<int> minCosts;
@@ -151,9 +151,9 @@ TEST_F(SinksTest, ProgressFilterReportsTheWaitingStates)
     SizedList list;
     CountingSink sink;
     filter->setSink(&sink);
-    filter->setProperty(pipeline::JOB, &job);
-    filter->setProperty(pipeline::PWLIST, &list);
-    filter->setProperty(pipeline::STOP, nullptr); // ignored
+    pipeline::JOB_KEY.send(filter, &job);
+    pipeline::PWLIST_KEY.send(filter, &list);
+    pipeline::STOP_KEY.send(filter, nullptr); // ignored
     filter->prepare();
 
     Transition item(nullptr, ConstEdgeArray::empty());

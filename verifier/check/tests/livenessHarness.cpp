@@ -8,10 +8,11 @@
 
 #include "verifier/check/LeadsToChecker.h"
 #include "verifier/check/LivenessChecker.h"
+#include "verifier/check/PropertyKind.h"
 #include "verifier/check/TraceStopSink.h"
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/OrExpr.h"
-#include "verifier/pipeline/functionValue.h"
+#include "verifier/model/VerificationOptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/DelayFilter.h"
 #include "verifier/search/NewSuccessorFilter.h"
@@ -29,9 +30,10 @@ namespace {
 template <int REPRESENTATION>
 PassedList* passedList()
 {
-    PassedList* list = REPRESENTATION == 2 ? createBitStatePassedList() : createDBMPassedList();
-    const bool reduce = REPRESENTATION == 1;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    PassedList* list = REPRESENTATION == REPRESENTATION_BIT_STATE ? createBitStatePassedList()
+                                                                  : createDBMPassedList();
+    const bool reduce = REPRESENTATION == REPRESENTATION_COMPACT;
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
 
@@ -39,12 +41,15 @@ template <int ORDER, int REPRESENTATION>
 PassedWaitingList* passedWaitingList()
 {
     const order_t order = ORDER == 0 ? QUEUE_ORDER : STACK_ORDER;
-    PassedWaitingList* list = REPRESENTATION == 2   ? createBitStateHashingPassedWaitingList(order)
-                              : REPRESENTATION == 3 ? createSimplePassedWaitingList(order, 1)
-                                                    : createSimplePassedWaitingList(order, 0);
-    if (REPRESENTATION != 2) {
-        const bool reduce = REPRESENTATION == 1;
-        list->setProperty(pipeline::REDUCE, &reduce);
+    PassedWaitingList* list;
+    if (REPRESENTATION == REPRESENTATION_BIT_STATE)
+        list = createBitStateHashingPassedWaitingList(order);
+    else
+        list = createSimplePassedWaitingList(
+            order, REPRESENTATION == REPRESENTATION_CONVEX_HULL ? CONVEX_HULL_SET : ZONE_SET);
+    if (REPRESENTATION != REPRESENTATION_BIT_STATE) {
+        const bool reduce = REPRESENTATION == REPRESENTATION_COMPACT;
+        pipeline::REDUCE_KEY.send(list, &reduce);
     }
     return list;
 }
@@ -66,10 +71,10 @@ PassedWaitingList* (*waitingListOf(int representation))()
 
 char verdictOf(int type, bool found, int representation)
 {
-    const bool under = representation == 2;
-    const bool over = representation == 3;
+    const bool under = representation == REPRESENTATION_BIT_STATE;
+    const bool over = representation == REPRESENTATION_CONVEX_HULL;
     const int b = found ? (over ? 1 : 0) : (under ? 1 : 2);
-    const int c = type == 2 ? b : 2 - b;
+    const int c = type == E_BOX ? b : 2 - b;
     return c == 0 ? 'T' : c == 1 ? 'M' : 'F';
 }
 
@@ -91,8 +96,8 @@ std::vector<GlobalState*> step(System& system, const std::vector<GlobalState*>& 
     std::unique_ptr<pipeline::Connectable> delayPart(createDelayFilter());
     auto* successors = dynamic_cast<pipeline::Filter<Transition, Transition>*>(successorPart.get());
     auto* delay = dynamic_cast<pipeline::Filter<Transition, Transition>*>(delayPart.get());
-    successors->setProperty(pipeline::SYSTEM, &system);
-    delay->setProperty(pipeline::SYSTEM, &system);
+    pipeline::SYSTEM_KEY.send(successors, &system);
+    pipeline::SYSTEM_KEY.send(delay, &system);
     successors->setSink(delay);
     delay->setSink(&collect);
     // A null label only lets time pass (the initial state).
@@ -160,7 +165,7 @@ PassedList* convexHullList()
 {
     PassedList* list = createConvexHullPassedList();
     const bool reduce = false;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
 
@@ -175,7 +180,7 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
     const PropInfo& info = builder->getProperties().front();
     outcome.type = info.type;
     base::Pointer<TCTLExpression> condition = info.condition;
-    if (info.type == 3)
+    if (info.type == A_DIAMOND)
         condition = condition->negate();
 
     NormalisationInfo bounds;
@@ -183,12 +188,12 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
 
     FilterConfiguration configuration;
     configuration.addMapping(NORMALISATION_FILTER, LOCAL_NORMALISATION_FILTER);
-    if (options.order == 2)
+    if (options.order == ORDER_RANDOM_DEPTH_FIRST)
         configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
 
     base::Pointer<System> compiled = system.getSystem();
     GlobalState* initial = system.getInitial();
-    if (options.trace != 0) {
+    if (options.trace != TRACE_NONE) {
         outcome.store = new MemoryTraceStore();
         initial->traceIndex = outcome.store->put(ConstEdgeArray::empty(), -1);
     } else {
@@ -200,19 +205,19 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
 
     std::unique_ptr<ReachabilityFilter> reach;
     std::unique_ptr<pipeline::CompoundFilter<GlobalState, std::pair<int, int>>> checker;
-    if (info.type == 4) {
+    if (info.type == LEADS_TO) {
         reach.reset(createReachabilityFilter(configuration));
-        reach->setProperty(pipeline::REUSE, &options.reuse);
-        PassedWaitingList* (*waiting)() = options.order == 0
+        pipeline::REUSE_KEY.send(reach, &options.reuse);
+        PassedWaitingList* (*waiting)() = options.order == ORDER_BREADTH_FIRST
                                               ? waitingListOf<0>(options.representation)
                                               : waitingListOf<1>(options.representation);
-        reach->setProperty(pipeline::PWLISTFACTORY, pipeline::functionToValue(waiting));
-        reach->setProperty(pipeline::SYSTEM, compiled.get());
-        reach->setProperty(pipeline::TRACESTORE, outcome.store.get());
-        reach->setProperty(pipeline::EXPRESSION_INFO, &bounds);
+        pipeline::PWLISTFACTORY_KEY.send(reach, waiting);
+        pipeline::SYSTEM_KEY.send(reach, compiled.get());
+        pipeline::TRACESTORE_KEY.send(reach, outcome.store.get());
+        pipeline::EXPRESSION_INFO_KEY.send(reach, &bounds);
         const bool silent = true;
-        reach->setProperty(pipeline::SILENT, &silent);
-        reach->setProperty(pipeline::JOB, nullptr);
+        pipeline::SILENT_KEY.send(reach, &silent);
+        pipeline::JOB_KEY.send(reach, nullptr);
         checker.reset(createLeadsToChecker(reach.get(), configuration));
         auto* both = dynamic_cast<OrExpr*>(condition.get());
         EXPECT_NE(both, nullptr);
@@ -223,12 +228,12 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
     }
     TraceStopSink sink(checker.get());
     checker->setSink(&sink);
-    checker->setProperty(pipeline::PASSEDLISTFACTORY, pipeline::functionToValue(passedFactory));
-    checker->setProperty(pipeline::SYSTEM, compiled.get());
-    checker->setProperty(pipeline::TRACESTORE, outcome.store.get());
-    checker->setProperty(pipeline::EXPRESSION_INFO, &bounds);
-    checker->setProperty(pipeline::EXPRESSION, condition.get());
-    checker->setProperty(pipeline::PASSEDSIZE, &passedSize);
+    pipeline::PASSEDLISTFACTORY_KEY.send(checker, passedFactory);
+    pipeline::SYSTEM_KEY.send(checker, compiled.get());
+    pipeline::TRACESTORE_KEY.send(checker, outcome.store.get());
+    pipeline::EXPRESSION_INFO_KEY.send(checker, &bounds);
+    pipeline::EXPRESSION_KEY.send(checker, condition.get());
+    pipeline::PASSEDSIZE_KEY.send(checker, &passedSize);
     checker->prepare();
     checker->tryPut(initial);
     checker->unprepare();

@@ -29,8 +29,8 @@ public:
     void unprepare() override { log->push_back(name + ".unprepare"); }
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::REUSE)
-            log->push_back(name + ".reuse=" + std::to_string(*static_cast<const bool*>(value)));
+        if (key == pipeline::REUSE_KEY)
+            log->push_back(name + ".reuse=" + std::to_string(*pipeline::REUSE_KEY.read(value)));
     }
     bool tryPut(int* item) override { return sink->tryPut(item); }
 
@@ -68,7 +68,7 @@ public:
     ReactingChain(Log* log, int* live) : Chain(log, live), log(log) {}
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::REUSE)
+        if (key == pipeline::REUSE_KEY)
             log->push_back("chain.reuse");
         parts.setProperty(key, value);
     }
@@ -84,8 +84,8 @@ TEST(CompoundFilter, PassesEveryCallToItsPartsNewestFirst)
         Chain chain(&log, &live);
         chain.setSink(&outside);
         bool reuse = true;
-        chain.setProperty(pipeline::REUSE, &reuse);
-        chain.setProperty(pipeline::SILENT, &reuse);  // known to no part
+        pipeline::REUSE_KEY.send(chain, &reuse);
+        pipeline::SILENT_KEY.send(chain, &reuse);  // known to no part
         chain.prepare();
         int item = 4;
         EXPECT_TRUE(chain.tryPut(&item));
@@ -109,7 +109,7 @@ TEST(CompoundFilter, OverridingCompoundReactsBeforeItPassesTheKeyOn)
     {
         ReactingChain chain(&log, &live);
         bool reuse = false;
-        chain.setProperty(pipeline::REUSE, &reuse);
+        pipeline::REUSE_KEY.send(chain, &reuse);
         EXPECT_EQ(log, (Log{"chain.reuse", "C.reuse=0", "B.reuse=0", "A.reuse=0"}));
     }
     EXPECT_EQ(live, 0);
@@ -143,7 +143,7 @@ public:
     void unprepare() override { ++unprepares; }
     void setProperty(const int* key, const void*) override
     {
-        if (key == pipeline::REUSE)
+        if (key == pipeline::REUSE_KEY)
             ++keys;
     }
     bool tryPut(int* item) override
@@ -202,7 +202,7 @@ TEST(Buffer, BothSidesShareOneConnectable)
     RecordingSink out("out", true, &log);
     search.setSink(&out);
     bool reuse = true;
-    search.setProperty(pipeline::REUSE, &reuse);
+    pipeline::REUSE_KEY.send(search, &reuse);
     search.prepare();
     int item = 6;
     EXPECT_TRUE(search.tryPut(&item));

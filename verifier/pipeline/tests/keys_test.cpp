@@ -1,11 +1,14 @@
+#include "verifier/pipeline/Connectable.h"
 #include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,55 @@ TEST(FunctionValue, FunctionsSurviveTheRoundTrip)
     Cost none = nullptr;
     EXPECT_EQ(pipeline::functionToValue(none), nullptr);
     EXPECT_EQ(pipeline::valueToFunction<Cost>(nullptr), nullptr);
+}
+
+// Every setProperty call as it arrived.
+class Recorder : public pipeline::Connectable
+{
+public:
+    struct Call {
+        const int* key;
+        const void* value;
+    };
+    void setProperty(const int* key, const void* value) override { calls.push_back({key, value}); }
+    std::vector<Call> calls;
+};
+
+int rankOne(const GlobalState*)
+{
+    return 1;
+}
+
+TEST(TypedKey, SendsTheUntypedKeyAndReadsBackWhatWasSent)
+{
+    Recorder recorder;
+    auto owned = std::make_unique<Recorder>();
+    const bool flag = true;
+    const int bits = 12;
+
+    pipeline::REUSE_KEY.send(recorder, &flag);      // an object
+    pipeline::PASSEDSIZE_KEY.send(&recorder, &bits); // a pointer
+    pipeline::PRUNING_KEY.send(owned, &rankOne);    // a smart pointer, a function
+    pipeline::INFCOST_KEY.send(owned, nullptr);
+    pipeline::SORT_KEY.send(recorder);
+
+    ASSERT_EQ(recorder.calls.size(), 3u);
+    EXPECT_EQ(recorder.calls[0].key, pipeline::REUSE);
+    EXPECT_EQ(recorder.calls[0].value, &flag);
+    EXPECT_TRUE(recorder.calls[0].key == pipeline::REUSE_KEY);
+    EXPECT_FALSE(recorder.calls[0].key == pipeline::SILENT_KEY);
+    EXPECT_EQ(pipeline::REUSE_KEY.read(recorder.calls[0].value), &flag);
+    EXPECT_EQ(recorder.calls[1].key, pipeline::PASSEDSIZE);
+    EXPECT_EQ(*pipeline::PASSEDSIZE_KEY.read(recorder.calls[1].value), 12);
+    EXPECT_EQ(recorder.calls[2].key, pipeline::SORT);
+    EXPECT_EQ(recorder.calls[2].value, nullptr);
+
+    ASSERT_EQ(owned->calls.size(), 2u);
+    EXPECT_EQ(owned->calls[0].key, pipeline::PRUNING);
+    EXPECT_EQ(owned->calls[0].value, pipeline::functionToValue(&rankOne));
+    EXPECT_EQ(pipeline::PRUNING_KEY.read(owned->calls[0].value), &rankOne);
+    EXPECT_EQ(owned->calls[1].key, pipeline::INFCOST);
+    EXPECT_EQ(pipeline::INFCOST_KEY.read(owned->calls[1].value), nullptr);
 }
 
 } // namespace

@@ -51,8 +51,8 @@ protected:
     {
         std::unique_ptr<ActiveClockReductionFilter> f(ActiveClockReductionFilter::newInstance());
         f->setSink(&sink);
-        f->setProperty(pipeline::SYSTEM, fixture->system());
-        f->setProperty(pipeline::EXPRESSION_INFO, &property);
+        pipeline::SYSTEM_KEY.send(f, fixture->system());
+        pipeline::EXPRESSION_INFO_KEY.send(f, &property);
         f->prepare();
         return f;
     }

@@ -89,8 +89,8 @@ class PlainMaxBoundsFilter : public pipeline::AbstractFilter<GlobalState, Global
 public:
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::SYSTEM)
-            system = static_cast<System*>(const_cast<void*>(value));
+        if (key == pipeline::SYSTEM_KEY)
+            system = pipeline::SYSTEM_KEY.read(value);
     }
     void prepare() override
     {

@@ -2,6 +2,7 @@
 // are regenerated, each once, and the answers match a fresh search.
 #include "verifier/model/GlobalState.h"
 #include "verifier/model/Process.h"
+#include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/search/ExpansionFilter.h"
 #include "verifier/pipeline/keys.h"
@@ -94,7 +95,7 @@ TEST(ExpansionFilterTest, SecondQueryOverKeptListMatchesFreshSearch)
             // A new goal over the same list: found, as by a fresh search.
             kept.sink.seen.clear();
             kept.sink.stopWhen = at(2, 1);
-            kept.filter().setProperty(pipeline::EXPRESSION, target.get());
+            pipeline::EXPRESSION_KEY.send(kept.filter(), target.get());
             kept.resume();
             EXPECT_EQ(kept.sink.seen, (std::vector<std::vector<int32_t>>{{2, 1}}));
 
@@ -194,7 +195,7 @@ TEST(ExpansionFilterTest, NestingPastTheLimitIsRefused)
     model.process(0)->loopEntry.assign(model.process(0)->loopEntry.size(), false);
     auto always = harness::goal([](const GlobalState*) { return true; });
     SearchOptions options;
-    options.reduction = 2;
+    options.reduction = REDUCTION_ANY;
     options.reuse = true;
     Search kept(model, options, always);
     kept.run();
@@ -229,7 +230,7 @@ TEST(ExpansionFilterTest, NestingPastTheStackIsRefused)
     model.process(0)->loopEntry.assign(model.process(0)->loopEntry.size(), false);
     auto always = harness::goal([](const GlobalState*) { return true; });
     SearchOptions options;
-    options.reduction = 2;
+    options.reduction = REDUCTION_ANY;
     options.reuse = true;
     Search kept(model, options, always);
     kept.run();

@@ -99,8 +99,8 @@ std::vector<std::vector<std::set<Point>>> explore(const fixture::SystemFixture& 
     for (pipeline::Connectable* c : {static_cast<pipeline::Connectable*>(t), static_cast<pipeline::Connectable*>(s),
                                      static_cast<pipeline::Connectable*>(d), static_cast<pipeline::Connectable*>(g),
                                      static_cast<pipeline::Connectable*>(extrapolation)}) {
-        c->setProperty(pipeline::SYSTEM, fixture.system());
-        c->setProperty(pipeline::EXPRESSION_INFO, &property);
+        pipeline::SYSTEM_KEY.send(c, fixture.system());
+        pipeline::EXPRESSION_INFO_KEY.send(c, &property);
         c->prepare();
     }
 

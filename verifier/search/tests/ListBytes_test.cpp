@@ -109,7 +109,7 @@ TEST(BitStateBytes, OneBitPerCountOnceMade)
     list.prepare();
     EXPECT_EQ(list.getBytesHeld(), 65536u / 8);
     const int bits = 1 << 20;
-    list.setProperty(pipeline::PASSEDSIZE, &bits);
+    pipeline::PASSEDSIZE_KEY.send(list, &bits);
     EXPECT_EQ(list.getBytesHeld(), 0u);
     list.prepare();
     EXPECT_EQ(list.getBytesHeld(), size_t{1} << 17);
@@ -142,7 +142,7 @@ class StateSetBytesTest : public StateFixture, public testing::WithParamInterfac
 protected:
     StateSetBytesTest() : set(GetParam().create())
     {
-        set->setProperty(pipeline::SYSTEM, system.get());
+        pipeline::SYSTEM_KEY.send(set, system.get());
         set->prepare();
     }
 
@@ -234,8 +234,8 @@ class ListBytesTest : public StateFixture
 
 TEST_F(ListBytesTest, PassedWaitingListIsItsSetAndItsWaitingKeys)
 {
-    std::unique_ptr<PassedWaitingList> list(createSimplePassedWaitingList(QUEUE_ORDER, 0));
-    list->setProperty(pipeline::SYSTEM, system.get());
+    std::unique_ptr<PassedWaitingList> list(createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET));
+    pipeline::SYSTEM_KEY.send(list, system.get());
     list->prepare();
     const auto& set = dynamic_cast<SimplePassedWaitingList&>(*list).getStateSet();
     EXPECT_EQ(list->getBytesHeld(), set.getBytesHeld());
@@ -249,8 +249,8 @@ TEST_F(ListBytesTest, BitStateListIsItsBitsAndItsWaitingStates)
 {
     std::unique_ptr<PassedWaitingList> list(createBitStateHashingPassedWaitingList(QUEUE_ORDER));
     const int bits = 1 << 20;
-    list->setProperty(pipeline::SYSTEM, system.get());
-    list->setProperty(pipeline::PASSEDSIZE, &bits);
+    pipeline::SYSTEM_KEY.send(list, system.get());
+    pipeline::PASSEDSIZE_KEY.send(list, &bits);
     list->prepare();
     // The bits, and an empty packed-record set: its buckets and 3 x 3 scratch.
     const size_t empty = (size_t{1} << 17) + BUCKETS + 9 * 4;

@@ -49,8 +49,8 @@ std::unique_ptr<Filter> prepared(pipeline::Connectable* created, const fixture::
     std::unique_ptr<Filter> filter(dynamic_cast<Filter*>(created));
     EXPECT_NE(filter, nullptr);
     filter->setSink(sink);
-    filter->setProperty(pipeline::SYSTEM, fixture.system());
-    filter->setProperty(pipeline::EXPRESSION_INFO, &property);
+    pipeline::SYSTEM_KEY.send(filter, fixture.system());
+    pipeline::EXPRESSION_INFO_KEY.send(filter, &property);
     filter->prepare();
     return filter;
 }
@@ -101,7 +101,7 @@ TEST(LocalBoundsTest, PropertyBoundsCountEverywhereAndEachPrepareRebuilds)
     EXPECT_EQ(lu->getBounds(fixture.location(0, 1)->index, X), Bounds(12, 7));
 
     NormalisationInfo none;
-    local->setProperty(pipeline::EXPRESSION_INFO, &none);
+    pipeline::EXPRESSION_INFO_KEY.send(local, &none);
     EXPECT_EQ(local->getBound(fixture.location(0, 0)->index, X), 12) << "until the next prepare";
     local->prepare();
     EXPECT_EQ(local->getBound(fixture.location(0, 0)->index, X), NONE);

@@ -187,8 +187,8 @@ protected:
         object.reset(createDifferenceNormalisationFilter());
         filter = dynamic_cast<NormalisationFilter*>(object.get());
         filter->setSink(&sink);
-        filter->setProperty(pipeline::SYSTEM, fixture.system());
-        filter->setProperty(pipeline::EXPRESSION_INFO, &property);
+        pipeline::SYSTEM_KEY.send(filter, fixture.system());
+        pipeline::EXPRESSION_INFO_KEY.send(filter, &property);
     }
 
     fixture::SystemFixture fixture;
@@ -248,7 +248,7 @@ TEST_F(NormalisationFilterTest, PropertyBoundsTakeEffectAtTheNextPrepare)
     // The property adds y - x <= 0, which that zone lies across.
     property.differences.insert(upper(Y, X, 0));
     property.differences.insert({X, Y, 1 - upper(Y, X, 0).value});
-    filter->setProperty(pipeline::EXPRESSION_INFO, &property);
+    pipeline::EXPRESSION_INFO_KEY.send(filter, &property);
     state = fixture.state({0});
     setZone(state, {upper(X, 0, 1), upper(Y, 0, 1)});
     filter->tryPut(state);

@@ -19,8 +19,8 @@ protected:
     std::unique_ptr<PassedList> make(PassedList* (*factory)(), int bits = 65536)
     {
         std::unique_ptr<PassedList> list(factory());
-        list->setProperty(pipeline::SYSTEM, system.get());
-        list->setProperty(pipeline::PASSEDSIZE, &bits);
+        pipeline::SYSTEM_KEY.send(list, system.get());
+        pipeline::PASSEDSIZE_KEY.send(list, &bits);
         list->prepare();
         return list;
     }
@@ -74,11 +74,11 @@ TEST_F(PassedListTest, BitStateKeepsItsBitsUnlessTheCountChanges)
     GlobalState* s = state(p0, {atMost(X, 2)});
     ASSERT_TRUE(list->tryPut(s));
     int same = 1000;
-    list->setProperty(pipeline::PASSEDSIZE, &same);
+    pipeline::PASSEDSIZE_KEY.send(list, &same);
     list->prepare();
     EXPECT_FALSE(list->tryPut(s));
     int other = 2000;
-    list->setProperty(pipeline::PASSEDSIZE, &other);
+    pipeline::PASSEDSIZE_KEY.send(list, &other);
     list->prepare();
     EXPECT_FALSE(list->lookup(s));
     EXPECT_TRUE(list->tryPut(s));
@@ -89,7 +89,7 @@ TEST_F(PassedListTest, BitStateNeedsAPositiveCountAndPrepare)
     for (int bits : {0, -8})
     {
         BitStatePassedList list;
-        list.setProperty(pipeline::PASSEDSIZE, &bits);
+        pipeline::PASSEDSIZE_KEY.send(list, &bits);
         EXPECT_THROW(list.prepare(), Bug);
         EXPECT_THROW(list.tryPut(state(p0, {})), Bug);
     }

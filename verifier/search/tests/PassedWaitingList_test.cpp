@@ -7,7 +7,6 @@
 #include "verifier/search/tests/stateFixture.h"
 
 #include "verifier/model/exceptions.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +28,8 @@ struct ListKind
     bool bitState;
 };
 
-PassedWaitingList* simpleStorage(order_t order) { return createSimplePassedWaitingList(order, 0); }
-PassedWaitingList* simpleHull(order_t order) { return createSimplePassedWaitingList(order, 1); }
+PassedWaitingList* simpleStorage(order_t order) { return createSimplePassedWaitingList(order, ZONE_SET); }
+PassedWaitingList* simpleHull(order_t order) { return createSimplePassedWaitingList(order, CONVEX_HULL_SET); }
 
 const ListKind listKinds[] = {
     {"Storage", simpleStorage, false},
@@ -48,8 +47,8 @@ protected:
     {
         std::unique_ptr<PassedWaitingList> list(GetParam().create(order));
         int bits = 1 << 20;
-        list->setProperty(pipeline::SYSTEM, system.get());
-        list->setProperty(pipeline::PASSEDSIZE, &bits);
+        pipeline::SYSTEM_KEY.send(list, system.get());
+        pipeline::PASSEDSIZE_KEY.send(list, &bits);
         list->prepare();
         list->clear();
         return list;
@@ -182,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PassedWaitingListTest, testing::ValuesIn(listKin
 
 TEST_F(StateFixture, EnumerationYieldsEveryStoredStateOnce)
 {
-    std::unique_ptr<PassedWaitingList> list(createSimplePassedWaitingList(STACK_ORDER, 0));
-    list->setProperty(pipeline::SYSTEM, system.get());
+    std::unique_ptr<PassedWaitingList> list(createSimplePassedWaitingList(STACK_ORDER, ZONE_SET));
+    pipeline::SYSTEM_KEY.send(list, system.get());
     list->prepare();
     for (int a : {1, 2, 3})
         list->tryPut(state(part(a), {atMost(X, a)}));
@@ -211,18 +210,18 @@ TEST_F(StateFixture, EnumerationYieldsEveryStoredStateOnce)
 TEST_F(StateFixture, BitStateListKeepsNoPassedStates)
 {
     std::unique_ptr<PassedWaitingList> list(createBitStateHashingPassedWaitingList(QUEUE_ORDER));
-    list->setProperty(pipeline::SYSTEM, system.get());
+    pipeline::SYSTEM_KEY.send(list, system.get());
     // No bit count yet.
     EXPECT_THROW(list->prepare(), Bug);
     EXPECT_THROW(list->tryPut(state(part(1), {})), Bug);
     int bits = 64;
-    list->setProperty(pipeline::PASSEDSIZE, &bits);
+    pipeline::PASSEDSIZE_KEY.send(list, &bits);
     list->prepare();
     EXPECT_TRUE(list->tryPut(state(part(1), {})));
     EXPECT_EQ(list->getNumberOfStates(), 0);
     EXPECT_EQ(list->enumerate(), nullptr);
     int none = 0;
-    list->setProperty(pipeline::PASSEDSIZE, &none);
+    pipeline::PASSEDSIZE_KEY.send(list, &none);
     EXPECT_THROW(list->prepare(), Bug);
 }
 
@@ -230,8 +229,8 @@ TEST_F(StateFixture, BitStateForwardedKeyKeepsItsBit)
 {
     std::unique_ptr<PassedWaitingList> list(createBitStateHashingPassedWaitingList(QUEUE_ORDER));
     int bits = 1 << 20;
-    list->setProperty(pipeline::SYSTEM, system.get());
-    list->setProperty(pipeline::PASSEDSIZE, &bits);
+    pipeline::SYSTEM_KEY.send(list, system.get());
+    pipeline::PASSEDSIZE_KEY.send(list, &bits);
     list->prepare();
     // The small state is explored and sets its bit; a waiting state queued
     // with that bit is dropped even after its key led on to a larger one.
@@ -247,7 +246,7 @@ int priorityOfA(const GlobalState* s) { return s->getIntegerTable()->getValues()
 TEST_F(StateFixture, PriorityOrderTakesTheSmallestPriorityNewestFirst)
 {
     PriorityOrder<int> order;
-    order.setProperty(pipeline::PRIORITYFUNCTION, pipeline::functionToValue(&priorityOfA));
+    pipeline::PRIORITYFUNCTION_KEY.send(order, &priorityOfA);
     const int priorities[] = {2, 1, 2, 1, 3};
     for (int i = 0; i < 5; ++i)
         order.add(state(part(priorities[i]), {}), i);
@@ -263,9 +262,9 @@ TEST_F(StateFixture, PriorityOrderTakesTheSmallestPriorityNewestFirst)
 TEST_F(StateFixture, RandomisedPriorityOrderPutsEntriesBackOnOddDraws)
 {
     PriorityOrder<int> order;
-    order.setProperty(pipeline::PRIORITYFUNCTION, pipeline::functionToValue(&priorityOfA));
+    pipeline::PRIORITYFUNCTION_KEY.send(order, &priorityOfA);
     int any = 1;
-    order.setProperty(pipeline::RANDOMISE, &any);
+    pipeline::RANDOMISE_KEY.send(order, &any);
     srand48(4711);
     // A twin of the generator after srand48(4711).
     unsigned short twin[3] = {0x330e, 4711 & 0xffff, 4711 >> 16};

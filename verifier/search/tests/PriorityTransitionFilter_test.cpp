@@ -95,7 +95,7 @@ TEST(PriorityTransitionFilter, TransitionsByPriorityFromTheUncoveredZone)
         filter.priorityOfEdge = c.priorities;
         RecordingTransitionSink sink;
         filter.setSink(&sink);
-        filter.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(filter, f.system());
         filter.prepare();
         testing_support::warmPool(f.system(), 10);
 
@@ -136,7 +136,7 @@ TEST(PriorityTransitionFilter, ModelWithoutClocksStillHasItsTransitions)
     filter.priorityOfEdge = {1, 0};
     RecordingTransitionSink sink;
     filter.setSink(&sink);
-    filter.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
     EXPECT_TRUE(filter.tryPut(f.state({0})));
     EXPECT_EQ(sink.labels, std::vector<std::string>{"0.0"}) << "the lower one is covered";

@@ -168,7 +168,7 @@ TEST(QueryLocationMemo, GivesTheSinkWhatEvaluatingEachStateGives)
         int delivered = 0;
         sink.hook = [&](GlobalState*) { ++delivered; };
         query.setSink(&sink);
-        query.setProperty(pipeline::EXPRESSION, test.property.get());
+        pipeline::EXPRESSION_KEY.send(query, test.property.get());
         EXPECT_EQ(query.memoCount(), test.memos);
         // A second search forgets nothing it must not: the same answers.
         for (int search = 0; search < 2; ++search) {

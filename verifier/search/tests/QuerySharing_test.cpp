@@ -165,7 +165,7 @@ TEST(QuerySharing, HandsOnWhatEachConjunctionAloneGives)
         std::vector<Zone> seen;
         sink.hook = [&](GlobalState* s) { seen.push_back(zoneOf(s)); };
         query.setSink(&sink);
-        query.setProperty(pipeline::EXPRESSION, property.get());
+        pipeline::EXPRESSION_KEY.send(query, property.get());
         query.prepare();
         for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round);
@@ -221,7 +221,7 @@ TEST(QuerySharing, SharedAtomsEvaluatedOncePerState)
         RecordingStateSink sink;
         sink.keepsStates = false;
         query.setSink(&sink);
-        query.setProperty(pipeline::EXPRESSION, property.get());
+        pipeline::EXPRESSION_KEY.send(query, property.get());
         query.prepare();
         ASSERT_EQ(query.getNormalForm().size(), size_t{1} << FACTORS);
 

@@ -55,7 +55,7 @@ std::vector<int32_t> place(int local) { return {local}; }
 class SpyList : public PassedWaitingList
 {
 public:
-    SpyList() : inner(createSimplePassedWaitingList(QUEUE_ORDER, 0)) {}
+    SpyList() : inner(createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET)) {}
     ~SpyList() override { delete inner; }
     bool tryPut(GlobalState* s) override { return inner->tryPut(s); }
     bool tryGet(GlobalStateReference** out) override
@@ -72,7 +72,7 @@ public:
     void unprepare() override { inner->unprepare(); }
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::PWLIST)
+        if (key == pipeline::PWLIST_KEY)
             announced = value;
         inner->setProperty(key, value);
     }
@@ -117,8 +117,8 @@ protected:
 TEST_F(ReachabilityFilterTest, ListIsCreatedOnceAndAnnounced)
 {
     std::unique_ptr<ReachabilityFilter> filter(createReachabilityFilter(FilterConfiguration()));
-    filter->setProperty(pipeline::PWLISTFACTORY, reinterpret_cast<const void*>(&spyFactory));
-    filter->setProperty(pipeline::PWLISTFACTORY, reinterpret_cast<const void*>(&otherFactory));
+    pipeline::PWLISTFACTORY_KEY.send(filter, &spyFactory);
+    pipeline::PWLISTFACTORY_KEY.send(filter, &otherFactory);
     EXPECT_EQ(SpyList::created, 1);
     EXPECT_EQ(filter->getPassedWaitingList(), SpyList::last);
     EXPECT_EQ(SpyList::last->announced, static_cast<const void*>(static_cast<PassedWaitingList*>(SpyList::last)));
@@ -133,13 +133,13 @@ public:
         : sink(model), filter(createReachabilityFilter(configuration)), property(std::move(property))
     {
         spaceOpt = 0;
-        filter->setProperty(pipeline::PWLISTFACTORY, reinterpret_cast<const void*>(&spyFactory));
+        pipeline::PWLISTFACTORY_KEY.send(filter, &spyFactory);
         list = SpyList::last;
-        filter->setProperty(pipeline::SYSTEM, model.system());
-        filter->setProperty(pipeline::EXPRESSION_INFO, &bounds);
+        pipeline::SYSTEM_KEY.send(filter, model.system());
+        pipeline::EXPRESSION_INFO_KEY.send(filter, &bounds);
         sink.owner = filter.get();
         filter->setSink(&sink);
-        filter->setProperty(pipeline::EXPRESSION, this->property.get());
+        pipeline::EXPRESSION_KEY.send(filter, this->property.get());
         start = model.state({START});
     }
     ~SpySearch() { start->release(); }
@@ -248,8 +248,8 @@ TEST_F(ReachabilityFilterTest, ProgressAndTraceStagesOnlyWhenAskedFor)
         SCOPED_TRACE(testing::Message() << "silent " << c.silent << " store " << (c.store != nullptr));
         progressPuts = tracePuts = 0;
         SpySearch search(model, always, configuration);
-        search.filter->setProperty(pipeline::SILENT, &c.silent);
-        search.filter->setProperty(pipeline::TRACESTORE, c.store);
+        pipeline::SILENT_KEY.send(search.filter, &c.silent);
+        pipeline::TRACESTORE_KEY.send(search.filter, c.store);
         search.run(search.start);
         // Every transition taken: start has four, a one.
         EXPECT_EQ(progressPuts, c.progressExpected ? 5 : 0);
@@ -364,13 +364,13 @@ TEST_F(ReachabilityFilterTest, MissingListSystemOrSinkIsABugAtPrepare)
         SCOPED_TRACE(c.missing);
         std::unique_ptr<ReachabilityFilter> filter(createReachabilityFilter(FilterConfiguration()));
         if (c.list)
-            filter->setProperty(pipeline::PWLISTFACTORY, reinterpret_cast<const void*>(&spyFactory));
+            pipeline::PWLISTFACTORY_KEY.send(filter, &spyFactory);
         if (c.system)
-            filter->setProperty(pipeline::SYSTEM, model.system());
-        filter->setProperty(pipeline::EXPRESSION_INFO, &bounds);
+            pipeline::SYSTEM_KEY.send(filter, model.system());
+        pipeline::EXPRESSION_INFO_KEY.send(filter, &bounds);
         if (c.sink)
             filter->setSink(&sink);
-        filter->setProperty(pipeline::EXPRESSION, always.get());
+        pipeline::EXPRESSION_KEY.send(filter, always.get());
         try
         {
             filter->prepare();

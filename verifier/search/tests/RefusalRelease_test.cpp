@@ -85,7 +85,7 @@ const Row rows[] = {
          edge->setGuard(new Refusing, edge->getClockGuard(), "f()");
          NewTransitionFilter filter;
          filter.setSink(&transitions);
-         filter.setProperty(pipeline::SYSTEM, f.system());
+         pipeline::SYSTEM_KEY.send(filter, f.system());
          filter.prepare();
          filter.tryPut(s);
      }},
@@ -95,7 +95,7 @@ const Row rows[] = {
          f.edge(0, 0)->setAssignment(new Refusing, "f()");
          NewSuccessorFilter filter;
          filter.setSink(&transitions);
-         filter.setProperty(pipeline::SYSTEM, f.system());
+         pipeline::SYSTEM_KEY.send(filter, f.system());
          Transition t(s, ConstEdgeArray(sourceEdge(f)));
          filter.tryPut(&t);
      }},
@@ -105,7 +105,7 @@ const Row rows[] = {
          f.system()->addPreAssignment(new Refusing);
          NewSuccessorFilter filter;
          filter.setSink(&transitions);
-         filter.setProperty(pipeline::SYSTEM, f.system());
+         pipeline::SYSTEM_KEY.send(filter, f.system());
          Transition t(s, ConstEdgeArray(sourceEdge(f)));
          filter.tryPut(&t);
      }},
@@ -115,7 +115,7 @@ const Row rows[] = {
          f.location(0, 0)->setInvariant(refusingCondition(), "f()");
          DelayFilter filter;
          filter.setSink(&transitions);
-         filter.setProperty(pipeline::SYSTEM, f.system());
+         pipeline::SYSTEM_KEY.send(filter, f.system());
          Transition t(s, ConstEdgeArray::empty());
          filter.tryPut(&t);
      }},
@@ -134,7 +134,7 @@ const Row rows[] = {
          const base::Pointer<TCTLExpression> property = refusingCondition();
          QueryFilter filter;
          filter.setSink(&states);
-         filter.setProperty(pipeline::EXPRESSION, property.get());
+         pipeline::EXPRESSION_KEY.send(filter, property.get());
          filter.prepare();
          filter.tryPut(s);
      }},

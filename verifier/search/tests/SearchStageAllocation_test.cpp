@@ -98,8 +98,8 @@ TEST(SearchStageAllocationTest, NothingIsAllocatedPerStateOnceWarm)
     for (auto& object : made) {
         auto* filter = dynamic_cast<pipeline::Filter<GlobalState, GlobalState>*>(object.get());
         filter->setSink(&sink);
-        filter->setProperty(pipeline::SYSTEM, fixture.system());
-        filter->setProperty(pipeline::EXPRESSION_INFO, &property);
+        pipeline::SYSTEM_KEY.send(filter, fixture.system());
+        pipeline::EXPRESSION_INFO_KEY.send(filter, &property);
         filter->prepare();
     }
     base::Pointer<TraceStore> store(new MemoryTraceStore);
@@ -108,7 +108,7 @@ TEST(SearchStageAllocationTest, NothingIsAllocatedPerStateOnceWarm)
     ReleasingSink refusing(true);
     TraceStoreFilter traces;
     traces.setSink(&refusing);
-    traces.setProperty(pipeline::TRACESTORE, store.get());
+    pipeline::TRACESTORE_KEY.send(traces, store.get());
     std::unique_ptr<pipeline::Connectable> sorting(RandomSortingFilter::newInstance());
     auto* sorter = dynamic_cast<RandomSortingFilter*>(sorting.get());
     sorter->setSink(&sink);

@@ -177,8 +177,8 @@ TEST_P(StateSetDifferentialTest, RandomOperationsAgreeWithTheReference)
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         std::unique_ptr<StateSet<Key>> set(GetParam().create());
-        set->setProperty(pipeline::SYSTEM, system.get());
-        set->setProperty(pipeline::REDUCE, &GetParam().reduce);
+        pipeline::SYSTEM_KEY.send(set, system.get());
+        pipeline::REDUCE_KEY.send(set, &GetParam().reduce);
         set->prepare();
         Reference reference;
         std::uniform_int_distribution<int> operation(0, 99);
@@ -306,7 +306,7 @@ TEST_F(ConvexHullDifferentialTest, KeepsTheHullOfEachDiscretePart)
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         std::unique_ptr<StateSet<Key>> set(createConvexHullStateSet());
-        set->setProperty(pipeline::SYSTEM, system.get());
+        pipeline::SYSTEM_KEY.send(set, system.get());
         set->prepare();
         std::map<std::pair<uint32_t, int32_t>, std::vector<int32_t>> hulls;
         std::map<std::pair<uint32_t, int32_t>, Key> keys;

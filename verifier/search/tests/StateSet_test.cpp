@@ -36,7 +36,7 @@ class StateSetTest : public StateFixture, public testing::WithParamInterface<Kin
 protected:
     StateSetTest() : set(GetParam().create())
     {
-        set->setProperty(pipeline::SYSTEM, system.get());
+        pipeline::SYSTEM_KEY.send(set, system.get());
         set->prepare();
     }
 
@@ -377,7 +377,7 @@ TEST_P(CostRuleTest, Table)
     {
         SCOPED_TRACE(c.name);
         std::unique_ptr<StateSet<Key>> set(GetParam().create());
-        set->setProperty(pipeline::SYSTEM, system.get());
+        pipeline::SYSTEM_KEY.send(set, system.get());
         set->prepare();
         Discrete d = p0;
         d.m = c.storedCost;
@@ -415,7 +415,7 @@ class ConvexHullTest : public StateFixture
 TEST_F(ConvexHullTest, OverlappingZonesBecomeTheirHull)
 {
     std::unique_ptr<StateSet<Key>> set(createConvexHullStateSet());
-    set->setProperty(pipeline::SYSTEM, system.get());
+    pipeline::SYSTEM_KEY.send(set, system.get());
     set->prepare();
     Key key = nullptr;
     ASSERT_EQ(set->add(state(p0, {atMost(X, 1)}), true, key, false), 3);
@@ -442,7 +442,7 @@ TEST_F(ConvexHullTest, OverlappingZonesBecomeTheirHull)
 TEST_F(ConvexHullTest, AWidenedUnlockedStateHandsOutAKey)
 {
     std::unique_ptr<StateSet<Key>> set(createConvexHullStateSet());
-    set->setProperty(pipeline::SYSTEM, system.get());
+    pipeline::SYSTEM_KEY.send(set, system.get());
     set->prepare();
     Key key = nullptr;
     ASSERT_EQ(set->add(state(p0, {atMost(X, 1), atMost(Y, 1)}), false, key, false), 1);
@@ -462,15 +462,15 @@ TEST_F(StorageStateSetTest, ReduceMayChangeOnlyWhileNoRecordExists)
     {
         SCOPED_TRACE(reduce ? "reduced" : "plain");
         std::unique_ptr<StateSet<Key>> set(createStorageStateSet());
-        set->setProperty(pipeline::SYSTEM, system.get());
+        pipeline::SYSTEM_KEY.send(set, system.get());
         const bool other = !reduce;
-        set->setProperty(pipeline::REDUCE, &other);
-        set->setProperty(pipeline::REDUCE, &reduce);
+        pipeline::REDUCE_KEY.send(set, &other);
+        pipeline::REDUCE_KEY.send(set, &reduce);
         set->prepare();
         Key key = nullptr;
         ASSERT_EQ(set->add(state(p0, {atMost(X, 2), atLeast(Y, 1)}), true, key, false), 3);
-        EXPECT_NO_THROW(set->setProperty(pipeline::REDUCE, &reduce));
-        EXPECT_THROW(set->setProperty(pipeline::REDUCE, &other), Bug);
+        EXPECT_NO_THROW(pipeline::REDUCE_KEY.send(set, &reduce));
+        EXPECT_THROW(pipeline::REDUCE_KEY.send(set, &other), Bug);
         GlobalState* written = blank();
         set->writeTo(key, written);
         EXPECT_EQ(zoneOf(written), zoneOf({atMost(X, 2), atLeast(Y, 1)}));

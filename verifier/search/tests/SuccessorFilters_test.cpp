@@ -8,7 +8,6 @@
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/support/SystemFixture.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/DeallocationSink.h"
 #include "verifier/search/DelayFilter.h"
@@ -120,7 +119,7 @@ protected:
     void connect(SystemFixture& f)
     {
         filter.setSink(&sink);
-        filter.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(filter, f.system());
     }
 
     NewSuccessorFilter filter;
@@ -182,12 +181,12 @@ TEST_F(SuccessorFilterTest, DiscardedSuccessorsAreReleased)
         SystemFixture f(successorNetwork());
         NewSuccessorFilter successor;
         successor.setSink(&sink);
-        successor.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(successor, f.system());
         if (c.cost >= 0)
         {
             successorCost = c.cost;
-            successor.setProperty(pipeline::PRUNING, pipeline::functionToValue(&costOf));
-            successor.setProperty(pipeline::MINCOST, &c.bound);
+            pipeline::PRUNING_KEY.send(successor, &costOf);
+            pipeline::MINCOST_KEY.send(successor, &c.bound);
         }
         warnings = c.warn;
         GlobalState* s = f.state({0, 0}, {c.k});
@@ -210,8 +209,8 @@ TEST_F(SuccessorFilterTest, CostBelowTheBoundPasses)
     connect(f);
     successorCost = 9;
     const int bound = 10;
-    filter.setProperty(pipeline::PRUNING, pipeline::functionToValue(&costOf));
-    filter.setProperty(pipeline::MINCOST, &bound);
+    pipeline::PRUNING_KEY.send(filter, &costOf);
+    pipeline::MINCOST_KEY.send(filter, &bound);
     GlobalState* s = f.state({0, 0});
     const Edge* edges[] = {f.edge(0, 0), nullptr};
     Transition t(s, ConstEdgeArray(edges));
@@ -269,7 +268,7 @@ TEST(DelayFilter, TimePassesOnlyWhereNothingForbidsItAndTheInvariantAlwaysApplie
         DelayFilter delay;
         RecordingTransitionSink sink;
         delay.setSink(&sink);
-        delay.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(delay, f.system());
         GlobalState* s = f.state({c.location, 0});
         diagonalZone(s, c.low, c.high);
         Transition t(s, ConstEdgeArray::empty());
@@ -358,7 +357,7 @@ TEST(SuccessorToGlobalStateFilter, SaveFlagFollowsTheReductionLevel)
     SuccessorToGlobalStateFilter filter;
     RecordingStateSink sink;
     filter.setSink(&sink);
-    filter.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(filter, f.system());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << "spaceOpt " << c.spaceOpt << " location " << c.location
@@ -409,7 +408,7 @@ TEST(QueryFilter, OnePutPerSatisfiedConjunctionWithTheZoneRestoredBetween)
         std::vector<std::pair<bool, bool>> seen;
         sink.hook = [&](GlobalState* s) { seen.emplace_back(admits(s, X, 1), admits(s, X, 3)); };
         query.setSink(&sink);
-        query.setProperty(pipeline::EXPRESSION, property.get());
+        pipeline::EXPRESSION_KEY.send(query, property.get());
         query.prepare();
         ASSERT_EQ(query.getNormalForm().size(), 4u);
 
@@ -434,8 +433,8 @@ TEST(QueryFilter, NewExpressionReplacesTheNormalForm)
     base::Pointer<TCTLExpression> a = fixture::clockCondition({{0, NO_CLOCK, Rel::LessEqual, 1}});
     base::Pointer<TCTLExpression> b = fixture::clockCondition({{0, NO_CLOCK, Rel::GreaterEqual, 3}});
     base::Pointer<TCTLExpression> both = new OrExpr(a, b);
-    query.setProperty(pipeline::EXPRESSION, both.get());
-    query.setProperty(pipeline::EXPRESSION, a.get());
+    pipeline::EXPRESSION_KEY.send(query, both.get());
+    pipeline::EXPRESSION_KEY.send(query, a.get());
     EXPECT_EQ(query.getNormalForm().size(), 1u);
 }
 

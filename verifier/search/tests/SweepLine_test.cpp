@@ -79,8 +79,8 @@ protected:
 
     std::unique_ptr<PassedWaitingList> make(const std::list<System::ProgressMeasure>& measures)
     {
-        std::unique_ptr<PassedWaitingList> list(createSweepLinePWList(QUEUE_ORDER, 0, measures));
-        list->setProperty(pipeline::SYSTEM, system.get());
+        std::unique_ptr<PassedWaitingList> list(createSweepLinePWList(QUEUE_ORDER, ZONE_SET, measures));
+        pipeline::SYSTEM_KEY.send(list, system.get());
         list->prepare();
         list->clear();
         return list;

@@ -213,7 +213,7 @@ TEST(TraceStoreFilterTest, RecordsKeptSuccessorsAndTakesBackRefusedOnes)
     filter->setSink(&sink);
     filter->setProperty(pipeline::STOP, store.get());  // not its key
     EXPECT_FALSE(filter->getStore());
-    filter->setProperty(pipeline::TRACESTORE, store.get());
+    pipeline::TRACESTORE_KEY.send(filter, store.get());
     EXPECT_EQ(store->getReferenceCount(), 2);
 
     std::vector<bool> answers;
@@ -230,7 +230,7 @@ TEST(TraceStoreFilterTest, RecordsKeptSuccessorsAndTakesBackRefusedOnes)
     EXPECT_EQ(store->getSize(), 3);
     EXPECT_EQ(read(*store->createTrace(2)), (Steps{1, 3}));
 
-    filter->setProperty(pipeline::TRACESTORE, nullptr);
+    pipeline::TRACESTORE_KEY.send(filter, nullptr);
     EXPECT_FALSE(filter->getStore());
     EXPECT_EQ(store->getReferenceCount(), 1);
 }
@@ -243,7 +243,7 @@ TEST(TraceStoreFilterTest, TakeBackAfterANestedPutIsABug)
     TraceStoreFilter filter;
     ScriptedSink sink({false}, store.get());
     filter.setSink(&sink);
-    filter.setProperty(pipeline::TRACESTORE, store.get());
+    pipeline::TRACESTORE_KEY.send(filter, store.get());
 
     GlobalState* state = fixture.state({0});
     state->traceIndex = 0;

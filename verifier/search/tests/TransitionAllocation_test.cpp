@@ -74,15 +74,15 @@ TEST(TransitionAllocation, ExplorationsAllocateNothingOnceWarm)
     std::vector<pipeline::Connectable*> chain{&transitions, &guards, &successor, &delay, &toState, &query};
     for (pipeline::Connectable* stage : chain)
     {
-        stage->setProperty(pipeline::SYSTEM, f.system());
-        stage->setProperty(pipeline::EXPRESSION, property.get());
+        pipeline::SYSTEM_KEY.send(stage, f.system());
+        pipeline::EXPRESSION_KEY.send(stage, property.get());
         stage->prepare();
     }
 
     EnumeratingTransitionFilter enumerating;
     CountingTransitionSink listed;
     enumerating.setSink(&listed);
-    enumerating.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(enumerating, f.system());
     enumerating.prepare();
 
     GlobalState* source = f.state({0, 0}, {1});

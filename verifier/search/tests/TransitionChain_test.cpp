@@ -101,7 +101,7 @@ TEST(TransitionChain, ListsTheEnabledTransitionsInOrder)
         sources->setSink(successor);
         successor->setSink(delay);
         delay->setSink(sink);
-        parts.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(parts, f.system());
         parts.prepare();
 
         GlobalState* s = f.state(c.locations, {c.k});

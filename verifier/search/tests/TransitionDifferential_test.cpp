@@ -125,7 +125,7 @@ TEST(TransitionDifferential, RandomNetworksGiveExactlyTheTransitionsOfTheRules)
         NewTransitionFilter filter;
         testing_support::RecordingTransitionSink sink;
         filter.setSink(&sink);
-        filter.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(filter, f.system());
         filter.prepare();
         filter.tryPut(f.state(std::vector<int>(n.spec.processes.size(), 0)));
 

@@ -6,7 +6,6 @@
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/support/SystemFixture.h"
-#include "verifier/pipeline/functionValue.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/EnumeratingTransitionFilter.h"
 #include "verifier/search/NewTransitionFilter.h"
@@ -251,12 +250,12 @@ TEST_F(TransitionFilterTest, EnumerationOrderAndHandOver)
         NewTransitionFilter filter;
         RecordingTransitionSink sink;
         filter.setSink(&sink);
-        filter.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(filter, f.system());
         if (c.cost >= 0)
         {
             stateCost = c.cost;
-            filter.setProperty(pipeline::PRUNING, pipeline::functionToValue(&fixedCost));
-            filter.setProperty(pipeline::MINCOST, &c.bound);
+            pipeline::PRUNING_KEY.send(filter, &fixedCost);
+            pipeline::MINCOST_KEY.send(filter, &c.bound);
         }
         filter.prepare();
         testing_support::warmPool(f.system(), 20);
@@ -293,7 +292,7 @@ TEST_F(TransitionFilterTest, SendersOfAChannelWithoutReceiversAreNotEvaluated)
     NewTransitionFilter filter;
     RecordingTransitionSink sink;
     filter.setSink(&sink);
-    filter.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
     filter.tryPut(f.state({0, 0, 0}));
     EXPECT_EQ(f.guard(1, 0)->evaluations(), 1);
@@ -321,7 +320,7 @@ TEST_F(TransitionFilterTest, SynchronisationThatCannotBeEvaluatedDropsOnlyItsEdg
         NewTransitionFilter filter;
         RecordingTransitionSink sink;
         filter.setSink(&sink);
-        filter.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(filter, f.system());
         filter.prepare();
 
         std::ostringstream captured;
@@ -350,7 +349,7 @@ TEST_F(TransitionFilterTest, ChannelIdOutsideTheRegistryDropsTheEdge)
     NewTransitionFilter filter;
     RecordingTransitionSink sink;
     filter.setSink(&sink);
-    filter.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
     filter.tryPut(f.state({0, 0}));
     EXPECT_EQ(sink.labels, (Labels{"0.0", "0.1", "1.0"}));
@@ -363,7 +362,7 @@ TEST_F(TransitionFilterTest, NestedUseFromTheSinkLeavesTheOuterSequenceIntact)
     NewTransitionFilter filter;
     RecordingTransitionSink outer;
     filter.setSink(&outer);
-    filter.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
 
     RecordingTransitionSink inner;
@@ -394,7 +393,7 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
     NewTransitionFilter filter;
     RecordingTransitionSink sink;
     filter.setSink(&sink);
-    filter.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
 
     sink.hook = [&](Transition* t) {
@@ -430,7 +429,7 @@ TEST_F(TransitionFilterTest, EnumeratingFilterBorrowsTheStateAndEndsWithTheMarke
         RecordingTransitionSink sink;
         sink.keepsStates = false;
         filter.setSink(&sink);
-        filter.setProperty(pipeline::SYSTEM, f.system());
+        pipeline::SYSTEM_KEY.send(filter, f.system());
         filter.prepare();
         GlobalState* s = f.state({0, 0, 0});
         GlobalState* before = s->copy();
@@ -459,7 +458,7 @@ TEST_F(TransitionFilterTest, EnumeratingFilterWithoutTransitionsSendsOnlyTheMark
     RecordingTransitionSink sink;
     sink.keepsStates = false;
     filter.setSink(&sink);
-    filter.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
     GlobalState* s = f.state({0, 0});
     EXPECT_TRUE(filter.tryPut(s));
@@ -472,7 +471,7 @@ TEST_F(TransitionFilterTest, PrepareTakesTheCountsOfTheSystem)
     SystemFixture f(committedRule());
     NewTransitionFilter filter;
     EXPECT_THROW(filter.prepare(), Bug);
-    filter.setProperty(pipeline::SYSTEM, f.system());
+    pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
     const TransitionEnumerator& counts = filter.getEnumerator();
     EXPECT_EQ(counts.getProcessCount(), 3u);

@@ -80,8 +80,8 @@ protected:
     {
         const long cold = allocations;
         int bits = 1 << 16;
-        list.setProperty(pipeline::SYSTEM, system.get());
-        list.setProperty(pipeline::PASSEDSIZE, &bits);
+        pipeline::SYSTEM_KEY.send(list, system.get());
+        pipeline::PASSEDSIZE_KEY.send(list, &bits);
         list.prepare();
         round(list);
         // The counter sees the warm-up (bit arrays, stores, records, rings).
@@ -104,9 +104,9 @@ TEST_F(Allocation, WarmPassedWaitingListsAllocateNothing)
         PassedWaitingList* list;
     };
     const Case cases[] = {
-        {"storage queue", createSimplePassedWaitingList(QUEUE_ORDER, 0)},
-        {"storage stack", createSimplePassedWaitingList(STACK_ORDER, 0)},
-        {"convex hull", createSimplePassedWaitingList(QUEUE_ORDER, 1)},
+        {"storage queue", createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET)},
+        {"storage stack", createSimplePassedWaitingList(STACK_ORDER, ZONE_SET)},
+        {"convex hull", createSimplePassedWaitingList(QUEUE_ORDER, CONVEX_HULL_SET)},
         {"packed", makePassedWaitingList(createDBMStateSet(), QUEUE_ORDER)},
         {"bit state", createBitStateHashingPassedWaitingList(STACK_ORDER)},
     };

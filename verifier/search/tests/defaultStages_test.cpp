@@ -74,7 +74,7 @@ TEST(NewProgress, ReportsThroughputOnceTheIntervalIsReached)
     sink.answer = false;
     progress.setSink(&sink);
     SizedList list;
-    progress.setProperty(pipeline::PWLIST, static_cast<PassedWaitingList*>(&list));
+    pipeline::PWLIST_KEY.send(progress, &list);
 
     std::ostringstream captured;
     std::streambuf* saved = std::cerr.rdbuf(captured.rdbuf());

@@ -29,10 +29,10 @@ private:
 template <order_t ORDER, int REPRESENTATION>
 PassedWaitingList* makeList()
 {
-    // Representation 3 stores convex hulls; the others zones.
-    PassedWaitingList* list = createSimplePassedWaitingList(ORDER, REPRESENTATION == 3 ? 1 : 0);
-    const bool reduce = REPRESENTATION == 1;
-    list->setProperty(pipeline::REDUCE, &reduce);
+    PassedWaitingList* list = createSimplePassedWaitingList(
+        ORDER, REPRESENTATION == REPRESENTATION_CONVEX_HULL ? CONVEX_HULL_SET : ZONE_SET);
+    const bool reduce = REPRESENTATION == REPRESENTATION_COMPACT;
+    pipeline::REDUCE_KEY.send(list, &reduce);
     return list;
 }
 
@@ -71,7 +71,7 @@ bool GoalSink::tryPut(GlobalState* state)
         const bool stop = true;
         EXPECT_NE(owner, nullptr);
         if (owner != nullptr)
-            owner->setProperty(pipeline::STOP, &stop);
+            pipeline::STOP_KEY.send(owner, &stop);
     }
     return true;
 }
@@ -79,13 +79,19 @@ bool GoalSink::tryPut(GlobalState* state)
 PassedWaitingList* (*listFactory(const SearchOptions& options))()
 {
     const bool stack = options.order != QUEUE_ORDER;
-    if (options.representation == 2)
+    switch (options.representation) {
+    case REPRESENTATION_BIT_STATE:
         return stack ? &makeBitStateList<STACK_ORDER> : &makeBitStateList<QUEUE_ORDER>;
-    if (options.representation == 3)
-        return stack ? &makeList<STACK_ORDER, 3> : &makeList<QUEUE_ORDER, 3>;
-    if (options.representation == 1)
-        return stack ? &makeList<STACK_ORDER, 1> : &makeList<QUEUE_ORDER, 1>;
-    return stack ? &makeList<STACK_ORDER, 0> : &makeList<QUEUE_ORDER, 0>;
+    case REPRESENTATION_CONVEX_HULL:
+        return stack ? &makeList<STACK_ORDER, REPRESENTATION_CONVEX_HULL>
+                     : &makeList<QUEUE_ORDER, REPRESENTATION_CONVEX_HULL>;
+    case REPRESENTATION_COMPACT:
+        return stack ? &makeList<STACK_ORDER, REPRESENTATION_COMPACT>
+                     : &makeList<QUEUE_ORDER, REPRESENTATION_COMPACT>;
+    default:
+        return stack ? &makeList<STACK_ORDER, REPRESENTATION_DBM>
+                     : &makeList<QUEUE_ORDER, REPRESENTATION_DBM>;
+    }
 }
 
 Search::Search(const fixture::SystemFixture& model, const SearchOptions& options,
@@ -95,24 +101,24 @@ Search::Search(const fixture::SystemFixture& model, const SearchOptions& options
 {
     spaceOpt = options.reduction;
     const bool reuse = options.reuse;
-    search->setProperty(pipeline::REUSE, &reuse);
-    search->setProperty(pipeline::PWLISTFACTORY, reinterpret_cast<const void*>(listFactory(options)));
-    search->setProperty(pipeline::SYSTEM, model.system());
+    pipeline::REUSE_KEY.send(search, &reuse);
+    pipeline::PWLISTFACTORY_KEY.send(search, listFactory(options));
+    pipeline::SYSTEM_KEY.send(search, model.system());
     if (options.trace)
         store = new MemoryTraceStore();
-    search->setProperty(pipeline::TRACESTORE, store.get());
-    search->setProperty(pipeline::EXPRESSION_INFO, &propertyBounds);
+    pipeline::TRACESTORE_KEY.send(search, store.get());
+    pipeline::EXPRESSION_INFO_KEY.send(search, &propertyBounds);
     const bool silent = true;
-    search->setProperty(pipeline::SILENT, &silent);
-    search->setProperty(pipeline::JOB, nullptr);
+    pipeline::SILENT_KEY.send(search, &silent);
+    pipeline::JOB_KEY.send(search, nullptr);
     sink.owner = search.get();
     search->setSink(&sink);
-    search->setProperty(pipeline::EXPRESSION, this->property.get());
-    search->setProperty(pipeline::PRUNING, nullptr);
-    search->setProperty(pipeline::INFCOST, nullptr);
-    search->setProperty(pipeline::SUPCOST, nullptr);
+    pipeline::EXPRESSION_KEY.send(search, this->property.get());
+    pipeline::PRUNING_KEY.send(search, nullptr);
+    pipeline::INFCOST_KEY.send(search, nullptr);
+    pipeline::SUPCOST_KEY.send(search, nullptr);
     const int passedSize = 1 << 27;
-    search->setProperty(pipeline::PASSEDSIZE, &passedSize);
+    pipeline::PASSEDSIZE_KEY.send(search, &passedSize);
 }
 
 Search::~Search() = default;
