@@ -40,8 +40,9 @@ public:
 
 private:
     base::Pointer<System> system;
-    int line;
-    int number;
+    // Where the property stood in the request; nothing reads them.
+    [[maybe_unused]] int line;
+    [[maybe_unused]] int number;
     int type;
     ORKA::expression_t expression;
     base::Pointer<TCTLExpression> property;

@@ -30,11 +30,12 @@ int integerIn(const char* value, int low, int high, const char* refusal)
 void setOrder(const char* value)
 {
     int v = getInteger(value);
-    change(serverState.searchOptions.order, v == 1 || v == 2 ? v : 0);
+    change(serverState.searchOptions.order,
+           v == ORDER_DEPTH_FIRST || v == ORDER_RANDOM_DEPTH_FIRST ? v : ORDER_BREADTH_FIRST);
 }
 void setReduction(const char* value)
 {
-    change(serverState.searchOptions.reduction, integerIn(value, 0, 2, "Invalid reduction"));
+    change(serverState.searchOptions.reduction, integerIn(value, REDUCTION_NONE, REDUCTION_ANY, "Invalid reduction"));
 }
 void setRepresentation(const char* value)
 {
@@ -44,7 +45,7 @@ void setReuse(const char* value) { change(serverState.searchOptions.reuse, getBo
 void setTrace(const char* value)
 {
     change(serverState.searchOptions.trace,
-           integerIn(value, 0, 3, "Invalid setting for trace option"));
+           integerIn(value, TRACE_NONE, TRACE_FASTEST, "Invalid setting for trace option"));
 }
 void setNormalise(const char* value) { change(serverState.normalise, getBool(value[0])); }
 void setZoneFormat(const char* value)

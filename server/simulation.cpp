@@ -94,7 +94,7 @@ void processTransitions()
         successor->setSink(delays);
         delays->setSink(printer);
 
-        collection.setProperty(pipeline::SYSTEM, system.get());
+        pipeline::SYSTEM_KEY.send(collection, system.get());
         collection.prepare();
         first->tryPut(state->copy());
         collection.unprepare();

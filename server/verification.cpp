@@ -8,6 +8,7 @@
 
 #include "dbm/dbm.h"
 #include "verifier/check/Path.h"
+#include "verifier/check/PropertyKind.h"
 #include "verifier/model/FailingAtoms.h"
 #include "verifier/model/OrExpr.h"
 #include "verifier/model/UnpackedRegion.h"
@@ -45,13 +46,13 @@ base::Pointer<TCTLExpression> replayGoal(Job* job)
 {
     base::Pointer<TCTLExpression> property = withFailingAtomsFalse(job->getProperty());
     switch (job->getType()) {
-    case 1:
-    case 2:
+    case E_DIAMOND:
+    case E_BOX:
         return property;
-    case 0:
-    case 3:
+    case A_BOX:
+    case A_DIAMOND:
         return property->negate();
-    case 4:
+    case LEADS_TO:
         if (auto* sides = dynamic_cast<OrExpr*>(property.get())) return sides->getRight()->negate();
         break;
     default:
