@@ -1,6 +1,8 @@
-# project_folder(<library> [DEPS ...] [TEST_DEPS ...] [EXCLUDE file ...] [SOURCES extra ...])
-#   The static library of one folder: every *.cpp of the folder (not of its
-#   tests/) but the excluded ones, plus extra (for example generated) sources.
+# project_folder(<library> [SUBDIRS dir ...] [DEPS ...] [TEST_DEPS ...] [EXCLUDE file ...]
+#                [SOURCES extra ...])
+#   The static library of one folder: every *.cpp of the folder and of its
+#   SUBDIRS (not of its tests/) but the excluded ones, plus extra (for
+#   example generated) sources.
 #   Headers are included by their path from the source root ("dbm/dbm.h").
 #
 #   DEPS are exactly the libraries the folder's code includes. They are linked
@@ -13,8 +15,12 @@
 #   into each of them. Tests link their library, its DEPS and TEST_DEPS (what
 #   only the tests include, for example another folder's test support).
 function(project_folder library)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;EXCLUDE;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;TEST_DEPS;EXCLUDE;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(subdir ${ARG_SUBDIRS})
+    file(GLOB subdir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp)
+    list(APPEND sources ${subdir_sources})
+  endforeach()
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

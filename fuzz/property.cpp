@@ -14,7 +14,7 @@
 #include "verifier/check/ModelChecker.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/checkerReset.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 
 #include <cstdio>
 #include <cstdlib>

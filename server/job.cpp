@@ -2,7 +2,7 @@
 
 #include "server/protocolerror.h"
 
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <cassert>
 

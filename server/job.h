@@ -5,9 +5,9 @@
 #include "base/Pointer.h"
 #include "verifier/check/AbstractJob.h"
 #include "verifier/check/PropInfo.h"
-#include "verifier/model/System.h"
-#include "verifier/model/TCTLExpression.h"
-#include "verifier/search/Trace.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/search/traces/Trace.h"
 
 class Job : public AbstractJob
 {

@@ -7,9 +7,9 @@
 #include "server/textio.h"
 
 #include "modellang/loading.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/UnpackedRegion.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/state/UnpackedRegion.h"
+#include "verifier/model/registries/VariableInfo.h"
 
 #include <iostream>
 #include <memory>

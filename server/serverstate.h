@@ -5,7 +5,7 @@
 // handlers reach it as `serverState`.
 
 #include "server/modelcheckerseam.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
 
 #include <memory>

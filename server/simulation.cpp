@@ -7,15 +7,15 @@
 
 #include "dbm/dbm.h"
 #include "verifier/check/DeadlockAtoms.h"
-#include "verifier/model/System.h"
-#include "verifier/model/ZoneBounds.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/state/ZoneBounds.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/DelayFilter.h"
-#include "verifier/search/EvaluateClockGuardFilter.h"
-#include "verifier/search/NewSuccessorFilter.h"
-#include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/successors/EvaluateClockGuardFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <cassert>
 #include <iostream>

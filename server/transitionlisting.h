@@ -1,9 +1,9 @@
 #pragma once
 // The last two members of the simulator's transition listing.
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/Sink.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 /// Keeps a copy of each transition's state (its source, restricted to the
 /// guards) while the transition travels on, so the sink can print it

@@ -9,9 +9,9 @@
 #include "dbm/dbm.h"
 #include "verifier/check/Path.h"
 #include "verifier/check/PropertyKind.h"
-#include "verifier/model/FailingAtoms.h"
-#include "verifier/model/OrExpr.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/conditions/FailingAtoms.h"
+#include "verifier/model/conditions/OrExpr.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
 
 #include <iostream>

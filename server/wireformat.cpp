@@ -6,12 +6,12 @@
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
-#include "verifier/model/ClockBounds.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/Edge.h"
-#include "verifier/model/System.h"
-#include "verifier/model/VariableInfo.h"
-#include "verifier/model/ZoneBounds.h"
+#include "verifier/model/state/ClockBounds.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/ZoneBounds.h"
 #include "verifier/model/exceptions.h"
 
 #include <algorithm>

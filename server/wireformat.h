@@ -1,8 +1,8 @@
 #pragma once
 // States and edge arrays in the protocol's text, and the reader of states.
 
-#include "verifier/model/ConstEdgeArray.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/state/GlobalState.h"
 
 /// Writes the state to std::cout in the zone format of "setOptions":
 /// minimal constraint set for 1, every finite bound for 0. Any other

@@ -8,10 +8,10 @@
 #include "cdd/kernel.h"
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/TavrinSystem.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
-#include "verifier/search/TraceStore.h"
+#include "verifier/search/traces/TraceStore.h"
 
 #include <gtest/gtest.h>
 

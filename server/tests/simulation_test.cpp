@@ -2,7 +2,7 @@
 #include "server/serverstate.h"
 #include "server/tests/serverFixture.h"
 
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 
 #include <gtest/gtest.h>
 

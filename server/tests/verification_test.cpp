@@ -3,7 +3,7 @@
 #include "server/tests/serverFixture.h"
 #include "server/verifierguard.h"
 
-#include "verifier/model/DeadlockAtomHook.h"
+#include "verifier/model/conditions/DeadlockAtomHook.h"
 
 #include <gtest/gtest.h>
 

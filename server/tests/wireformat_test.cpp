@@ -6,11 +6,11 @@
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
 #include "server/protocolerror.h"
-#include "verifier/model/ClockBounds.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/Edge.h"
-#include "verifier/model/System.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/ClockBounds.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/System.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/System.h"
 #include "verifier/pipeline/keys.h"
 
 void ConvexDelayFilter::setProperty(const int* key, const void* value)

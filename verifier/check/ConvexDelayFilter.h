@@ -1,8 +1,8 @@
 #pragma once
 #include "base/Pointer.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/pipeline/AbstractFilter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 // Lets time pass from each new state of a liveness search only as far as a
 // convex condition keeps holding. The state is cut to the condition; when it

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
 
 int CostFunctions::depthIdx = -1;

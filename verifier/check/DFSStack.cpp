@@ -5,8 +5,8 @@
 #include "dbm/dbm.h"
 #include "hash/compute.h"
 #include "verifier/check/delayPermission.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "base/Pointer.h"
-#include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/HashTable.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 #include "verifier/pipeline/AbstractFilter.h"
-#include "verifier/search/PassedList.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/lists/PassedList.h"
+#include "verifier/search/transitions/Transition.h"
 
 class GlobalState;
 class UnpackedRegion;

@@ -5,9 +5,9 @@
 #include "cdd/cddop.h"
 #include "verifier/check/checkedDiagram.h"
 #include "verifier/check/diagramPieces.h"
-#include "verifier/model/DeadlockAtomHook.h"
-#include "verifier/model/PublicState.h"
-#include "verifier/model/TCTLVisitor.h"
+#include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/state/PublicState.h"
+#include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/pipeline/keys.h"
 
 DeadlockAtom::DeadlockAtom(DeadlockHelper* helper) : helper(helper)

@@ -4,7 +4,7 @@
 
 #include "base/Pointer.h"
 #include "verifier/check/DeadlockHelper.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 
 // The atoms deadlock and not deadlock. Unlike clock conditions they never
 // tighten a zone: evaluate decides for the zone as a whole whether some

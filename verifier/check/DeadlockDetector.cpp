@@ -3,12 +3,12 @@
 #include <cassert>
 
 #include "dbm/dbm.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/Edge.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Edge.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/EnumeratingTransitionFilter.h"
-#include "verifier/search/NewSuccessorFilter.h"
+#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "base/Pointer.h"
 #include "cdd/cdd.h"
 #include "verifier/check/ZoneRemainder.h"
-#include "verifier/model/ConstEdgeArray.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/System.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/pipeline/CompoundFilter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 // Finds the states of a liveness search in which part of the zone can never
 // take a transition while the condition keeps holding for every delay still

@@ -6,8 +6,8 @@
 #include "verifier/check/delayPermission.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/NewSuccessorFilter.h"
-#include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 DeadlockHelper::DeadlockHelper()
 {

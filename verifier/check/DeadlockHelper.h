@@ -3,11 +3,11 @@
 #include "base/Pointer.h"
 #include "cdd/cdd.h"
 #include "verifier/check/ZoneRemainder.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/System.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/System.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 // Computes the deadlocked part of a state's zone: the valuations from which
 // no transition can be taken now or after any delay the state allows. A

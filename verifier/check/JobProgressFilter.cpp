@@ -4,7 +4,7 @@
 
 #include "verifier/check/AbstractJob.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/PassedWaitingList.h"
+#include "verifier/search/lists/PassedWaitingList.h"
 
 void JobProgressFilter::prepare()
 {

@@ -1,6 +1,6 @@
 #pragma once
 #include "verifier/pipeline/AbstractFilter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 class AbstractJob;
 class PassedWaitingList;

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "verifier/model/OrExpr.h"
+#include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 

@@ -4,10 +4,10 @@
 
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/PassedList.h"
-#include "verifier/search/SweepLinePassedWaitingList.h"
-#include "verifier/search/passedListFactories.h"
-#include "verifier/search/passedWaitingListFactories.h"
+#include "verifier/search/lists/PassedList.h"
+#include "verifier/search/lists/SweepLinePassedWaitingList.h"
+#include "verifier/search/lists/passedListFactories.h"
+#include "verifier/search/lists/passedWaitingListFactories.h"
 
 VerificationOptions ListFactory::options;
 base::Pointer<System> ListFactory::system;

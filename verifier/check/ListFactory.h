@@ -1,6 +1,6 @@
 #pragma once
 #include "base/Pointer.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 #include "verifier/model/VerificationOptions.h"
 
 class PassedList;

@@ -2,13 +2,13 @@
 
 #include <cassert>
 
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/EnumeratingTransitionFilter.h"
-#include "verifier/search/SUCCESSORWrapperFilter.h"
-#include "verifier/search/SuccessorToGlobalStateFilter.h"
+#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
+#include "verifier/search/successors/SUCCESSORWrapperFilter.h"
+#include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"
 

@@ -10,8 +10,8 @@
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/pipeline/While.h"
 #include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/PassedList.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/lists/PassedList.h"
+#include "verifier/search/transitions/Transition.h"
 
 class GlobalState;
 

@@ -6,13 +6,13 @@
 #include "verifier/check/AbstractJob.h"
 #include "verifier/check/Path.h"
 #include "verifier/check/TavrinSystem.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/NormalisationInfo.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/ReachabilityFilter.h"
-#include "verifier/search/Trace.h"
-#include "verifier/search/TraceStore.h"
+#include "verifier/search/traces/Trace.h"
+#include "verifier/search/traces/TraceStore.h"
 
 // The record a reachability search is handed after it ran (STATISTICS).
 // No component fills it in this system.

@@ -1,6 +1,6 @@
 #include "verifier/check/Path.h"
 
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <cassert>
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "base/Object.h"
 #include "base/Pointer.h"
-#include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/network/ConstEdgeArray.h"
 
 class GlobalState;
 

@@ -2,7 +2,7 @@
 #include "base/Pointer.h"
 #include "modellang/expression.h"
 #include "verifier/check/PropertyKind.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 
 // One accepted property of a request text. Copies share the expression node
 // and the compiled condition.

@@ -3,8 +3,8 @@
 #include <cassert>
 
 #include "modellang/parser.h"
-#include "verifier/model/OrExpr.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/conditions/OrExpr.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/exceptions.h"
 
 namespace Constants = ORKA::Constants;

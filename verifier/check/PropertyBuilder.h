@@ -7,7 +7,7 @@
 #include "modellang/expressionbuilder.h"
 #include "modellang/typechecker.h"
 #include "verifier/check/PropInfo.h"
-#include "verifier/model/CommonBuilder.h"
+#include "verifier/model/compiler/CommonBuilder.h"
 
 // Turns a request text into type-checked, compiled properties of the active
 // model. The property parser drives it; names resolve in the model's global

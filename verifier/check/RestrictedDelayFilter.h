@@ -6,11 +6,11 @@
 
 #include "base/Pointer.h"
 #include "verifier/check/ZoneCover.h"
-#include "verifier/model/ClockExpr.h"
-#include "verifier/model/System.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/pipeline/AbstractFilter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 class GlobalState;
 class UnpackedRegion;

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
 
 StopSink::StopSink(pipeline::Connectable* owner, int (*costFunction)(const GlobalState*))

@@ -5,10 +5,10 @@
 
 #include "cdd/cdd.h"
 #include "verifier/check/DeadlockAtoms.h"
-#include "verifier/model/ClockInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/UnpackedRegion.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/state/UnpackedRegion.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
 
 TavrinSystem* TavrinSystem::active = nullptr;

@@ -3,7 +3,7 @@
 #include <cassert>
 
 #include "verifier/check/delayPermission.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
 
 void UnboundednessDetector::setProperty(const int* key, const void* value)

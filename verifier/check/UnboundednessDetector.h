@@ -2,9 +2,9 @@
 #include <utility>
 
 #include "base/Pointer.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 #include "verifier/pipeline/AbstractFilter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 // Finds the states of a liveness search from which time may pass for
 // ever: no process urgent, none committed, no urgent synchronisation

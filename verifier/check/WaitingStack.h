@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "verifier/pipeline/Buffer.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 // The transitions a depth-first liveness search has still to take: the
 // newest is taken first. The states are borrowed from the nodes of the

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dbm/dbm.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 void ZoneCover::reset(uint32_t dim)
 {

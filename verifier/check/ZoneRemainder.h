@@ -1,6 +1,6 @@
 #pragma once
 #include "cdd/cdd.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 // What is left of a zone while parts of it are cut away. The diagram is
 // built only once a cut leaves part of the zone: most zones are covered

@@ -1,13 +1,13 @@
 #include "verifier/check/buildPath.h"
 
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"
 

@@ -2,9 +2,9 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/check/Path.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/Trace.h"
+#include "verifier/search/traces/Trace.h"
 
 #include <list>
 

@@ -2,9 +2,9 @@
 #include "cdd/cddop.h"
 #include "cdd/kernel.h"
 #include "verifier/check/checkedDiagram.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 // Hands take one discrete copy of the state for each zone of `part` (a
 // reduced diagram within the state's zone), in extraction order; take owns

@@ -1,7 +1,7 @@
 #include "verifier/search/NewProgress.h"
 
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/PassedWaitingList.h"
+#include "verifier/search/lists/PassedWaitingList.h"
 
 #include <cassert>
 #include <iostream>

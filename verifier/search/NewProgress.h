@@ -1,7 +1,7 @@
 // Throughput reports on standard error during a search.
 #pragma once
 #include "verifier/pipeline/AbstractFilter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 #include <sys/time.h>
 

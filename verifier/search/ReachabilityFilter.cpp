@@ -1,7 +1,7 @@
 #include "verifier/search/ReachabilityFilter.h"
 
-#include "verifier/model/ConstEdgeArray.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/filterNames.h"

@@ -1,17 +1,17 @@
 // The forward search over a passed-and-waiting list.
 #pragma once
 #include "base/Pointer.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/pipeline/IfThenFork.h"
 #include "verifier/pipeline/ObservableFilter.h"
-#include "verifier/search/ExpansionFilter.h"
+#include "verifier/search/successors/ExpansionFilter.h"
 #include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/PassedWaitingList.h"
-#include "verifier/search/QueryFilter.h"
-#include "verifier/search/SortingFilter.h"
-#include "verifier/search/SuccessorToGlobalStateFilter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/lists/PassedWaitingList.h"
+#include "verifier/search/query/QueryFilter.h"
+#include "verifier/search/successors/SortingFilter.h"
+#include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
+#include "verifier/search/transitions/Transition.h"
 
 class GlobalState;
 

@@ -1,7 +1,7 @@
 #include "verifier/search/SearchReset.h"
 
 #include "verifier/model/ModelReset.h"
-#include "verifier/search/TraceStore.h"
+#include "verifier/search/traces/TraceStore.h"
 
 void resetSearchGlobals()
 {

@@ -1,13 +1,13 @@
 #include "verifier/search/defaultFilterMappings.h"
 
-#include "verifier/search/DeallocationSink.h"
-#include "verifier/search/DelayFilter.h"
-#include "verifier/search/LocalNormalisationFilter.h"
+#include "verifier/search/successors/DeallocationSink.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/extrapolation/LocalNormalisationFilter.h"
 #include "verifier/search/NewProgress.h"
-#include "verifier/search/NewSuccessorFilter.h"
-#include "verifier/search/NewTransitionFilter.h"
-#include "verifier/search/NormalisationFilter.h"
-#include "verifier/search/TraceStoreFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
+#include "verifier/search/extrapolation/NormalisationFilter.h"
+#include "verifier/search/traces/TraceStoreFilter.h"
 #include "verifier/search/filterNames.h"
 
 const std::vector<DefaultFilterMapping>& defaultFilterMappings()

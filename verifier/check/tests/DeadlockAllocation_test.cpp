@@ -9,7 +9,7 @@
 
 #include "dbm/constraints.h"
 #include "verifier/check/DeadlockAtoms.h"
-#include "verifier/model/Process.h"
+#include "verifier/model/network/Process.h"
 #include "verifier/check/tests/modelFixture.h"
 
 #include "base/tests/countingnew.h"

@@ -17,10 +17,10 @@
 #include "verifier/check/DeadlockAtoms.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/zonePoints.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/Process.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/Process.h"
 #include "verifier/model/exceptions.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/regionGraph.h"
 #include "verifier/check/tests/regionNetworks.h"
-#include "verifier/model/OrExpr.h"
+#include "verifier/model/conditions/OrExpr.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/zonePoints.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/Process.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/Process.h"
 
 namespace {
 

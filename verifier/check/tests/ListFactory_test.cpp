@@ -8,17 +8,17 @@
 
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/tests/modelFixture.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/Process.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Process.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/BitStateHashingPassedWaitingList.h"
-#include "verifier/search/BitStatePassedList.h"
-#include "verifier/search/ConvexHullStateSet.h"
-#include "verifier/search/SimplePassedList.h"
-#include "verifier/search/SimplePassedWaitingList.h"
-#include "verifier/search/StorageStateSet.h"
-#include "verifier/search/SweepLinePassedWaitingList.h"
+#include "verifier/search/lists/BitStateHashingPassedWaitingList.h"
+#include "verifier/search/lists/BitStatePassedList.h"
+#include "verifier/search/statesets/ConvexHullStateSet.h"
+#include "verifier/search/lists/SimplePassedList.h"
+#include "verifier/search/lists/SimplePassedWaitingList.h"
+#include "verifier/search/statesets/StorageStateSet.h"
+#include "verifier/search/lists/SweepLinePassedWaitingList.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "verifier/check/TraceStopSink.h"
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/modelFixture.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/NormalisationInfo.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/filterNames.h"
 
 #include "base/tests/countingnew.h"

@@ -16,14 +16,14 @@
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/recordingJob.h"
-#include "verifier/model/Edge.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/ReachabilityFilter.h"
 #include "verifier/search/filterNames.h"
-#include "verifier/search/passedListFactories.h"
-#include "verifier/search/passedWaitingListFactories.h"
+#include "verifier/search/lists/passedListFactories.h"
+#include "verifier/search/lists/passedWaitingListFactories.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/regionGraph.h"
 #include "verifier/check/tests/zonePoints.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/Sink.h"
 #include "verifier/pipeline/keys.h"
 

@@ -11,7 +11,7 @@
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/livenessModels.h"
-#include "verifier/model/OrExpr.h"
+#include "verifier/model/conditions/OrExpr.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/regionOracle.h"
-#include "verifier/model/ControlState.h"
+#include "verifier/model/network/ControlState.h"
 #include "verifier/model/tests/support/TestNetwork.h"
 #include "verifier/search/tests/referenceExplorer.h"
 

@@ -8,8 +8,8 @@
 
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/handModels.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/Process.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Process.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/handModels.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/search/LocalNormalisationFilter.h"
-#include "verifier/search/NormalisationFilter.h"
+#include "verifier/search/extrapolation/LocalNormalisationFilter.h"
+#include "verifier/search/extrapolation/NormalisationFilter.h"
 #include "verifier/search/filterNames.h"
 
 namespace {

@@ -12,13 +12,13 @@
 
 #include "verifier/check/Path.h"
 #include "verifier/check/buildPath.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/model/tests/support/TestNetworkExpressions.h"
 #include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/Trace.h"
+#include "verifier/search/traces/Trace.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "verifier/check/DeadlockAtoms.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/tests/modelFixture.h"
-#include "verifier/model/DeadlockAtomHook.h"
-#include "verifier/model/AndExpr.h"
-#include "verifier/model/ClockExpr.h"
-#include "verifier/model/OrExpr.h"
-#include "verifier/model/TCTLExpressionAdaptor.h"
+#include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/conditions/AndExpr.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/conditions/OrExpr.h"
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "cdd/cdd.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/check/tests/modelFixture.h"
-#include "verifier/model/ChannelInfo.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/UnpackedRegion.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/state/UnpackedRegion.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
 
 namespace {

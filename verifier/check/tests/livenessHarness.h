@@ -7,10 +7,10 @@
 
 #include "base/Pointer.h"
 #include "verifier/check/TavrinSystem.h"
-#include "verifier/model/TCTLExpression.h"
-#include "verifier/search/PassedList.h"
-#include "verifier/search/Trace.h"
-#include "verifier/search/TraceStore.h"
+#include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/search/lists/PassedList.h"
+#include "verifier/search/traces/Trace.h"
+#include "verifier/search/traces/TraceStore.h"
 
 namespace live {
 

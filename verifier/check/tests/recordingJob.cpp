@@ -3,9 +3,9 @@
 #include <cassert>
 #include <sstream>
 
-#include "verifier/model/Edge.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/System.h"
 
 RecordingJob::RecordingJob(int type, ORKA::expression_t expression, GlobalState* start)
     : type(type), expression(expression), start(start)

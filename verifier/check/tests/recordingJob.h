@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "verifier/check/AbstractJob.h"
-#include "verifier/search/Trace.h"
+#include "verifier/search/traces/Trace.h"
 
 // What fatalError throws, so that tests can tell it from other failures.
 class JobFatalError : public std::runtime_error

@@ -1,8 +1,8 @@
 #include "verifier/check/tests/zonePoints.h"
 
 #include "dbm/constraints.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 bool zoneContains(const GlobalState* state, const std::vector<double>& values)
 {

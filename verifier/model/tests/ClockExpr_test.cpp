@@ -1,8 +1,8 @@
-#include "verifier/model/ClockExpr.h"
+#include "verifier/model/conditions/ClockExpr.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/Expression.h"
-#include "verifier/model/OrExpr.h"
+#include "verifier/model/code/Expression.h"
+#include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/conditions_fixture.h"
 

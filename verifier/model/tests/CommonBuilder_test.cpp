@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "verifier/model/ClockExpr.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/Process.h"
-#include "verifier/model/Variable.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/network/Process.h"
+#include "verifier/model/code/Variable.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/tests/modeldump.h"
 
 using Lines = std::vector<std::string>;

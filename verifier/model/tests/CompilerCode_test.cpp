@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "modellang/statement.h"
-#include "verifier/model/Opcode.h"
-#include "verifier/model/Variable.h"
+#include "verifier/model/code/Opcode.h"
+#include "verifier/model/code/Variable.h"
 #include "verifier/model/tests/snippet.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "verifier/model/ExpressionAnalyser.h"
+#include "verifier/model/code/ExpressionAnalyser.h"
 #include "verifier/model/NestingGuard.h"
-#include "verifier/model/Variable.h"
+#include "verifier/model/code/Variable.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/snippet.h"
 

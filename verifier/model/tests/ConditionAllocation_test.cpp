@@ -1,8 +1,8 @@
 // Guards and invariants are evaluated for every successor: their evaluation
 // must not touch the heap. Counts every allocation of the process.
-#include "verifier/model/AndExpr.h"
-#include "verifier/model/ClockExpr.h"
-#include "verifier/model/OrExpr.h"
+#include "verifier/model/conditions/AndExpr.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/tests/conditions_fixture.h"
 
 #include "dbm/dbm.h"

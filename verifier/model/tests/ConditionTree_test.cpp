@@ -1,8 +1,8 @@
-#include "verifier/model/AndExpr.h"
-#include "verifier/model/ClockExpr.h"
-#include "verifier/model/OrExpr.h"
-#include "verifier/model/TCTLExpressionAdaptor.h"
-#include "verifier/model/TCTLVisitor.h"
+#include "verifier/model/conditions/AndExpr.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/conditions/OrExpr.h"
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
+#include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/conditions_fixture.h"
 

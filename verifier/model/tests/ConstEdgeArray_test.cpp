@@ -1,4 +1,4 @@
-#include "verifier/model/ConstEdgeArray.h"
+#include "verifier/model/network/ConstEdgeArray.h"
 
 #include "verifier/model/ModelReset.h"
 

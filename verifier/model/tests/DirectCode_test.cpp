@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "dbm/dbm.h"
-#include "verifier/model/DirectCode.h"
-#include "verifier/model/Opcode.h"
-#include "verifier/model/Program.h"
+#include "verifier/model/code/DirectCode.h"
+#include "verifier/model/code/Opcode.h"
+#include "verifier/model/code/Program.h"
 #include "verifier/model/exceptions.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "verifier/model/Edge.h"
+#include "verifier/model/network/Edge.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/ActionTransition.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/network/ActionTransition.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/Opcode.h"
-#include "verifier/model/Program.h"
-#include "verifier/model/SystemSketch.h"
+#include "verifier/model/code/Opcode.h"
+#include "verifier/model/code/Program.h"
+#include "verifier/model/tests/support/SystemSketch.h"
 #include "verifier/model/VerificationOptions.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "verifier/model/ExpressionAnalyser.h"
-#include "verifier/model/Variable.h"
+#include "verifier/model/code/ExpressionAnalyser.h"
+#include "verifier/model/code/Variable.h"
 #include "verifier/model/tests/snippet.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "verifier/model/Expression.h"
-#include "verifier/model/ExpressionVisitor.h"
+#include "verifier/model/code/Expression.h"
+#include "verifier/model/code/ExpressionVisitor.h"
 #include "verifier/model/exceptions.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // condition is its exact complement: checked on grid points against a
 // reference that applies the rule to a plain description.
 
-#include "verifier/model/FailingAtoms.h"
+#include "verifier/model/conditions/FailingAtoms.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/AndExpr.h"
-#include "verifier/model/ClockExpr.h"
-#include "verifier/model/OrExpr.h"
-#include "verifier/model/TCTLExpressionAdaptor.h"
+#include "verifier/model/conditions/AndExpr.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/conditions/OrExpr.h"
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/conditions_fixture.h"
 

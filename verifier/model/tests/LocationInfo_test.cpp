@@ -1,9 +1,9 @@
-#include "verifier/model/LocationInfo.h"
+#include "verifier/model/network/LocationInfo.h"
 
 #include "base/Pointer.h"
-#include "verifier/model/ChannelInfo.h"
+#include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 #include "verifier/model/exceptions.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "verifier/model/LoopEntries.h"
+#include "verifier/model/network/LoopEntries.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "verifier/model/Opcode.h"
-#include "verifier/model/Program.h"
+#include "verifier/model/code/Opcode.h"
+#include "verifier/model/code/Program.h"
 
 #include "base/tests/countingnew.h"
 

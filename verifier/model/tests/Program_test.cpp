@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dbm/dbm.h"
-#include "verifier/model/ExpressionVisitor.h"
-#include "verifier/model/Opcode.h"
-#include "verifier/model/Program.h"
+#include "verifier/model/code/ExpressionVisitor.h"
+#include "verifier/model/code/Opcode.h"
+#include "verifier/model/code/Program.h"
 #include "verifier/model/exceptions.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/SystemSketch.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/tests/support/SystemSketch.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 

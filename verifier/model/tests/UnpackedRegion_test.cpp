@@ -1,4 +1,4 @@
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 #include "base/DataAllocator.h"
 #include "cdd/cddop.h"

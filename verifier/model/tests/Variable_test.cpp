@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "verifier/model/ZoneBounds.h"
+#include "verifier/model/state/ZoneBounds.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/ClockBounds.h"
+#include "verifier/model/state/ClockBounds.h"
 #include "verifier/model/exceptions.h"
 
 #include <gtest/gtest.h>

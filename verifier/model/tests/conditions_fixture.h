@@ -5,10 +5,10 @@
 // description of a condition that is evaluated on rational points of a grid
 // and also turned into the condition under test.
 #include "base/Pointer.h"
-#include "verifier/model/Expression.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/System.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/code/Expression.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 
 #include <cstdint>
 #include <functional>

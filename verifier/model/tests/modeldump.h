@@ -9,8 +9,8 @@
 #include "base/Pointer.h"
 #include "modellang/error.h"
 #include "modellang/system.h"
-#include "verifier/model/CommonBuilder.h"
-#include "verifier/model/System.h"
+#include "verifier/model/compiler/CommonBuilder.h"
+#include "verifier/model/network/System.h"
 
 class BuiltModel
 {

@@ -1,9 +1,9 @@
 #include "modelstate.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/ClockInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 
 ModelState::ModelState() : table(new VariableTable), frame(ORKA::frame_t::createFrame())
 {

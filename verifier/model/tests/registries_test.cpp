@@ -1,8 +1,8 @@
-#include "verifier/model/ChannelInfo.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/IntegerTable.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/state/IntegerTable.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 

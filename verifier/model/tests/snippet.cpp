@@ -9,10 +9,10 @@
 #include "modellang/loading.h"
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
-#include "verifier/model/ChannelInfo.h"
-#include "verifier/model/ClockInfo.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 
 using namespace ORKA;
 

@@ -2,13 +2,13 @@
 // differences: a model whose goal no concrete run reaches, which plain Extra_M
 // reaches and the difference extrapolation (splitting along the difference
 // constraints) does not.
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/System.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/System.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/NormalisationFilter.h"
-#include "verifier/search/NormalisationInfo.h"
+#include "verifier/search/extrapolation/NormalisationFilter.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/tests/referenceExplorer.h"
 #include "verifier/search/tests/searchHarness.h"

@@ -1,15 +1,15 @@
 // A small exploration through the transition, successor, delay and
 // extrapolation stages to a fixpoint, against hand-computed zones.
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/DelayFilter.h"
-#include "verifier/search/LocalNormalisationFilter.h"
-#include "verifier/search/NewSuccessorFilter.h"
-#include "verifier/search/NewTransitionFilter.h"
-#include "verifier/search/NormalisationFilter.h"
-#include "verifier/search/SuccessorToGlobalStateFilter.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/extrapolation/LocalNormalisationFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
+#include "verifier/search/extrapolation/NormalisationFilter.h"
+#include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
 #include "verifier/search/tests/zonepoints.h"
 
 #include <gtest/gtest.h>

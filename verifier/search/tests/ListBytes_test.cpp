@@ -2,15 +2,15 @@
 // orders and trace stores by their capacity, bit arrays by their size, and
 // state sets and lists by the sum of their parts.
 
-#include "verifier/search/BitStatePassedList.h"
-#include "verifier/search/ConvexHullStateSet.h"
-#include "verifier/search/DBMStateSet.h"
-#include "verifier/search/RecordPool.h"
-#include "verifier/search/SimplePassedWaitingList.h"
-#include "verifier/search/StateOrder.h"
-#include "verifier/search/StorageStateSet.h"
-#include "verifier/search/TraceStore.h"
-#include "verifier/search/passedWaitingListFactories.h"
+#include "verifier/search/lists/BitStatePassedList.h"
+#include "verifier/search/statesets/ConvexHullStateSet.h"
+#include "verifier/search/statesets/DBMStateSet.h"
+#include "verifier/search/statesets/RecordPool.h"
+#include "verifier/search/lists/SimplePassedWaitingList.h"
+#include "verifier/search/lists/StateOrder.h"
+#include "verifier/search/statesets/StorageStateSet.h"
+#include "verifier/search/traces/TraceStore.h"
+#include "verifier/search/lists/passedWaitingListFactories.h"
 #include "verifier/search/tests/stateFixture.h"
 
 #include "verifier/pipeline/keys.h"

@@ -1,9 +1,9 @@
 #include "dbm/dbm.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/LocalNormalisationFilter.h"
+#include "verifier/search/extrapolation/LocalNormalisationFilter.h"
 #include "verifier/search/tests/zonepoints.h"
 
 #include <gtest/gtest.h>

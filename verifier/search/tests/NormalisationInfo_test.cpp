@@ -1,8 +1,8 @@
-#include "verifier/model/ClockExpr.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/Expression.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/code/Expression.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/search/NormalisationInfo.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/SearchReset.h"
 
 #include <gtest/gtest.h>

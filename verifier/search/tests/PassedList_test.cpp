@@ -1,5 +1,5 @@
-#include "verifier/search/BitStatePassedList.h"
-#include "verifier/search/passedListFactories.h"
+#include "verifier/search/lists/BitStatePassedList.h"
+#include "verifier/search/lists/passedListFactories.h"
 #include "verifier/search/tests/stateFixture.h"
 
 #include "verifier/model/exceptions.h"

@@ -1,10 +1,10 @@
 // The priority transition filter: transitions by descending priority, each
 // from the part of the zone that higher priorities leave uncovered.
 #include "dbm/constraints.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/PriorityTransitionFilter.h"
+#include "verifier/search/transitions/PriorityTransitionFilter.h"
 #include "verifier/search/tests/transitionRecording.h"
 
 #include <gtest/gtest.h>

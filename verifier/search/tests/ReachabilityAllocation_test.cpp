@@ -1,6 +1,6 @@
 // A second search over the same filter, from the same initial state,
 // allocates nothing: counted through a replaced global operator new.
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/tests/searchHarness.h"
 

@@ -1,7 +1,7 @@
 // Stored states and reached discrete parts of full searches, against the
 // reference explorer: hand-worked models and Fischer's protocol.
-#include "verifier/model/Edge.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/tests/referenceExplorer.h"

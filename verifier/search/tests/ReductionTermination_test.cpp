@@ -2,7 +2,7 @@
 // every cycle keeps a stored state. Two models where that needs care: a
 // cycle reached only through a cross edge, and a saved state whose discrete
 // part is met again, unsaved and larger.
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/search/tests/referenceExplorer.h"
 #include "verifier/search/tests/searchHarness.h"
 

@@ -1,14 +1,14 @@
 // The extrapolation, reduction, trace and sorting stages allocate nothing per
 // state once warm: counted through a replaced global operator new.
 #include "dbm/dbm.h"
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/LocalNormalisationFilter.h"
-#include "verifier/search/NormalisationFilter.h"
-#include "verifier/search/SortingFilter.h"
-#include "verifier/search/TraceStoreFilter.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/extrapolation/LocalNormalisationFilter.h"
+#include "verifier/search/extrapolation/NormalisationFilter.h"
+#include "verifier/search/successors/SortingFilter.h"
+#include "verifier/search/traces/TraceStoreFilter.h"
+#include "verifier/search/transitions/Transition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
-#include "verifier/search/SortingFilter.h"
+#include "verifier/search/successors/SortingFilter.h"
 
 #include <gtest/gtest.h>
 

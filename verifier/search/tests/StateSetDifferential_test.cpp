@@ -1,10 +1,10 @@
 // Random sequences of operations on the inclusion sets, checked answer by
 // answer against a plain list of zones compared with dbm_relation.
 
-#include "verifier/search/AbstractStateSet.h"
-#include "verifier/search/ConvexHullStateSet.h"
-#include "verifier/search/DBMStateSet.h"
-#include "verifier/search/StorageStateSet.h"
+#include "verifier/search/statesets/AbstractStateSet.h"
+#include "verifier/search/statesets/ConvexHullStateSet.h"
+#include "verifier/search/statesets/DBMStateSet.h"
+#include "verifier/search/statesets/StorageStateSet.h"
 #include "verifier/search/tests/stateFixture.h"
 
 #include "dbm/dbm.h"

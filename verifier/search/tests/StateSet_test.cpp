@@ -1,7 +1,7 @@
-#include "verifier/search/AbstractStateSet.h"
-#include "verifier/search/ConvexHullStateSet.h"
-#include "verifier/search/DBMStateSet.h"
-#include "verifier/search/StorageStateSet.h"
+#include "verifier/search/statesets/AbstractStateSet.h"
+#include "verifier/search/statesets/ConvexHullStateSet.h"
+#include "verifier/search/statesets/DBMStateSet.h"
+#include "verifier/search/statesets/StorageStateSet.h"
 #include "verifier/search/tests/stateFixture.h"
 
 #include "verifier/model/exceptions.h"

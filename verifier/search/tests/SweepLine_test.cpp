@@ -1,10 +1,10 @@
-#include "verifier/search/AbstractStateSet.h"
-#include "verifier/search/ProgressExpression.h"
-#include "verifier/search/SweepLinePassedWaitingList.h"
+#include "verifier/search/statesets/AbstractStateSet.h"
+#include "verifier/search/lists/ProgressExpression.h"
+#include "verifier/search/lists/SweepLinePassedWaitingList.h"
 #include "verifier/search/tests/stateFixture.h"
 
-#include "verifier/model/ExpressionVisitor.h"
-#include "verifier/model/PublicState.h"
+#include "verifier/model/code/ExpressionVisitor.h"
+#include "verifier/model/state/PublicState.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 

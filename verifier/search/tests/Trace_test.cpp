@@ -1,10 +1,10 @@
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/Trace.h"
-#include "verifier/search/TraceStore.h"
-#include "verifier/search/TraceStoreFilter.h"
+#include "verifier/search/traces/Trace.h"
+#include "verifier/search/traces/TraceStore.h"
+#include "verifier/search/traces/TraceStoreFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The transition and successor stages allocate nothing per state once
 // warm: counted through a replaced global operator new.
 #include "dbm/constraints.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/OrExpr.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/model/tests/support/exampleNetworks.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/DelayFilter.h"
-#include "verifier/search/EnumeratingTransitionFilter.h"
-#include "verifier/search/EvaluateClockGuardFilter.h"
-#include "verifier/search/NewSuccessorFilter.h"
-#include "verifier/search/NewTransitionFilter.h"
-#include "verifier/search/QueryFilter.h"
-#include "verifier/search/SuccessorToGlobalStateFilter.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
+#include "verifier/search/successors/EvaluateClockGuardFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
+#include "verifier/search/query/QueryFilter.h"
+#include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The listing chain of the simulation: transition filter, clock guards,
 // successor, delay. Expected transitions are worked out by hand from the
 // network's semantics.
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/model/tests/support/exampleNetworks.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/DelayFilter.h"
-#include "verifier/search/EvaluateClockGuardFilter.h"
-#include "verifier/search/NewSuccessorFilter.h"
-#include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/successors/EvaluateClockGuardFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 #include "verifier/search/tests/transitionRecording.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Random networks: the transitions the filter finds are exactly those a
 // direct reading of the synchronisation rules gives (compared as sets;
 // the order is the enumeration tests' business).
-#include "verifier/model/GlobalState.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/NewTransitionFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 #include "verifier/search/tests/transitionRecording.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "verifier/search/tests/searchHarness.h"
 
-#include "verifier/model/ConstEdgeArray.h"
-#include "verifier/model/ControlState.h"
-#include "verifier/model/Expression.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/TCTLExpressionAdaptor.h"
+#include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/code/Expression.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/passedWaitingListFactories.h"
+#include "verifier/search/lists/passedWaitingListFactories.h"
 
 #include <gtest/gtest.h>
 

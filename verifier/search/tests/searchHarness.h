@@ -3,14 +3,14 @@
 // representation and order, goals as conditions over the state.
 #pragma once
 #include "base/Pointer.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/Sink.h"
 #include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/NormalisationInfo.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/ReachabilityFilter.h"
-#include "verifier/search/StateOrder.h"
-#include "verifier/search/TraceStore.h"
+#include "verifier/search/lists/StateOrder.h"
+#include "verifier/search/traces/TraceStore.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "verifier/search/tests/stateFixture.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/ClockInfo.h"
-#include "verifier/model/VariableInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/search/SearchReset.h"
 
 #include <sstream>

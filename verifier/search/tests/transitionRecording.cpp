@@ -1,7 +1,7 @@
 #include "verifier/search/tests/transitionRecording.h"
 
 #include "dbm/constraints.h"
-#include "verifier/model/Edge.h"
+#include "verifier/model/network/Edge.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Helpers of the transition and successor tests: edge labels, a sink that
 // records what it is given, and pool warming.
 #pragma once
-#include "verifier/model/ConstEdgeArray.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/network/System.h"
 #include "verifier/pipeline/Sink.h"
-#include "verifier/search/Transition.h"
+#include "verifier/search/transitions/Transition.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "verifier/search/tests/zonepoints.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/GlobalState.h"
-#include "verifier/model/UnpackedRegion.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 #include <cassert>
 

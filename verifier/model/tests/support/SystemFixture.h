@@ -2,7 +2,7 @@
 // model and of the exploration engine.
 #pragma once
 #include "base/Pointer.h"
-#include "verifier/model/System.h"
+#include "verifier/model/network/System.h"
 #include "verifier/model/tests/support/TestNetwork.h"
 #include "verifier/model/tests/support/TestNetworkExpressions.h"
 

@@ -1,10 +1,10 @@
 #include "verifier/model/tests/support/TestNetworkExpressions.h"
 
-#include "verifier/model/AndExpr.h"
-#include "verifier/model/ClockExpr.h"
-#include "verifier/model/PublicState.h"
-#include "verifier/model/SystemSketch.h"
-#include "verifier/model/TCTLExpressionAdaptor.h"
+#include "verifier/model/conditions/AndExpr.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/state/PublicState.h"
+#include "verifier/model/tests/support/SystemSketch.h"
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"
 
 namespace fixture {

@@ -1,8 +1,8 @@
 // Run-time expressions that evaluate the integer parts of a NetworkSpec, in
 // place of compiled bytecode.
 #pragma once
-#include "verifier/model/Expression.h"
-#include "verifier/model/TCTLExpression.h"
+#include "verifier/model/code/Expression.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/tests/support/TestNetwork.h"
 
 #include <string>

@@ -1,0 +1,837 @@
+#include "verifier/model/code/DirectCode.h"
+
+#include <algorithm>
+#include <cassert>
+#include <typeinfo>
+
+#include "verifier/model/state/ClockBounds.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/code/Opcode.h"
+#include "verifier/model/code/Program.h"
+#include "verifier/model/state/UnpackedRegion.h"
+#include "verifier/model/code/VariableKinds.h"
+#include "verifier/model/code/VariableTable.h"
+#include "verifier/model/WrappingArithmetic.h"
+#include "verifier/model/exceptions.h"
+
+// The opcodes first, with their own values, then the fused forms.
+enum class DirectCode::Kind : uint8_t
+{
+    push, loadvar, plus, mult, div, mod, band, bor, bxor, blsh, brsh, land, lt, le, eq, min, max,
+    assign, assignN, increment, uminus, lnot, copy, pop, swap, cexpr, array, jmp, jmpz, data, halt,
+    call, ret, nop,
+    loadInt,      // push the integer at offset
+    loadMeta,     // push the meta value at offset
+    loadLocation, // push whether process `operand` is in the ControlState
+    loadVariable, // push the Variable's value (kinds without a direct read)
+    plusConstant,
+    ltConstant,
+    leConstant,
+    eqConstant,
+    jumpIfZeroKeep,   // copy then jmpz
+    jumpIfZeroSetOne, // the same landing past negations: the top becomes 1
+    negateJumpIfZeroKeep, // not, copy, jmpz
+    negateJumpIfZeroSetOne, // the same landing past negations: the top becomes 1
+    andNot,           // not then and
+    toBoolean,        // not twice
+};
+
+namespace {
+
+// Stack effect of the opcodes the direct form takes: operands taken and
+// net change of the depth. Call, ret and data are not taken.
+struct Effect
+{
+    int8_t taken;
+    int8_t change;
+};
+
+bool effectOf(int32_t word, Effect& effect)
+{
+    switch (static_cast<Opcode>(word)) {
+    case Opcode::push: effect = {0, 1}; return true;
+    case Opcode::loadvar:
+    case Opcode::uminus:
+    case Opcode::lnot: effect = {1, 0}; return true;
+    case Opcode::plus:
+    case Opcode::mult:
+    case Opcode::div:
+    case Opcode::mod:
+    case Opcode::band:
+    case Opcode::bor:
+    case Opcode::bxor:
+    case Opcode::blsh:
+    case Opcode::brsh:
+    case Opcode::land:
+    case Opcode::lt:
+    case Opcode::le:
+    case Opcode::eq:
+    case Opcode::min:
+    case Opcode::max:
+    case Opcode::assign:
+    case Opcode::assignN:
+    case Opcode::increment:
+    case Opcode::array: effect = {2, -1}; return true;
+    case Opcode::copy: effect = {1, 1}; return true;
+    case Opcode::pop: effect = {1, -1}; return true;
+    case Opcode::swap: effect = {2, 0}; return true;
+    case Opcode::cexpr: effect = {4, -3}; return true;
+    case Opcode::jmp:
+    case Opcode::nop:
+    case Opcode::halt: effect = {0, 0}; return true;
+    case Opcode::jmpz: effect = {1, -1}; return true;
+    case Opcode::call:
+    case Opcode::ret: effect = {1, 0}; return true;
+    default: return false;
+    }
+}
+
+bool isOpcode(int32_t word, Opcode op)
+{
+    return word == static_cast<int32_t>(op);
+}
+
+} // namespace
+
+bool DirectCode::decode(const Program& program, int start)
+{
+    static_assert(static_cast<int>(DirectCode::Kind::nop) == word(Opcode::nop) &&
+                  static_cast<int>(DirectCode::Kind::cexpr) == word(Opcode::cexpr) &&
+                  static_cast<int>(DirectCode::Kind::assign) == word(Opcode::assign));
+    ops.clear();
+    callee = nullptr;
+    table = program.getTable().get();
+    std::vector<Body> bodies;
+    std::vector<Op> main;
+    Reach reach;
+    if (!decodeSegment(program, start, -1, main, bodies, reach))
+        return false;
+
+    // The expression first (runs start at op 0), each body behind it; jump
+    // operands become indices of the whole, calls the index of their body.
+    std::vector<size_t> base(bodies.size());
+    size_t total = main.size();
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        base[k] = total;
+        total += bodies[k].ops.size();
+    }
+    std::vector<Op> code;
+    code.reserve(total);
+    auto append = [&](const std::vector<Op>& segment) {
+        const int32_t offset = static_cast<int32_t>(code.size());
+        for (Op op : segment) {
+            if (op.kind == Kind::call)
+                op.operand = static_cast<int32_t>(base[static_cast<size_t>(op.operand)]);
+            else if (isJump(op.kind))
+                op.operand += offset;
+            code.push_back(op);
+        }
+    };
+    append(main);
+    for (const Body& body : bodies)
+        append(body.ops);
+    threadShortCircuits(code);
+    if (!bodies.empty())
+        callee = &program;
+    ops = std::move(code);
+    return true;
+}
+
+bool DirectCode::isJump(Kind kind)
+{
+    return kind == Kind::jmp || kind == Kind::jmpz || kind == Kind::jumpIfZeroKeep ||
+           kind == Kind::jumpIfZeroSetOne || kind == Kind::negateJumpIfZeroKeep ||
+           kind == Kind::negateJumpIfZeroSetOne;
+}
+
+int DirectCode::decodeBody(const Program& program, int address, std::vector<Body>& bodies,
+                           Reach& reach)
+{
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        if (bodies[k].start != address)
+            continue;
+        if (bodies[k].decoding)
+            return -1; // recursion: the depth of the calls is not fixed
+        reach.peak = bodies[k].reach.peak;
+        reach.nesting = bodies[k].reach.nesting;
+        return static_cast<int>(k);
+    }
+    // Only the body of a named function: its extent is known.
+    const auto& functions = program.functions;
+    auto named = std::find_if(functions.begin(), functions.end(),
+                              [&](const Program::FunctionBody& f) { return f.start == address; });
+    if (named == functions.end() || named->end <= named->start)
+        return -1;
+    const size_t index = bodies.size();
+    bodies.push_back(Body{address, {}, {}, true});
+    std::vector<Op> segment;
+    Reach own;
+    if (!decodeSegment(program, address, named->end, segment, bodies, own))
+        return -1;
+    own.nesting += 1;
+    if (own.nesting > static_cast<int>(maxCalls))
+        return -1;
+    bodies[index].ops = std::move(segment);
+    bodies[index].reach = own;
+    bodies[index].decoding = false;
+    reach = own;
+    return static_cast<int>(index);
+}
+
+bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
+                               std::vector<Op>& decoded, std::vector<Body>& bodies, Reach& reach)
+{
+    const bool isBody = bodyEnd >= 0;
+    const int size = program.size();
+    if (start < 0 || start >= size || bodyEnd > size)
+        return false;
+
+    // First pass: the extent up to the closing halt (jumps forward only),
+    // or a function's body up to its closing ret. The tables below cover
+    // the extent alone, so that decoding stays proportional to the
+    // expression, not to the code behind it.
+    int end = -1; // address of the closing halt or ret
+    int furthestTarget = start;
+    for (int at = start; at < (isBody ? bodyEnd : size);) {
+        const int32_t w = program.wordAt(at);
+        Effect effect;
+        if (!effectOf(w, effect))
+            return false;
+        if (isBody ? at == bodyEnd - 1 : isOpcode(w, Opcode::halt) && furthestTarget <= at) {
+            if (isBody && !isOpcode(w, Opcode::ret))
+                return false;
+            end = at;
+            break;
+        }
+        const bool operand = hasOperand(static_cast<Opcode>(w));
+        if (operand && at + 1 >= size)
+            return false;
+        if (isOpcode(w, Opcode::jmp) || isOpcode(w, Opcode::jmpz)) {
+            const int target = program.wordAt(at + 1);
+            if (target <= at || target >= (isBody ? bodyEnd : size))
+                return false;
+            if (target > furthestTarget)
+                furthestTarget = target;
+        }
+        at += operand ? 2 : 1;
+    }
+    if (end < 0)
+        return false;
+
+    // Instruction boundaries and jump targets within the extent.
+    std::vector<int> depthAt(static_cast<size_t>(end - start) + 1, -1); // -1: not reached yet
+    std::vector<char> isTarget(depthAt.size(), 0);
+    std::vector<char> isInstruction(depthAt.size(), 0);
+    for (int at = start; at <= end;) {
+        const int32_t w = program.wordAt(at);
+        isInstruction[static_cast<size_t>(at - start)] = 1;
+        if (isOpcode(w, Opcode::jmp) || isOpcode(w, Opcode::jmpz))
+            isTarget[static_cast<size_t>(program.wordAt(at + 1) - start)] = 1;
+        at += hasOperand(static_cast<Opcode>(w)) ? 2 : 1;
+    }
+    for (int a = start; a <= end; ++a)
+        if (isTarget[static_cast<size_t>(a - start)] && !isInstruction[static_cast<size_t>(a - start)])
+            return false;
+
+    // Second pass: depths (consistent at every join, within maxDepth) and
+    // the direct instructions.
+    std::vector<int> opIndexAt(depthAt.size(), -1);
+    std::vector<size_t> jumps; // ops whose operand is still an address
+    int depth = 0;     // of the fall-through path, -1 when unreachable
+    int constantEndsAt = -1; // address just past the last constant pushed
+    const unsigned variableCount = table->size();
+    auto slot = [&](int address) { return static_cast<size_t>(address - start); };
+    for (int at = start; at <= end;) {
+        const size_t here = slot(at);
+        if (depthAt[here] >= 0) {
+            if (depth >= 0 && depth != depthAt[here])
+                return false;
+            depth = depthAt[here];
+        }
+        const int32_t w = program.wordAt(at);
+        Effect effect{};
+        if (!effectOf(w, effect))
+            return false;
+        if (depth < 0) {
+            // Nothing reaches it (the compiler pads some branches).
+            at += hasOperand(static_cast<Opcode>(w)) ? 2 : 1;
+            continue;
+        }
+        if (depth < effect.taken || depth + effect.change >= static_cast<int>(maxDepth))
+            return false;
+        if (depth + effect.change > reach.peak)
+            reach.peak = depth + effect.change;
+        const int line = program.lineOf(at);
+        const Opcode op = static_cast<Opcode>(w);
+        if (op == Opcode::call) {
+            // A call of a function named by a constant: its body runs from
+            // here, on the stack above the caller's.
+            if (constantEndsAt != at || isTarget[here] || decoded.empty() ||
+                decoded.back().kind != Kind::push)
+                return false;
+            const int address = decoded.back().operand;
+            Reach called;
+            const int body = decodeBody(program, address, bodies, called);
+            if (body < 0 || depth - 1 + called.peak >= static_cast<int>(maxDepth))
+                return false;
+            if (depth - 1 + called.peak > reach.peak)
+                reach.peak = depth - 1 + called.peak;
+            if (called.nesting > reach.nesting)
+                reach.nesting = called.nesting;
+            decoded.back() = {Kind::call, body, line, address, nullptr};
+            at += 1; // depth unchanged: the callee's address becomes the result
+            continue;
+        }
+        if (op == Opcode::ret && !isBody)
+            return false;
+        if (op == Opcode::halt && isBody)
+            return false;
+        opIndexAt[here] = static_cast<int>(decoded.size());
+        const int next = at + (hasOperand(op) ? 2 : 1);
+        const bool nextFuses = next <= end && !isTarget[slot(next)];
+
+        if (op == Opcode::push) {
+            // A constant element of a container (a location of a process,
+            // a[2]) is a constant reference: children never move.
+            int32_t value = program.wordAt(at + 1);
+            int after = next;
+            while (after + 2 <= end && !isTarget[slot(after)] && !isTarget[slot(after + 2)] &&
+                   isOpcode(program.wordAt(after), Opcode::push) &&
+                   isOpcode(program.wordAt(after + 2), Opcode::array) && value >= 0 &&
+                   static_cast<unsigned>(value) < variableCount) {
+                const int32_t index = program.wordAt(after + 1);
+                const Variable* child =
+                    index < 0 ? nullptr
+                              : table->get(static_cast<unsigned>(value))
+                                    ->getChild(static_cast<unsigned>(index));
+                if (child == nullptr)
+                    break; // the failure is the array instruction's, at run time
+                value = static_cast<int32_t>(child->getIndex());
+                after += 3;
+            }
+            const bool followedBy = after <= end && !isTarget[slot(after)];
+            const int32_t following = followedBy ? program.wordAt(after) : -1;
+            int fused = -1;
+            if (isOpcode(following, Opcode::plus))
+                fused = static_cast<int>(DirectCode::Kind::plusConstant);
+            else if (isOpcode(following, Opcode::lt))
+                fused = static_cast<int>(DirectCode::Kind::ltConstant);
+            else if (isOpcode(following, Opcode::le))
+                fused = static_cast<int>(DirectCode::Kind::leConstant);
+            else if (isOpcode(following, Opcode::eq))
+                fused = static_cast<int>(DirectCode::Kind::eqConstant);
+            if (fused >= 0 && depth >= 1) {
+                decoded.push_back({static_cast<DirectCode::Kind>(fused), value, line, 0, nullptr});
+                at = after + 1;
+                continue; // depth unchanged: push then a binary operation
+            }
+            if (isOpcode(following, Opcode::loadvar)) {
+                if (value < 0 || static_cast<unsigned>(value) >= variableCount)
+                    return false;
+                const Variable* v = table->get(static_cast<unsigned>(value));
+                const std::type_info& type = typeid(*v);
+                Op load{DirectCode::Kind::loadVariable, 0, line, 0, v};
+                if (type == typeid(ConstantVariable) || type == typeid(ClockVariable))
+                    load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, nullptr};
+                else if (type == typeid(RegularVariable))
+                    load = {DirectCode::Kind::loadInt,
+                            static_cast<const RegularVariable*>(v)->getOffset(), line, 0, nullptr};
+                else if (type == typeid(MetaVariable))
+                    load = {DirectCode::Kind::loadMeta,
+                            static_cast<const MetaVariable*>(v)->getOffset(), line, 0, nullptr};
+                else if (type == typeid(Location)) {
+                    // A location's index is fixed when it is made.
+                    const Location* location = static_cast<const Location*>(v);
+                    load = {DirectCode::Kind::loadLocation,
+                            static_cast<int32_t>(location->getProcess()), line,
+                            static_cast<int32_t>(location->getControlState()->index), nullptr};
+                }
+                decoded.push_back(load);
+                depth += 1;
+                at = after + 1;
+                if (load.kind == Kind::push)
+                    constantEndsAt = at;
+                continue;
+            }
+            if (after != next) {
+                decoded.push_back({DirectCode::Kind::push, value, line, 0, nullptr});
+                depth += 1;
+                at = after;
+                constantEndsAt = at;
+                continue;
+            }
+        }
+        if (op == Opcode::lnot && nextFuses) {
+            // The compiler writes a || b as not (not a && not b).
+            const int32_t following = program.wordAt(next);
+            const int afterNext = next + 1;
+            if (isOpcode(following, Opcode::land) && depth >= 2) {
+                decoded.push_back({DirectCode::Kind::andNot, 0, line, 0, nullptr});
+                depth -= 1;
+                at = afterNext;
+                continue;
+            }
+            if (isOpcode(following, Opcode::lnot)) {
+                decoded.push_back({DirectCode::Kind::toBoolean, 0, line, 0, nullptr});
+                at = afterNext;
+                continue;
+            }
+            if (isOpcode(following, Opcode::copy) && afterNext <= end &&
+                !isTarget[slot(afterNext)] && isOpcode(program.wordAt(afterNext), Opcode::jmpz) &&
+                depth + 1 < static_cast<int>(maxDepth)) {
+                const int target = program.wordAt(afterNext + 1);
+                int& recorded = depthAt[slot(target)];
+                if (recorded >= 0 && recorded != depth)
+                    return false;
+                recorded = depth;
+                jumps.push_back(decoded.size());
+                decoded.push_back({DirectCode::Kind::negateJumpIfZeroKeep, target, line, 0, nullptr});
+                at = afterNext + 2;
+                continue;
+            }
+        }
+        if (op == Opcode::copy && nextFuses && isOpcode(program.wordAt(next), Opcode::jmpz)) {
+            // The short circuit of && and ||: test the top, keep it.
+            const int target = program.wordAt(next + 1);
+            int& recorded = depthAt[slot(target)];
+            if (recorded >= 0 && recorded != depth)
+                return false;
+            recorded = depth;
+            jumps.push_back(decoded.size());
+            decoded.push_back({DirectCode::Kind::jumpIfZeroKeep, target, line, 0, nullptr});
+            at = next + 2;
+            continue;
+        }
+
+        Op plain{static_cast<DirectCode::Kind>(w), 0, line, 0, nullptr};
+        if (hasOperand(op))
+            plain.operand = program.wordAt(at + 1);
+        if (op == Opcode::jmp || op == Opcode::jmpz) {
+            const int target = program.wordAt(at + 1);
+            const int after = depth + effect.change;
+            int& recorded = depthAt[slot(target)];
+            if (recorded >= 0 && recorded != after)
+                return false;
+            recorded = after;
+            jumps.push_back(decoded.size());
+        }
+        decoded.push_back(plain);
+        const bool ends = op == Opcode::jmp || op == Opcode::halt || op == Opcode::ret;
+        depth = ends ? -1 : depth + effect.change;
+        at = next;
+        if (op == Opcode::push)
+            constantEndsAt = at;
+    }
+    for (size_t k : jumps) {
+        const int index = opIndexAt[slot(decoded[k].operand)];
+        assert(index >= 0);
+        decoded[k].operand = index;
+    }
+    return true;
+}
+
+void DirectCode::threadShortCircuits(std::vector<Op>& code)
+{
+    // A short circuit that is taken knows the top (0); the negations and
+    // short circuits it lands on then have a known outcome, so it can go
+    // straight past them with the value they leave. Jumps only go forward,
+    // so every walk ends.
+    for (Op& jump : code) {
+        if (jump.kind != Kind::jumpIfZeroKeep && jump.kind != Kind::negateJumpIfZeroKeep)
+            continue;
+        bool top = false;
+        size_t target = static_cast<size_t>(jump.operand);
+        for (;;) {
+            const Op& landing = code[target];
+            const bool shortCircuit = landing.kind == Kind::jumpIfZeroKeep ||
+                                      landing.kind == Kind::jumpIfZeroSetOne;
+            if (landing.kind == Kind::negateJumpIfZeroKeep) {
+                top = !top;
+                if (top)
+                    ++target;
+                else
+                    target = static_cast<size_t>(landing.operand);
+            } else if (landing.kind == Kind::toBoolean) {
+                ++target;
+            } else if (landing.kind == Kind::lnot) {
+                top = !top;
+                ++target;
+            } else if (landing.kind == Kind::nop || (shortCircuit && top)) {
+                ++target;
+            } else if (shortCircuit) {
+                top = landing.kind == Kind::jumpIfZeroSetOne;
+                target = static_cast<size_t>(landing.operand);
+            } else {
+                break;
+            }
+        }
+        jump.operand = static_cast<int32_t>(target);
+        if (top)
+            jump.kind = jump.kind == Kind::jumpIfZeroKeep ? Kind::jumpIfZeroSetOne
+                                                          : Kind::negateJumpIfZeroSetOne;
+    }
+}
+
+bool DirectCode::isConstant(int32_t& value) const
+{
+    // A constant pushed, then only operations on it that cannot fail (a
+    // receiving channel's id is negated).
+    if (ops.size() < 2 || ops[0].kind != Kind::push)
+        return false;
+    int32_t top = ops[0].operand;
+    for (size_t k = 1; k < ops.size(); ++k) {
+        switch (ops[k].kind) {
+        case Kind::uminus:
+            top = wrapping::negate(top);
+            break;
+        case Kind::plusConstant:
+            top = wrapping::plus(top, ops[k].operand);
+            break;
+        case Kind::nop:
+            break;
+        case Kind::halt:
+            value = top;
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+bool DirectCode::readsOnlyLocations(std::vector<LocationTest>& tests) const
+{
+    if (!isAvailable())
+        return false;
+    const size_t before = tests.size();
+    for (const Op& op : ops) {
+        switch (op.kind) {
+        case Kind::loadLocation:
+            tests.push_back({static_cast<uint32_t>(op.operand), static_cast<uint32_t>(op.second)});
+            break;
+        // Operations on the stack alone that cannot fail.
+        case Kind::push:
+        case Kind::plus:
+        case Kind::mult:
+        case Kind::band:
+        case Kind::bor:
+        case Kind::bxor:
+        case Kind::land:
+        case Kind::lt:
+        case Kind::le:
+        case Kind::eq:
+        case Kind::min:
+        case Kind::max:
+        case Kind::uminus:
+        case Kind::lnot:
+        case Kind::copy:
+        case Kind::pop:
+        case Kind::swap:
+        case Kind::jmp:
+        case Kind::jmpz:
+        case Kind::halt:
+        case Kind::nop:
+        case Kind::plusConstant:
+        case Kind::ltConstant:
+        case Kind::leConstant:
+        case Kind::eqConstant:
+        case Kind::jumpIfZeroKeep:
+        case Kind::jumpIfZeroSetOne:
+        case Kind::negateJumpIfZeroKeep:
+        case Kind::negateJumpIfZeroSetOne:
+        case Kind::andNot:
+        case Kind::toBoolean:
+            break;
+        default:
+            // Reads other data, writes, or may fail (division, shifts,
+            // indices, clock constraints).
+            tests.resize(before);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <bool withCalls>
+int DirectCode::runOps(GlobalState* state) const
+{
+    Variable* const* variables = table->data();
+    [[maybe_unused]] const unsigned variableCount = table->size();
+    const int32_t* integers = state->getIntegerTable()->getValues();
+    const int32_t* metas = state->getMetaTable()->getValues();
+    const uint32_t* locations = state->getLocationWords();
+    const Op* const code = ops.data();
+
+    int32_t s[maxDepth + 1];
+    s[0] = 0;
+    size_t sp = 0;
+    struct Return
+    {
+        const Op* call;
+        size_t sp; // the caller's top below the result
+    };
+    Return returns[maxCalls];
+    size_t calls = 0;
+    uint64_t steps = 0;
+    auto variable = [&](int32_t reference) -> Variable* {
+        assert(reference >= 0 && static_cast<unsigned>(reference) < variableCount);
+        return variables[reference];
+    };
+
+    for (const Op* op = code;; ++op) {
+        switch (op->kind) {
+        case Kind::push:
+            s[++sp] = op->operand;
+            break;
+        case Kind::loadInt:
+            s[++sp] = integers[op->operand];
+            break;
+        case Kind::loadMeta:
+            s[++sp] = metas[op->operand];
+            break;
+        case Kind::loadLocation:
+            s[++sp] = locations[op->operand] == static_cast<uint32_t>(op->second) ? 1 : 0;
+            break;
+        case Kind::jumpIfZeroKeep:
+            if (s[sp] == 0)
+                op = code + op->operand - 1;
+            break;
+        case Kind::negateJumpIfZeroKeep:
+            if (s[sp] != 0) {
+                s[sp] = 0;
+                op = code + op->operand - 1;
+            } else {
+                s[sp] = 1;
+            }
+            break;
+        case Kind::negateJumpIfZeroSetOne: {
+            const bool taken = s[sp] != 0;
+            s[sp] = 1;
+            if (taken)
+                op = code + op->operand - 1;
+            break;
+        }
+        case Kind::andNot:
+            --sp;
+            s[sp] = (s[sp] != 0 && s[sp + 1] == 0) ? 1 : 0;
+            break;
+        case Kind::toBoolean:
+            s[sp] = s[sp] != 0 ? 1 : 0;
+            break;
+        case Kind::jumpIfZeroSetOne:
+            if (s[sp] == 0) {
+                s[sp] = 1;
+                op = code + op->operand - 1;
+            }
+            break;
+        case Kind::loadVariable:
+            s[++sp] = static_cast<const Variable*>(op->pointer)->getValue(state);
+            break;
+        case Kind::plusConstant:
+            s[sp] = wrapping::plus(s[sp], op->operand);
+            break;
+        case Kind::ltConstant:
+            s[sp] = s[sp] < op->operand ? 1 : 0;
+            break;
+        case Kind::leConstant:
+            s[sp] = s[sp] <= op->operand ? 1 : 0;
+            break;
+        case Kind::eqConstant:
+            s[sp] = s[sp] == op->operand ? 1 : 0;
+            break;
+        case Kind::loadvar:
+            s[sp] = variable(s[sp])->getValue(state);
+            break;
+        case Kind::plus:
+            --sp;
+            s[sp] = wrapping::plus(s[sp], s[sp + 1]);
+            break;
+        case Kind::mult:
+            --sp;
+            s[sp] = wrapping::times(s[sp], s[sp + 1]);
+            break;
+        case Kind::div:
+            if (s[sp] == 0)
+                throw CannotEvaluateExpression("Division by zero at line %d", op->line);
+            --sp;
+            s[sp] = wrapping::quotient(s[sp], s[sp + 1]);
+            break;
+        case Kind::mod:
+            if (s[sp] == 0)
+                throw CannotEvaluateExpression("Division by zero at line %d", op->line);
+            --sp;
+            s[sp] = wrapping::remainder(s[sp], s[sp + 1]);
+            break;
+        case Kind::band:
+            --sp;
+            s[sp] &= s[sp + 1];
+            break;
+        case Kind::bor:
+            --sp;
+            s[sp] |= s[sp + 1];
+            break;
+        case Kind::bxor:
+            --sp;
+            s[sp] ^= s[sp + 1];
+            break;
+        case Kind::blsh:
+            if (s[sp] < 0)
+                throw CannotEvaluateExpression("Left shift count is negative at line %d",
+                                               op->line);
+            --sp;
+            s[sp] = wrapping::shiftLeft(s[sp], s[sp + 1]);
+            break;
+        case Kind::brsh:
+            if (s[sp] < 0)
+                throw CannotEvaluateExpression("Right shift count is negative at line %d",
+                                               op->line);
+            --sp;
+            s[sp] = wrapping::shiftRight(s[sp], s[sp + 1]);
+            break;
+        case Kind::land:
+            --sp;
+            s[sp] = (s[sp] != 0 && s[sp + 1] != 0) ? 1 : 0;
+            break;
+        case Kind::lt:
+            --sp;
+            s[sp] = s[sp] < s[sp + 1] ? 1 : 0;
+            break;
+        case Kind::le:
+            --sp;
+            s[sp] = s[sp] <= s[sp + 1] ? 1 : 0;
+            break;
+        case Kind::eq:
+            --sp;
+            s[sp] = s[sp] == s[sp + 1] ? 1 : 0;
+            break;
+        case Kind::min:
+            --sp;
+            s[sp] = s[sp + 1] < s[sp] ? s[sp + 1] : s[sp];
+            break;
+        case Kind::max:
+            --sp;
+            s[sp] = s[sp + 1] > s[sp] ? s[sp + 1] : s[sp];
+            break;
+        case Kind::assign: {
+            Variable* target = variable(s[sp - 1]);
+            if (!target->setValue(state, s[sp]))
+                throw CannotEvaluateExpression(
+                    "Assignment to variable %s at line %d is out of range",
+                    target->getName().c_str(), op->line);
+            --sp;
+            break;
+        }
+        case Kind::assignN: {
+            Variable* target = variable(s[sp - 1]);
+            if (!Program::copyCompound(state, target, variable(s[sp])))
+                throw CannotEvaluateExpression(
+                    "Assignment to variable %s at line %d is out of range",
+                    target->getName().c_str(), op->line);
+            --sp;
+            break;
+        }
+        case Kind::increment: {
+            Variable* target = variable(s[sp - 1]);
+            if (!target->increment(state, s[sp]))
+                throw CannotEvaluateExpression(
+                    "Increment on variable %s at line %d is out of range",
+                    target->getName().c_str(), op->line);
+            --sp;
+            break;
+        }
+        case Kind::uminus:
+            s[sp] = wrapping::negate(s[sp]);
+            break;
+        case Kind::lnot:
+            s[sp] = s[sp] == 0 ? 1 : 0;
+            break;
+        case Kind::copy:
+            s[sp + 1] = s[sp];
+            ++sp;
+            break;
+        case Kind::pop:
+            --sp;
+            break;
+        case Kind::swap: {
+            const int32_t top = s[sp];
+            s[sp] = s[sp - 1];
+            s[sp - 1] = top;
+            break;
+        }
+        case Kind::cexpr: {
+            sp -= 3;
+            const int32_t strict = s[sp + 3];
+            const int32_t bound = s[sp + 2];
+            const Variable* y = variable(s[sp + 1]);
+            const Variable* x = variable(s[sp]);
+            if (!isClockConstant(bound))
+                throw CannotEvaluateExpression("Clock bound out of range");
+            const UnpackedRegion* zone = state->getZone();
+            const uint32_t i = static_cast<uint32_t>(x->getValue(state));
+            const uint32_t j = static_cast<uint32_t>(y->getValue(state));
+            assert(i < zone->getDimension() && j < zone->getDimension());
+            const int32_t raw = strict != 0 ? 2 * bound : 2 * bound + 1;
+            s[sp] = (zone->at(i, j) <= raw || zone->at(j, i) > 1 - raw) ? 1 : 0;
+            break;
+        }
+        case Kind::array: {
+            const int32_t index = s[sp];
+            if (index < 0)
+                throw CannotEvaluateExpression("Negative array index at line %d", op->line);
+            const Variable* child = variable(s[sp - 1])->getChild(static_cast<unsigned>(index));
+            if (child == nullptr)
+                throw CannotEvaluateExpression("Array index out of range at line %d", op->line);
+            --sp;
+            s[sp] = static_cast<int32_t>(child->getIndex());
+            break;
+        }
+        case Kind::jmp:
+            op = code + op->operand - 1;
+            break;
+        case Kind::jmpz:
+            if (s[sp--] == 0)
+                op = code + op->operand - 1;
+            break;
+        case Kind::halt:
+            return s[sp];
+        case Kind::nop:
+            break;
+        case Kind::call:
+            if constexpr (!withCalls) {
+                assert(false && "no calls decoded");
+                throw Bug("Unsupported operation");
+            }
+            // Only calls are steps here: the direct form has no backward jumps.
+            if (steps++ == callee->getStepBudget())
+                callee->refuseNonTermination(op->second);
+            assert(calls < maxCalls);
+            returns[calls++] = {op, sp};
+            op = code + op->operand - 1;
+            break;
+        case Kind::ret: {
+            if constexpr (!withCalls) {
+                assert(false && "no calls decoded");
+                throw Bug("Unsupported operation");
+            }
+            assert(calls > 0);
+            const int32_t result = s[sp];
+            const Return& back = returns[--calls];
+            op = back.call;
+            sp = back.sp;
+            s[++sp] = result;
+            break;
+        }
+        case Kind::data:
+            assert(false && "not decoded");
+            throw Bug("Unsupported operation");
+        }
+    }
+}
+
+int DirectCode::run(GlobalState* state) const
+{
+    assert(isAvailable() && state != nullptr);
+    // Code without calls keeps the loop without their bookkeeping.
+    return callee != nullptr ? runOps<true>(state) : runOps<false>(state);
+}

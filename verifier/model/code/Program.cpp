@@ -1,0 +1,456 @@
+#include "verifier/model/code/Program.h"
+
+#include <algorithm>
+#include <cassert>
+#include <ostream>
+
+#include "verifier/model/state/ClockBounds.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/code/Opcode.h"
+#include "verifier/model/state/PublicState.h"
+#include "verifier/model/state/UnpackedRegion.h"
+#include "verifier/model/WrappingArithmetic.h"
+#include "verifier/model/exceptions.h"
+
+namespace {
+
+// Words the stack starts with; it grows beyond when a run needs more.
+constexpr std::size_t initialStackSize = 1024;
+
+// Operands each opcode takes from the stack, for the debug checks of the
+// code the compiler emits.
+[[maybe_unused]] constexpr uint8_t operandsTaken[opcodeCount] = {
+    0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // push .. max
+    2, 2, 2, 1, 1, 1, 1, 2, 4, 2,                    // assign .. array
+    0, 1, 0, 0, 1, 1, 0};                            // jmp .. nop
+
+// Restores the flag of the program's own stack on every way out of a run.
+class RunGuard
+{
+public:
+    explicit RunGuard(bool& flag) : flag(flag) { flag = true; }
+    ~RunGuard() { flag = false; }
+
+private:
+    bool& flag;
+};
+
+} // namespace
+
+Program::Program(const base::Pointer<VariableTable>& table)
+    : table(table), stack(initialStackSize, 0)
+{
+}
+
+int Program::add(int line, int word)
+{
+    code.push_back(word);
+    lines.push_back(line);
+    return static_cast<int>(code.size()) - 1;
+}
+
+int Program::skip(int line, int n)
+{
+    assert(n >= 0);
+    const int first = size();
+    code.resize(code.size() + static_cast<std::size_t>(n), 0);
+    lines.resize(code.size(), line);
+    return first;
+}
+
+int32_t* Program::get(int address)
+{
+    assert(address >= 0 && address < size());
+    return &code[static_cast<std::size_t>(address)];
+}
+
+int Program::lineOf(int address) const
+{
+    assert(address >= 0 && address < size());
+    return lines[static_cast<std::size_t>(address)];
+}
+
+void Program::nameFunction(int start, int end, std::string name)
+{
+    assert(start <= end && (functions.empty() || functions.back().end <= start));
+    functions.push_back(FunctionBody{start, end, std::move(name)});
+}
+
+const std::string* Program::functionAt(int address) const
+{
+    auto after = std::upper_bound(functions.begin(), functions.end(), address,
+                                  [](int a, const FunctionBody& f) { return a < f.start; });
+    if (after == functions.begin())
+        return nullptr;
+    const FunctionBody& body = *(after - 1);
+    return address < body.end ? &body.name : nullptr;
+}
+
+void Program::setStepBudget(uint64_t steps)
+{
+    assert(steps >= 1);
+    stepBudget = steps;
+}
+
+void Program::refuseNonTermination(int address) const
+{
+    const unsigned long long budget = stepBudget;
+    if (const std::string* name = functionAt(address))
+        throw RuntimeError("Function %s did not terminate within %llu steps", name->c_str(),
+                           budget);
+    throw RuntimeError("Evaluation did not terminate within %llu steps", budget);
+}
+
+void Program::reserveStack(std::vector<int32_t>& operands, std::size_t top)
+{
+    std::size_t grown = operands.size();
+    while (grown <= top)
+        grown *= 2;
+    operands.resize(grown, 0);
+}
+
+bool Program::copyCompound(PublicState* state, Variable* target, const Variable* source)
+{
+    // A walk over the target's tree in pre-order with the source's tree in
+    // step, on the parent links: no recursion, however deep the type.
+    Variable* d = target;
+    const Variable* s = source;
+    for (;;) {
+        if (d->getFirstChild() != nullptr) {
+            if (s->getFirstChild() == nullptr)
+                throw Bug("Compound assignment between values of different shapes");
+            d = d->getFirstChild();
+            s = s->getFirstChild();
+            continue;
+        }
+        if (!d->setValue(state, s->getValue(state)))
+            return false;
+        while (d != target && d->getNextSibling() == nullptr) {
+            d = d->getParent();
+            s = s->getParent();
+        }
+        if (d == target)
+            return true;
+        if (s->getNextSibling() == nullptr)
+            throw Bug("Compound assignment between values of different shapes");
+        d = d->getNextSibling();
+        s = s->getNextSibling();
+    }
+}
+
+int Program::run(PublicState* state, int start)
+{
+    if (running) {
+        // Runs do not nest in this system; should one ever, it must not
+        // share the stack of the run it interrupts.
+        std::vector<int32_t> own(initialStackSize, 0);
+        return execute(own, state, start);
+    }
+    RunGuard guard(running);
+    return execute(stack, state, start);
+}
+
+int Program::execute(std::vector<int32_t>& operands, PublicState* state, int start)
+{
+    Variable* const* variables = table->data();
+    const unsigned variableCount = table->size();
+    const int32_t* const words = code.data();
+    const int codeSize = size();
+    int32_t* s = operands.data();
+    std::size_t capacity = operands.size();
+    std::size_t sp = 0; // the top element; slot 0 holds 0
+    std::size_t fp = 0;
+    int pc = start;
+    // Only backward jumps and calls count: code without them ends anyway.
+    uint64_t stepsLeft = stepBudget;
+    s[0] = 0;
+
+    auto variable = [&](int32_t reference) -> Variable* {
+        assert(reference >= 0 && static_cast<unsigned>(reference) < variableCount);
+        (void)variableCount;
+        return variables[reference];
+    };
+    auto room = [&](std::size_t slots) {
+        if (sp + slots >= capacity) {
+            reserveStack(operands, sp + slots);
+            s = operands.data();
+            capacity = operands.size();
+        }
+    };
+
+    for (;;) {
+        assert(pc >= 0 && pc < codeSize);
+        (void)codeSize;
+        const int at = pc++;
+        assert(words[at] < 0 || words[at] >= opcodeCount || sp >= operandsTaken[words[at]]);
+        switch (words[at]) {
+        case word(Opcode::push):
+            room(1);
+            s[++sp] = words[pc++];
+            break;
+        case word(Opcode::loadvar):
+            s[sp] = variable(s[sp])->getValue(state);
+            break;
+        case word(Opcode::plus):
+            --sp;
+            s[sp] = wrapping::plus(s[sp], s[sp + 1]);
+            break;
+        case word(Opcode::mult):
+            --sp;
+            s[sp] = wrapping::times(s[sp], s[sp + 1]);
+            break;
+        case word(Opcode::div):
+            if (s[sp] == 0)
+                throw CannotEvaluateExpression("Division by zero at line %d", lines[at]);
+            --sp;
+            s[sp] = wrapping::quotient(s[sp], s[sp + 1]);
+            break;
+        case word(Opcode::mod):
+            if (s[sp] == 0)
+                throw CannotEvaluateExpression("Division by zero at line %d", lines[at]);
+            --sp;
+            s[sp] = wrapping::remainder(s[sp], s[sp + 1]);
+            break;
+        case word(Opcode::band):
+            --sp;
+            s[sp] &= s[sp + 1];
+            break;
+        case word(Opcode::bor):
+            --sp;
+            s[sp] |= s[sp + 1];
+            break;
+        case word(Opcode::bxor):
+            --sp;
+            s[sp] ^= s[sp + 1];
+            break;
+        case word(Opcode::blsh):
+            if (s[sp] < 0)
+                throw CannotEvaluateExpression("Left shift count is negative at line %d",
+                                               lines[at]);
+            --sp;
+            s[sp] = wrapping::shiftLeft(s[sp], s[sp + 1]);
+            break;
+        case word(Opcode::brsh):
+            if (s[sp] < 0)
+                throw CannotEvaluateExpression("Right shift count is negative at line %d",
+                                               lines[at]);
+            --sp;
+            s[sp] = wrapping::shiftRight(s[sp], s[sp + 1]);
+            break;
+        case word(Opcode::land):
+            --sp;
+            s[sp] = (s[sp] != 0 && s[sp + 1] != 0) ? 1 : 0;
+            break;
+        case word(Opcode::lt):
+            --sp;
+            s[sp] = s[sp] < s[sp + 1] ? 1 : 0;
+            break;
+        case word(Opcode::le):
+            --sp;
+            s[sp] = s[sp] <= s[sp + 1] ? 1 : 0;
+            break;
+        case word(Opcode::eq):
+            --sp;
+            s[sp] = s[sp] == s[sp + 1] ? 1 : 0;
+            break;
+        case word(Opcode::min):
+            --sp;
+            s[sp] = s[sp + 1] < s[sp] ? s[sp + 1] : s[sp];
+            break;
+        case word(Opcode::max):
+            --sp;
+            s[sp] = s[sp + 1] > s[sp] ? s[sp + 1] : s[sp];
+            break;
+        case word(Opcode::assign): {
+            Variable* target = variable(s[sp - 1]);
+            if (!target->setValue(state, s[sp]))
+                throw CannotEvaluateExpression(
+                    "Assignment to variable %s at line %d is out of range",
+                    target->getName().c_str(), lines[at]);
+            --sp;
+            break;
+        }
+        case word(Opcode::assignN): {
+            Variable* target = variable(s[sp - 1]);
+            if (!copyCompound(state, target, variable(s[sp])))
+                throw CannotEvaluateExpression(
+                    "Assignment to variable %s at line %d is out of range",
+                    target->getName().c_str(), lines[at]);
+            --sp;
+            break;
+        }
+        case word(Opcode::increment): {
+            Variable* target = variable(s[sp - 1]);
+            if (!target->increment(state, s[sp]))
+                throw CannotEvaluateExpression(
+                    "Increment on variable %s at line %d is out of range",
+                    target->getName().c_str(), lines[at]);
+            --sp;
+            break;
+        }
+        case word(Opcode::uminus):
+            s[sp] = wrapping::negate(s[sp]);
+            break;
+        case word(Opcode::lnot):
+            s[sp] = s[sp] == 0 ? 1 : 0;
+            break;
+        case word(Opcode::copy):
+            room(1);
+            s[sp + 1] = s[sp];
+            ++sp;
+            break;
+        case word(Opcode::pop):
+            --sp;
+            break;
+        case word(Opcode::swap): {
+            const int32_t top = s[sp];
+            s[sp] = s[sp - 1];
+            s[sp - 1] = top;
+            break;
+        }
+        case word(Opcode::cexpr): {
+            sp -= 3;
+            const int32_t strict = s[sp + 3];
+            const int32_t bound = s[sp + 2];
+            const Variable* y = variable(s[sp + 1]);
+            const Variable* x = variable(s[sp]);
+            GlobalState* global = state->getGlobalState();
+            if (global == nullptr) {
+                s[sp] = 1; // a recording state has no zone: assume it holds
+                break;
+            }
+            if (!isClockConstant(bound))
+                throw CannotEvaluateExpression("Clock bound out of range");
+            const UnpackedRegion* zone = global->getZone();
+            const uint32_t i = static_cast<uint32_t>(x->getValue(state));
+            const uint32_t j = static_cast<uint32_t>(y->getValue(state));
+            assert(i < zone->getDimension() && j < zone->getDimension());
+            const int32_t raw = strict != 0 ? 2 * bound : 2 * bound + 1;
+            s[sp] = (zone->at(i, j) <= raw || zone->at(j, i) > 1 - raw) ? 1 : 0;
+            break;
+        }
+        case word(Opcode::array): {
+            const int32_t index = s[sp];
+            if (index < 0)
+                throw CannotEvaluateExpression("Negative array index at line %d", lines[at]);
+            const Variable* child = variable(s[sp - 1])->getChild(static_cast<unsigned>(index));
+            if (child == nullptr)
+                throw CannotEvaluateExpression("Array index out of range at line %d", lines[at]);
+            --sp;
+            s[sp] = static_cast<int32_t>(child->getIndex());
+            break;
+        }
+        case word(Opcode::jmp): {
+            const int target = words[pc];
+            if (target <= at && stepsLeft-- == 0)
+                refuseNonTermination(at);
+            pc = target;
+            break;
+        }
+        case word(Opcode::jmpz):
+            if (s[sp--] == 0) {
+                const int target = words[pc];
+                if (target <= at && stepsLeft-- == 0)
+                    refuseNonTermination(at);
+                pc = target;
+            } else {
+                pc = pc + 1;
+            }
+            break;
+        case word(Opcode::data): {
+            const int32_t n = words[pc++];
+            if (n < 0)
+                throw Bug("Unsupported operation");
+            room(static_cast<std::size_t>(n));
+            sp += static_cast<std::size_t>(n);
+            break;
+        }
+        case word(Opcode::halt):
+            return s[sp];
+        case word(Opcode::call): {
+            room(2);
+            const int32_t callee = s[sp];
+            if (stepsLeft-- == 0)
+                refuseNonTermination(callee);
+            s[sp] = static_cast<int32_t>(fp);
+            s[sp + 1] = pc;
+            sp += 2;
+            fp = sp;
+            s[fp] = 0; // the frame's first slot, read by a body that pushed nothing
+            pc = callee;
+            break;
+        }
+        case word(Opcode::ret): {
+            assert(fp >= 2);
+            const int32_t result = s[sp];
+            const int32_t savedFrame = s[fp - 2];
+            pc = s[fp - 1];
+            sp = fp - 2;
+            s[sp] = result;
+            fp = static_cast<std::size_t>(savedFrame);
+            break;
+        }
+        case word(Opcode::nop):
+            break;
+        default:
+            throw Bug("Unsupported operation");
+        }
+    }
+}
+
+void Program::print(std::ostream& out) const
+{
+    for (int address = 0; address < size();) {
+        const int32_t w = code[static_cast<std::size_t>(address)];
+        out << address << ": ";
+        ++address;
+        if (w < 0 || w >= opcodeCount) {
+            out << w << '\n';
+            continue;
+        }
+        const Opcode op = static_cast<Opcode>(w);
+        out << mnemonic(op);
+        if (hasOperand(op) && address < size())
+            out << code[static_cast<std::size_t>(address++)];
+        out << '\n';
+    }
+}
+
+bool ProgramExpression::hasDirectForm() const
+{
+    if (!decoded) {
+        decoded = true;
+        direct.decode(*program, start);
+    }
+    return direct.isAvailable();
+}
+
+int ProgramExpression::evaluate(PublicState* state) const
+{
+    if (hasDirectForm())
+        if (GlobalState* global = state->getGlobalState())
+            return direct.run(global);
+    return program->run(state, start);
+}
+
+bool isConstantExpression(const Expression* expression, int32_t& value)
+{
+    if (const auto* constant = dynamic_cast<const Constant*>(expression)) {
+        value = constant->getValue();
+        return true;
+    }
+    if (const auto* program = dynamic_cast<const ProgramExpression*>(expression))
+        return program->isConstant(value);
+    return false;
+}
+
+bool readsOnlyLocations(const Expression* expression, std::vector<DirectCode::LocationTest>& tests)
+{
+    if (dynamic_cast<const Constant*>(expression) != nullptr)
+        return true;
+    if (const auto* negation = dynamic_cast<const NotExpression*>(expression))
+        return readsOnlyLocations(negation->getOperand().get(), tests);
+    if (const auto* program = dynamic_cast<const ProgramExpression*>(expression))
+        return program->readsOnlyLocations(tests);
+    return false;
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include "verifier/model/state/ClockBounds.h"
+#include <cstdint>
+#include <string>
+
+#include "verifier/model/code/Variable.h"
+
+class ControlState;
+
+// The six kinds of Variable. Each keeps `increment` of the base.
+
+// A value fixed at compilation: the tree root (0), a process (its index), a
+// channel (its id), a function (its code address), a reference parameter of
+// a process (the index of the Variable its argument denotes), any other
+// symbol of a scope (0). Not assignable.
+class ConstantVariable : public Variable
+{
+public:
+    ConstantVariable(ORKA::symbol_t symbol, int value) : Variable(std::move(symbol)), value(value) {}
+    int getValue(const PublicState* state) const override;
+    // "<index>: const <name> = <value>".
+    void print(std::ostream& out) const override;
+
+private:
+    int32_t value;
+};
+
+// A clock. Its value is its clock index (the reference clock is 0); storing
+// a value resets the clock on the state.
+class ClockVariable : public Variable
+{
+public:
+    ClockVariable(ORKA::symbol_t symbol, int clock) : Variable(std::move(symbol)), clock(clock) {}
+    int getValue(const PublicState* state) const override;
+    // Refuses values below 0 and above the largest clock constant (such a
+    // bound would corrupt the zone); otherwise resets the clock to `value`.
+    bool setValue(PublicState* state, int value) override;
+    // The clock's name in ClockInfo::clocks.
+    std::string getName() const override;
+
+    // The largest value a clock can be reset to.
+    static constexpr int32_t maxValue = MAX_CLOCK_CONSTANT;
+
+private:
+    int32_t clock;
+};
+
+// An integer or boolean of the state that is not meta: its value lives at
+// `offset` in the state's integer table; integerInfo holds its range.
+class RegularVariable : public Variable
+{
+public:
+    RegularVariable(ORKA::symbol_t symbol, unsigned offset)
+        : Variable(std::move(symbol)), offset(offset)
+    {
+    }
+    int getValue(const PublicState* state) const override;
+    // Refuses values outside the registry range, leaving the state as it is.
+    bool setValue(PublicState* state, int value) override;
+    // The registry name.
+    std::string getName() const override;
+    int getOffset() const { return static_cast<int>(offset); }
+
+private:
+    uint32_t offset;
+};
+
+// A meta variable: as RegularVariable, with metaInfo and the meta table.
+class MetaVariable : public Variable
+{
+public:
+    MetaVariable(ORKA::symbol_t symbol, unsigned offset)
+        : Variable(std::move(symbol)), offset(offset)
+    {
+    }
+    int getValue(const PublicState* state) const override;
+    bool setValue(PublicState* state, int value) override;
+    std::string getName() const override;
+    int getOffset() const { return static_cast<int>(offset); }
+
+private:
+    uint32_t offset;
+};
+
+// One location of one process: 1 on a state whose process is in it, else
+// 0. Not assignable.
+class Location : public Variable
+{
+public:
+    Location(ORKA::symbol_t symbol, unsigned process, const ControlState* controlState)
+        : Variable(std::move(symbol)), process(process), controlState(controlState)
+    {
+    }
+    int getValue(const PublicState* state) const override;
+    // The control state's name.
+    std::string getName() const override;
+    unsigned getProcess() const { return process; }
+    const ControlState* getControlState() const { return controlState; }
+
+private:
+    uint32_t process;
+    const ControlState* controlState;
+};
+
+// A value kept in the object for the whole model, independent of states:
+// constants, containers of arrays and records, function parameters and
+// locals, temporaries. Compiled code assigns it before reading it.
+class StaticVariable : public Variable
+{
+public:
+    StaticVariable(ORKA::symbol_t symbol, std::string name, int min, int max)
+        : Variable(std::move(symbol)), name(std::move(name)), min(min), max(max)
+    {
+    }
+    int getValue(const PublicState* state) const override;
+    // Refuses values outside [min, max], keeping the old value.
+    bool setValue(PublicState* state, int value) override;
+    std::string getName() const override { return name; }
+
+private:
+    std::string name;
+    int32_t min;
+    int32_t max;
+    int32_t value = 0;
+};

@@ -1,0 +1,29 @@
+#include "verifier/model/network/ActionTransition.h"
+
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/state/GlobalState.h"
+
+void ActionTransition::init(const Edge** source)
+{
+    size_t n = 0;
+    while (source[n] != nullptr)
+        ++n;
+    edges = new const Edge*[n + 1];
+    for (size_t k = 0; k < n; ++k)
+        edges[k] = source[k];
+    edges[n] = nullptr;
+}
+
+void ActionTransition::free()
+{
+    delete[] edges;
+    edges = nullptr;
+}
+
+bool ActionTransition::isActive(GlobalState* state) const
+{
+    for (const Edge** edge = edges; edge != nullptr && *edge != nullptr; ++edge)
+        if (!(*edge)->evalClockGuards(state))
+            return false;
+    return true;
+}

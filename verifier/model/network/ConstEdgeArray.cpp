@@ -1,0 +1,116 @@
+#include "verifier/model/network/ConstEdgeArray.h"
+
+#include "hash/compute.h"
+#include "verifier/model/HashTable.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+const Edge* const ConstEdgeArray::null = nullptr;
+
+namespace {
+
+// One stored array: the node, its length, then the edge pointers.
+struct InternEntry
+{
+    HashTable::Node node;
+    size_t length;
+
+    const Edge** words() { return reinterpret_cast<const Edge**>(this + 1); }
+};
+static_assert(sizeof(InternEntry) % alignof(const Edge*) == 0);
+
+HashTable& internTable()
+{
+    // Never destroyed: interned arrays stay reachable until the process ends.
+    static HashTable* table = new HashTable;
+    return *table;
+}
+
+// Hash of the pointers as 32-bit halves, terminator included.
+uint32_t hashOf(const Edge* const* edges, size_t length)
+{
+    constexpr size_t chunk = 8;
+    uint32_t words[2 * chunk];
+    uint32_t hash = 0;
+    for (size_t start = 0; start < length; start += chunk)
+    {
+        const size_t count = length - start < chunk ? length - start : chunk;
+        for (size_t k = 0; k < count; ++k)
+        {
+            const uint64_t value = reinterpret_cast<uintptr_t>(edges[start + k]);
+            words[2 * k] = static_cast<uint32_t>(value);
+            words[2 * k + 1] = static_cast<uint32_t>(value >> 32);
+        }
+        hash = hash_computeU32(words, 2 * count, hash);
+    }
+    return hash;
+}
+
+} // namespace
+
+size_t ConstEdgeArray::length() const
+{
+    assert(edges != nullptr);
+    size_t n = 0;
+    while (edges[n] != nullptr)
+        ++n;
+    return n + 1;
+}
+
+bool ConstEdgeArray::equals(ConstEdgeArray other) const
+{
+    if (edges == other.edges)
+        return true;
+    size_t k = 0;
+    for (; edges[k] != nullptr; ++k)
+        if (edges[k] != other.edges[k])
+            return false;
+    return other.edges[k] == nullptr;
+}
+
+ConstEdgeArray ConstEdgeArray::intern() const
+{
+    const size_t n = length();
+    const uint32_t hash = hashOf(edges, n);
+    HashTable& table = internTable();
+    for (HashTable::Node* node = HashTable::find(hash, table.getBucket(hash)); node != nullptr;
+         node = HashTable::find(hash, node->next))
+    {
+        InternEntry* entry = reinterpret_cast<InternEntry*>(node);
+        if (entry->length == n && equals(ConstEdgeArray(entry->words())))
+            return ConstEdgeArray(entry->words());
+    }
+    void* block = std::malloc(sizeof(InternEntry) + n * sizeof(const Edge*));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    InternEntry* entry = new (block) InternEntry{{nullptr, hash}, n};
+    std::memcpy(static_cast<void*>(entry->words()), edges, n * sizeof(const Edge*));
+    table.insert(&entry->node);
+    return ConstEdgeArray(entry->words());
+}
+
+void EdgeArray::assign(ConstEdgeArray other)
+{
+    std::memcpy(static_cast<void*>(edges), other.get(), other.length() * sizeof(const Edge*));
+}
+
+void resetEdgeArrayInterning()
+{
+    HashTable& table = internTable();
+    for (size_t b = 0; b < table.getBucketCount(); ++b)
+    {
+        HashTable::Node* node = table.clear(b);
+        while (node != nullptr)
+        {
+            HashTable::Node* next = node->next;
+            std::free(node);
+            node = next;
+        }
+    }
+}
+
+size_t internedEdgeArrayCount() { return internTable().getCount(); }

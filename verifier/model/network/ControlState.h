@@ -1,0 +1,46 @@
+#pragma once
+#include "base/Pointer.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/network/ModelVisitor.h"
+#include "verifier/model/network/SyncObject.h"
+#include "verifier/model/conditions/TCTLExpression.h"
+
+#include <string>
+#include <vector>
+
+// One location of a process. Lives in the system's LocationInfo, so a
+// pointer to it stays valid for the life of the system.
+class ControlState : public ModelElement
+{
+public:
+    ControlState(unsigned index, unsigned processIndex, unsigned localIndex, std::string name,
+                 bool committed, bool urgent);
+
+    unsigned processIndex; // the process it belongs to
+    unsigned index;        // position in the system's location table
+    unsigned localIndex;   // position within its process
+    bool committed;
+    bool urgent;
+    std::string name;
+    // Non-broadcast channels on which an edge leaving here may receive
+    // (input) or send (output); urgentChannels the urgent ones among them.
+    SyncObject channels;
+    SyncObject urgentChannels;
+    // Leaving edges that may synchronise on an urgent channel and on no
+    // broadcast channel.
+    std::vector<base::Pointer<Edge>> urgentEdges;
+    // Leaving edges that only send, on a set holding an urgent and a
+    // broadcast channel.
+    std::vector<base::Pointer<Edge>> urgentBroadcastEdges;
+    // Always set by the builder (a condition that always holds when the
+    // model gives none).
+    base::Pointer<TCTLExpression> invariant;
+    std::string invariantText;
+
+    void setInvariant(const base::Pointer<TCTLExpression>& condition, std::string text);
+
+    // Both channel sets emptied and sized to the channels registered now.
+    void buildState();
+
+    void accept(ModelVisitor& visitor) override { visitor.visitControlState(this); }
+};

@@ -1,0 +1,43 @@
+#pragma once
+#include "verifier/model/network/ControlState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The table of all locations of a system, of fixed capacity: entries never
+// move, so ControlState pointers stay valid for the life of the table.
+class LocationInfo
+{
+public:
+    static constexpr unsigned maxLocations = 65535;
+
+    // A capacity above 65535 throws RuntimeError "Cannot handle systems
+    // with more than 65535 locations".
+    explicit LocationInfo(unsigned capacity);
+    LocationInfo(const LocationInfo&) = delete;
+    LocationInfo& operator=(const LocationInfo&) = delete;
+
+    // Appends a location whose index is the number of entries before the
+    // call (empty channel sets) and returns it; null, adding nothing, when
+    // the table is full.
+    ControlState* add(unsigned processIndex, unsigned localIndex, std::string name,
+                      bool committed, bool urgent);
+
+    // index < size().
+    ControlState* get(unsigned index) { return &entries[index]; }
+    const ControlState* get(unsigned index) const { return &entries[index]; }
+    int size() const { return static_cast<int>(entries.size()); }
+    // The committed and urgent flags given to add, read from a dense table:
+    // the delay questions ask them for every process of every successor.
+    bool isCommitted(unsigned index) const { return (kinds[index] & COMMITTED) != 0; }
+    bool isUrgent(unsigned index) const { return (kinds[index] & URGENT) != 0; }
+
+private:
+    unsigned capacity;
+    static constexpr uint8_t COMMITTED = 1;
+    static constexpr uint8_t URGENT = 2;
+
+    std::vector<ControlState> entries;
+    std::vector<uint8_t> kinds;  // per entry, COMMITTED | URGENT
+};

@@ -1,0 +1,248 @@
+#include "verifier/model/network/System.h"
+
+#include "dbm/dbm.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/code/IncrementMeta.h"
+#include "verifier/model/state/UnpackedRegion.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/model/state/ZoneBounds.h"
+
+#include <cassert>
+#include <climits>
+#include <iostream>
+
+System::System(unsigned processCount, unsigned locationCount)
+    : processes(processCount), locations(locationCount)
+{
+}
+
+System::~System()
+{
+    for (GlobalState* block : statePool)
+        GlobalState::free(block);
+}
+
+void System::setProcess(int index, const base::Pointer<Process>& process)
+{
+    assert(index >= 0 && static_cast<size_t>(index) < processes.size());
+    processes[index] = process;
+}
+
+namespace {
+
+void appendInOrder(base::Pointer<Expression>& stored, const base::Pointer<Expression>& added)
+{
+    if (!stored)
+        stored = added;
+    else
+        stored = new CommaExpression(stored, added);
+}
+
+} // namespace
+
+void System::addPreAssignment(const base::Pointer<Expression>& expression)
+{
+    appendInOrder(preAssignment, expression);
+}
+
+void System::addPostAssignment(const base::Pointer<Expression>& expression)
+{
+    appendInOrder(postAssignment, expression);
+}
+
+void System::activateDepthTracking()
+{
+    if (metaInfo.find("#depth") >= 0)
+        return;
+    const int index = metaInfo.add("#depth", 0, INT_MAX, 0);
+    addPostAssignment(new IncrementMeta(index));
+}
+
+void System::construct()
+{
+    for (const base::Pointer<Process>& process : processes)
+        process->buildProcess();
+}
+
+void System::accept(ModelVisitor& visitor)
+{
+    for (const base::Pointer<Process>& process : processes)
+        process->accept(visitor);
+    visitor.visitSystem(this);
+}
+
+size_t System::getSizeOfUnpackedState() const { return GlobalState::sizeOf(this); }
+
+GlobalState* System::calcInitial()
+{
+    GlobalState* state = GlobalState::create(this);
+    for (unsigned p = 0; p < processes.size(); ++p)
+        state->setLocation(p, processes[p]->initial);
+    state->getZone()->zeroRegion();
+    state->getIntegerTable()->init(integerInfo);
+    state->getMetaTable()->init(metaInfo);
+    // A recycled block keeps its last user's bookkeeping words.
+    state->saveFlag = 0;
+    state->traceIndex = -1;
+    if (initialisation)
+    {
+        try
+        {
+            initialisation->evaluate(state);
+        }
+        catch (...)
+        {
+            state->release();
+            throw;
+        }
+    }
+    return state;
+}
+
+// The location of process p in the state, read from this system's table
+// without the call through the state.
+inline const ControlState* System::locationOf(const GlobalState* state, unsigned p) const
+{
+    assert(state->getSystem() == this);
+    return locations.get(state->getLocationIndex(p));
+}
+
+bool System::evalInvariant(GlobalState* state) const
+{
+    for (unsigned p = 0; p < processes.size(); ++p)
+    {
+        const ControlState* location = locationOf(state, p);
+        if (!location->invariant)
+            continue;
+        try
+        {
+            if (!location->invariant->evaluate(state))
+                return false;
+        }
+        catch (const CannotEvaluateExpression& failure)
+        {
+            if (warnings)
+                std::cerr << "Cannot evaluate invariant: " << failure.what() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+int System::committed(const GlobalState* state) const
+{
+    assert(state->getSystem() == this);
+    const uint32_t* words = state->getLocationWords();
+    int count = 0;
+    for (unsigned p = 0; p < processes.size(); ++p)
+        count += locations.isCommitted(words[p]) ? 1 : 0;
+    return count;
+}
+
+bool System::isUrgentState(const GlobalState* state) const
+{
+    assert(state->getSystem() == this);
+    const uint32_t* words = state->getLocationWords();
+    for (unsigned p = 0; p < processes.size(); ++p)
+        if (locations.isUrgent(words[p]))
+            return true;
+    return false;
+}
+
+bool System::hasUrgentEdges(const GlobalState* state) const
+{
+    if (ChannelInfo::urgentChannelCount == 0)
+        return false;
+    const unsigned count = getProcessCount();
+    for (unsigned j = 0; j < count; ++j)
+        for (const base::Pointer<Edge>& edge : locationOf(state, j)->urgentBroadcastEdges)
+            if (edge->evalIntegerGuards(state))
+                return true;
+    // Candidates are the processes whose location may synchronise urgently;
+    // pairs j before k in process order.
+    for (unsigned j = 0; j < count; ++j)
+    {
+        const ControlState* first = locationOf(state, j);
+        if (!first->urgentChannels.canSynchronise())
+            continue;
+        for (unsigned k = j + 1; k < count; ++k)
+        {
+            const ControlState* second = locationOf(state, k);
+            if (!second->urgentChannels.canSynchronise() ||
+                !first->urgentChannels.canSynchroniseWith(second->urgentChannels))
+                continue;
+            for (const base::Pointer<Edge>& q : first->urgentEdges)
+            {
+                try
+                {
+                    const int channel = q->evalSync(state);
+                    if (!q->evalIntegerGuards(state))
+                        continue;
+                    for (const base::Pointer<Edge>& r : second->urgentEdges)
+                        if (r->evalSync(state) == -channel && r->evalIntegerGuards(state))
+                            return true;
+                }
+                catch (const CannotEvaluateExpression& failure)
+                {
+                    if (warnings)
+                        std::cerr << "Cannot evaluate synchronisation: " << failure.what() << '\n';
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool System::noSave(ConstEdgeArray edges, const GlobalState* state) const
+{
+    if (edges.isNull() || edges[0] == nullptr)
+        return false;
+    for (size_t k = 0; edges[k] != nullptr; ++k)
+    {
+        const Edge* edge = edges[k];
+        const unsigned p = static_cast<unsigned>(edge->processIndex);
+        if (processes[p]->loopEntry[locationOf(state, p)->localIndex])
+            return false;
+    }
+    return true;
+}
+
+bool System::stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRegion* zone) const
+{
+    RegionRecorder recorder(state, recorderBuffers);
+    if (!edges.isNull() && edges[0] != nullptr)
+    {
+        for (size_t k = 0; edges[k] != nullptr; ++k)
+            edges[k]->evalClockGuards(&recorder);
+        for (size_t k = 0; edges[k] != nullptr; ++k)
+            recorder.moveProcess(static_cast<unsigned>(edges[k]->processIndex),
+                                 edges[k]->target->index);
+        if (preAssignment)
+            preAssignment->evaluate(&recorder);
+        for (size_t k = 0; edges[k] != nullptr; ++k)
+            edges[k]->resetAssigns(&recorder);
+        if (postAssignment)
+            postAssignment->evaluate(&recorder);
+    }
+    int32_t* dbm = zone->getMatrix();
+    const uint32_t dim = zone->getDimension();
+    const std::vector<RegionRecorder::reset_t>& resets = recorder.getResets();
+    for (auto reset = resets.rbegin(); reset != resets.rend(); ++reset)
+    {
+        // The clock equals the value: its upper and its lower bound.
+        const constraint_t equal[2] = {
+            {reset->clock, 0, dbm_bound2raw(reset->value, false)},
+            {0, reset->clock, dbm_bound2raw(-reset->value, false)}};
+        if (CheckedZoneArithmetic::active() ? !constrainCheckedZone(dbm, dim, equal, 2)
+                                            : !dbm_constrainClock(dbm, dim, reset->clock,
+                                                                  reset->value))
+            return false;
+        dbm_freeClock(dbm, dim, reset->clock);
+    }
+    const std::vector<constraint_t>& guards = recorder.getConstraints();
+    return constrainZone(dbm, dim, guards.data(), static_cast<uint32_t>(guards.size()));
+}

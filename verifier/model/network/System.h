@@ -1,0 +1,124 @@
+#pragma once
+#include "base/Object.h"
+#include "base/Pointer.h"
+#include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/code/Expression.h"
+#include "verifier/model/network/LocationInfo.h"
+#include "verifier/model/network/ModelVisitor.h"
+#include "verifier/model/network/Process.h"
+#include "verifier/model/state/RegionRecorder.h"
+
+#include <cstddef>
+#include <list>
+#include <vector>
+
+class GlobalState;
+class UnpackedRegion;
+
+// The compiled network: its processes, the table of all its locations,
+// the progress measures, the expressions run around every transition's
+// updates, the initialisation code and the pool of free state blocks. It
+// answers the engine's questions about a state. Held through base::Pointer.
+class System : public base::Object, public ModelElement
+{
+public:
+    struct ProgressMeasure
+    {
+        base::Pointer<Expression> guard;
+        base::Pointer<Expression> measure;
+    };
+
+    // Room for processCount processes (null until set) and locationCount
+    // locations; more than 65535 locations throw RuntimeError "Cannot
+    // handle systems with more than 65535 locations".
+    System(unsigned processCount, unsigned locationCount);
+    // Frees every block in the pool. Blocks held elsewhere are not freed:
+    // every state is released before its system goes.
+    ~System() override;
+
+    // ---- Filling (the builder and the model activation)
+
+    // index < the process count.
+    void setProcess(int index, const base::Pointer<Process>& process);
+    // The first call stores the expression; each later one makes the stored
+    // expression a CommaExpression of the stored one and the new one, so
+    // they run in the order added.
+    void addPreAssignment(const base::Pointer<Expression>& expression);
+    void addPostAssignment(const base::Pointer<Expression>& expression);
+    const base::Pointer<Expression>& getPreAssignment() const { return preAssignment; }
+    const base::Pointer<Expression>& getPostAssignment() const { return postAssignment; }
+    void setInitialisationExpression(const base::Pointer<Expression>& expression)
+    {
+        initialisation = expression;
+    }
+    // Registers the meta variable "#depth" ([0, 2147483647], initially 0)
+    // with an IncrementMeta post-assignment, unless "#depth" exists.
+    void activateDepthTracking();
+    // Once, after building and after the internal clocks and variables are
+    // registered: buildProcess for every process in index order.
+    void construct();
+
+    // Processes in index order, then the system.
+    void accept(ModelVisitor& visitor) override;
+
+    unsigned getProcessCount() const { return static_cast<unsigned>(processes.size()); }
+    // Bytes of one state block (all blocks of an activated model have it).
+    size_t getSizeOfUnpackedState() const;
+
+    // ---- Queries on a state of this system
+
+    // A state block with every process at its initial location, the zero
+    // zone (the "#tau" row unbounded), the registered initial values, then
+    // the initialisation code run on it. An exception from that code passes
+    // to the caller (the block goes back to the pool first).
+    GlobalState* calcInitial();
+    // Tightens the zone with the invariant of every process's location in
+    // process order; false at the first that does not hold or cannot be
+    // evaluated (then, while warnings is set, "Cannot evaluate invariant: "
+    // and the message go to standard error).
+    bool evalInvariant(GlobalState* state) const;
+    // Number of processes in committed locations.
+    int committed(const GlobalState* state) const;
+    // Some process is in an urgent location.
+    bool isUrgentState(const GlobalState* state) const;
+    // An urgent synchronisation is enabled: an urgent broadcast sender
+    // whose integer guard holds, or an urgent sender and receiver pair of
+    // two processes on one channel whose integer guards hold. A
+    // synchronisation that cannot be evaluated skips that edge (warning
+    // "Cannot evaluate synchronisation: "). Allocates nothing.
+    bool hasUrgentEdges(const GlobalState* state) const;
+    // For the state reached by a transition: true when the label is neither
+    // null nor empty and no process moving on it is at a loop entry.
+    bool noSave(ConstEdgeArray edges, const GlobalState* state) const;
+    // zone (closed, non-empty, of the model's dimension) := the valuations
+    // from which the transition `edges`, taken from `state`, leads into it.
+    // Guards are recorded on the source values; the pre-assignment, the
+    // updates and the post-assignment run on copies, in the successor
+    // filter's order; their clock resets are undone last first. Answers
+    // false, with the zone marked empty, as soon as a step leaves nothing.
+    // Exceptions from updates pass to the caller. Under
+    // CheckedZoneArithmetic a bound beyond the clock constants answers
+    // false, recorded by the scope. Allocates nothing once warm.
+    bool stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRegion* zone) const;
+
+    std::vector<base::Pointer<Process>> processes;
+    // Never set in this system; the model checker reads it.
+    bool hasPriorities = false;
+    base::Pointer<Expression> preAssignment;
+    base::Pointer<Expression> postAssignment;
+    std::list<ProgressMeasure> progressMeasures;
+    LocationInfo locations;
+    // Free state blocks: GlobalState::create takes the last one,
+    // GlobalState::release appends. Its capacity covers every block the
+    // system ever made, so that giving a block back never allocates (and
+    // so never fails, also while an exception unwinds for want of memory).
+    std::vector<GlobalState*> statePool;
+    // Blocks GlobalState::create(System*) made for this system.
+    size_t stateBlocks = 0;
+    base::Pointer<Expression> initialisation;
+
+private:
+    const ControlState* locationOf(const GlobalState* state, unsigned p) const;
+
+    mutable RegionRecorder::Buffers recorderBuffers;
+};

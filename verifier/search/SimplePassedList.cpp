@@ -1,7 +1,0 @@
-#include "verifier/search/SimplePassedList.h"
-
-bool SimplePassedList::tryPut(GlobalState* s)
-{
-    const void* unused = nullptr;
-    return (set->add(s, false, unused, false) & StateSet<const void*>::GREW) != 0;
-}

@@ -1,0 +1,7 @@
+#include "verifier/search/lists/SimplePassedList.h"
+
+bool SimplePassedList::tryPut(GlobalState* s)
+{
+    const void* unused = nullptr;
+    return (set->add(s, false, unused, false) & StateSet<const void*>::GREW) != 0;
+}

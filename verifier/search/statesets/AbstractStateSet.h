@@ -1,0 +1,116 @@
+// The covering protocol and key handling shared by every state set.
+#pragma once
+#include "verifier/model/HashTable.h"
+#include "verifier/search/statesets/StateSet.h"
+
+#include <cstdint>
+
+// Stored states are records that begin with a Node, linked in one hash
+// table by the hash of their discrete part (locations, then integers):
+// every inclusion candidate of a state lies in one chain. A key is the
+// address of a record's Node.
+//
+// The kinds supply the records (allocate, deallocate), the comparison of a
+// record with a new state and the writing back of a record.
+class AbstractStateSet : public StateSet<const void*>
+{
+public:
+    using Key = const void*;
+
+    // Flag bits of a record.
+    static constexpr uint32_t LOCKED = 1;     // a key of this record is out
+    static constexpr uint32_t FORWARDED = 2;  // replaced while locked; next leads to the replacement
+    static constexpr uint32_t VALID = 4;      // the record is in the table
+    static constexpr uint32_t PERMANENT = 8;  // the record survives clear
+
+    // Head of every record; 8-byte aligned. The kinds' own fields follow
+    // in the tail of this struct.
+    struct Node : HashTable::Node
+    {
+        uint32_t flags;
+    };
+
+    // Codes of compare.
+    static constexpr int WIDENED = 0;  // the record was widened to cover the state
+    static constexpr int COVERS = 1;   // the record covers the state
+    static constexpr int OTHER = 2;    // go on (the record may have been replaced)
+
+    AbstractStateSet() = default;
+    AbstractStateSet(const AbstractStateSet&) = delete;
+    AbstractStateSet& operator=(const AbstractStateSet&) = delete;
+    // The kinds free their records with the pools they come from. Never
+    // throws.
+    ~AbstractStateSet() override = default;
+
+    int add(GlobalState* s, bool lock, Key& key, bool permanent) override;
+    bool lookup(GlobalState* s) const override;
+    void remove(Key key) override;
+    void unlock(Key key) override;
+    bool isValid(Key key) const override;
+    bool isPermanent(Key key) const override;
+    void clear() override;
+    Enumerator<Key>* enumerate() const override;
+    int getSize() const override { return size; }
+    // The bucket array; the kinds add their records.
+    size_t getBytesHeld() const override;
+
+    // Keys handed out and not yet unlocked.
+    int getLockedCount() const { return lockedCount; }
+    // Records allocated and not yet freed: the states in the set and those
+    // kept only for a key that is out.
+    int getRecordCount() const { return recordCount; }
+    // Throws Bug "Warning: %d locked keys have been leaked." when a key is
+    // still out.
+    void checkLockedKeys() const;
+
+    // The hash under which a state is stored: its location words, then its
+    // integer values. Zones and metas do not enter it.
+    static uint32_t hashOf(const GlobalState* s);
+    // The first step of hashOf: the location words alone, from seed 0.
+    static uint32_t locationHashOf(const GlobalState* s);
+
+protected:
+    // locationHashOf the state of the add under way, for allocate.
+    uint32_t addedLocationHash = 0;
+
+    // A new record holding s (flags, hash and the saved mark are set by the
+    // caller).
+    virtual Node* allocate(GlobalState* s) = 0;
+    // Frees a record that allocate made.
+    virtual void deallocate(Node* node) = 0;
+    // WIDENED, COVERS or OTHER for a record of the state's hash; a record
+    // that s covers is handed to replace().
+    virtual int compare(Node* node, GlobalState* s) = 0;
+    // Whether the record covers s (the convex-hull set may widen s).
+    virtual bool lookup(Node* node, GlobalState* s) const = 0;
+    // Marks the record saved (saveFlag 1).
+    virtual void markSaved(Node* node) = 0;
+    // The saveFlag of the record.
+    virtual bool isSaved(const Node* node) const = 0;
+
+    // Takes a record that the state of the current add covers out of the
+    // table; the replacement inherits its permanent and saved marks. A
+    // record whose key is out stays allocated: the first one of the call
+    // is forwarded to the replacement.
+    void replace(Node* node);
+    // The record a key leads to, following forwarding.
+    static Node* resolve(Key key);
+
+private:
+    static uint32_t hashOf(const GlobalState* s, uint32_t locationHash);
+    void free(Node* node);
+    // Frees the forwarded records from node on and answers the first one
+    // that is not forwarded.
+    Node* freeForwarded(Node* node);
+    void lockNode(Node* node);
+
+    HashTable table;
+    Node* pending = nullptr;   // a locked record replaced during the current add
+    bool permanence = false;   // of the current add, raised by replaced permanent records
+    bool inheritsSave = false; // the current add replaced or met a saved record
+    int size = 0;
+    int lockedCount = 0;
+    int recordCount = 0;
+
+    class KeyEnumerator;
+};

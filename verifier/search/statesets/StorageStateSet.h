@@ -1,0 +1,87 @@
+// State set over the hash-consing stores.
+#pragma once
+#include "base/DataAllocator.h"
+#include "base/Pointer.h"
+#include "storage/DiscreteStorage.h"
+#include "storage/ZoneStorage.h"
+#include "verifier/model/network/System.h"
+#include "verifier/search/statesets/AbstractStateSet.h"
+#include "verifier/search/statesets/RecordPool.h"
+#include "verifier/search/statesets/StateShape.h"
+
+#include <memory>
+
+// Keeps each state as a record of store handles (location indices,
+// integers, metas, zone) with traceIndex, cost and saveFlag (kept as 0 or
+// 1); equal vectors
+// and zones are stored once. The stores draw from the set's own
+// DataAllocator and are made on prepare: with the reduce flag on
+// (initially), compressed integers and minimal-constraint zones, else plain
+// copies and zones without the diagonal; 16-bit bounds where they fit.
+// Records come from a pool of fixed-size records; freeing one gives back
+// its zone reference, while the integer stores keep every vector.
+//
+// Comparison as in DBMStateSet: without a cost function inclusion is asked
+// of the zone store first, the exact relation only when that fails.
+class StorageStateSet : public AbstractStateSet
+{
+public:
+    StorageStateSet();
+    // Frees records, stores and allocator. Never throws.
+    ~StorageStateSet() override;
+
+    // Creates the stores that do not exist yet.
+    void prepare() override;
+    // SYSTEM: the system and the layout of its states. REDUCE: the reduce
+    // flag; a changed value drops both stores (made again on prepare),
+    // and while records exist it throws Bug, as their handles would
+    // dangle.
+    void setProperty(const int* key, const void* value) override;
+    // After prepare.
+    int add(GlobalState* s, bool lock, Key& key, bool permanent) override;
+    void writeTo(Key key, GlobalState* s) const override;
+    StateSet* clone() const override;
+    size_t getBytesHeld() const override;
+
+protected:
+    Node* allocate(GlobalState* s) override;
+    void deallocate(Node* node) override;
+    int compare(Node* node, GlobalState* s) override;
+    bool lookup(Node* node, GlobalState* s) const override;
+    void markSaved(Node* node) override;
+    bool isSaved(const Node* node) const override;
+
+private:
+    // saveFlag is one bit of the node's flags (SAVED): states carry 0 or 1.
+    struct Record : Node
+    {
+        uint32_t locations;
+        uint32_t integers;
+        uint32_t metas;
+        uint32_t zone;
+        int32_t traceIndex;
+        int32_t cost;
+    };
+    // Nine fields in five words: the records are most of a large search's
+    // memory.
+    static_assert(sizeof(Record) == 40);
+    static constexpr uint32_t SAVED = 1u << 31;
+
+    bool discreteEqual(const Record* r, const GlobalState* s) const;
+    // The zone store's relation of the state's zone to the record's; with
+    // exact clear only SUBSET (equality included) or DIFFERENT.
+    relation_t zoneRelation(const Record* r, const GlobalState* s, bool exact) const;
+    void dropStores();
+
+    base::Pointer<System> system;
+    StateShape shape;
+    bool reduce = true;
+    std::unique_ptr<base::DataAllocator> allocator;
+    std::unique_ptr<storage::DiscreteStorage> discrete;
+    std::unique_ptr<storage::ZoneStorage> zones;
+    mutable bool zonesExact = true;  // the zone store's exact-relation setting
+    RecordPool pool;
+};
+
+// A new empty StorageStateSet, owned by the caller.
+StateSet<const void*>* createStorageStateSet();

@@ -1,0 +1,34 @@
+#include "verifier/search/traces/TraceStoreFilter.h"
+
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/pipeline/keys.h"
+
+#include <cassert>
+
+void TraceStoreFilter::setProperty(const int* key, const void* value)
+{
+    if (key == pipeline::TRACESTORE_KEY)
+        store = pipeline::TRACESTORE_KEY.read(value);
+}
+
+bool TraceStoreFilter::tryPut(Successor* successor)
+{
+    assert(store && sink != nullptr);
+    GlobalState* state = successor->first;
+    int entry = store->put(successor->second, state->traceIndex);
+    state->traceIndex = entry;
+    bool accepted = sink->tryPut(successor);
+    if (!accepted) {
+        // A put kept downstream would make pop take the wrong entry.
+        if (store->getSize() != entry + 1)
+            throw Bug("Trace store entry %d is no longer the last one", entry);
+        store->pop();
+    }
+    return accepted;
+}
+
+pipeline::Connectable* createTraceStoreFilter()
+{
+    return new TraceStoreFilter;
+}

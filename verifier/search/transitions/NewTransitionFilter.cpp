@@ -1,0 +1,63 @@
+#include "verifier/search/transitions/NewTransitionFilter.h"
+
+#include "verifier/model/state/GlobalState.h"
+
+#include <cassert>
+
+namespace {
+
+// Puts the saved value back however the enumeration ends.
+class RestoreOnExit
+{
+public:
+    RestoreOnExit(ConstEdgeArray& slot) : slot(slot), saved(slot) {}
+    ~RestoreOnExit() { slot = saved; }
+    RestoreOnExit(const RestoreOnExit&) = delete;
+    RestoreOnExit& operator=(const RestoreOnExit&) = delete;
+
+private:
+    ConstEdgeArray& slot;
+    ConstEdgeArray saved;
+};
+
+} // namespace
+
+bool NewTransitionFilter::tryPut(GlobalState* state)
+{
+    assert(state != nullptr && sink != nullptr);
+    RestoreOnExit restore(pending);
+    pending = ConstEdgeArray::empty();
+    try
+    {
+        explore(state);
+    }
+    catch (...)
+    {
+        // The state is still ours; what went to the sink is the sink's.
+        state->release();
+        throw;
+    }
+    if (pending == ConstEdgeArray::empty())
+    {
+        state->release();
+        return true;
+    }
+    Transition last(state, pending);
+    sink->tryPut(&last);
+    return true;
+}
+
+void NewTransitionFilter::defer(GlobalState* state, const Edge** edges)
+{
+    if (!(pending == ConstEdgeArray::empty()))
+    {
+        Transition earlier(state->copy(), pending);
+        sink->tryPut(&earlier);
+    }
+    pending = ConstEdgeArray(edges).intern();
+}
+
+pipeline::Connectable* createNewTransitionFilter()
+{
+    return new NewTransitionFilter();
+}

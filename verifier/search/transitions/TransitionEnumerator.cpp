@@ -1,0 +1,291 @@
+#include "verifier/search/transitions/TransitionEnumerator.h"
+
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+bool isCommitted(const GlobalState* state, unsigned process)
+{
+    return state->getLocation(process)->committed;
+}
+
+// Removes the entries whose integer guard fails, in place: a failing entry
+// is overwritten by the current last one, which is examined next. Answers
+// the new length.
+uint32_t keepEnabled(const GlobalState* state, const Edge** list, uint32_t length)
+{
+    uint32_t k = 0;
+    while (k < length)
+    {
+        if (list[k]->evalIntegerGuards(state))
+            ++k;
+        else
+            list[k] = list[--length];
+    }
+    return length;
+}
+
+// Restores the nesting depth however the enumeration ends.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(size_t& depth) : depth(depth) { ++depth; }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    size_t& depth;
+};
+
+} // namespace
+
+void TransitionEnumerator::prepare(const base::Pointer<System>& newSystem)
+{
+    assert(newSystem && depth == 0);
+    const unsigned oldProcesses = processCount, oldChannels = channelCount,
+                   oldSenders = senderCapacity;
+    system = newSystem.get();
+    processCount = system->getProcessCount();
+    channelCount = static_cast<unsigned>(ChannelInfo::channelInfo.size());
+    senderCapacity = 0;
+    receiverCapacity = 0;
+    for (const base::Pointer<Process>& process : system->processes)
+    {
+        size_t widest = 0;
+        for (const auto& leaving : process->edgesFrom)
+            widest = std::max(widest, leaving.size());
+        senderCapacity += static_cast<unsigned>(widest);
+        receiverCapacity = std::max(receiverCapacity, static_cast<unsigned>(widest));
+    }
+    // The frames are sized by these counts alone: a search prepared again
+    // over the same shape keeps them.
+    if (processCount != oldProcesses || channelCount != oldChannels ||
+        senderCapacity != oldSenders)
+        frames.clear();
+}
+
+TransitionEnumerator::Frame& TransitionEnumerator::frameAt(size_t level)
+{
+    assert(level <= frames.size());
+    if (level == frames.size())
+    {
+        auto frame = std::make_unique<Frame>();
+        frame->collected.resize(senderCapacity);
+        frame->collectedChannel.resize(senderCapacity);
+        frame->senderStart.resize(channelCount + 1);
+        frame->senderCount.resize(channelCount + 1);
+        frame->receiverStart.resize(channelCount + 1);
+        frame->receiverCount.resize(channelCount + 1);
+        frame->senders.resize(senderCapacity);
+        frame->receivers.resize(senderCapacity);
+        frame->groupStart.resize(processCount + 1);
+        frame->groupCount.resize(processCount + 1);
+        frame->grouped.resize(senderCapacity);
+        frame->receivingProcesses.resize(processCount);
+        frame->digit.resize(processCount);
+        frame->edges.resize(processCount + 1);
+        frames.push_back(std::move(frame));
+    }
+    return *frames[level];
+}
+
+void TransitionEnumerator::explore(GlobalState* state, Receiver& receiver)
+{
+    assert(isPrepared() && state != nullptr && state->getSystem() == system);
+    Frame& frame = frameAt(depth);
+    DepthGuard nesting(depth);
+
+    bool anyCommitted = false;
+    for (unsigned p = 0; p < processCount && !anyCommitted; ++p)
+        anyCommitted = isCommitted(state, p);
+
+    collect(state, frame, anyCommitted, receiver);
+
+    for (unsigned c = 1; c <= channelCount; ++c)
+    {
+        if (frame.senderCount[c] == 0)
+            continue;
+        frame.receiverCount[c] = keepEnabled(state, frame.receivers.data() + frame.receiverStart[c],
+                                             frame.receiverCount[c]);
+        const bool isBroadcast = ChannelInfo::channelInfo[c - 1].broadcast;
+        if (!isBroadcast && frame.receiverCount[c] == 0)
+            continue;
+        frame.senderCount[c] = keepEnabled(state, frame.senders.data() + frame.senderStart[c],
+                                           frame.senderCount[c]);
+        if (isBroadcast)
+            broadcast(state, frame, static_cast<int>(c), anyCommitted, receiver);
+        else
+            handshake(state, frame, static_cast<int>(c), anyCommitted, receiver);
+    }
+}
+
+void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCommitted,
+                                   Receiver& receiver)
+{
+    uint32_t collected = 0;
+    for (unsigned p = 0; p < processCount; ++p)
+    {
+        const ControlState* location = state->getLocation(p);
+        const bool committedHere = location->committed;
+        for (const base::Pointer<Edge>& edge : system->processes[p]->edgesFrom[location->localIndex])
+        {
+            int channel;
+            try
+            {
+                channel = edge->evalSync(state);
+            }
+            catch (const CannotEvaluateExpression& failure)
+            {
+                if (warnings)
+                    std::cerr << "Cannot evaluate synchronisation: " << failure.what() << '\n';
+                continue;
+            }
+            if (channel == 0)
+            {
+                if (anyCommitted && !committedHere)
+                    continue;
+                if (edge->evalIntegerGuards(state))
+                {
+                    frame.edges[0] = edge.get();
+                    frame.edges[1] = nullptr;
+                    receiver.found(state, frame.edges.data());
+                }
+                continue;
+            }
+            // A compiled synchronisation only takes the model's channel ids.
+            if (static_cast<unsigned>(std::abs(channel)) > channelCount)
+                continue;
+            assert(collected < senderCapacity);
+            frame.collected[collected] = edge.get();
+            frame.collectedChannel[collected] = channel;
+            ++collected;
+        }
+    }
+
+    // Group by channel, keeping the collection order within each channel.
+    std::fill(frame.senderCount.begin(), frame.senderCount.end(), 0u);
+    std::fill(frame.receiverCount.begin(), frame.receiverCount.end(), 0u);
+    for (uint32_t k = 0; k < collected; ++k)
+    {
+        const int32_t channel = frame.collectedChannel[k];
+        if (channel > 0)
+            ++frame.senderCount[channel];
+        else
+            ++frame.receiverCount[-channel];
+    }
+    uint32_t sendersSoFar = 0, receiversSoFar = 0;
+    for (unsigned c = 1; c <= channelCount; ++c)
+    {
+        frame.senderStart[c] = sendersSoFar;
+        sendersSoFar += frame.senderCount[c];
+        frame.senderCount[c] = 0;
+        frame.receiverStart[c] = receiversSoFar;
+        receiversSoFar += frame.receiverCount[c];
+        frame.receiverCount[c] = 0;
+    }
+    for (uint32_t k = 0; k < collected; ++k)
+    {
+        const int32_t channel = frame.collectedChannel[k];
+        if (channel > 0)
+            frame.senders[frame.senderStart[channel] + frame.senderCount[channel]++] = frame.collected[k];
+        else
+            frame.receivers[frame.receiverStart[-channel] + frame.receiverCount[-channel]++] =
+                frame.collected[k];
+    }
+}
+
+void TransitionEnumerator::handshake(GlobalState* state, Frame& frame, int channel,
+                                     bool anyCommitted, Receiver& receiver)
+{
+    const Edge* const* senders = frame.senders.data() + frame.senderStart[channel];
+    const Edge* const* receivers = frame.receivers.data() + frame.receiverStart[channel];
+    for (uint32_t i = 0; i < frame.senderCount[channel]; ++i)
+    {
+        const Edge* sender = senders[i];
+        for (uint32_t j = 0; j < frame.receiverCount[channel]; ++j)
+        {
+            const Edge* partner = receivers[j];
+            if (sender->processIndex == partner->processIndex)
+                continue;
+            if (anyCommitted && !isCommitted(state, sender->processIndex) &&
+                !isCommitted(state, partner->processIndex))
+                continue;
+            frame.edges[0] = sender;
+            frame.edges[1] = partner;
+            frame.edges[2] = nullptr;
+            receiver.found(state, frame.edges.data());
+        }
+    }
+}
+
+void TransitionEnumerator::broadcast(GlobalState* state, Frame& frame, int channel,
+                                     bool anyCommitted, Receiver& receiver)
+{
+    const Edge* const* senders = frame.senders.data() + frame.senderStart[channel];
+    const Edge* const* receivers = frame.receivers.data() + frame.receiverStart[channel];
+    const uint32_t receiverTotal = frame.receiverCount[channel];
+    for (uint32_t i = 0; i < frame.senderCount[channel]; ++i)
+    {
+        const Edge* sender = senders[i];
+        const unsigned senderProcess = static_cast<unsigned>(sender->processIndex);
+
+        // Receivers of the other processes, grouped by process, each group
+        // in list order.
+        std::fill(frame.groupCount.begin(), frame.groupCount.end(), 0u);
+        for (uint32_t j = 0; j < receiverTotal; ++j)
+            if (static_cast<unsigned>(receivers[j]->processIndex) != senderProcess)
+                ++frame.groupCount[receivers[j]->processIndex];
+        uint32_t soFar = 0;
+        unsigned receiving = 0;
+        for (unsigned p = 0; p < processCount; ++p)
+        {
+            frame.groupStart[p] = soFar;
+            soFar += frame.groupCount[p];
+            if (frame.groupCount[p] != 0)
+                frame.receivingProcesses[receiving++] = p;
+            frame.groupCount[p] = 0;
+        }
+        for (uint32_t j = 0; j < receiverTotal; ++j)
+        {
+            const unsigned p = static_cast<unsigned>(receivers[j]->processIndex);
+            if (p != senderProcess)
+                frame.grouped[frame.groupStart[p] + frame.groupCount[p]++] = receivers[j];
+        }
+
+        // Odometer over the receiving processes, the lowest turning fastest.
+        std::fill(frame.digit.begin(), frame.digit.begin() + receiving, 0u);
+        unsigned carry;
+        do
+        {
+            bool involvesCommitted = isCommitted(state, senderProcess);
+            frame.edges[0] = sender;
+            for (unsigned k = 0; k < receiving; ++k)
+            {
+                const unsigned p = frame.receivingProcesses[k];
+                frame.edges[k + 1] = frame.grouped[frame.groupStart[p] + frame.digit[k]];
+                involvesCommitted = involvesCommitted || isCommitted(state, p);
+            }
+            frame.edges[receiving + 1] = nullptr;
+            if (!anyCommitted || involvesCommitted)
+                receiver.found(state, frame.edges.data());
+
+            for (carry = 0; carry < receiving; ++carry)
+            {
+                if (++frame.digit[carry] < frame.groupCount[frame.receivingProcesses[carry]])
+                    break;
+                frame.digit[carry] = 0;
+            }
+        } while (carry < receiving);
+    }
+}
