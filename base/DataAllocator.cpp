@@ -39,20 +39,14 @@ void heapRelease(void* memory)
     std::free(memory);
 }
 
-}  // namespace
+} // namespace
 
 const DataAllocator::PoolSource DataAllocator::HEAP = {heapAllocate, heapRelease};
 
 DataAllocator::DataAllocator(unsigned poolWords, const PoolSource& source)
-    : freeLists(new std::uint32_t*[INITIAL_FREE_LISTS]()),
-      freeListCount(INITIAL_FREE_LISTS),
-      pools(),
-      poolCount(0),
-      newestPool(0),
-      nextFree(nullptr),
-      poolEnd(nullptr),
-      poolWords(poolWords == 0 || poolWords > POOL_WORDS ? POOL_WORDS : poolWords),
-      source(source)
+    : freeLists(new std::uint32_t*[INITIAL_FREE_LISTS]()), freeListCount(INITIAL_FREE_LISTS),
+      pools(), poolCount(0), newestPool(0), nextFree(nullptr), poolEnd(nullptr),
+      poolWords(poolWords == 0 || poolWords > POOL_WORDS ? POOL_WORDS : poolWords), source(source)
 {
     try {
         nextFree = openPool(this->poolWords);
@@ -133,7 +127,7 @@ void DataAllocator::deallocate(void* p, unsigned n)
     }
     std::uint32_t* block = static_cast<std::uint32_t*>(p);
     if (n > poolWords) {
-        return;  // an own block: kept until reset
+        return; // an own block: kept until reset
     }
     if (block + n == nextFree && block >= pools[newestPool].words) {
         nextFree = block;
@@ -244,14 +238,16 @@ void DataAllocator::printStats(std::ostream& out) const
     for (unsigned i = 0; i < poolCount; ++i) {
         totalBytes += pools[i].size * sizeof(std::uint32_t);
     }
-    std::uint64_t availableBytes = static_cast<std::uint64_t>(poolEnd - nextFree) * sizeof(std::uint32_t);
+    std::uint64_t availableBytes =
+        static_cast<std::uint64_t>(poolEnd - nextFree) * sizeof(std::uint32_t);
     std::uint64_t freeBytes = 0;
     for (unsigned size = 0; size < freeListCount; ++size) {
         freeBytes += freeWords(size) * sizeof(std::uint32_t);
     }
     out << "DataAllocator stats: " << poolCount << " pools allocated\n";
     DataAllocator_printMem(out, "Total memory             ", totalBytes);
-    DataAllocator_printMem(out, "Memory allocated         ", totalBytes - availableBytes - freeBytes);
+    DataAllocator_printMem(out, "Memory allocated         ",
+                           totalBytes - availableBytes - freeBytes);
     DataAllocator_printMem(out, "Available in current pool", availableBytes);
     DataAllocator_printMem(out, "Deallocated available    ", freeBytes);
     out << "Details of deallocated memory:";
@@ -282,11 +278,12 @@ void DataAllocator::printStats(FILE* out) const
     printStats(stream);
 }
 
-}  // namespace base
+} // namespace base
 
 int32_t* base_allocate(uint32_t words, void* dataAllocator)
 {
-    return reinterpret_cast<int32_t*>(static_cast<base::DataAllocator*>(dataAllocator)->allocate(words));
+    return reinterpret_cast<int32_t*>(
+        static_cast<base::DataAllocator*>(dataAllocator)->allocate(words));
 }
 
 void base_deallocate(void* block, uint32_t words, void* dataAllocator)

@@ -18,9 +18,10 @@ namespace base {
 // Store handles stay 32 bits on a 64-bit heap: a word inside a block is named
 // by a reference (pool number << 24 | word offset << 2), never by its address.
 // References are never 0 and their low two bits are 00.
-class DataAllocator {
+class DataAllocator
+{
 public:
-    static constexpr unsigned POOL_WORDS = 4194304;  // 2^22 words, 16 MiB
+    static constexpr unsigned POOL_WORDS = 4194304; // 2^22 words, 16 MiB
     static constexpr unsigned INITIAL_FREE_LISTS = 145;
     // Pool numbers fit the top byte of a reference; 0 is never a reference.
     static constexpr unsigned MAX_POOLS = 255;
@@ -28,7 +29,8 @@ public:
     // Where pool memory comes from (a seam for tests). allocate returns
     // memory for the given number of bytes, or null or throws std::bad_alloc
     // when there is none; release takes back what allocate returned.
-    struct PoolSource {
+    struct PoolSource
+    {
         void* (*allocate)(std::size_t bytes);
         void (*release)(void* memory);
     };
@@ -99,16 +101,18 @@ private:
     static constexpr unsigned POOL_NUMBER_SHIFT = 24;
     static constexpr std::uint32_t OFFSET_MASK = (1u << POOL_NUMBER_SHIFT) - 1;
 
-    struct Pool {
+    struct Pool
+    {
         std::uint32_t* words;
-        std::size_t size;  // in words
+        std::size_t size; // in words
     };
 
     bool isReference(std::uint32_t reference) const
     {
         const std::uint32_t pool = reference >> POOL_NUMBER_SHIFT;
-        return (reference & 3) == 0 && pool >= 1 && pool <= poolCount && pools[pool - 1].words != nullptr &&
-               ((reference & OFFSET_MASK) >> 2) < pools[pool - 1].size;
+        return (reference & 3) == 0 && pool >= 1 && pool <= poolCount &&
+            pools[pool - 1].words != nullptr &&
+            ((reference & OFFSET_MASK) >> 2) < pools[pool - 1].size;
     }
     void growFreeLists(unsigned size);
     std::uint32_t* openPool(std::size_t words);
@@ -116,13 +120,13 @@ private:
     std::size_t freeWords(unsigned size) const;
     bool isOnFreeList(const std::uint32_t* p, unsigned n) const;
 
-    std::uint32_t** freeLists;  // entry n: the newest free block of n words
+    std::uint32_t** freeLists; // entry n: the newest free block of n words
     unsigned freeListCount;
-    Pool pools[MAX_POOLS];      // pool number k is pools[k - 1]
+    Pool pools[MAX_POOLS]; // pool number k is pools[k - 1]
     unsigned poolCount;
-    unsigned newestPool;        // index of the pool being cut
-    std::uint32_t* nextFree;    // first word of the newest pool not handed out
-    std::uint32_t* poolEnd;     // just past the newest pool
+    unsigned newestPool;     // index of the pool being cut
+    std::uint32_t* nextFree; // first word of the newest pool not handed out
+    std::uint32_t* poolEnd;  // just past the newest pool
     unsigned poolWords;
     PoolSource source;
 };
@@ -131,7 +135,7 @@ private:
 // than 1024 bytes a tab, "= " and the count in readable units; then "\n".
 void DataAllocator_printMem(std::ostream& out, const char* label, std::uint64_t bytes);
 
-}  // namespace base
+} // namespace base
 
 // allocator_t callbacks over a base::DataAllocator, the context.
 int32_t* base_allocate(uint32_t words, void* dataAllocator);

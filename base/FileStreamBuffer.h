@@ -11,7 +11,7 @@ class FileStreamBuffer : public std::streambuf
 {
 public:
     // file must stay open for the lifetime of the buffer.
-    explicit FileStreamBuffer(FILE* file) : file(file) {}
+    explicit FileStreamBuffer(FILE* file) : file(file) { }
     ~FileStreamBuffer() override;
 
     FileStreamBuffer(const FileStreamBuffer&) = delete;

@@ -11,7 +11,7 @@ class Object
 public:
     Object() = default;
     // A copy is a new object: it starts unreferenced whatever the source had.
-    Object(const Object&) : referenceCount(0) {}
+    Object(const Object&) : referenceCount(0) { }
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() = default;
 

@@ -16,12 +16,18 @@ public:
     Pointer(T* object) : target(object) { take(target); }
     Pointer(const Pointer& other) : target(other.target) { take(target); }
     template <class U>
-    Pointer(const Pointer<U>& other) : target(other.get()) { take(target); }
+    Pointer(const Pointer<U>& other) : target(other.get())
+    {
+        take(target);
+    }
     ~Pointer() { drop(target); }
 
     Pointer& operator=(const Pointer& other) { return assign(other.target); }
     template <class U>
-    Pointer& operator=(const Pointer<U>& other) { return assign(other.get()); }
+    Pointer& operator=(const Pointer<U>& other)
+    {
+        return assign(other.get());
+    }
     Pointer& operator=(T* object) { return assign(object); }
 
     T* get() const { return target; }
@@ -30,7 +36,10 @@ public:
     explicit operator bool() const { return target != nullptr; }
 
     template <class U>
-    bool operator==(const Pointer<U>& other) const { return target == other.get(); }
+    bool operator==(const Pointer<U>& other) const
+    {
+        return target == other.get();
+    }
     bool operator==(const T* object) const { return target == object; }
 
 private:

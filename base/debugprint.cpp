@@ -35,8 +35,8 @@ std::ostream& printMarkedBits(std::ostream& out, uint32_t word, uint32_t differi
     return out << NORMAL;
 }
 
-std::ostream& printMarkedBitstring(std::ostream& out, const uint32_t* words,
-                                   const uint32_t* other, size_t n)
+std::ostream& printMarkedBitstring(std::ostream& out, const uint32_t* words, const uint32_t* other,
+                                   size_t n)
 {
     for (size_t w = 0; w < n; ++w) {
         if (w > 0)
@@ -107,11 +107,9 @@ std::ostream& debug_cppPrintDiffBitstrings(std::ostream& out, const uint32_t* fi
     return printMarkedBitstring(out, second, first, n) << '\n';
 }
 
-void debug_printDiffBitstrings(FILE* file, const uint32_t* first, const uint32_t* second,
-                               size_t n)
+void debug_printDiffBitstrings(FILE* file, const uint32_t* first, const uint32_t* second, size_t n)
 {
-    onFile(file,
-           [&](std::ostream& out) { debug_cppPrintDiffBitstrings(out, first, second, n); });
+    onFile(file, [&](std::ostream& out) { debug_cppPrintDiffBitstrings(out, first, second, n); });
 }
 
 std::ostream& debug_cppPrintMemory(std::ostream& out, uint64_t bytes)
@@ -180,8 +178,7 @@ std::ostream& debug_cppPrintDiffVectors(std::ostream& out, const int32_t* first,
     return out;
 }
 
-void debug_printDiffVectors(FILE* file, const int32_t* first, const int32_t* second,
-                            size_t n)
+void debug_printDiffVectors(FILE* file, const int32_t* first, const int32_t* second, size_t n)
 {
     onFile(file, [&](std::ostream& out) { debug_cppPrintDiffVectors(out, first, second, n); });
 }

@@ -27,8 +27,7 @@ void debug_printBitstring(FILE* file, const uint32_t* words, size_t n);
 // a line break.
 std::ostream& debug_cppPrintDiffBitstrings(std::ostream& out, const uint32_t* first,
                                            const uint32_t* second, size_t n);
-void debug_printDiffBitstrings(FILE* file, const uint32_t* first, const uint32_t* second,
-                               size_t n);
+void debug_printDiffBitstrings(FILE* file, const uint32_t* first, const uint32_t* second, size_t n);
 
 // A byte count in readable units: "999B", "1.5kB", "12.3MB", ...
 std::ostream& debug_cppPrintMemory(std::ostream& out, uint64_t bytes);
@@ -48,5 +47,4 @@ void debug_printRealVector(FILE* file, const double* values, size_t n);
 // differ between the vectors are shown in red.
 std::ostream& debug_cppPrintDiffVectors(std::ostream& out, const int32_t* first,
                                         const int32_t* second, size_t n);
-void debug_printDiffVectors(FILE* file, const int32_t* first, const int32_t* second,
-                            size_t n);
+void debug_printDiffVectors(FILE* file, const int32_t* first, const int32_t* second, size_t n);

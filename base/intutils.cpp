@@ -9,8 +9,14 @@ void base_fill(uint32_t* words, size_t n, uint32_t value)
     for (size_t rest = n & 7; rest > 0; --rest)
         *words++ = value;
     for (size_t blocks = n >> 3; blocks > 0; --blocks, words += 8) {
-        words[0] = value; words[1] = value; words[2] = value; words[3] = value;
-        words[4] = value; words[5] = value; words[6] = value; words[7] = value;
+        words[0] = value;
+        words[1] = value;
+        words[2] = value;
+        words[3] = value;
+        words[4] = value;
+        words[5] = value;
+        words[6] = value;
+        words[7] = value;
     }
 }
 
@@ -19,10 +25,14 @@ void base_copySmall(uint32_t* destination, const uint32_t* source, size_t n)
     for (size_t rest = n & 7; rest > 0; --rest)
         *destination++ = *source++;
     for (size_t blocks = n >> 3; blocks > 0; --blocks, destination += 8, source += 8) {
-        destination[0] = source[0]; destination[1] = source[1];
-        destination[2] = source[2]; destination[3] = source[3];
-        destination[4] = source[4]; destination[5] = source[5];
-        destination[6] = source[6]; destination[7] = source[7];
+        destination[0] = source[0];
+        destination[1] = source[1];
+        destination[2] = source[2];
+        destination[3] = source[3];
+        destination[4] = source[4];
+        destination[5] = source[5];
+        destination[6] = source[6];
+        destination[7] = source[7];
     }
 }
 
@@ -34,9 +44,9 @@ uint32_t base_diff(const uint32_t* words, size_t n, uint32_t value)
     if (difference)
         return difference;
     for (size_t blocks = n >> 3; blocks > 0; --blocks, words += 8) {
-        difference |= (words[0] ^ value) | (words[1] ^ value) | (words[2] ^ value)
-                      | (words[3] ^ value) | (words[4] ^ value) | (words[5] ^ value)
-                      | (words[6] ^ value) | (words[7] ^ value);
+        difference |= (words[0] ^ value) | (words[1] ^ value) | (words[2] ^ value) |
+            (words[3] ^ value) | (words[4] ^ value) | (words[5] ^ value) | (words[6] ^ value) |
+            (words[7] ^ value);
     }
     return difference;
 }
@@ -53,9 +63,9 @@ int base_areEqual(const uint32_t* first, const uint32_t* second, size_t n)
     if (difference)
         return 0;
     for (size_t blocks = n >> 3; blocks > 0; --blocks, first += 8, second += 8) {
-        if ((first[0] ^ second[0]) | (first[1] ^ second[1]) | (first[2] ^ second[2])
-            | (first[3] ^ second[3]) | (first[4] ^ second[4]) | (first[5] ^ second[5])
-            | (first[6] ^ second[6]) | (first[7] ^ second[7]))
+        if ((first[0] ^ second[0]) | (first[1] ^ second[1]) | (first[2] ^ second[2]) |
+            (first[3] ^ second[3]) | (first[4] ^ second[4]) | (first[5] ^ second[5]) |
+            (first[6] ^ second[6]) | (first[7] ^ second[7]))
             return 0;
     }
     return 1;

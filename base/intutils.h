@@ -50,7 +50,10 @@ void base_sort(uint32_t* words, size_t n);
 // Sorts the inclusive range first..last (unsigned order) by quicksort.
 void intutils_quicksort(uint32_t* first, uint32_t* last);
 
-inline uint32_t* base_asWords(int32_t* words) { return reinterpret_cast<uint32_t*>(words); }
+inline uint32_t* base_asWords(int32_t* words)
+{
+    return reinterpret_cast<uint32_t*>(words);
+}
 inline const uint32_t* base_asWords(const int32_t* words)
 {
     return reinterpret_cast<const uint32_t*>(words);

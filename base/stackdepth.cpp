@@ -9,7 +9,8 @@ namespace base {
 
 namespace {
 
-struct StackExtent {
+struct StackExtent
+{
     std::uintptr_t lowest = 0;  // the lowest frame address a recursion may reach
     std::uintptr_t highest = 0; // the top of the stack
     bool known = false;
@@ -22,12 +23,14 @@ StackExtent lookUp()
 {
     StackExtent result;
     pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return result;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return result;
     void* low = nullptr;
     std::size_t size = 0;
     const bool got = pthread_attr_getstack(&attributes, &low, &size) == 0;
     pthread_attr_destroy(&attributes);
-    if (!got || low == nullptr || size == 0) return result;
+    if (!got || low == nullptr || size == 0)
+        return result;
     const std::size_t reserve = std::min(size / 2, std::max<std::size_t>(512 << 10, size / 16));
     result.lowest = reinterpret_cast<std::uintptr_t>(low) + reserve;
     result.highest = reinterpret_cast<std::uintptr_t>(low) + size;

@@ -49,8 +49,7 @@ void debug_fixGeneratedBits(uint32_t* words, size_t n, size_t bitNumber)
     }
 }
 
-bool debug_bits2indexTableOK(const uint32_t* bits, size_t n, const uint32_t* table,
-                             uint32_t count)
+bool debug_bits2indexTableOK(const uint32_t* bits, size_t n, const uint32_t* table, uint32_t count)
 {
     uint32_t next = 0;
     for (size_t b = 0; b < 32 * n; ++b) {

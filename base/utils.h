@@ -23,8 +23,7 @@ void debug_fixGeneratedBits(uint32_t* words, size_t n, size_t bitNumber);
 
 // True when table holds 0, 1, 2, ... at the positions of the set bits of the
 // n words, in order, and count is the number of set bits.
-bool debug_bits2indexTableOK(const uint32_t* bits, size_t n, const uint32_t* table,
-                             uint32_t count);
+bool debug_bits2indexTableOK(const uint32_t* bits, size_t n, const uint32_t* table, uint32_t count);
 
 // Tail of a slash-separated path, pointing into path: the whole path when it
 // holds at most one "/"; else the last two components, or the last three

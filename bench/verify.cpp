@@ -49,13 +49,15 @@ namespace {
 PassedWaitingList* searchedList = nullptr;
 long explored = 0;
 
-class CountingTransitionStage : public pipeline::Filter<GlobalState, Transition> {
+class CountingTransitionStage : public pipeline::Filter<GlobalState, Transition>
+{
 public:
     using Inner = pipeline::Filter<GlobalState, Transition>;
     CountingTransitionStage()
         : inner(dynamic_cast<Inner*>(FilterConfiguration().createObject(NEW_TRANSITION_FILTER)))
     {
-        if (!inner) throw std::runtime_error("no transition stage");
+        if (!inner)
+            throw std::runtime_error("no transition stage");
     }
     void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
     void setProperty(const int* key, const void* value) override
@@ -76,17 +78,21 @@ private:
     std::unique_ptr<Inner> inner;
 };
 
-pipeline::Connectable* createCountingTransitionStage() { return new CountingTransitionStage(); }
+pipeline::Connectable* createCountingTransitionStage()
+{
+    return new CountingTransitionStage();
+}
 
-class BenchJob : public AbstractJob {
+class BenchJob : public AbstractJob
+{
 public:
-    BenchJob(int type, ORKA::expression_t expression) : type(type), expression(expression) {}
+    BenchJob(int type, ORKA::expression_t expression) : type(type), expression(expression) { }
     void setTrace(base::Pointer<Trace>, base::Pointer<Trace>) override { traced = true; }
     void setStatus(status_t s) override { status = s; }
     int getType() override { return type; }
     ORKA::expression_t getExpression() override { return expression; }
-    void setStates(int) override {}
-    void setStatesToBeExplored(int) override {}
+    void setStates(int) override { }
+    void setStatesToBeExplored(int) override { }
     void getInitialState(GlobalState* state) override
     {
         GlobalState* initial = state->getSystem()->calcInitial();
@@ -113,7 +119,8 @@ long currentRssKiB()
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
     return 0;
 }
 
@@ -144,23 +151,27 @@ void printHeader()
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) return usage();
+    if (argc < 3)
+        return usage();
     std::map<std::string, std::string> keys = {{"family", "-"}, {"n", "-"}, {"name", "-"}};
     for (int k = 3; k < argc; ++k) {
         const char* eq = std::strchr(argv[k], '=');
-        if (eq == nullptr) return usage();
+        if (eq == nullptr)
+            return usage();
         keys[std::string(argv[k], static_cast<size_t>(eq - argv[k]))] = eq + 1;
     }
     VerificationOptions options;
     auto number = [&](const char* key, int32_t& field) {
-        if (keys.count(key)) field = std::atoi(keys[key].c_str());
+        if (keys.count(key))
+            field = std::atoi(keys[key].c_str());
     };
     number("order", options.order);
     number("representation", options.representation);
     number("reduction", options.reduction);
     number("trace", options.trace);
     number("extrapolation", options.normalisationKind);
-    if (keys.count("header") && keys["header"] == "1") printHeader();
+    if (keys.count("header") && keys["header"] == "1")
+        printHeader();
 
     std::ifstream file(argv[1], std::ios::binary);
     if (!file) {
@@ -206,7 +217,8 @@ int main(int argc, char** argv)
         grownKiB = currentRssKiB() - before;
         storeBytes = checker->getSearchBytes();
         verdict = letter(job->status);
-        if (searchedList != nullptr) stored = searchedList->getNumberOfStates();
+        if (searchedList != nullptr)
+            stored = searchedList->getNumberOfStates();
     } catch (const std::exception& e) {
         verdict = std::string("error: ") + e.what();
         status = 1;

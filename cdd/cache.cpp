@@ -75,8 +75,8 @@ void CddRelaxCache_reset(CddRelaxCacheTable* cache)
 
 int cdd_operator_init(int size)
 {
-    if (CddCache_init(&applycache, size) == 0 && CddCache_init(&quantcache, size) == 0
-        && CddCache_init(&replacecache, size) == 0 && CddRelaxCache_init(&relaxcache, size) == 0)
+    if (CddCache_init(&applycache, size) == 0 && CddCache_init(&quantcache, size) == 0 &&
+        CddCache_init(&replacecache, size) == 0 && CddRelaxCache_init(&relaxcache, size) == 0)
         return 0;
     cdd_operator_done();
     return cdd_error(-1);

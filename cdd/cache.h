@@ -12,7 +12,8 @@
 // Entry of the apply, quantification and renaming caches; empty when a is
 // null. The quantification and renaming caches keep the node in a, null in
 // b and the operation id in op.
-struct CddCache {
+struct CddCache
+{
     node_* res;
     node_* a;
     node_* b;
@@ -20,7 +21,8 @@ struct CddCache {
 };
 
 // Entry of the relax cache; empty when node is null.
-struct CddRelaxCache {
+struct CddRelaxCache
+{
     node_* res;
     node_* node;
     int32_t low;
@@ -30,12 +32,14 @@ struct CddRelaxCache {
     uint32_t op;
 };
 
-struct CddCacheTable {
+struct CddCacheTable
+{
     CddCache* table;
     uint32_t size;
 };
 
-struct CddRelaxCacheTable {
+struct CddRelaxCacheTable
+{
     CddRelaxCache* table;
     uint32_t size;
 };
@@ -101,7 +105,8 @@ inline uint32_t cdd_pair(uint32_t x, uint32_t y)
 
 inline uint32_t cdd_relaxindex(node_* r, int32_t low, int32_t up, int32_t clock1, int32_t clock2)
 {
-    return cdd_pair(cdd_pair(cdd_word(r), cdd_pair(static_cast<uint32_t>(low), static_cast<uint32_t>(clock1))),
-                    cdd_pair(static_cast<uint32_t>(clock2), static_cast<uint32_t>(up)))
-        % relaxcache.size;
+    return cdd_pair(cdd_pair(cdd_word(r),
+                             cdd_pair(static_cast<uint32_t>(low), static_cast<uint32_t>(clock1))),
+                    cdd_pair(static_cast<uint32_t>(clock2), static_cast<uint32_t>(up))) %
+        relaxcache.size;
 }

@@ -28,7 +28,7 @@ node_* apply_rec(node_* a, node_* b)
     uint32_t m = la < lb ? la : lb;
     node_* res;
     if (cdd_levelinfo[m].type == TYPE_BDD) {
-        node_* a0 = a, *a1 = a, *b0 = b, *b1 = b;
+        node_ *a0 = a, *a1 = a, *b0 = b, *b1 = b;
         if (la == m)
             cdd_bdd_children(a, a0, a1);
         if (lb == m)

@@ -27,9 +27,12 @@ node_* and_of(node_* a, node_* b)
 // kept in a closed path matrix; where a path reaches cddtrue, the bounds
 // that the matrix implies between kept clocks stand for the eliminated
 // clocks.
-class quantifier {
+class quantifier
+{
 public:
-    quantifier(const int* levels, const int* clocks) : levels_(levels), clocks_(clocks), n_(static_cast<uint32_t>(cdd_clocknum)) {}
+    quantifier(const int* levels, const int* clocks)
+        : levels_(levels), clocks_(clocks), n_(static_cast<uint32_t>(cdd_clocknum))
+    { }
 
     node_* run(node_* r)
     {
@@ -85,7 +88,7 @@ private:
         uint32_t level = cdd_level(r);
         const LevelInfo& info = cdd_levelinfo[level];
         if (info.type == TYPE_BDD) {
-            node_* low, *high;
+            node_ *low, *high;
             cdd_bdd_children(r, low, high);
             cdd_hold l(rec(low, depth));
             if (!l.get())
@@ -112,16 +115,18 @@ private:
             std::vector<int32_t>& path = matrix(depth + 1);
             path = stack_[depth];
             std::vector<uint32_t> touched((n_ + 31) / 32, 0);
-            bool ok = dbm_constrain(path.data(), n_, j, i, cdd_negate_bound(it.lower()), touched.data())
-                && dbm_constrain(path.data(), n_, i, j, it.bound(), touched.data())
-                && dbm_closex(path.data(), n_, touched.data());
+            bool ok = dbm_constrain(path.data(), n_, j, i, cdd_negate_bound(it.lower()),
+                                    touched.data()) &&
+                dbm_constrain(path.data(), n_, i, j, it.bound(), touched.data()) &&
+                dbm_closex(path.data(), n_, touched.data());
             if (!ok)
                 continue;
             cdd_hold child(rec(it.child(), depth + 1));
             if (!child.get())
                 return nullptr;
             if (both_kept) {
-                node_* piece = add_bound(child.get(), static_cast<int>(level), it.lower(), it.bound());
+                node_* piece =
+                    add_bound(child.get(), static_cast<int>(level), it.lower(), it.bound());
                 if (!piece)
                     return nullptr;
                 child.reset(piece);
@@ -141,9 +146,10 @@ private:
     std::vector<std::vector<int32_t>> stack_;
 };
 
-class renamer {
+class renamer
+{
 public:
-    renamer(const int* levels, const int* clocks) : levels_(levels), clocks_(clocks) {}
+    renamer(const int* levels, const int* clocks) : levels_(levels), clocks_(clocks) { }
 
     node_* rec(node_* r)
     {

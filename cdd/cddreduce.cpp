@@ -15,7 +15,8 @@ namespace {
 // The constraint graph of the current path, kept between calls.
 cdd_tarjan_memory path_memory;
 
-class path_walker {
+class path_walker
+{
 public:
     explicit path_walker(uint32_t op) : op_(op) { path_memory.setup(&path_, cdd_clocknum); }
 
@@ -47,7 +48,7 @@ node_* path_walker::reduce(node_* r)
     uint32_t level = cdd_level(r);
     const LevelInfo& info = cdd_levelinfo[level];
     if (info.type == TYPE_BDD) {
-        node_* low, *high;
+        node_ *low, *high;
         cdd_bdd_children(r, low, high);
         node_* l = reduce(low);
         if (!l)
@@ -130,7 +131,7 @@ node_* path_walker::apply_reduce(node_* a, node_* b)
     uint32_t m = la < lb ? la : lb;
     const LevelInfo& info = cdd_levelinfo[m];
     if (info.type == TYPE_BDD) {
-        node_* a0 = a, *a1 = a, *b0 = b, *b1 = b;
+        node_ *a0 = a, *a1 = a, *b0 = b, *b1 = b;
         if (la == m)
             cdd_bdd_children(a, a0, a1);
         if (lb == m)
@@ -157,7 +158,7 @@ node_* path_walker::apply_reduce(node_* a, node_* b)
     while (true) {
         int32_t up = ia.bound() < ib.bound() ? ia.bound() : ib.bound();
         bool last = up == CDD_INFINITY;
-        node_* ca = ia.child(), *cb = ib.child();
+        node_ *ca = ia.child(), *cb = ib.child();
         if (list.size() == 0) {
             // Stretches before the first one the path admits are dropped.
             if (last)
@@ -221,7 +222,7 @@ node_* merge_rec(node_* r)
     uint32_t level = cdd_level(r);
     const LevelInfo& info = cdd_levelinfo[level];
     if (info.type == TYPE_BDD) {
-        node_* low, *high;
+        node_ *low, *high;
         cdd_bdd_children(r, low, high);
         cdd_hold l(merge_rec(low));
         if (!l.get())

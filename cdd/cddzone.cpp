@@ -14,7 +14,8 @@
 namespace {
 
 // Word buffer on the stack for the common sizes, on the heap beyond.
-class scratch_words {
+class scratch_words
+{
 public:
     explicit scratch_words(size_t n)
     {
@@ -106,7 +107,7 @@ node_* cdd_extract_dbm(node_* r, int* dbm, unsigned dim)
     for (node_* p = r; !cdd_isterminal(p);) {
         const LevelInfo& info = cdd_levelinfo[cdd_level(p)];
         if (info.type == TYPE_BDD) {
-            node_* low, *high;
+            node_ *low, *high;
             cdd_bdd_children(p, low, high);
             p = low != cddfalse ? low : high;
             continue;
@@ -118,8 +119,8 @@ node_* cdd_extract_dbm(node_* r, int* dbm, unsigned dim)
         int32_t up = e[m].bnd;
         uint32_t i = static_cast<uint32_t>(info.clock1), j = static_cast<uint32_t>(info.clock2);
         if (i < dim && j < dim) {
-            bool ok = dbm_constrain(dbm, dim, j, i, cdd_negate_bound(low), touched.get())
-                && dbm_constrain(dbm, dim, i, j, up, touched.get());
+            bool ok = dbm_constrain(dbm, dim, j, i, cdd_negate_bound(low), touched.get()) &&
+                dbm_constrain(dbm, dim, i, j, up, touched.get());
             if (!ok) {
                 dbm[0] = -1;
                 return r;
@@ -146,7 +147,7 @@ bool cdd_contains(node_* r, const int* dbm, unsigned dim)
         return false;
     const LevelInfo& info = cdd_levelinfo[cdd_level(r)];
     if (info.type == TYPE_BDD) {
-        node_* low, *high;
+        node_ *low, *high;
         cdd_bdd_children(r, low, high);
         return cdd_contains(low, dbm, dim) && cdd_contains(high, dbm, dim);
     }
@@ -165,7 +166,8 @@ bool cdd_contains(node_* r, const int* dbm, unsigned dim)
             bounds[n++] = {j, i, cdd_negate_bound(it.lower())};
         if (it.bound() < CDD_INFINITY)
             bounds[n++] = {i, j, it.bound()};
-        if (dbm_constrainN(copy.data(), dim, bounds, n) && !cdd_contains(it.child(), copy.data(), dim))
+        if (dbm_constrainN(copy.data(), dim, bounds, n) &&
+            !cdd_contains(it.child(), copy.data(), dim))
             return false;
     }
     return true;

@@ -6,7 +6,8 @@
 
 #include "cdd/kernel.h"
 
-class cdd {
+class cdd
+{
 public:
     // Takes one reference on the node; null is held without counting.
     cdd(node_* r);

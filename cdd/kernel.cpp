@@ -47,7 +47,6 @@ namespace {
 
 cdd_errorhandler error_handler = cdd_default_errorhandler;
 
-
 void release_all()
 {
     cdd_operator_done();
@@ -138,8 +137,8 @@ int cdd_init(int maxcddsize, int cachesize, int refstacksize)
     cdd_refstacktop = 0;
     size_t words = 2 * static_cast<size_t>(maxcddsize > 1 ? maxcddsize : 1);
     hashwords = static_cast<uint32_t*>(std::malloc(words * sizeof(uint32_t)));
-    cddmanager = static_cast<nodemanager_**>(
-        std::calloc(static_cast<size_t>(maxcddsize > 0 ? maxcddsize : 0) + 1, sizeof(nodemanager_*)));
+    cddmanager = static_cast<nodemanager_**>(std::calloc(
+        static_cast<size_t>(maxcddsize > 0 ? maxcddsize : 0) + 1, sizeof(nodemanager_*)));
     bddmanager = new_manager(sizeof(bddNode_), bdd_hash_func);
     if (!cdd_refstack || !hashwords || !cddmanager || !bddmanager) {
         release_all();

@@ -19,7 +19,8 @@
 // bound; the last bound is dbm infinity. A BDD node is followed by its low
 // and high child. Nodes lie in 64 KiB chunks; their manager is found from the
 // address with the low 16 bits cleared.
-struct node_ {
+struct node_
+{
     node_* next;   // next node of the unique-table chain
     uint32_t info; // bits 0-19 level, bits 20-29 reference count, bit 30 visit
                    // mark, bit 31 dead mark
@@ -28,14 +29,16 @@ struct node_ {
 // One interval of a CDD node: its child reference and its raw upper bound.
 // The operations also build the pair lists of new nodes, and the kernel its
 // work lists, from these on the reference stack.
-struct elem_ {
+struct elem_
+{
     node_* child;
     int32_t bnd;
 };
 
-struct bddNode_ {
+struct bddNode_
+{
     node_ hdr;
-    node_* low;  // never complemented
+    node_* low; // never complemented
     node_* high;
 };
 
@@ -44,7 +47,8 @@ enum { TYPE_CDD = 0, TYPE_BDD = 1 };
 
 // One record per level: the clock pair (clock1 > clock2) of a clock level
 // and its difference index clock1 * (clock1 - 1) / 2 + clock2.
-struct LevelInfo {
+struct LevelInfo
+{
     int32_t type;
     int32_t clock1;
     int32_t clock2;
@@ -52,7 +56,8 @@ struct LevelInfo {
 };
 
 // Collection report handed to the post-collection hook.
-struct cdd_gbcstat {
+struct cdd_gbcstat
+{
     int nodes;     // nodes in the manager's chunks
     int freenodes; // free nodes after the collection
     long time;     // clock ticks of this collection
@@ -61,7 +66,8 @@ struct cdd_gbcstat {
 };
 
 // Rehash report handed to the post-rehash hook.
-struct cdd_rehashstat {
+struct cdd_rehashstat
+{
     int level;
     int buckets;
     int keys;
@@ -78,7 +84,8 @@ typedef void (*cdd_errorhandler)(int code);
 
 // Unique table of one level in one node manager. Chains end at the
 // manager's sentinel and are sorted in descending order.
-struct subtable_ {
+struct subtable_
+{
     uint32_t level;
     uint32_t dead;     // dead nodes of this level
     uint32_t keys;     // nodes in the table
@@ -91,18 +98,19 @@ struct subtable_ {
 struct chunk_;
 
 // The nodes of one size.
-struct nodemanager_ {
+struct nodemanager_
+{
     uint32_t nodesize; // bytes
     uint32_t freecnt;
     uint32_t chunkcnt;
-    uint32_t nodecnt;  // nodes in all chunks
-    uint32_t deadcnt;  // count 0, still in a unique table
+    uint32_t nodecnt; // nodes in all chunks
+    uint32_t deadcnt; // count 0, still in a unique table
     uint32_t livecnt;
     uint32_t gbccnt;
     clock_t gbcclock;
-    node_* freelist;   // linked through node_::next
+    node_* freelist; // linked through node_::next
     chunk_* chunks;
-    node_* sentinel;   // all zero, ends every chain
+    node_* sentinel; // all zero, ends every chain
     uint32_t (*hash)(const node_*);
     subtable_** tables; // one per level, created on first need
 };
@@ -204,7 +212,8 @@ inline void cdd_deref_plain(node_* r)
         n->info -= 1u << 20;
 }
 
-struct chunk_ {
+struct chunk_
+{
     chunk_* next;
     nodemanager_* manager;
 };
@@ -218,7 +227,8 @@ constexpr int CDD_MAXINTERVALS =
 
 inline nodemanager_* cdd_manager_of(const node_* n)
 {
-    return reinterpret_cast<chunk_*>(reinterpret_cast<uintptr_t>(n) & ~uintptr_t(CDD_CHUNKSIZE - 1))->manager;
+    return reinterpret_cast<chunk_*>(reinterpret_cast<uintptr_t>(n) & ~uintptr_t(CDD_CHUNKSIZE - 1))
+        ->manager;
 }
 
 // Number of intervals of a CDD node (not the terminal).
@@ -334,9 +344,10 @@ void cdd_gbc_nodemanager(nodemanager_* manager);
 
 // Saves and restores the reference stack top around a top-level operation,
 // also when it is left by an exception.
-struct cdd_stackguard {
+struct cdd_stackguard
+{
     size_t top;
-    cdd_stackguard() : top(cdd_refstacktop) {}
+    cdd_stackguard() : top(cdd_refstacktop) { }
     ~cdd_stackguard() { cdd_refstacktop = top; }
     cdd_stackguard(const cdd_stackguard&) = delete;
     cdd_stackguard& operator=(const cdd_stackguard&) = delete;

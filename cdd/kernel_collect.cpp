@@ -130,8 +130,8 @@ void cdd_gbc_nodemanager(nodemanager_* m)
     cdd_gbccnt++;
     cdd_gbcclock += ticks;
     if (postgbc_handler) {
-        cdd_gbcstat stat = {static_cast<int>(m->nodecnt), static_cast<int>(m->freecnt), static_cast<long>(ticks),
-                            static_cast<long>(cdd_gbcclock), cdd_gbccnt};
+        cdd_gbcstat stat = {static_cast<int>(m->nodecnt), static_cast<int>(m->freecnt),
+                            static_cast<long>(ticks), static_cast<long>(cdd_gbcclock), cdd_gbccnt};
         postgbc_handler(&stat);
     }
 }

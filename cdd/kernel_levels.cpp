@@ -16,7 +16,8 @@ bool grow_level_tables(int newcnt)
     auto grow = [newcnt](nodemanager_* m) {
         if (!m)
             return true;
-        subtable_** t = static_cast<subtable_**>(std::realloc(m->tables, static_cast<size_t>(newcnt) * sizeof(subtable_*)));
+        subtable_** t = static_cast<subtable_**>(
+            std::realloc(m->tables, static_cast<size_t>(newcnt) * sizeof(subtable_*)));
         if (!t)
             return false;
         for (int l = cdd_levelcnt; l < newcnt; ++l)
@@ -34,7 +35,8 @@ bool grow_level_tables(int newcnt)
 
 bool grow_levelinfo(int newcnt)
 {
-    LevelInfo* info = static_cast<LevelInfo*>(std::realloc(cdd_levelinfo, static_cast<size_t>(newcnt) * sizeof(LevelInfo)));
+    LevelInfo* info = static_cast<LevelInfo*>(
+        std::realloc(cdd_levelinfo, static_cast<size_t>(newcnt) * sizeof(LevelInfo)));
     if (!info)
         return false;
     cdd_levelinfo = info;
@@ -55,7 +57,8 @@ void cdd_add_clocks(int n)
         return;
     }
     int newcnt = cdd_levelcnt + static_cast<int>(added);
-    int32_t* diff = static_cast<int32_t*>(std::realloc(cdd_diff2level, static_cast<size_t>(pairs > 0 ? pairs : 1) * sizeof(int32_t)));
+    int32_t* diff = static_cast<int32_t*>(
+        std::realloc(cdd_diff2level, static_cast<size_t>(pairs > 0 ? pairs : 1) * sizeof(int32_t)));
     if (!diff) {
         cdd_error(-1);
         return;

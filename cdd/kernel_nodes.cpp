@@ -55,9 +55,9 @@ nodemanager_* new_manager(uint32_t nodesize, uint32_t (*hash)(const node_*))
     m->nodesize = nodesize;
     m->hash = hash;
     m->sentinel = static_cast<node_*>(std::calloc(1, nodesize));
-    m->tables = cdd_levelcnt > 0
-        ? static_cast<subtable_**>(std::calloc(static_cast<size_t>(cdd_levelcnt), sizeof(subtable_*)))
-        : nullptr;
+    m->tables = cdd_levelcnt > 0 ? static_cast<subtable_**>(std::calloc(
+                                       static_cast<size_t>(cdd_levelcnt), sizeof(subtable_*)))
+                                 : nullptr;
     if (!m->sentinel || (cdd_levelcnt > 0 && !m->tables)) {
         std::free(m->sentinel);
         std::free(m->tables);
@@ -160,7 +160,8 @@ subtable_* new_subtable(nodemanager_* m, uint32_t level)
 nodemanager_* get_cddmanager(int k)
 {
     if (!cddmanager[k]) {
-        nodemanager_* m = new_manager(static_cast<uint32_t>(sizeof(node_) + k * sizeof(elem_)), cdd_hash_func);
+        nodemanager_* m =
+            new_manager(static_cast<uint32_t>(sizeof(node_) + k * sizeof(elem_)), cdd_hash_func);
         if (!m)
             throw std::bad_alloc();
         cddmanager[k] = m;
@@ -188,8 +189,9 @@ void add_chunk(nodemanager_* m)
     for (uint32_t i = 0; i < n; ++i) {
         node_* node = reinterpret_cast<node_*>(first + static_cast<size_t>(i) * m->nodesize);
         node->info = 0;
-        node->next = i + 1 < n ? reinterpret_cast<node_*>(first + static_cast<size_t>(i + 1) * m->nodesize)
-                               : m->freelist;
+        node->next = i + 1 < n
+            ? reinterpret_cast<node_*>(first + static_cast<size_t>(i + 1) * m->nodesize)
+            : m->freelist;
     }
     m->freelist = reinterpret_cast<node_*>(first);
     m->chunkcnt++;
@@ -249,8 +251,12 @@ void cdd_rehash(nodemanager_* m, subtable_* t)
     cdd_rehashcnt++;
     cdd_rehashclock += ticks;
     if (postrehash_handler) {
-        cdd_rehashstat stat = {static_cast<int>(t->level), static_cast<int>(t->buckets), static_cast<int>(t->keys),
-                               static_cast<int>(t->capacity), cdd_rehashcnt, static_cast<long>(ticks),
+        cdd_rehashstat stat = {static_cast<int>(t->level),
+                               static_cast<int>(t->buckets),
+                               static_cast<int>(t->keys),
+                               static_cast<int>(t->capacity),
+                               cdd_rehashcnt,
+                               static_cast<long>(ticks),
                                static_cast<long>(cdd_rehashclock)};
         postrehash_handler(&stat);
     }
@@ -318,7 +324,8 @@ node_* cdd_make_cdd_node(int level, elem_* pairs, int k)
     assert(isLevelOf(level, TYPE_CDD));
     assert(wellFormedPairs(level, pairs, k));
     nodemanager_* m = get_cddmanager(k);
-    subtable_* t = m->tables[level] ? m->tables[level] : new_subtable(m, static_cast<uint32_t>(level));
+    subtable_* t =
+        m->tables[level] ? m->tables[level] : new_subtable(m, static_cast<uint32_t>(level));
     uint32_t h = pairs_hash(pairs, static_cast<uint32_t>(k));
 
     auto find = [&](int& cmp) {
@@ -353,12 +360,14 @@ node_* cdd_make_bdd_node(int level, node_* low, node_* high)
     if (low == high)
         return low;
     assert(isLevelOf(level, TYPE_BDD));
-    assert(cdd_level(low) > static_cast<uint32_t>(level) && cdd_level(high) > static_cast<uint32_t>(level));
+    assert(cdd_level(low) > static_cast<uint32_t>(level) &&
+           cdd_level(high) > static_cast<uint32_t>(level));
     uintptr_t b = cdd_mask(low);
     low = cdd_xor(low, b);
     high = cdd_xor(high, b);
     nodemanager_* m = bddmanager;
-    subtable_* t = m->tables[level] ? m->tables[level] : new_subtable(m, static_cast<uint32_t>(level));
+    subtable_* t =
+        m->tables[level] ? m->tables[level] : new_subtable(m, static_cast<uint32_t>(level));
     uint32_t h = bdd_hash_value(low, high);
     auto find = [&](int& cmp) {
         node_** p = &t->table[h >> t->shift];

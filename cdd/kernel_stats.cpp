@@ -10,15 +10,18 @@ using namespace cdd_kernel;
 
 void cdd_default_gbhandler(const cdd_gbcstat* stat)
 {
-    std::fprintf(stderr, "Garbage collection #%d: %d nodes / %d free", stat->num, stat->nodes, stat->freenodes);
+    std::fprintf(stderr, "Garbage collection #%d: %d nodes / %d free", stat->num, stat->nodes,
+                 stat->freenodes);
     std::fprintf(stderr, " / %.1fs / %.1fs total\n", static_cast<double>(stat->time) / 1000000.0,
                  static_cast<double>(stat->sumtime) / 1000000.0);
 }
 
 void cdd_default_rehashhandler(const cdd_rehashstat* stat)
 {
-    std::fprintf(stderr, "Rehash #%d: level %d / %d buckets / %d keys / %d max / %.1fs / %.1fs total\n", stat->num,
-                 stat->level, stat->buckets, stat->keys, stat->capacity, static_cast<double>(stat->time) / 1000000.0,
+    std::fprintf(stderr,
+                 "Rehash #%d: level %d / %d buckets / %d keys / %d max / %.1fs / %.1fs total\n",
+                 stat->num, stat->level, stat->buckets, stat->keys, stat->capacity,
+                 static_cast<double>(stat->time) / 1000000.0,
                  static_cast<double>(stat->sumtime) / 1000000.0);
 }
 

@@ -44,7 +44,8 @@ inline void cdd_bdd_children(node_* r, node_*& low, node_*& high)
 
 // The intervals of a reference at clock level m, its complement applied; a
 // reference on a deeper level is one interval, itself up to infinity.
-class cdd_intervals_of {
+class cdd_intervals_of
+{
 public:
     cdd_intervals_of(node_* r, uint32_t m) : ref_(r), index_(0)
     {
@@ -76,9 +77,10 @@ private:
 
 // The pair list of a node under construction on the reference stack. Each
 // child added counts once while the list lives; equal neighbours merge.
-class cdd_pairlist {
+class cdd_pairlist
+{
 public:
-    cdd_pairlist() : start_(cdd_refstacktop) {}
+    cdd_pairlist() : start_(cdd_refstacktop) { }
     ~cdd_pairlist() { cdd_refstacktop = start_; }
     cdd_pairlist(const cdd_pairlist&) = delete;
     cdd_pairlist& operator=(const cdd_pairlist&) = delete;
@@ -117,10 +119,7 @@ public:
     }
 
     // Ends the last interval at infinity.
-    void close()
-    {
-        cdd_refstack[cdd_refstacktop - 1].bnd = CDD_INFINITY;
-    }
+    void close() { cdd_refstack[cdd_refstacktop - 1].bnd = CDD_INFINITY; }
 
     // True when the list holds exactly the intervals of r (its complement
     // applied).
@@ -163,7 +162,8 @@ private:
 };
 
 // Holds one count on a temporary result while it is needed.
-class cdd_hold {
+class cdd_hold
+{
 public:
     explicit cdd_hold(node_* r) : ref_(r)
     {

@@ -62,5 +62,6 @@ node_* cdd_interval(int i, int j, int low, int high)
 {
     if (j < i)
         return cdd_interval_from_level(clock_level(i, j), low, high);
-    return cdd_interval_from_level(clock_level(j, i), cdd_negate_bound(high), cdd_negate_bound(low));
+    return cdd_interval_from_level(clock_level(j, i), cdd_negate_bound(high),
+                                   cdd_negate_bound(low));
 }

@@ -129,8 +129,8 @@ void requeue_violated(cdd_tarjan* s)
 
 } // namespace
 
-void cdd_tarjan_init(cdd_tarjan* state, int n, cdd_distance* dist, int32_t* edgecnt, cdd_edge* edges,
-                     int32_t* queue, uint32_t* inqueue, int32_t* tree)
+void cdd_tarjan_init(cdd_tarjan* state, int n, cdd_distance* dist, int32_t* edgecnt,
+                     cdd_edge* edges, int32_t* queue, uint32_t* inqueue, int32_t* tree)
 {
     state->n = n;
     state->dist = dist;
@@ -209,6 +209,6 @@ void cdd_tarjan_memory::setup(cdd_tarjan* state, int n)
         inqueue_.resize(1);
         edges_.resize(1);
     }
-    cdd_tarjan_init(state, n, dist_.data(), edgecnt_.data(), edges_.data(), queue_.data(), inqueue_.data(),
-                    tree_.data());
+    cdd_tarjan_init(state, n, dist_.data(), edgecnt_.data(), edges_.data(), queue_.data(),
+                    inqueue_.data(), tree_.data());
 }

@@ -13,13 +13,15 @@
 // Best path value of a clock: the sum of bound constants, then the number
 // of strict bounds (more is better). 64-bit, since the values only fall
 // during one walk.
-struct cdd_distance {
+struct cdd_distance
+{
     int64_t sum;
     int64_t strict;
 };
 
 // Edge a -> target with raw bound: x_a - x_target within the bound.
-struct cdd_edge {
+struct cdd_edge
+{
     int32_t target;
     int32_t bound;
 };
@@ -30,7 +32,8 @@ struct cdd_edge {
 // FIFO, entry n its head), inqueue (n + 31) / 32 words, tree 4 * (n + 1)
 // (parent, preorder successor, preorder predecessor and depth of the
 // shortest-path tree, entry n the head of the preorder thread).
-struct cdd_tarjan {
+struct cdd_tarjan
+{
     int n;
     cdd_distance* dist;
     int32_t* edgecnt;
@@ -41,8 +44,8 @@ struct cdd_tarjan {
 };
 
 // Empties the state: no edges, all distances 0, nothing queued.
-void cdd_tarjan_init(cdd_tarjan* state, int n, cdd_distance* dist, int32_t* edgecnt, cdd_edge* edges,
-                     int32_t* queue, uint32_t* inqueue, int32_t* tree);
+void cdd_tarjan_init(cdd_tarjan* state, int n, cdd_distance* dist, int32_t* edgecnt,
+                     cdd_edge* edges, int32_t* queue, uint32_t* inqueue, int32_t* tree);
 
 // Adds the edge a -> b (a != b, both below n; at most n - 1 edges of a at a
 // time, as a walk that adds one bound per clock pair has).
@@ -58,7 +61,8 @@ int cdd_tarjan_consistent(cdd_tarjan* state);
 
 // Heap memory for a state; kept between walks so that a walk allocates
 // nothing once the memory has reached the package's number of clocks.
-class cdd_tarjan_memory {
+class cdd_tarjan_memory
+{
 public:
     // Sizes the memory for n clocks and initialises state over it.
     void setup(cdd_tarjan* state, int n);

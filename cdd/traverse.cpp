@@ -78,7 +78,9 @@ void cdd_markcount(node_* r, int* count)
 
 void cdd_markedgecount(node_* r, int* count)
 {
-    auto visit = [count](node_* n) { *count += is_bdd(n) ? 2 : static_cast<int>(cdd_intervals(n)); };
+    auto visit = [count](node_* n) {
+        *count += is_bdd(n) ? 2 : static_cast<int>(cdd_intervals(n));
+    };
     mark_walk(r, visit);
 }
 

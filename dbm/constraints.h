@@ -17,8 +17,14 @@ inline constexpr int32_t dbm_bound2raw(int32_t constant, bool strict)
 {
     return 2 * constant + (strict ? 0 : 1);
 }
-inline constexpr int32_t dbm_raw2bound(int32_t raw) { return raw >> 1; }
-inline constexpr bool dbm_rawIsStrict(int32_t raw) { return (raw & 1) == 0; }
+inline constexpr int32_t dbm_raw2bound(int32_t raw)
+{
+    return raw >> 1;
+}
+inline constexpr bool dbm_rawIsStrict(int32_t raw)
+{
+    return (raw & 1) == 0;
+}
 
 // Sum of two finite raw bounds: the constants add, strict when either is.
 inline constexpr int32_t dbm_addFiniteFinite(int32_t a, int32_t b)
@@ -27,7 +33,10 @@ inline constexpr int32_t dbm_addFiniteFinite(int32_t a, int32_t b)
 }
 
 // A bound a on xi - xj and a bound b on xj - xi admit no valuation.
-inline constexpr bool dbm_contradicts(int32_t a, int32_t b) { return b <= 1 - a; }
+inline constexpr bool dbm_contradicts(int32_t a, int32_t b)
+{
+    return b <= 1 - a;
+}
 
 // One clock constraint xi - xj bounded by the raw bound value. Sets of them
 // are ordered by i, then j, then value.

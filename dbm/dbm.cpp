@@ -9,9 +9,15 @@
 
 namespace {
 
-inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
+inline bool isFinite(int32_t raw)
+{
+    return raw < dbm_INFINITY;
+}
 
-inline void markEmpty(int32_t* dbm) { dbm[0] = -1; }
+inline void markEmpty(int32_t* dbm)
+{
+    dbm[0] = -1;
+}
 
 // The touched set of the operations that tighten several cells, on the
 // stack for any realistic dimension.
@@ -96,7 +102,7 @@ inline bool tightenCell(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int3
 class TighteningRun
 {
 public:
-    TighteningRun(int32_t* dbm, uint32_t dim) : dbm(dbm), dim(dim), touched(dim) {}
+    TighteningRun(int32_t* dbm, uint32_t dim) : dbm(dbm), dim(dim), touched(dim) { }
 
     bool apply(uint32_t i, uint32_t j, int32_t raw)
     {

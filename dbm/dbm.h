@@ -52,7 +52,8 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k);
 // touched set) of a closed, non-empty matrix were raised, nothing lowered.
 // The other rows hold shortest paths still and are only read, so this costs
 // the set's rows, not all of them; the zone stays non-empty.
-DBM_WIDE_VECTORS_DECLARATION void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows);
+DBM_WIDE_VECTORS_DECLARATION void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim,
+                                                      const uint32_t* rows);
 
 // Restores closure after cell [i][j] of a closed matrix alone was tightened
 // while the zone stayed non-empty (the caller checked). Nothing for dim < 3.

@@ -4,14 +4,18 @@
 
 namespace {
 
-inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
+inline bool isFinite(int32_t raw)
+{
+    return raw < dbm_INFINITY;
+}
 
 } // namespace
 
 relation_t dbm_relation(const int32_t* a, const int32_t* b, uint32_t dim)
 {
-    assert(dim <= 1 || a == b ||
-           (dbm_contract::closedInnerDiagonal(a, dim) && dbm_contract::closedInnerDiagonal(b, dim)));
+    assert(
+        dim <= 1 || a == b ||
+        (dbm_contract::closedInnerDiagonal(a, dim) && dbm_contract::closedInnerDiagonal(b, dim)));
     if (dim <= 1 || a == b)
         return EQUAL;
     // [0][0] and the last diagonal cell are left out: 1 in closed zones.
@@ -48,7 +52,8 @@ const char* dbm_relation2string(uint32_t code)
 
 void dbm_convexUnion(int32_t* dst, const int32_t* src, uint32_t dim)
 {
-    assert(dbm_contract::closedInnerDiagonal(dst, dim) && dbm_contract::closedInnerDiagonal(src, dim));
+    assert(dbm_contract::closedInnerDiagonal(dst, dim) &&
+           dbm_contract::closedInnerDiagonal(src, dim));
     if (dim <= 1)
         return;
     const uint32_t last = dim * dim - 1;

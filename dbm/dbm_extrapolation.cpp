@@ -11,12 +11,24 @@
 
 namespace {
 
-inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
-inline bool isMentioned(int32_t bound) { return bound > dbm_MINUS_INFINITY; }
-inline int32_t constantOf(int32_t raw) { return raw >> 1; }
+inline bool isFinite(int32_t raw)
+{
+    return raw < dbm_INFINITY;
+}
+inline bool isMentioned(int32_t bound)
+{
+    return bound > dbm_MINUS_INFINITY;
+}
+inline int32_t constantOf(int32_t raw)
+{
+    return raw >> 1;
+}
 
 // The lower bound a lower-bound rule writes: (-m, <), or (0, <=) for m < 0.
-inline int32_t lowerFor(int32_t m) { return m >= 0 ? -2 * m : dbm_LE_ZERO; }
+inline int32_t lowerFor(int32_t m)
+{
+    return m >= 0 ? -2 * m : dbm_LE_ZERO;
+}
 
 // The rows an operator raised, for dbm_closeRaisedRows; on the stack for
 // any realistic dimension.
@@ -87,8 +99,8 @@ void extrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t
 // 0 for those columns, all ones for the others). Branch-free so that it
 // vectorises. Returns whether a bound of a column that keeps its U was
 // dropped: the columns above U lose every bound in every row.
-inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict keep,
-                          int32_t limit, uint32_t i, uint32_t dim)
+inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict keep, int32_t limit,
+                          uint32_t i, uint32_t dim)
 {
     row[i] = dbm_INFINITY; // the diagonal stays out of the count
     int32_t difference = 0;
@@ -123,8 +135,7 @@ inline void closeThroughRowZero(int32_t* __restrict row, const int32_t* __restri
 // Extra+_M and Extra+_LU. Step 1 reads the lower bounds of the input, which
 // it leaves unchanged; both steps only raise bounds.
 DBM_WIDE_VECTORS
-void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower,
-                         const int32_t* upper)
+void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t* upper)
 {
     // Row 0 as step 2 leaves it, and the columns whose clock is above its U
     // (keep 0).
@@ -175,8 +186,7 @@ void dbm_diagonalExtrapolateMaxBounds(int32_t* dbm, uint32_t dim, const int32_t*
     diagonalExtrapolate(dbm, dim, max, max);
 }
 
-void dbm_extrapolateLUBounds(int32_t* dbm, uint32_t dim, const int32_t* lower,
-                             const int32_t* upper)
+void dbm_extrapolateLUBounds(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t* upper)
 {
     assert(dbm_contract::closedDiagonal(dbm, dim));
     extrapolate(dbm, dim, lower, upper);

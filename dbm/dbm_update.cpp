@@ -4,7 +4,10 @@
 
 namespace {
 
-inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
+inline bool isFinite(int32_t raw)
+{
+    return raw < dbm_INFINITY;
+}
 
 } // namespace
 

@@ -63,8 +63,7 @@ fed_t dbmf_copyDBM(const int32_t* dbm, uint32_t dim, fedfactory_t* factory)
     return fed_t{dbmf_copyDBM2List(dbm, dim, factory), dim};
 }
 
-fednode_t* dbmf_copyDBMList(const fednode_t* list, uint32_t dim, int* valid,
-                            fedfactory_t* factory)
+fednode_t* dbmf_copyDBMList(const fednode_t* list, uint32_t dim, int* valid, fedfactory_t* factory)
 {
     *valid = 1;
     fednode_t* copy = nullptr;
@@ -179,7 +178,7 @@ bool unionAdd(fed_t* fed, fednode_t* node, fedfactory_t* factory)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool dbmf_union(fed_t* fed, fednode_t* list, fedfactory_t* factory)
 {

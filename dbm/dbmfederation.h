@@ -22,20 +22,20 @@
 
 struct fednode_t
 {
-    fednode_t* next;  // null at the end of the list
-    int32_t dbm[];    // dim * dim raw bounds of the member
+    fednode_t* next; // null at the end of the list
+    int32_t dbm[];   // dim * dim raw bounds of the member
 };
 
 struct fed_t
 {
-    fednode_t* first;  // null for the empty federation
+    fednode_t* first; // null for the empty federation
     uint32_t dim;
 };
 
 struct fedfactory_t
 {
-    fednode_t* freeList;  // linked through the nodes' own links
-    size_t nodeSize;      // bytes of one node: dbmf_nodeSize(dim)
+    fednode_t* freeList; // linked through the nodes' own links
+    size_t nodeSize;     // bytes of one node: dbmf_nodeSize(dim)
     uint32_t dim;
 };
 
@@ -70,15 +70,13 @@ fed_t dbmf_copyDBM(const int32_t* dbm, uint32_t dim, fedfactory_t* factory);
 
 // A copy of the list in the same order. Flag := 1; on failure null with the
 // flag cleared.
-fednode_t* dbmf_copyDBMList(const fednode_t* list, uint32_t dim, int* valid,
-                            fedfactory_t* factory);
+fednode_t* dbmf_copyDBMList(const fednode_t* list, uint32_t dim, int* valid, fedfactory_t* factory);
 
 // destination := copy of source with dimension dim, reusing destination's
 // nodes in order, taking more from the factory and giving surplus ones back.
 // source may be destination's own list, but must share no other node with
 // it. 0, or -1 after an allocation failure, which leaves destination empty.
-int dbmf_copy(fed_t* destination, const fednode_t* source, uint32_t dim,
-              fedfactory_t* factory);
+int dbmf_copy(fed_t* destination, const fednode_t* source, uint32_t dim, fedfactory_t* factory);
 
 // Number of members.
 uint32_t dbmf_getSize(const fednode_t* list);
@@ -93,8 +91,8 @@ bool dbmf_hasDBM(const fednode_t* list, const int32_t* dbm, uint32_t dim);
 // A minus the union of F. Flag := 1. Dimension 1 always gives the empty list
 // (whatever F holds); an empty F gives a copy of A. Null with the flag
 // cleared on allocation failure.
-fednode_t* dbmf_substractFederationFromDBM(const int32_t* dbmA, const fednode_t* fedF,
-                                           uint32_t dim, int* valid, fedfactory_t* factory);
+fednode_t* dbmf_substractFederationFromDBM(const int32_t* dbmA, const fednode_t* fedF, uint32_t dim,
+                                           int* valid, fedfactory_t* factory);
 
 // A minus B. Flag := 1; dim <= 1 gives the empty list.
 fednode_t* dbmf_substractDBMFromDBM(const int32_t* dbmA, const int32_t* dbmB, uint32_t dim,
@@ -130,8 +128,8 @@ bool dbmf_isSubstractEqualToIdentity(const int32_t* dbmA, const int32_t* dbmB, u
 // B's minimal set that cut them off). Needs count >= 1 and A, B closed and
 // non-empty. Clears *valid (never sets it) on allocation failure, with a
 // null result.
-fednode_t* dbmf_internSubstractDBMFromDBM(const int32_t* dbmA, const int32_t* dbmB,
-                                          uint32_t dim, int* valid, fedfactory_t* factory,
+fednode_t* dbmf_internSubstractDBMFromDBM(const int32_t* dbmA, const int32_t* dbmB, uint32_t dim,
+                                          int* valid, fedfactory_t* factory,
                                           const uint32_t* minimalSetB, uint32_t count);
 
 // ---- Other operations ----
@@ -167,8 +165,8 @@ void dbmf_convexUnionWithSelf(fed_t* fed, fedfactory_t* factory);
 // A new list of the non-empty intersections of dbm with each member, newest
 // first; dimension 1 gives one member holding 1; an empty list gives the
 // empty result. Null with *valid cleared on failure.
-fednode_t* dbmf_intersection(const int32_t* dbm, uint32_t dim, const fednode_t* list,
-                             int* valid, fedfactory_t* factory);
+fednode_t* dbmf_intersection(const int32_t* dbm, uint32_t dim, const fednode_t* list, int* valid,
+                             fedfactory_t* factory);
 
 // The concatenation, over the members of F2 in order, of
 // dbmf_intersection(member, F1). Null with *valid cleared on failure.
@@ -192,8 +190,8 @@ bool dbmf_DBMsHaveIntersection(const fednode_t* list, const int32_t* dbm, uint32
 bool dbmf_constrain1(fed_t* fed, uint32_t i, uint32_t j, int32_t raw, fedfactory_t* factory);
 bool dbmf_constrainN(fed_t* fed, const constraint_t* constraints, uint32_t n,
                      fedfactory_t* factory);
-bool dbmf_constrainIndexedN(fed_t* fed, const uint32_t* indexTable,
-                            const constraint_t* constraints, uint32_t n, fedfactory_t* factory);
+bool dbmf_constrainIndexedN(fed_t* fed, const uint32_t* indexTable, const constraint_t* constraints,
+                            uint32_t n, fedfactory_t* factory);
 
 // The DBM operation of the same name on each member (same preconditions).
 void dbmf_up(fednode_t* list, uint32_t dim);
@@ -273,8 +271,8 @@ bool dbmf_areDBMsReallyIncludedIn(const fednode_t* list1, const fednode_t* list2
 // False unless B[0][i] < A[0][i] for every clock i >= 1; then true, after
 // putting a copy of B in front of *list when dbm_haveIntersection(A, B)
 // (a failed copy clears *valid).
-bool simpleBad(const int32_t* dbmA, const int32_t* dbmB, uint32_t dim, fednode_t** list,
-               int* valid, fedfactory_t* factory);
+bool simpleBad(const int32_t* dbmA, const int32_t* dbmB, uint32_t dim, fednode_t** list, int* valid,
+               fedfactory_t* factory);
 
 // G := the timed predecessor of G avoiding H: the valuations from which
 // some delay reaches G without passing through H on the way. With G empty

@@ -23,8 +23,8 @@ void dbmf_convexUnionWithSelf(fed_t* fed, fedfactory_t* factory)
     keepFirst(fed, factory);
 }
 
-fednode_t* dbmf_intersection(const int32_t* dbm, uint32_t dim, const fednode_t* list,
-                             int* valid, fedfactory_t* factory)
+fednode_t* dbmf_intersection(const int32_t* dbm, uint32_t dim, const fednode_t* list, int* valid,
+                             fedfactory_t* factory)
 {
     if (!list)
         return nullptr;
@@ -112,13 +112,11 @@ bool dbmf_constrain1(fed_t* fed, uint32_t i, uint32_t j, int32_t raw, fedfactory
     assert(fed->dim == factory->dim);
     assert(i < fed->dim && j < fed->dim);
     uint32_t dim = fed->dim;
-    removeMembers(fed, factory,
-                  [&](int32_t* dbm) { return !dbm_constrain1(dbm, dim, i, j, raw); });
+    removeMembers(fed, factory, [&](int32_t* dbm) { return !dbm_constrain1(dbm, dim, i, j, raw); });
     return fed->first != nullptr;
 }
 
-bool dbmf_constrainN(fed_t* fed, const constraint_t* constraints, uint32_t n,
-                     fedfactory_t* factory)
+bool dbmf_constrainN(fed_t* fed, const constraint_t* constraints, uint32_t n, fedfactory_t* factory)
 {
     assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
@@ -128,8 +126,8 @@ bool dbmf_constrainN(fed_t* fed, const constraint_t* constraints, uint32_t n,
     return fed->first != nullptr;
 }
 
-bool dbmf_constrainIndexedN(fed_t* fed, const uint32_t* indexTable,
-                            const constraint_t* constraints, uint32_t n, fedfactory_t* factory)
+bool dbmf_constrainIndexedN(fed_t* fed, const uint32_t* indexTable, const constraint_t* constraints,
+                            uint32_t n, fedfactory_t* factory)
 {
     assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
@@ -272,8 +270,7 @@ bool dbmf_removePartialIncluded(fed_t* fed, const fednode_t* list, fedfactory_t*
 {
     assert(fed->dim == factory->dim);
     uint32_t dim = fed->dim;
-    removeMembers(fed, factory,
-                  [&](int32_t* dbm) { return dbmf_isIncludedIn(dbm, list, dim); });
+    removeMembers(fed, factory, [&](int32_t* dbm) { return dbmf_isIncludedIn(dbm, list, dim); });
     return fed->first != nullptr;
 }
 

@@ -42,10 +42,10 @@ int predtAvoidingZone(fed_t* fedG, const int32_t* bad, fedfactory_t* factory)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-bool simpleBad(const int32_t* dbmA, const int32_t* dbmB, uint32_t dim, fednode_t** list,
-               int* valid, fedfactory_t* factory)
+bool simpleBad(const int32_t* dbmA, const int32_t* dbmB, uint32_t dim, fednode_t** list, int* valid,
+               fedfactory_t* factory)
 {
     for (uint32_t i = 1; i < dim; ++i)
         if (!(cell(dbmB, dim, 0, i) < cell(dbmA, dim, 0, i)))
@@ -80,8 +80,7 @@ int dbmf_predt(fed_t* fedG, fed_t* fedH, fedfactory_t* factory)
         // predt(g, h). The one-zone formula applied to the whole of H
         // would keep points that lie inside H.
         fed_t result = {nullptr, dim};
-        for (const fednode_t* member = fedG->first; member && status == 0;
-             member = member->next) {
+        for (const fednode_t* member = fedG->first; member && status == 0; member = member->next) {
             fed_t part = {nullptr, dim};
             for (const fednode_t* bad = fedH->first; bad; bad = bad->next) {
                 fed_t single = dbmf_copyDBM(member->dbm, dim, factory);

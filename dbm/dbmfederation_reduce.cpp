@@ -84,7 +84,8 @@ bool dbmf_areEqual(const fednode_t* fedF1, uint32_t dim1, const fednode_t* fedF2
     if (dim1 == 1)
         return true;
     int ok = 1;
-    fed_t difference = dbmf_substractFederationFromFederation(fedF1, dim1, fedF2, dim2, &ok, factory);
+    fed_t difference =
+        dbmf_substractFederationFromFederation(fedF1, dim1, fedF2, dim2, &ok, factory);
     if (!ok) {
         *valid = 0;
         return false;

@@ -20,7 +20,7 @@ int dbmf_shrinkExpand(fed_t* fed, const uint32_t* sourceBits, const uint32_t* de
     for (uint32_t w = 0; w < nWords; ++w)
         destinationDim += uint32_t(__builtin_popcount(destinationBits[w]));
     if (destinationDim > factory->dim)
-        return -1;  // the index table and the nodes could not hold it
+        return -1; // the index table and the nodes could not hold it
     // dbm_updateDBM needs a separate destination: one spare node takes each
     // member's new matrix in turn, and the member's old node becomes the
     // next spare.

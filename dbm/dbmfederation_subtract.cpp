@@ -23,8 +23,9 @@ public:
         size_t words = base_bitWords(size_t(dim) * dim);
         if (words == 0)
             words = 1;
-        bits_ = words <= kLocalWords ? local_
-                                     : static_cast<uint32_t*>(std::malloc(words * sizeof(uint32_t)));
+        bits_ = words <= kLocalWords
+            ? local_
+            : static_cast<uint32_t*>(std::malloc(words * sizeof(uint32_t)));
         if (bits_)
             count_ = dbm_analyzeForMinDBM(dbm, dim, bits_);
     }
@@ -65,7 +66,10 @@ bool forEachConstraint(const uint32_t* bits, uint32_t dim, uint32_t count, Visit
     return false;
 }
 
-bool isFinite(int32_t raw) { return raw != dbm_INFINITY; }
+bool isFinite(int32_t raw)
+{
+    return raw != dbm_INFINITY;
+}
 
 // The cut of C along x_i - x_j <= b may be left out when every point of C
 // that violates it also violates a constraint of B's minimal set that comes
@@ -112,7 +116,7 @@ bool cutIsCoveredLater(const int32_t* C, const int32_t* B, uint32_t dim, const u
     return false;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Subtraction ----
 
@@ -124,8 +128,8 @@ bool dbmf_isSubstractEqualToIdentity(const int32_t* dbmA, const int32_t* dbmB, u
     });
 }
 
-fednode_t* dbmf_internSubstractDBMFromDBM(const int32_t* dbmA, const int32_t* dbmB,
-                                          uint32_t dim, int* valid, fedfactory_t* factory,
+fednode_t* dbmf_internSubstractDBMFromDBM(const int32_t* dbmA, const int32_t* dbmB, uint32_t dim,
+                                          int* valid, fedfactory_t* factory,
                                           const uint32_t* minimalSetB, uint32_t count)
 {
     assert(count >= 1);
@@ -149,9 +153,9 @@ fednode_t* dbmf_internSubstractDBMFromDBM(const int32_t* dbmA, const int32_t* db
     forEachConstraint(minimalSetB, dim, count, [&](uint32_t i, uint32_t j) {
         int32_t b = cell(dbmB, dim, i, j);
         if (b >= cell(current, dim, i, j))
-            return true;  // C lies inside the constraint already
+            return true; // C lies inside the constraint already
         if (cell(current, dim, j, i) <= 1 - b) {
-            restOutside = true;  // C lies wholly outside B
+            restOutside = true; // C lies wholly outside B
             return false;
         }
         if (cutIsCoveredLater(current, dbmB, dim, minimalSetB, i, j, b))
@@ -264,8 +268,8 @@ int dbmf_substractFederation(fed_t* fedG, const fednode_t* fedF, fedfactory_t* f
     return 0;
 }
 
-fednode_t* dbmf_substractFederationFromDBM(const int32_t* dbmA, const fednode_t* fedF,
-                                           uint32_t dim, int* valid, fedfactory_t* factory)
+fednode_t* dbmf_substractFederationFromDBM(const int32_t* dbmA, const fednode_t* fedF, uint32_t dim,
+                                           int* valid, fedfactory_t* factory)
 {
     *valid = 1;
     if (dim == 1)
@@ -322,8 +326,8 @@ fed_t dbmf_substractDBMFromFederation(const fednode_t* fedF, uint32_t dim, const
 }
 
 fed_t dbmf_substractFederationFromFederation(const fednode_t* fedF1, uint32_t dim,
-                                             const fednode_t* fedF2, uint32_t /*dimF2*/,
-                                             int* valid, fedfactory_t* factory)
+                                             const fednode_t* fedF2, uint32_t /*dimF2*/, int* valid,
+                                             fedfactory_t* factory)
 {
     *valid = 1;
     if (dim <= 1 || !fedF1)

@@ -9,8 +9,14 @@
 
 namespace dbmf_detail {
 
-inline int32_t& cell(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j) { return dbm[i * dim + j]; }
-inline int32_t cell(const int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j) { return dbm[i * dim + j]; }
+inline int32_t& cell(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
+{
+    return dbm[i * dim + j];
+}
+inline int32_t cell(const int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
+{
+    return dbm[i * dim + j];
+}
 
 inline void copyMatrix(int32_t* destination, const int32_t* source, uint32_t dim)
 {
@@ -69,4 +75,4 @@ inline void keepFirst(fed_t* fed, fedfactory_t* factory)
     fed->first->next = nullptr;
 }
 
-}  // namespace dbmf_detail
+} // namespace dbmf_detail

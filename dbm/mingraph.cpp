@@ -103,7 +103,10 @@ public:
     uint32_t* const representatives;
 };
 
-inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
+inline bool isFinite(int32_t raw)
+{
+    return raw < dbm_INFINITY;
+}
 
 } // namespace
 
@@ -186,8 +189,7 @@ uint32_t dbm_getRepresentationType(const int32_t* minDBM)
     return header == 1 ? 0 : mingraph::codeTypes[mingraph::codeOf(header)];
 }
 
-void dbm_convexUnionWithMinDBM(int32_t* dbm, uint32_t dim, const int32_t* minDBM,
-                               int32_t* scratch)
+void dbm_convexUnionWithMinDBM(int32_t* dbm, uint32_t dim, const int32_t* minDBM, int32_t* scratch)
 {
     using namespace mingraph;
     if (dim <= 1)
@@ -218,8 +220,8 @@ void dbm_convexUnionWithMinDBM(int32_t* dbm, uint32_t dim, const int32_t* minDBM
     }
 }
 
-void dbm_bitMatrix2indices(const uint32_t* bitMatrix, uint32_t nbConstraints,
-                           uint32_t* indices, uint32_t dim)
+void dbm_bitMatrix2indices(const uint32_t* bitMatrix, uint32_t nbConstraints, uint32_t* indices,
+                           uint32_t dim)
 {
     uint32_t k = 0;
     for (size_t w = 0; k < nbConstraints; ++w) {

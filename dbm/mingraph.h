@@ -30,14 +30,13 @@ uint32_t dbm_analyzeForMinDBM(const int32_t* dbm, uint32_t dim, uint32_t* bitMat
 // words once through allocator, writes the encoding after the offset words
 // (which the caller fills) and returns the start of the block.
 int32_t* dbm_writeToMinDBMWithOffset(const int32_t* dbm, uint32_t dim, bool minimal,
-                                     bool tryConstraints16, allocator_t allocator,
-                                     uint32_t offset);
+                                     bool tryConstraints16, allocator_t allocator, uint32_t offset);
 
 // As dbm_writeToMinDBMWithOffset with minimal set, from the set and count
 // that dbm_analyzeForMinDBM computed; cleans bitMatrix in place.
 int32_t* dbm_writeAnalyzedDBM(const int32_t* dbm, uint32_t dim, uint32_t* bitMatrix,
-                              uint32_t nbConstraints, bool tryConstraints16,
-                              allocator_t allocator, uint32_t offset);
+                              uint32_t nbConstraints, bool tryConstraints16, allocator_t allocator,
+                              uint32_t offset);
 
 // Decodes into dbm (dim * dim cells, dim from the header) the closed zone;
 // returns dim.
@@ -76,10 +75,8 @@ relation_t dbm_relationWithMinDBM(const int32_t* dbm, uint32_t dim, const int32_
 // minimal form comes from closedOf(context) (dim * dim cells, read before
 // the call returns) instead of a decoding into scratch; it is asked for
 // only when the encoded bounds do not settle the relation by themselves.
-relation_t dbm_relationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
-                                          const int32_t* minDBM,
-                                          const int32_t* (*closedOf)(void* context),
-                                          void* context);
+relation_t dbm_relationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim, const int32_t* minDBM,
+                                          const int32_t* (*closedOf)(void* context), void* context);
 
 // The relation that decides whether a stored zone covers the zone or is
 // covered by it: SUBSET when the zone lies in the encoded one (equality
@@ -93,15 +90,14 @@ relation_t dbm_coverRelationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
                                                void* context);
 
 // As dbm_relationWithMinDBM, trying the cheap inclusion test first.
-relation_t dbm_approxRelationWithMinDBM(const int32_t* dbm, uint32_t dim,
-                                        const int32_t* minDBM, int32_t* scratch);
+relation_t dbm_approxRelationWithMinDBM(const int32_t* dbm, uint32_t dim, const int32_t* minDBM,
+                                        int32_t* scratch);
 
 // dbm := the convex hull of dbm and the encoded zone of the same dimension;
 // scratch holds dim * dim cells.
-void dbm_convexUnionWithMinDBM(int32_t* dbm, uint32_t dim, const int32_t* minDBM,
-                               int32_t* scratch);
+void dbm_convexUnionWithMinDBM(int32_t* dbm, uint32_t dim, const int32_t* minDBM, int32_t* scratch);
 
 // One word per set bit of the bit matrix, in bit order: row i in the low 16
 // bits, column j in the high 16 bits. indices holds nbConstraints words.
-void dbm_bitMatrix2indices(const uint32_t* bitMatrix, uint32_t nbConstraints,
-                           uint32_t* indices, uint32_t dim);
+void dbm_bitMatrix2indices(const uint32_t* bitMatrix, uint32_t nbConstraints, uint32_t* indices,
+                           uint32_t dim);

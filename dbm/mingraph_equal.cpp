@@ -25,8 +25,8 @@ bool equalsCopy(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 }
 
 // Compares with the zone's own cleaned minimal set.
-bool equalsMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix,
-                   uint32_t count, const uint32_t* encoded)
+bool equalsMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix, uint32_t count,
+                   const uint32_t* encoded)
 {
     const MinimalView view(encoded);
     if (view.count != count)
@@ -61,17 +61,25 @@ bool equalsAnalyzed(const int32_t* dbm, uint32_t dim, uint32_t* bitMatrix, uint3
 }
 
 const EqualForm isEqualTo[8] = {
-    mingraph_isEqualToCopy32,         mingraph_isEqualToCopy16,
-    mingraph_isEqualError,            mingraph_isEqualError,
-    mingraph_isEqualToMinBitMatrix32, mingraph_isEqualToMinBitMatrix16,
-    mingraph_isEqualToMinCouplesij32, mingraph_isEqualToMinCouplesij16,
+    mingraph_isEqualToCopy32,
+    mingraph_isEqualToCopy16,
+    mingraph_isEqualError,
+    mingraph_isEqualError,
+    mingraph_isEqualToMinBitMatrix32,
+    mingraph_isEqualToMinBitMatrix16,
+    mingraph_isEqualToMinCouplesij32,
+    mingraph_isEqualToMinCouplesij16,
 };
 
 const AnalyzedEqualForm isAnalyzedEqualTo[8] = {
-    mingraph_isAnalyzedDBMEqualToCopy32,         mingraph_isAnalyzedDBMEqualToCopy16,
-    mingraph_isAnalyzedDBMEqualError,            mingraph_isAnalyzedDBMEqualError,
-    mingraph_isAnalyzedDBMEqualToMinBitMatrix32, mingraph_isAnalyzedDBMEqualToMinBitMatrix16,
-    mingraph_isAnalyzedDBMEqualToMinCouplesij32, mingraph_isAnalyzedDBMEqualToMinCouplesij16,
+    mingraph_isAnalyzedDBMEqualToCopy32,
+    mingraph_isAnalyzedDBMEqualToCopy16,
+    mingraph_isAnalyzedDBMEqualError,
+    mingraph_isAnalyzedDBMEqualError,
+    mingraph_isAnalyzedDBMEqualToMinBitMatrix32,
+    mingraph_isAnalyzedDBMEqualToMinBitMatrix16,
+    mingraph_isAnalyzedDBMEqualToMinCouplesij32,
+    mingraph_isAnalyzedDBMEqualToMinCouplesij16,
 };
 
 } // namespace
@@ -111,14 +119,14 @@ bool mingraph_isEqualError(const int32_t*, uint32_t, const uint32_t*)
     fatalInvalid("to compare with");
 }
 
-bool mingraph_isAnalyzedDBMEqualToCopy32(const int32_t* dbm, uint32_t dim, uint32_t*,
-                                         uint32_t*, const uint32_t* encoded)
+bool mingraph_isAnalyzedDBMEqualToCopy32(const int32_t* dbm, uint32_t dim, uint32_t*, uint32_t*,
+                                         const uint32_t* encoded)
 {
     return equalsCopy<false>(dbm, dim, encoded);
 }
 
-bool mingraph_isAnalyzedDBMEqualToCopy16(const int32_t* dbm, uint32_t dim, uint32_t*,
-                                         uint32_t*, const uint32_t* encoded)
+bool mingraph_isAnalyzedDBMEqualToCopy16(const int32_t* dbm, uint32_t dim, uint32_t*, uint32_t*,
+                                         const uint32_t* encoded)
 {
     return equalsCopy<true>(dbm, dim, encoded);
 }

@@ -48,7 +48,8 @@ ClosedEquality dbm_isClosedEqualToMinDBM(const int32_t* dbm, uint32_t dim, const
     if (dimOf(header) != dim)
         return ClosedEquality::DIFFERENT;
     if (!(header & MINIMAL))
-        return dbm_isEqualToMinDBM(dbm, dim, minDBM) ? ClosedEquality::EQUAL : ClosedEquality::DIFFERENT;
+        return dbm_isEqualToMinDBM(dbm, dim, minDBM) ? ClosedEquality::EQUAL
+                                                     : ClosedEquality::DIFFERENT;
     // The reader starts from x >= 0: a zone that allows a negative clock is
     // none of its zones.
     for (uint32_t i = 1; i < dim; ++i)

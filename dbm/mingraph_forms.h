@@ -26,9 +26,18 @@ constexpr uint32_t INIT_FORM = MINIMAL | COUPLES;
 constexpr uint32_t MAX_RANGE_16 = 32765;
 constexpr int32_t INFINITY_16 = 32766;
 
-inline uint32_t dimOf(uint32_t header) { return header & DIM_MASK; }
-inline uint32_t codeOf(uint32_t header) { return (header >> 16) & 7; }
-inline bool is16(uint32_t header) { return (header & BOUNDS_16) != 0; }
+inline uint32_t dimOf(uint32_t header)
+{
+    return header & DIM_MASK;
+}
+inline uint32_t codeOf(uint32_t header)
+{
+    return (header >> 16) & 7;
+}
+inline bool is16(uint32_t header)
+{
+    return (header & BOUNDS_16) != 0;
+}
 
 inline uint16_t encode16(int32_t raw)
 {
@@ -41,10 +50,19 @@ inline int32_t decode16(uint16_t half)
 }
 
 // Bits per couple index for a dimension, and its header code.
-inline uint32_t coupleWidth(uint32_t dim) { return dim <= 16 ? 4 : dim <= 256 ? 8 : 16; }
-inline uint32_t widthCode(uint32_t width) { return width == 4 ? 0 : width == 8 ? 1 : 2; }
+inline uint32_t coupleWidth(uint32_t dim)
+{
+    return dim <= 16 ? 4 : dim <= 256 ? 8 : 16;
+}
+inline uint32_t widthCode(uint32_t width)
+{
+    return width == 4 ? 0 : width == 8 ? 1 : 2;
+}
 
-inline size_t bitMatrixWords(uint32_t dim) { return (size_t(dim) * dim + 31) / 32; }
+inline size_t bitMatrixWords(uint32_t dim)
+{
+    return (size_t(dim) * dim + 31) / 32;
+}
 
 // The k-th of a packed sequence of 32- or 16-bit bounds.
 inline int32_t boundAt(const uint32_t* bounds, uint32_t k, bool sixteen)
@@ -58,7 +76,8 @@ inline int32_t boundAt(const uint32_t* bounds, uint32_t k, bool sixteen)
 // holds the cells between two diagonal cells in runs of dim: bounds
 // t * dim .. t * dim + dim - 1 are the cells from t * (dim + 1) + 1 on.
 using Unit16 = uint16_t __attribute__((may_alias));
-static_assert(std::endian::native == std::endian::little, "16-bit bounds: the first in the low half");
+static_assert(std::endian::native == std::endian::little,
+              "16-bit bounds: the first in the low half");
 
 template <bool sixteen>
 inline int32_t copyBound(const uint32_t* bounds, uint32_t k)
@@ -206,10 +225,10 @@ bool mingraph_isAnalyzedDBMEqualToMinCouplesij16(const int32_t* dbm, uint32_t di
 
 // Relation of a closed zone to the encoded one of the same dimension; the
 // exact relation with a scratch matrix, else SUBSET or DIFFERENT.
-relation_t mingraph_relationWithCopy32(const int32_t* dbm, uint32_t dim,
-                                       const uint32_t* encoded, int32_t* scratch);
-relation_t mingraph_relationWithCopy16(const int32_t* dbm, uint32_t dim,
-                                       const uint32_t* encoded, int32_t* scratch);
+relation_t mingraph_relationWithCopy32(const int32_t* dbm, uint32_t dim, const uint32_t* encoded,
+                                       int32_t* scratch);
+relation_t mingraph_relationWithCopy16(const int32_t* dbm, uint32_t dim, const uint32_t* encoded,
+                                       int32_t* scratch);
 relation_t mingraph_relationWithMinBitMatrix32(const int32_t* dbm, uint32_t dim,
                                                const uint32_t* encoded, int32_t* scratch);
 relation_t mingraph_relationWithMinBitMatrix16(const int32_t* dbm, uint32_t dim,

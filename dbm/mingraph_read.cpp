@@ -40,10 +40,14 @@ void readMinimal(int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 namespace mingraph {
 
 const ReadForm readFromMinDBM[8] = {
-    mingraph_readFromCopy32,         mingraph_readFromCopy16,
-    mingraph_readError,              mingraph_readError,
-    mingraph_readFromMinBitMatrix32, mingraph_readFromMinBitMatrix16,
-    mingraph_readFromMinCouplesij32, mingraph_readFromMinCouplesij16,
+    mingraph_readFromCopy32,
+    mingraph_readFromCopy16,
+    mingraph_readError,
+    mingraph_readError,
+    mingraph_readFromMinBitMatrix32,
+    mingraph_readFromMinBitMatrix16,
+    mingraph_readFromMinCouplesij32,
+    mingraph_readFromMinCouplesij16,
 };
 
 } // namespace mingraph

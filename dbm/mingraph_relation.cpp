@@ -45,14 +45,15 @@ relation_t relationWithCopy(const int32_t* dbm, uint32_t dim, const uint32_t* en
 relation_t inclusionInMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
     const MinimalView view(encoded);
-    const bool included = view.forEach(
-        [&](uint32_t i, uint32_t j, int32_t raw) { return raw >= dbm[i * dim + j]; });
+    const bool included =
+        view.forEach([&](uint32_t i, uint32_t j, int32_t raw) { return raw >= dbm[i * dim + j]; });
     return included ? SUBSET : DIFFERENT;
 }
 
 // Whether some stored bound is tighter and some looser than the zone's cell;
 // the walk stops once both are.
-struct BoundSides {
+struct BoundSides
+{
     bool tighter = false;
     bool looser = false;
 };
@@ -90,14 +91,21 @@ relation_t relationWithMinimal(const int32_t* dbm, uint32_t dim, const uint32_t*
 }
 
 const RelationForm relationWithMinDBM[8] = {
-    mingraph_relationWithCopy32,         mingraph_relationWithCopy16,
-    mingraph_relationError,              mingraph_relationError,
-    mingraph_relationWithMinBitMatrix32, mingraph_relationWithMinBitMatrix16,
-    mingraph_relationWithMinCouplesij32, mingraph_relationWithMinCouplesij16,
+    mingraph_relationWithCopy32,
+    mingraph_relationWithCopy16,
+    mingraph_relationError,
+    mingraph_relationError,
+    mingraph_relationWithMinBitMatrix32,
+    mingraph_relationWithMinBitMatrix16,
+    mingraph_relationWithMinCouplesij32,
+    mingraph_relationWithMinCouplesij16,
 };
 
 // The single word 1, or a dimension that differs: not a comparison of cells.
-bool isSpecial(uint32_t header, uint32_t dim) { return header == 1 || dimOf(header) != dim; }
+bool isSpecial(uint32_t header, uint32_t dim)
+{
+    return header == 1 || dimOf(header) != dim;
+}
 
 relation_t specialRelation(const int32_t* dbm, uint32_t dim, uint32_t header, bool exact)
 {
@@ -108,14 +116,14 @@ relation_t specialRelation(const int32_t* dbm, uint32_t dim, uint32_t header, bo
 
 } // namespace
 
-relation_t mingraph_relationWithCopy32(const int32_t* dbm, uint32_t dim,
-                                       const uint32_t* encoded, int32_t* scratch)
+relation_t mingraph_relationWithCopy32(const int32_t* dbm, uint32_t dim, const uint32_t* encoded,
+                                       int32_t* scratch)
 {
     return relationWithCopy<false>(dbm, dim, encoded, scratch != nullptr);
 }
 
-relation_t mingraph_relationWithCopy16(const int32_t* dbm, uint32_t dim,
-                                       const uint32_t* encoded, int32_t* scratch)
+relation_t mingraph_relationWithCopy16(const int32_t* dbm, uint32_t dim, const uint32_t* encoded,
+                                       int32_t* scratch)
 {
     return relationWithCopy<true>(dbm, dim, encoded, scratch != nullptr);
 }
@@ -159,10 +167,8 @@ relation_t dbm_relationWithMinDBM(const int32_t* dbm, uint32_t dim, const int32_
     return relationWithMinDBM[codeOf(header)](dbm, dim, encoded, scratch);
 }
 
-relation_t dbm_relationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
-                                          const int32_t* minDBM,
-                                          const int32_t* (*closedOf)(void* context),
-                                          void* context)
+relation_t dbm_relationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim, const int32_t* minDBM,
+                                          const int32_t* (*closedOf)(void* context), void* context)
 {
     const uint32_t* encoded = reinterpret_cast<const uint32_t*>(minDBM);
     const uint32_t header = encoded[0];
@@ -201,8 +207,8 @@ relation_t dbm_coverRelationWithMinDBMClosedBy(const int32_t* dbm, uint32_t dim,
     return exact == EQUAL ? SUBSET : exact;
 }
 
-relation_t dbm_approxRelationWithMinDBM(const int32_t* dbm, uint32_t dim,
-                                        const int32_t* minDBM, int32_t* scratch)
+relation_t dbm_approxRelationWithMinDBM(const int32_t* dbm, uint32_t dim, const int32_t* minDBM,
+                                        int32_t* scratch)
 {
     const uint32_t* encoded = reinterpret_cast<const uint32_t*>(minDBM);
     const uint32_t header = encoded[0];

@@ -10,7 +10,10 @@ using namespace mingraph;
 
 namespace {
 
-inline bool isFinite(int32_t raw) { return raw < dbm_INFINITY; }
+inline bool isFinite(int32_t raw)
+{
+    return raw < dbm_INFINITY;
+}
 
 inline uint32_t fold(int32_t raw)
 {
@@ -22,7 +25,7 @@ inline uint32_t fold(int32_t raw)
 class Packer16
 {
 public:
-    explicit Packer16(uint32_t* words) : words(words) {}
+    explicit Packer16(uint32_t* words) : words(words) { }
     void put(int32_t raw)
     {
         if (low) {
@@ -52,8 +55,8 @@ uint32_t* writeMinimalHeader(uint32_t* encoded, uint32_t dim, uint32_t count, ui
 }
 
 // The stored bounds in cell order; returns the word after them.
-uint32_t* writeBounds(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix,
-                      uint32_t* out, bool sixteen)
+uint32_t* writeBounds(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix, uint32_t* out,
+                      bool sixteen)
 {
     Packer16 packer(out);
     const size_t words = bitMatrixWords(dim);
@@ -69,8 +72,8 @@ uint32_t* writeBounds(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatri
     return sixteen ? packer.end() : out;
 }
 
-void writeMinBitMatrix(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix,
-                       uint32_t count, uint32_t* encoded, bool sixteen)
+void writeMinBitMatrix(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix, uint32_t count,
+                       uint32_t* encoded, bool sixteen)
 {
     uint32_t* out = writeMinimalHeader(encoded, dim, count, sixteen ? BOUNDS_16 : 0);
     out = writeBounds(dbm, dim, bitMatrix, out, sixteen);
@@ -79,8 +82,8 @@ void writeMinBitMatrix(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatr
         out[w] = bitMatrix[w];
 }
 
-void writeMinCouples(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix,
-                     uint32_t count, uint32_t* encoded, bool sixteen)
+void writeMinCouples(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix, uint32_t count,
+                     uint32_t* encoded, bool sixteen)
 {
     const uint32_t width = coupleWidth(dim);
     uint32_t* out = writeMinimalHeader(
@@ -149,9 +152,8 @@ int32_t* writeSmall(const int32_t* dbm, uint32_t dim, allocator_t allocator, uin
 }
 
 // Steps shared by both minimal writers, from a cleaned set of count >= 0.
-int32_t* writeMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix,
-                      uint32_t count, bool tryConstraints16, allocator_t allocator,
-                      uint32_t offset)
+int32_t* writeMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* bitMatrix, uint32_t count,
+                      bool tryConstraints16, allocator_t allocator, uint32_t offset)
 {
     if (count == 0) {
         int32_t* block = allocate(allocator, offset + 1);
@@ -220,8 +222,7 @@ void mingraph_writeMinCouplesij16(const int32_t* dbm, uint32_t dim, const uint32
 }
 
 int32_t* dbm_writeToMinDBMWithOffset(const int32_t* dbm, uint32_t dim, bool minimal,
-                                     bool tryConstraints16, allocator_t allocator,
-                                     uint32_t offset)
+                                     bool tryConstraints16, allocator_t allocator, uint32_t offset)
 {
     if (dim <= 2)
         return writeSmall(dbm, dim, allocator, offset);
@@ -238,8 +239,8 @@ int32_t* dbm_writeToMinDBMWithOffset(const int32_t* dbm, uint32_t dim, bool mini
 }
 
 int32_t* dbm_writeAnalyzedDBM(const int32_t* dbm, uint32_t dim, uint32_t* bitMatrix,
-                              uint32_t nbConstraints, bool tryConstraints16,
-                              allocator_t allocator, uint32_t offset)
+                              uint32_t nbConstraints, bool tryConstraints16, allocator_t allocator,
+                              uint32_t offset)
 {
     if (dim > 1)
         nbConstraints = cleanBitMatrix(dbm, dim, bitMatrix, nbConstraints);

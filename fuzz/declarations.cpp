@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     bool newSyntax = (data[0] & 1) != 0;
     ORKA::qol_part_t part = (data[0] & 2) ? ORKA::PART_SYSTEM_TEXT : ORKA::PART_DECLARATIONS;
     std::string text = inputText(data + 1, size - 1);

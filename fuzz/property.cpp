@@ -48,20 +48,22 @@ const char* const fixedModel =
 
 std::unique_ptr<ORKA::TimedAutomataSystem> network;
 
-class Refused : public std::runtime_error {
+class Refused : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
-class FuzzJob : public AbstractJob {
+class FuzzJob : public AbstractJob
+{
 public:
-    FuzzJob(int type, ORKA::expression_t expression) : type(type), expression(expression) {}
-    void setTrace(base::Pointer<Trace>, base::Pointer<Trace>) override {}
-    void setStatus(status_t) override {}
+    FuzzJob(int type, ORKA::expression_t expression) : type(type), expression(expression) { }
+    void setTrace(base::Pointer<Trace>, base::Pointer<Trace>) override { }
+    void setStatus(status_t) override { }
     int getType() override { return type; }
     ORKA::expression_t getExpression() override { return expression; }
-    void setStates(int) override {}
-    void setStatesToBeExplored(int) override {}
+    void setStates(int) override { }
+    void setStatesToBeExplored(int) override { }
     void getInitialState(GlobalState* state) override
     {
         GlobalState* initial = state->getSystem()->calcInitial();
@@ -107,8 +109,7 @@ void check(uint8_t choice, const std::string& text)
         try {
             checker->modelCheck(job.get());
         } catch (const SystemException&) {
-        } catch (const Refused&) {
-        }
+        } catch (const Refused&) { }
     }
 }
 
@@ -116,8 +117,10 @@ void check(uint8_t choice, const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) return 0;
-    if (!network) loadFixedModel();
+    if (size == 0)
+        return 0;
+    if (!network)
+        loadFixedModel();
     // Random depth-first order draws from the C library's generator.
     srand48(1);
     try {

@@ -20,7 +20,8 @@ int main(int argc, char** argv)
         fs::path path(argv[k]);
         if (fs::is_directory(path)) {
             for (const auto& entry : fs::directory_iterator(path))
-                if (entry.is_regular_file()) inputs.push_back(entry.path());
+                if (entry.is_regular_file())
+                    inputs.push_back(entry.path());
         } else {
             inputs.push_back(path);
         }

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-class StreamSeam {
+class StreamSeam
+{
 public:
     explicit StreamSeam(const std::string& input)
         : in(input), oldIn(std::cin.rdbuf(in.rdbuf())), oldOut(std::cout.rdbuf(out.rdbuf()))

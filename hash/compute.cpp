@@ -6,15 +6,33 @@ constexpr uint32_t GOLDEN_RATIO = 0x9e3779b9;
 
 inline void mix(uint32_t& a, uint32_t& b, uint32_t& c)
 {
-    a -= b; a -= c; a ^= c >> 13;
-    b -= c; b -= a; b ^= a << 8;
-    c -= a; c -= b; c ^= b >> 13;
-    a -= b; a -= c; a ^= c >> 12;
-    b -= c; b -= a; b ^= a << 16;
-    c -= a; c -= b; c ^= b >> 5;
-    a -= b; a -= c; a ^= c >> 3;
-    b -= c; b -= a; b ^= a << 10;
-    c -= a; c -= b; c ^= b >> 15;
+    a -= b;
+    a -= c;
+    a ^= c >> 13;
+    b -= c;
+    b -= a;
+    b ^= a << 8;
+    c -= a;
+    c -= b;
+    c ^= b >> 13;
+    a -= b;
+    a -= c;
+    a ^= c >> 12;
+    b -= c;
+    b -= a;
+    b ^= a << 16;
+    c -= a;
+    c -= b;
+    c ^= b >> 5;
+    a -= b;
+    a -= c;
+    a ^= c >> 3;
+    b -= c;
+    b -= a;
+    b ^= a << 10;
+    c -= a;
+    c -= b;
+    c ^= b >> 15;
 }
 
 inline uint32_t units16(const uint16_t* units)
@@ -39,11 +57,17 @@ uint32_t hash_computeU32(const uint32_t* words, size_t n, uint32_t initial)
     uint32_t b = GOLDEN_RATIO + static_cast<uint32_t>(n);
     uint32_t c = initial;
     for (; n >= 9; n -= 9, words += 9) {
-        a += words[0]; b += words[1]; c += words[2];
+        a += words[0];
+        b += words[1];
+        c += words[2];
         mix(a, b, c);
-        a += words[3]; b += words[4]; c += words[5];
+        a += words[3];
+        b += words[4];
+        c += words[5];
         mix(a, b, c);
-        a += words[6]; b += words[7]; c += words[8];
+        a += words[6];
+        b += words[7];
+        c += words[8];
         mix(a, b, c);
     }
     if (n == 0)
@@ -97,11 +121,9 @@ uint32_t hash_computeU8(const uint8_t* bytes, size_t n, uint32_t initial)
         mix(a, b, c);
     }
     switch (n) {
-    case 0:
-        return c;
-    case 1: case 2:
-        a += bytesLE(bytes, static_cast<int>(n));
-        break;
+    case 0: return c;
+    case 1:
+    case 2: a += bytesLE(bytes, static_cast<int>(n)); break;
     case 3:
         a += bytesLE(bytes, 2);
         b += bytes[2];

@@ -33,8 +33,8 @@ struct DoubleBucket_t
 // Address of the next link of an entry, usable as a back link.
 inline DoubleBucket_t** nextLinkOf(DoubleBucket_t* entry)
 {
-    return reinterpret_cast<DoubleBucket_t**>(reinterpret_cast<char*>(entry)
-                                              + offsetof(DoubleBucket_t, next));
+    return reinterpret_cast<DoubleBucket_t**>(reinterpret_cast<char*>(entry) +
+                                              offsetof(DoubleBucket_t, next));
 }
 
 // Reads or writes the link a back link points at (a bucket slot or the next

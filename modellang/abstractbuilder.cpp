@@ -22,13 +22,9 @@ bool AbstractBuilder::isLocation(const char*)
     return false;
 }
 
-void AbstractBuilder::done()
-{
-}
+void AbstractBuilder::done() { }
 
-void AbstractBuilder::quit()
-{
-}
+void AbstractBuilder::quit() { }
 
 void AbstractBuilder::typeName(int, const char*, int)
 {

@@ -11,9 +11,10 @@ namespace ORKA {
 
 // A builder callback that the builder does not support. Not caught by the
 // readers: it ends the load and reaches the caller of the loading entry point.
-class NotSupportedException : public std::exception {
+class NotSupportedException : public std::exception
+{
 public:
-    explicit NotSupportedException(const char* message) : message(message) {}
+    explicit NotSupportedException(const char* message) : message(message) { }
     const char* what() const noexcept override { return message.c_str(); }
 
 private:
@@ -40,9 +41,10 @@ private:
 //   iterationBegin/End, instantiationBegin/End, and the loops and if with
 //   their body (one statement) between Begin and End.
 // Names are NUL-terminated and never null; a builder copies what it keeps.
-class ParserBuilder {
+class ParserBuilder
+{
 public:
-    virtual ~ParserBuilder() {}
+    virtual ~ParserBuilder() { }
 
     // The handler to which the builder records errors; before any callback.
     virtual void setErrorHandler(ErrorHandler* handler) = 0;
@@ -174,17 +176,22 @@ public:
     // Instantiations and the system line.
     virtual void instantiationBegin(const char* name, const char* templateName) = 0;
     // E: the arguments.
-    virtual void instantiationEnd(const char* name, const char* templateName, uint32_t arguments) = 0;
+    virtual void instantiationEnd(const char* name, const char* templateName,
+                                  uint32_t arguments) = 0;
     virtual void process(const char* name) = 0;
     // After a whole model.
     virtual void done() = 0;
 
     // Properties: made without position and outside the TypeException
     // handler.
-    virtual void quit() {}
+    virtual void quit() { }
     // kind EF, EG, AF, AG or LEADSTO; line of the property's first symbol.
     // E: 1, or 2 for LEADSTO.
-    virtual void property(Constants::kind_t kind, int line) { (void)kind; (void)line; }
+    virtual void property(Constants::kind_t kind, int line)
+    {
+        (void)kind;
+        (void)line;
+    }
 
     // E: 1.
     virtual void beforeUpdate() = 0;
@@ -200,9 +207,10 @@ public:
 // The base of every builder: keeps the error handler and the position, says
 // no to isType and isLocation, ignores done and quit, and refuses every other
 // callback with NotSupportedException naming it.
-class AbstractBuilder : public ParserBuilder {
+class AbstractBuilder : public ParserBuilder
+{
 public:
-    AbstractBuilder() {}
+    AbstractBuilder() { }
 
     void setErrorHandler(ErrorHandler* handler) override;
     void setPosition(const position_t& position) override;

@@ -15,9 +15,18 @@ int CollectChangesVisitor::visitStatements(BlockStatement* block)
     return 0;
 }
 
-int CollectChangesVisitor::visitEmptyStatement(EmptyStatement*) { return 0; }
-int CollectChangesVisitor::visitBreakStatement(BreakStatement*) { return 0; }
-int CollectChangesVisitor::visitContinueStatement(ContinueStatement*) { return 0; }
+int CollectChangesVisitor::visitEmptyStatement(EmptyStatement*)
+{
+    return 0;
+}
+int CollectChangesVisitor::visitBreakStatement(BreakStatement*)
+{
+    return 0;
+}
+int CollectChangesVisitor::visitContinueStatement(ContinueStatement*)
+{
+    return 0;
+}
 
 int CollectChangesVisitor::visitExprStatement(ExprStatement* stat)
 {

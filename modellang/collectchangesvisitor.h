@@ -11,9 +11,10 @@ namespace ORKA {
 // increments and decrements, the variables those targets lie in, arguments
 // bound to non-constant reference parameters and the change sets of called
 // functions. An iteration's iterator is not collected. Every visit returns 0.
-class CollectChangesVisitor : public StatementVisitor {
+class CollectChangesVisitor : public StatementVisitor
+{
 public:
-    explicit CollectChangesVisitor(std::set<symbol_t>& changes) : changes(changes) {}
+    explicit CollectChangesVisitor(std::set<symbol_t>& changes) : changes(changes) { }
 
     void collectFromExpression(expression_t expression);
 

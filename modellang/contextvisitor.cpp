@@ -4,8 +4,7 @@ namespace ORKA {
 
 ContextVisitor::ContextVisitor(ErrorHandler* handler)
     : currentTemplate(-1), handler(handler), pathGiven(false)
-{
-}
+{ }
 
 ContextVisitor::~ContextVisitor()
 {
@@ -62,14 +61,14 @@ void ContextVisitor::setContextParameters()
 
 void ContextVisitor::setContextInvariant(const state_t& location)
 {
-    context = templatePath(currentTemplate) + "/location[" +
-              std::to_string(location.index + 1) + "]/label[@kind=\"invariant\"]";
+    context = templatePath(currentTemplate) + "/location[" + std::to_string(location.index + 1) +
+        "]/label[@kind=\"invariant\"]";
 }
 
 void ContextVisitor::setEdgeContext(const edge_t& edge, const char* kind)
 {
     context = templatePath(currentTemplate) + "/transition[" + std::to_string(edge.index + 1) +
-              "]/label[@kind=\"" + kind + "\"]";
+        "]/label[@kind=\"" + kind + "\"]";
 }
 
 void ContextVisitor::setContextSelect(const edge_t& edge)

@@ -16,7 +16,8 @@
 
 namespace ORKA {
 
-class ContextVisitor : public SystemVisitor, private XPath {
+class ContextVisitor : public SystemVisitor, private XPath
+{
 public:
     // No current template and an empty path. `handler` may be null, which
     // silences every report; it is not owned and must outlive the visitor.
@@ -39,15 +40,15 @@ public:
     // The context operations replace the path; they report nothing. The
     // template forms other than the declaration need a current template.
     // Numbers count from 1: the template, location and edge indices plus 1.
-    void setContextNone();                         // ""
-    void setContextDeclaration();                  // "/nta/declaration" or "/nta/template[T]/declaration"
-    void setContextParameters();                   // "/nta/template[T]/parameter"
+    void setContextNone();        // ""
+    void setContextDeclaration(); // "/nta/declaration" or "/nta/template[T]/declaration"
+    void setContextParameters();  // "/nta/template[T]/parameter"
     void setContextInvariant(const state_t& location);
     void setContextSelect(const edge_t& edge);
     void setContextGuard(const edge_t& edge);
     void setContextSync(const edge_t& edge);
     void setContextAssignment(const edge_t& edge);
-    void setContextInstantiation();                // "/nta/instantiation"
+    void setContextInstantiation(); // "/nta/instantiation"
 
     // Records an error (a warning) carrying the current path, the position
     // of `expression` (-1s for the empty expression) and `message` unchanged

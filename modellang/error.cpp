@@ -17,7 +17,7 @@ void formatMessage(char (&buffer)[MESSAGE_BUFFER_SIZE], const char* format, va_l
 }
 } // namespace
 
-ErrorHandler::ErrorHandler() : currentPath(nullptr) {}
+ErrorHandler::ErrorHandler() : currentPath(nullptr) { }
 
 void ErrorHandler::setCurrentPath(const XPath* path)
 {

@@ -10,21 +10,24 @@ namespace ORKA {
 // A source position, counted from 1 within the text handed to the parser.
 // last_column is the column just past the last character. All four are -1
 // when no position is known.
-struct position_t {
+struct position_t
+{
     int first_line;
     int first_column;
     int last_line;
     int last_column;
 
-    position_t() : first_line(-1), first_column(-1), last_line(-1), last_column(-1) {}
+    position_t() : first_line(-1), first_column(-1), last_line(-1), last_column(-1) { }
     position_t(int firstLine, int firstColumn, int lastLine, int lastColumn)
-        : first_line(firstLine), first_column(firstColumn),
-          last_line(lastLine), last_column(lastColumn) {}
+        : first_line(firstLine), first_column(firstColumn), last_line(lastLine),
+          last_column(lastColumn)
+    { }
 };
 
 // The document path of the construct being worked on. The error handler asks
 // the current path object for its text at every report.
-class XPath {
+class XPath
+{
 public:
     virtual ~XPath() = default;
     // The path text, e.g. "/nta/template[1]/declaration"; "" is allowed.
@@ -36,9 +39,11 @@ public:
 // Each record carries the current position and the text the current path
 // object gives at the time of the report. The path object is not owned: it
 // must stay alive while it is set.
-class ErrorHandler {
+class ErrorHandler
+{
 public:
-    struct error_t {
+    struct error_t
+    {
         int first_line;
         int first_column;
         int last_line;
@@ -46,11 +51,11 @@ public:
         std::string xpath; // "" when no path object was set
         std::string msg;   // at most 255 characters
 
-        error_t(int firstLine, int firstColumn, int lastLine, int lastColumn,
-                std::string path, std::string message)
-            : first_line(firstLine), first_column(firstColumn),
-              last_line(lastLine), last_column(lastColumn),
-              xpath(std::move(path)), msg(std::move(message)) {}
+        error_t(int firstLine, int firstColumn, int lastLine, int lastColumn, std::string path,
+                std::string message)
+            : first_line(firstLine), first_column(firstColumn), last_line(lastLine),
+              last_column(lastColumn), xpath(std::move(path)), msg(std::move(message))
+        { }
     };
 
     // Both lists empty, no path, position -1, -1, -1, -1.

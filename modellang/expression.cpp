@@ -17,7 +17,7 @@ namespace expressionnode {
 bool isInfix(kind_t kind)
 {
     return (kind >= PLUS && kind <= MAX) || (kind >= LT && kind <= GT) ||
-           (kind >= ASSIGN && kind <= ASSRSHIFT);
+        (kind >= ASSIGN && kind <= ASSRSHIFT);
 }
 
 bool isAssignment(kind_t kind)
@@ -59,19 +59,14 @@ uint32_t childCount(kind_t kind, int32_t value)
     case PREDECREMENT:
     case UNARY_MINUS:
     case DOT:
-    case SYNC:
-        return 1;
+    case SYNC: return 1;
     case LEADSTO:
     case ARRAY_INDEX:
-    case COMMA:
-        return 2;
-    case INLINEIF:
-        return 3;
+    case COMMA: return 2;
+    case INLINEIF: return 3;
     case LIST:
-    case FUNCALL:
-        return value > 0 ? static_cast<uint32_t>(value) : 0;
-    default:
-        return 0;
+    case FUNCALL: return value > 0 ? static_cast<uint32_t>(value) : 0;
+    default: return 0;
     }
 }
 
@@ -82,8 +77,9 @@ uint32_t childCount(kind_t kind, int32_t value)
 expression_t::expression_t(kind_t kind, const position_t& position)
 {
     const uint32_t size = childCount(kind, 0);
-    data = new expression_data{1, position, kind, 0, symbol_t(), type_t(), size,
-                               size != 0 ? new expression_t[size] : nullptr};
+    data = new expression_data{
+        1,          position, kind, 0,
+        symbol_t(), type_t(), size, size != 0 ? new expression_t[size] : nullptr};
 }
 
 expression_t::expression_t(const expression_t& other) noexcept : data(other.data)
@@ -230,7 +226,7 @@ expression_t expression_t::get(uint32_t i) const
 bool expression_t::operator<(const expression_t& other) const
 {
     return data != nullptr && other.data != nullptr &&
-           reinterpret_cast<uintptr_t>(data) < reinterpret_cast<uintptr_t>(other.data);
+        reinterpret_cast<uintptr_t>(data) < reinterpret_cast<uintptr_t>(other.data);
 }
 
 symbol_t expression_t::getSymbol() const
@@ -265,8 +261,9 @@ expression_t expression_t::createWithChildren(const position_t& position, kind_t
     // missing ones stay empty, so getSize() always matches the slots.
     const uint32_t size = childCount(kind, value);
     expression_t result;
-    result.data = new expression_data{1, position, kind, value, symbol_t(), std::move(type), size,
-                                      size != 0 ? new expression_t[size] : nullptr};
+    result.data = new expression_data{
+        1,          position,        kind, value,
+        symbol_t(), std::move(type), size, size != 0 ? new expression_t[size] : nullptr};
     for (uint32_t i = 0; i < size && i < count; ++i) {
         result.data->children[i] = children[i];
     }
@@ -280,9 +277,9 @@ expression_t expression_t::createConstant(const position_t& position, int32_t va
 
 expression_t expression_t::createIdentifier(const position_t& position, symbol_t symbol)
 {
-    expression_t result = createWithChildren(
-        position, IDENTIFIER, 0, nullptr, 0,
-        symbol != symbol_t() ? symbol.getType() : type_t::UNKNOWN);
+    expression_t result =
+        createWithChildren(position, IDENTIFIER, 0, nullptr, 0,
+                           symbol != symbol_t() ? symbol.getType() : type_t::UNKNOWN);
     result.data->symbol = std::move(symbol);
     return result;
 }
@@ -293,8 +290,8 @@ expression_t expression_t::createUnary(const position_t& position, kind_t kind,
     return createWithChildren(position, kind, 0, &operand, 1, std::move(type));
 }
 
-expression_t expression_t::createBinary(const position_t& position, kind_t kind,
-                                        expression_t left, expression_t right, type_t type)
+expression_t expression_t::createBinary(const position_t& position, kind_t kind, expression_t left,
+                                        expression_t right, type_t type)
 {
     const expression_t children[2] = {std::move(left), std::move(right)};
     return createWithChildren(position, kind, 0, children, 2, std::move(type));

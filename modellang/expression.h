@@ -22,9 +22,10 @@
 
 namespace ORKA {
 
-class expression_t {
+class expression_t
+{
 public:
-    constexpr expression_t() noexcept : data(nullptr) {}
+    constexpr expression_t() noexcept : data(nullptr) { }
     // A new node of the kind with value 0, no symbol, no type and as many
     // empty children as the kind has (none for LIST and FUNCALL).
     expression_t(Constants::kind_t kind, const position_t& position);
@@ -108,14 +109,14 @@ public:
     static expression_t createBinary(const position_t& position, Constants::kind_t kind,
                                      expression_t left, expression_t right, type_t type);
     static expression_t createTernary(const position_t& position, Constants::kind_t kind,
-                                      expression_t first, expression_t second,
-                                      expression_t third, type_t type);
+                                      expression_t first, expression_t second, expression_t third,
+                                      type_t type);
     // LIST and FUNCALL: the children in order, `value` = their number. For a
     // FUNCALL, child 0 is the function's identifier and the rest the arguments.
     static expression_t createNary(const position_t& position, Constants::kind_t kind,
                                    const std::vector<expression_t>& children, type_t type);
-    static expression_t createDot(const position_t& position, expression_t operand,
-                                  int32_t index, type_t type);
+    static expression_t createDot(const position_t& position, expression_t operand, int32_t index,
+                                  type_t type);
     // The type of a SYNC stays empty.
     static expression_t createSync(const position_t& position, expression_t channel,
                                    Constants::synchronisation_t direction);

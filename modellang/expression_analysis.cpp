@@ -212,8 +212,8 @@ bool expression_t::equal(const expression_t& other) const
 
 expression_t expression_t::clone() const
 {
-    expression_t copy = createWithChildren(data->position, data->kind, data->value,
-                                           data->children, data->size, data->type);
+    expression_t copy = createWithChildren(data->position, data->kind, data->value, data->children,
+                                           data->size, data->type);
     copy.data->symbol = data->symbol;
     return copy;
 }
@@ -227,9 +227,8 @@ bool expression_t::dependsOn(const std::set<symbol_t>& symbols) const
 
 bool expression_t::isReferenceTo(const std::set<symbol_t>& symbols) const
 {
-    return anyPlaceSymbol(*this, [&symbols](const symbol_t& symbol) {
-        return symbols.count(symbol) != 0;
-    });
+    return anyPlaceSymbol(
+        *this, [&symbols](const symbol_t& symbol) { return symbols.count(symbol) != 0; });
 }
 
 bool expression_t::changesVariable(const std::set<symbol_t>& symbols) const

@@ -62,40 +62,27 @@ int expression_t::getPrecedence(kind_t kind)
 {
     switch (kind) {
     case PLUS:
-    case MINUS:
-        return 70;
+    case MINUS: return 70;
     case MULT:
     case DIV:
-    case MOD:
-        return 80;
-    case BIT_AND:
-        return 37;
-    case BIT_OR:
-        return 30;
-    case BIT_XOR:
-        return 35;
+    case MOD: return 80;
+    case BIT_AND: return 37;
+    case BIT_OR: return 30;
+    case BIT_XOR: return 35;
     case BIT_LSHIFT:
-    case BIT_RSHIFT:
-        return 60;
-    case AND:
-        return 25;
-    case OR:
-        return 20;
+    case BIT_RSHIFT: return 60;
+    case AND: return 25;
+    case OR: return 20;
     case MIN:
-    case MAX:
-        return 55;
-    case RATE:
-        return 100;
+    case MAX: return 55;
+    case RATE: return 100;
     case LT:
     case LE:
     case GE:
-    case GT:
-        return 50;
+    case GT: return 50;
     case EQ:
-    case NEQ:
-        return 40;
-    case NOT:
-        return 90;
+    case NEQ: return 40;
+    case NOT: return 90;
     case ASSIGN:
     case ASSPLUS:
     case ASSMINUS:
@@ -106,38 +93,27 @@ int expression_t::getPrecedence(kind_t kind)
     case ASSOR:
     case ASSXOR:
     case ASSLSHIFT:
-    case ASSRSHIFT:
-        return 10;
+    case ASSRSHIFT: return 10;
     case EF:
     case EG:
     case AF:
     case AG:
-    case LEADSTO:
-        return -1;
+    case LEADSTO: return -1;
     case IDENTIFIER:
-    case CONSTANT_VALUE:
-        return 110;
+    case CONSTANT_VALUE: return 110;
     case ARRAY_INDEX:
     case POSTINCREMENT:
     case PREINCREMENT:
     case POSTDECREMENT:
-    case PREDECREMENT:
-        return 100;
-    case UNARY_MINUS:
-        return 90;
-    case LIST:
-        return -1;
-    case DOT:
-        return 100;
-    case INLINEIF:
-        return 15;
-    case COMMA:
-        return 5;
-    case SYNC:
-        return 0;
+    case PREDECREMENT: return 100;
+    case UNARY_MINUS: return 90;
+    case LIST: return -1;
+    case DOT: return 100;
+    case INLINEIF: return 15;
+    case COMMA: return 5;
+    case SYNC: return 0;
     case DEADLOCK:
-    case FUNCALL:
-        return 110;
+    case FUNCALL: return 110;
     }
     return 0;
 }
@@ -148,7 +124,8 @@ std::string expression_t::toString(bool assignmentForm) const
 {
     // Pieces wait on a stack in reverse order of output: a node to print, a
     // fixed text, or a name looked up when its turn comes.
-    struct Piece {
+    struct Piece
+    {
         enum What : uint8_t { NODE, TEXT, MEMBER_NAME, CALLEE_NAME } what;
         const expression_t* expr;
         const char* text;
@@ -156,9 +133,11 @@ std::string expression_t::toString(bool assignmentForm) const
     InlineStack<Piece> pieces;
     auto text = [&pieces](const char* t) { pieces.push({Piece::TEXT, nullptr, t}); };
     auto child = [&pieces, &text](const expression_t& c, bool parenthesised) {
-        if (parenthesised) text(")");
+        if (parenthesised)
+            text(")");
         pieces.push({Piece::NODE, &c, nullptr});
-        if (parenthesised) text("(");
+        if (parenthesised)
+            text("(");
     };
 
     std::string out;
@@ -172,7 +151,8 @@ std::string expression_t::toString(bool assignmentForm) const
         }
         const expression_t& e = *piece.expr;
         if (piece.what == Piece::MEMBER_NAME || piece.what == Piece::CALLEE_NAME) {
-            const symbol_t named = piece.what == Piece::MEMBER_NAME ? memberOf(e) : e[0].getSymbol();
+            const symbol_t named =
+                piece.what == Piece::MEMBER_NAME ? memberOf(e) : e[0].getSymbol();
             if (named != symbol_t()) {
                 out += named.getName();
             }
@@ -215,12 +195,8 @@ std::string expression_t::toString(bool assignmentForm) const
                 out += e.data->symbol.getName();
             }
             break;
-        case CONSTANT_VALUE:
-            out += std::to_string(e.data->value);
-            break;
-        case DEADLOCK:
-            out += "deadlock";
-            break;
+        case CONSTANT_VALUE: out += std::to_string(e.data->value); break;
+        case DEADLOCK: out += "deadlock"; break;
         case ARRAY_INDEX:
             text("]");
             child(c[1], false);
@@ -252,7 +228,8 @@ std::string expression_t::toString(bool assignmentForm) const
             text(" }");
             for (uint32_t i = e.data->size; i-- > 0;) {
                 child(c[i], false);
-                if (i > 0) text(", ");
+                if (i > 0)
+                    text(", ");
             }
             text("{ ");
             break;
@@ -271,13 +248,13 @@ std::string expression_t::toString(bool assignmentForm) const
             text(")");
             for (uint32_t i = e.data->size; i-- > 1;) {
                 child(c[i], false);
-                if (i > 1) text(", ");
+                if (i > 1)
+                    text(", ");
             }
             text("(");
             pieces.push({Piece::CALLEE_NAME, &e, nullptr});
             break;
-        default:
-            break; // quantifiers, leads-to and unknown codes print nothing
+        default: break; // quantifiers, leads-to and unknown codes print nothing
         }
     }
     return out;

@@ -18,8 +18,7 @@ void ExpressionBuilder::ExpressionFragments::pop(size_t n)
 
 ExpressionBuilder::ExpressionBuilder(TimedAutomataSystem* system)
     : system(system), frame(system->getGlobals().frame)
-{
-}
+{ }
 
 ExpressionBuilder::~ExpressionBuilder() = default;
 
@@ -162,9 +161,7 @@ void ExpressionBuilder::exprCallEnd(uint32_t n)
     fragments.push_back(expression_t::createNary(position, FUNCALL, children, result));
 }
 
-void ExpressionBuilder::exprArg(uint32_t)
-{
-}
+void ExpressionBuilder::exprArg(uint32_t) { }
 
 void ExpressionBuilder::exprArray()
 {

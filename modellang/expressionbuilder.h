@@ -25,10 +25,12 @@ namespace ORKA {
 // operator is taken as the constant 0, and a call or instantiation takes
 // only the arguments pushed after its opening callback. Such texts already
 // carry a syntax error, so nothing further is reported for them.
-class ExpressionBuilder : public AbstractBuilder {
+class ExpressionBuilder : public AbstractBuilder
+{
 public:
     // The expression stack; its back is the top.
-    class ExpressionFragments : public std::vector<expression_t> {
+    class ExpressionFragments : public std::vector<expression_t>
+    {
     public:
         // Removes the n topmost expressions, or all when fewer are there.
         void pop(size_t n);
@@ -117,7 +119,8 @@ protected:
 
 private:
     // Where a call's callee was pushed; valid while that slot still holds it.
-    struct CallMark {
+    struct CallMark
+    {
         size_t depth;
         expression_t callee;
     };

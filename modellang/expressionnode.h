@@ -7,7 +7,8 @@
 
 namespace ORKA {
 
-struct expression_t::expression_data {
+struct expression_t::expression_data
+{
     int32_t count;
     position_t position;
     Constants::kind_t kind;

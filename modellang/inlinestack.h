@@ -11,7 +11,8 @@
 namespace ORKA {
 
 template <class T, size_t INLINE = 64>
-class InlineStack {
+class InlineStack
+{
 public:
     bool empty() const { return count == 0; }
     size_t size() const { return count; }

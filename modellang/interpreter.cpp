@@ -15,7 +15,8 @@ const char* InterpreterException::what() const noexcept
 // vector when it began, so the node's own values are those from `base` on.
 // Evaluation walks an explicit stack: long operator chains and long chains
 // of constants do not grow the call stack.
-struct Interpreter::Frame {
+struct Interpreter::Frame
+{
     expression_t expr;
     uint32_t stage = 0;
     size_t base = 0;
@@ -24,7 +25,7 @@ struct Interpreter::Frame {
     int32_t size = 0;        // ARRAY_INDEX: number of elements
     int32_t elementSize = 0; // ARRAY_INDEX: integers per element
 
-    Frame(expression_t e, size_t start) : expr(std::move(e)), base(start) {}
+    Frame(expression_t e, size_t start) : expr(std::move(e)), base(start) { }
 };
 
 namespace {
@@ -42,8 +43,7 @@ bool isBinaryOperator(kind_t kind)
 // Keeps only values[from, from + length) of the values from `base` on.
 void keepSlice(std::vector<int32_t>& values, size_t base, size_t from, size_t length)
 {
-    values.erase(values.begin() + static_cast<std::ptrdiff_t>(base + from + length),
-                 values.end());
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(base + from + length), values.end());
     values.erase(values.begin() + static_cast<std::ptrdiff_t>(base),
                  values.begin() + static_cast<std::ptrdiff_t>(base + from));
 }
@@ -52,10 +52,8 @@ void keepSlice(std::vector<int32_t>& values, size_t base, size_t from, size_t le
 
 Interpreter::Interpreter() = default;
 
-Interpreter::Interpreter(const std::map<symbol_t, expression_t>& valuation)
-    : valuation(valuation)
-{
-}
+Interpreter::Interpreter(const std::map<symbol_t, expression_t>& valuation) : valuation(valuation)
+{ }
 
 void Interpreter::addValuation(const std::map<symbol_t, expression_t>& other)
 {
@@ -146,8 +144,7 @@ void Interpreter::step(std::vector<Frame>& pending, std::vector<int32_t>& values
             if (cached->second.state != Cached::DONE) {
                 noValue(); // failed before, or refers to itself
             }
-            values.insert(values.end(), cached->second.values.begin(),
-                          cached->second.values.end());
+            values.insert(values.end(), cached->second.values.begin(), cached->second.values.end());
             pending.pop_back();
             return;
         }
@@ -266,8 +263,7 @@ void Interpreter::step(std::vector<Frame>& pending, std::vector<int32_t>& values
         return;
     }
 
-    default:
-        noValue();
+    default: noValue();
     }
 }
 
@@ -333,7 +329,8 @@ int32_t Interpreter::sizeOfType(type_t type) const
     // array and record nesting does not grow the call stack. Counts are kept
     // at most 2^31, which already exceeds every valid size.
     constexpr int64_t LIMIT = int64_t(INT32_MAX) + 1;
-    struct Item {
+    struct Item
+    {
         type_t type;
         int64_t copies;
     };

@@ -25,13 +25,15 @@
 namespace ORKA {
 
 // An expression has no constant value. No position, no message of its own.
-class InterpreterException : public std::exception {
+class InterpreterException : public std::exception
+{
 public:
     // "InterpreterException".
     const char* what() const noexcept override;
 };
 
-class Interpreter {
+class Interpreter
+{
 public:
     // An empty valuation.
     Interpreter();
@@ -77,7 +79,8 @@ private:
     // chain of constants that each use the previous one twice stays linear).
     // Failures are kept as well; a symbol met again while its own value is
     // being computed (a binding that refers to itself) has no value.
-    struct Cached {
+    struct Cached
+    {
         enum State { EVALUATING, DONE, FAILED };
         State state = EVALUATING;
         std::vector<int32_t> values;

@@ -55,9 +55,11 @@ static_assert(tableSize == 35);
 
 // firstIndex[c - 'a'] .. firstIndex[c - 'a' + 1] is the range of keywords
 // beginning with letter c.
-struct LetterIndex {
+struct LetterIndex
+{
     unsigned first[27];
-    constexpr LetterIndex() : first{} {
+    constexpr LetterIndex() : first{}
+    {
         unsigned k = 0;
         for (unsigned letter = 0; letter < 26; ++letter) {
             while (k < tableSize && static_cast<unsigned>(table[k].name[0] - 'a') < letter)

@@ -3,13 +3,15 @@
 namespace ORKA {
 
 // One keyword of the model and property languages.
-struct Keyword {
+struct Keyword
+{
     const char* name;
-    int token; // the parser's token code
+    int token;     // the parser's token code
     unsigned mask; // the syntaxes in which it is a keyword (SYNTAX_* bits)
 };
 
-struct Keywords {
+struct Keywords
+{
     // The keyword whose text equals the first `length` bytes of `word`, or
     // null. Only lengths 2 to 13 can match.
     static const Keyword* in_word_set(const char* word, unsigned int length);

@@ -59,8 +59,7 @@ bool check(TimedAutomataSystem* system, ErrorHandler* handler)
 
 } // namespace
 
-int parseXMLBuffer(const char* text, ParserBuilder* builder, ErrorHandler* handler,
-                   bool newSyntax)
+int parseXMLBuffer(const char* text, ParserBuilder* builder, ErrorHandler* handler, bool newSyntax)
 {
     // libxml2 takes the length as an int.
     size_t length = std::strlen(text);
@@ -103,8 +102,7 @@ bool parseXMLFile(const char* filename, ErrorHandler* handler, TimedAutomataSyst
     return check(system, handler);
 }
 
-bool parseQOL(const char* text, ErrorHandler* handler, TimedAutomataSystem* system,
-              bool newSyntax)
+bool parseQOL(const char* text, ErrorHandler* handler, TimedAutomataSystem* system, bool newSyntax)
 {
     SystemBuilder builder(system);
     parseQOL(text, &builder, handler, newSyntax, PART_SYSTEM_TEXT);
@@ -118,8 +116,8 @@ bool parseQOL(FILE* stream, ErrorHandler* handler, TimedAutomataSystem* system, 
     return check(system, handler);
 }
 
-expression_t parseExpression(const char* text, ErrorHandler* handler,
-                             TimedAutomataSystem* system, bool newSyntax)
+expression_t parseExpression(const char* text, ErrorHandler* handler, TimedAutomataSystem* system,
+                             bool newSyntax)
 {
     ExpressionBuilder builder(system);
     parseQOL(text, &builder, handler, newSyntax, PART_EXPRESSION);

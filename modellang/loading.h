@@ -47,8 +47,8 @@ bool parseQOL(FILE* stream, ORKA::ErrorHandler* handler, ORKA::TimedAutomataSyst
 int parseXMLBuffer(const char* text, ORKA::ParserBuilder* builder, ORKA::ErrorHandler* handler,
                    bool newSyntax);
 // A document in the file `filename`; blank text nodes are dropped.
-int parseXMLFile(const char* filename, ORKA::ParserBuilder* builder,
-                 ORKA::ErrorHandler* handler, bool newSyntax);
+int parseXMLFile(const char* filename, ORKA::ParserBuilder* builder, ORKA::ErrorHandler* handler,
+                 bool newSyntax);
 
 // One expression whose names resolve in the global declarations of
 // `system`: the expression the text gave (the empty expression when the

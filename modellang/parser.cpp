@@ -64,7 +64,8 @@ const int startTokens[][2] = {
 };
 
 // Deletes the scanner buffer however the parse ends.
-class InputGuard {
+class InputGuard
+{
 public:
     InputGuard() = default;
     InputGuard(const InputGuard&) = delete;
@@ -74,8 +75,8 @@ public:
 
 // What every parse needs afresh: no start token left over from a mode that
 // set none, the location at line 1, column 1, no error recorded yet.
-void startParse(int syntaxValue, qol_part_t part, bool newSyntax,
-                ParserBuilder* builder, ErrorHandler* handler)
+void startParse(int syntaxValue, qol_part_t part, bool newSyntax, ParserBuilder* builder,
+                ErrorHandler* handler)
 {
     syntax = syntaxValue;
     syntax_token = 0;

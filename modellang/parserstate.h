@@ -14,7 +14,8 @@ class TypeException;
 
 // The location of a token or a grammar symbol: lines and byte columns from 1,
 // last_column just past the last character.
-struct Position {
+struct Position
+{
     int first_line;
     int first_column;
     int last_line;
@@ -74,7 +75,8 @@ void endInput();
 const char* tokenDisplayName(int symbol);
 
 // The sizes of the LALR automaton as the parser generator built it.
-struct AutomatonSizes {
+struct AutomatonSizes
+{
     int productions;
     int terminals;
     int nonterminals;
@@ -108,5 +110,5 @@ void orka_error(const char* message);
 
 // Records a recovery message (the exception's text) at the given position;
 // later recovery messages go to the current lookahead.
-void orka_error(const ORKA::TypeException& message, int first_line, int first_column,
-                int last_line, int last_column);
+void orka_error(const ORKA::TypeException& message, int first_line, int first_column, int last_line,
+                int last_column);

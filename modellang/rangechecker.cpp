@@ -19,7 +19,8 @@ const char* UndefinedRangeException::what() const noexcept
 // One pending piece of a query. Queries run on an explicit stack of tasks
 // and a stack of finished intervals, so deep expressions and long chains of
 // constants do not grow the call stack.
-struct RangeChecker::Task {
+struct RangeChecker::Task
+{
     enum Kind {
         RANGE,     // push the range of `expr`
         DECLARED,  // push the declared range of `symbol`
@@ -123,8 +124,8 @@ range_t remainder(const range_t& l, const range_t& r)
 // | with a negative operand is at least that operand, so at least -mask.
 range_t bitwise(const range_t& l, unsigned op, const range_t& r)
 {
-    const int64_t largest = std::max({magnitude(l.lower), magnitude(l.upper),
-                                      magnitude(r.lower), magnitude(r.upper)});
+    const int64_t largest =
+        std::max({magnitude(l.lower), magnitude(l.upper), magnitude(r.lower), magnitude(r.upper)});
     int64_t mask = 0;
     while (mask < largest) {
         mask = mask * 2 + 1;
@@ -182,11 +183,19 @@ range_t shift(const range_t& l, unsigned op, const range_t& r)
 range_t combine(const range_t& l, unsigned op, const range_t& r)
 {
     switch (op) {
-    case PLUS: case MINUS: case MULT: case DIV: case MOD: case BIT_AND: case BIT_OR:
-    case BIT_XOR: case BIT_LSHIFT: case BIT_RSHIFT: case MIN: case MAX:
-        break;
-    default:
-        undefined();
+    case PLUS:
+    case MINUS:
+    case MULT:
+    case DIV:
+    case MOD:
+    case BIT_AND:
+    case BIT_OR:
+    case BIT_XOR:
+    case BIT_LSHIFT:
+    case BIT_RSHIFT:
+    case MIN:
+    case MAX: break;
+    default: undefined();
     }
     if (l.isEmpty() || r.isEmpty()) {
         return range_t(); // no operand value, no result
@@ -198,8 +207,11 @@ range_t combine(const range_t& l, unsigned op, const range_t& r)
     case MULT: return hull({ll * rl, ll * ru, lu * rl, lu * ru});
     case DIV: return divide(l, r);
     case MOD: return remainder(l, r);
-    case BIT_AND: case BIT_OR: case BIT_XOR: return bitwise(l, op, r);
-    case BIT_LSHIFT: case BIT_RSHIFT: return shift(l, op, r);
+    case BIT_AND:
+    case BIT_OR:
+    case BIT_XOR: return bitwise(l, op, r);
+    case BIT_LSHIFT:
+    case BIT_RSHIFT: return shift(l, op, r);
     case MIN: return range_t(std::min(l.lower, r.lower), std::min(l.upper, r.upper));
     default: return range_t(std::max(l.lower, r.lower), std::max(l.upper, r.upper));
     }
@@ -238,7 +250,8 @@ range_t pop(std::vector<range_t>& results)
 
 // The state of one query: the pending tasks (the last one runs next) and
 // the intervals computed so far.
-struct RangeChecker::Query {
+struct RangeChecker::Query
+{
     const RangeChecker& checker;
     std::vector<Task> tasks;
     std::vector<range_t> results;
@@ -262,11 +275,27 @@ struct RangeChecker::Query {
         }
         const kind_t kind = e.getKind();
         switch (kind) {
-        case PLUS: case MINUS: case MULT: case DIV: case MOD: case BIT_AND: case BIT_OR:
-        case BIT_XOR: case BIT_LSHIFT: case BIT_RSHIFT: case MIN: case MAX:
-            binary(e[0], kind, e[1]);
-            return;
-        case AND: case OR: case LT: case LE: case EQ: case NEQ: case GE: case GT: case NOT:
+        case PLUS:
+        case MINUS:
+        case MULT:
+        case DIV:
+        case MOD:
+        case BIT_AND:
+        case BIT_OR:
+        case BIT_XOR:
+        case BIT_LSHIFT:
+        case BIT_RSHIFT:
+        case MIN:
+        case MAX: binary(e[0], kind, e[1]); return;
+        case AND:
+        case OR:
+        case LT:
+        case LE:
+        case EQ:
+        case NEQ:
+        case GE:
+        case GT:
+        case NOT:
             if (!constant(e)) {
                 results.push_back(range_t(0, 1));
             }
@@ -276,30 +305,36 @@ struct RangeChecker::Query {
             tasks.push_back(Task::declaredOf(symbolOf(e[0])));
             tasks.push_back(Task::range(e[0]));
             return;
-        case ASSPLUS: case ASSMINUS: case ASSMULT: case ASSDIV: case ASSMOD: case ASSAND:
-        case ASSOR: case ASSXOR: case ASSLSHIFT: case ASSRSHIFT:
+        case ASSPLUS:
+        case ASSMINUS:
+        case ASSMULT:
+        case ASSDIV:
+        case ASSMOD:
+        case ASSAND:
+        case ASSOR:
+        case ASSXOR:
+        case ASSLSHIFT:
+        case ASSRSHIFT:
             tasks.push_back(Task::of(Task::INTERSECT));
             tasks.push_back(Task::declaredOf(symbolOf(e[0])));
             binary(e[0], operatorOf(kind), e[1]);
             return;
-        case IDENTIFIER: case DOT:
+        case IDENTIFIER:
+        case DOT:
             if (!constant(e)) {
                 tasks.push_back(Task::declaredOf(e.getSymbol()));
             }
             return;
-        case CONSTANT_VALUE:
-            results.push_back(range_t(e.getValue()));
-            return;
-        case ARRAY_INDEX:
-            subscript(e);
-            return;
-        case POSTINCREMENT: case POSTDECREMENT:
-            tasks.push_back(Task::range(e[0]));
-            return;
-        case PREINCREMENT: case PREDECREMENT: case UNARY_MINUS:
-            tasks.push_back(Task::of(kind == PREINCREMENT   ? Task::PREINC
-                                     : kind == PREDECREMENT ? Task::PREDEC
-                                                            : Task::NEGATE));
+        case CONSTANT_VALUE: results.push_back(range_t(e.getValue())); return;
+        case ARRAY_INDEX: subscript(e); return;
+        case POSTINCREMENT:
+        case POSTDECREMENT: tasks.push_back(Task::range(e[0])); return;
+        case PREINCREMENT:
+        case PREDECREMENT:
+        case UNARY_MINUS:
+            tasks.push_back(Task::of(kind == PREINCREMENT       ? Task::PREINC
+                                         : kind == PREDECREMENT ? Task::PREDEC
+                                                                : Task::NEGATE));
             tasks.push_back(Task::range(e[0]));
             return;
         case INLINEIF:
@@ -309,14 +344,9 @@ struct RangeChecker::Query {
                 tasks.push_back(Task::range(e[1]));
             }
             return;
-        case COMMA:
-            tasks.push_back(Task::range(e[1]));
-            return;
-        case FUNCALL:
-            results.push_back(checker.getRange(e.getType()));
-            return;
-        default:
-            undefined();
+        case COMMA: tasks.push_back(Task::range(e[1])); return;
+        case FUNCALL: results.push_back(checker.getRange(e.getType())); return;
+        default: undefined();
         }
     }
 
@@ -410,25 +440,24 @@ struct RangeChecker::Query {
     void step(const Task& task)
     {
         switch (task.kind) {
-        case Task::RANGE:
-            expand(task.expr);
-            return;
-        case Task::DECLARED:
-            declaredRange(task.symbol);
-            return;
+        case Task::RANGE: expand(task.expr); return;
+        case Task::DECLARED: declaredRange(task.symbol); return;
         case Task::COMBINE: {
             const range_t right = pop(results);
             const range_t left = pop(results);
             results.push_back(combine(left, task.op, right));
             return;
         }
-        case Task::INTERSECT: case Task::JOIN: {
+        case Task::INTERSECT:
+        case Task::JOIN: {
             const range_t b = pop(results);
             const range_t a = pop(results);
             results.push_back(task.kind == Task::INTERSECT ? a.intersect(b) : a.join(b));
             return;
         }
-        case Task::PREINC: case Task::PREDEC: case Task::NEGATE: {
+        case Task::PREINC:
+        case Task::PREDEC:
+        case Task::NEGATE: {
             const range_t r = pop(results);
             if (r.isEmpty()) {
                 results.push_back(range_t());
@@ -451,13 +480,11 @@ struct RangeChecker::Query {
 
 RangeChecker::RangeChecker(const std::map<symbol_t, expression_t>& valuation)
     : interpreter(valuation)
-{
-}
+{ }
 
 RangeChecker::RangeChecker(TimedAutomataSystem* system)
     : interpreter(system->getConstantValuation())
-{
-}
+{ }
 
 RangeChecker::RangeChecker(TimedAutomataSystem* system, const process_t& process)
     : interpreter(system->getConstantValuation())
@@ -483,9 +510,8 @@ range_t RangeChecker::run(std::vector<Task> start) const
         }
         throw;
     } catch (...) {
-        std::erase_if(declared, [](const auto& entry) {
-            return entry.second.state == Declared::COMPUTING;
-        });
+        std::erase_if(declared,
+                      [](const auto& entry) { return entry.second.state == Declared::COMPUTING; });
         throw;
     }
     return query.results.back();

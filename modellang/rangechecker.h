@@ -27,13 +27,15 @@ class TimedAutomataSystem;
 struct process_t;
 
 // No integer interval can be given. No message of its own.
-class UndefinedRangeException : public std::exception {
+class UndefinedRangeException : public std::exception
+{
 public:
     // "UndefinedRangeException".
     const char* what() const noexcept override;
 };
 
-class RangeChecker {
+class RangeChecker
+{
 public:
     // Constants and bindings from a copy of `valuation`.
     explicit RangeChecker(const std::map<symbol_t, expression_t>& valuation);
@@ -91,7 +93,8 @@ private:
     // The declared range of each symbol is computed once per checker
     // (chains of constants that each use the previous one twice stay
     // linear); failures are kept too.
-    struct Declared {
+    struct Declared
+    {
         enum State { COMPUTING, DONE, UNDEFINED };
         State state = COMPUTING;
         range_t range;

@@ -17,7 +17,8 @@ namespace ORKA {
 
 class StatementVisitor;
 
-class Statement {
+class Statement
+{
 public:
     virtual ~Statement() = default;
     // Calls the visitor's operation for this statement's class with this
@@ -25,20 +26,23 @@ public:
     virtual int accept(StatementVisitor* visitor) = 0;
 };
 
-class EmptyStatement : public Statement {
+class EmptyStatement : public Statement
+{
 public:
     int accept(StatementVisitor* visitor) override;
 };
 
-class ExprStatement : public Statement {
+class ExprStatement : public Statement
+{
 public:
     expression_t expr;
 
-    explicit ExprStatement(expression_t e) : expr(std::move(e)) {}
+    explicit ExprStatement(expression_t e) : expr(std::move(e)) { }
     int accept(StatementVisitor* visitor) override;
 };
 
-class ForStatement : public Statement {
+class ForStatement : public Statement
+{
 public:
     expression_t init;
     expression_t cond;
@@ -46,7 +50,8 @@ public:
     Statement* stat; // owned
 
     ForStatement(expression_t i, expression_t c, expression_t s, Statement* body)
-        : init(std::move(i)), cond(std::move(c)), step(std::move(s)), stat(body) {}
+        : init(std::move(i)), cond(std::move(c)), step(std::move(s)), stat(body)
+    { }
     ~ForStatement() override;
     ForStatement(const ForStatement&) = delete;
     ForStatement& operator=(const ForStatement&) = delete;
@@ -54,38 +59,42 @@ public:
 };
 
 // Iterates `symbol` over its integer type; `frame` holds only the iterator.
-class IterationStatement : public Statement {
+class IterationStatement : public Statement
+{
 public:
     frame_t frame;
     symbol_t symbol;
     Statement* stat; // owned; the builder sets it after reading the body
 
     IterationStatement(symbol_t iterator, frame_t f, Statement* body)
-        : frame(std::move(f)), symbol(std::move(iterator)), stat(body) {}
+        : frame(std::move(f)), symbol(std::move(iterator)), stat(body)
+    { }
     ~IterationStatement() override;
     IterationStatement(const IterationStatement&) = delete;
     IterationStatement& operator=(const IterationStatement&) = delete;
     int accept(StatementVisitor* visitor) override;
 };
 
-class WhileStatement : public Statement {
+class WhileStatement : public Statement
+{
 public:
     expression_t cond;
     Statement* stat; // owned
 
-    WhileStatement(expression_t c, Statement* body) : cond(std::move(c)), stat(body) {}
+    WhileStatement(expression_t c, Statement* body) : cond(std::move(c)), stat(body) { }
     ~WhileStatement() override;
     WhileStatement(const WhileStatement&) = delete;
     WhileStatement& operator=(const WhileStatement&) = delete;
     int accept(StatementVisitor* visitor) override;
 };
 
-class DoWhileStatement : public Statement {
+class DoWhileStatement : public Statement
+{
 public:
     Statement* stat; // owned
     expression_t cond;
 
-    DoWhileStatement(Statement* body, expression_t c) : stat(body), cond(std::move(c)) {}
+    DoWhileStatement(Statement* body, expression_t c) : stat(body), cond(std::move(c)) { }
     ~DoWhileStatement() override;
     DoWhileStatement(const DoWhileStatement&) = delete;
     DoWhileStatement& operator=(const DoWhileStatement&) = delete;
@@ -95,7 +104,8 @@ public:
 // A block with its scope. The symbols of `frame` are the block's variables
 // (in a function body the parameters first, with null user data). The
 // declarations_t part stays empty; its frame is hidden by the block's.
-class BlockStatement : public Statement, public declarations_t {
+class BlockStatement : public Statement, public declarations_t
+{
 public:
     typedef std::vector<Statement*>::iterator iterator;
     typedef std::vector<Statement*>::const_iterator const_iterator;
@@ -103,7 +113,7 @@ public:
     std::vector<Statement*> stats; // owned
     frame_t frame;
 
-    explicit BlockStatement(frame_t f) : frame(std::move(f)) {}
+    explicit BlockStatement(frame_t f) : frame(std::move(f)) { }
     // Deletes the statements, the last first.
     ~BlockStatement() override;
     int accept(StatementVisitor* visitor) override;
@@ -127,62 +137,72 @@ public:
 };
 
 // Switch, case and default share the frame they stand in.
-class SwitchStatement : public BlockStatement {
+class SwitchStatement : public BlockStatement
+{
 public:
     expression_t cond;
 
-    SwitchStatement(frame_t f, expression_t c) : BlockStatement(std::move(f)), cond(std::move(c)) {}
+    SwitchStatement(frame_t f, expression_t c)
+        : BlockStatement(std::move(f)), cond(std::move(c)) { }
     int accept(StatementVisitor* visitor) override;
 };
 
-class CaseStatement : public BlockStatement {
+class CaseStatement : public BlockStatement
+{
 public:
     expression_t cond;
 
-    CaseStatement(frame_t f, expression_t c) : BlockStatement(std::move(f)), cond(std::move(c)) {}
+    CaseStatement(frame_t f, expression_t c) : BlockStatement(std::move(f)), cond(std::move(c)) { }
     int accept(StatementVisitor* visitor) override;
 };
 
-class DefaultStatement : public BlockStatement {
+class DefaultStatement : public BlockStatement
+{
 public:
-    explicit DefaultStatement(frame_t f) : BlockStatement(std::move(f)) {}
+    explicit DefaultStatement(frame_t f) : BlockStatement(std::move(f)) { }
     int accept(StatementVisitor* visitor) override;
 };
 
-class IfStatement : public Statement {
+class IfStatement : public Statement
+{
 public:
     expression_t cond;
     Statement* trueCase;  // owned
     Statement* falseCase; // owned; null without else branch
 
     IfStatement(expression_t c, Statement* thenBranch, Statement* elseBranch)
-        : cond(std::move(c)), trueCase(thenBranch), falseCase(elseBranch) {}
+        : cond(std::move(c)), trueCase(thenBranch), falseCase(elseBranch)
+    { }
     ~IfStatement() override;
     IfStatement(const IfStatement&) = delete;
     IfStatement& operator=(const IfStatement&) = delete;
     int accept(StatementVisitor* visitor) override;
 };
 
-class BreakStatement : public Statement {
+class BreakStatement : public Statement
+{
 public:
     int accept(StatementVisitor* visitor) override;
 };
 
-class ContinueStatement : public Statement {
+class ContinueStatement : public Statement
+{
 public:
     int accept(StatementVisitor* visitor) override;
 };
 
-class ReturnStatement : public Statement {
+class ReturnStatement : public Statement
+{
 public:
     expression_t value; // empty for a return without value
 
     ReturnStatement() = default;
-    explicit ReturnStatement(expression_t v) : value(std::move(v)) {}
+    explicit ReturnStatement(expression_t v) : value(std::move(v)) { }
     int accept(StatementVisitor* visitor) override;
 };
 
-class StatementVisitor {
+class StatementVisitor
+{
 public:
     virtual ~StatementVisitor() = default;
     virtual int visitEmptyStatement(EmptyStatement* stat) = 0;
@@ -206,7 +226,8 @@ public:
 // statements in order (the result of the last, 0 when empty), switch, case
 // and default act as blocks, and an if visits its then branch and its else
 // branch when there is one (the result of the last visited).
-class AbstractStatementVisitor : public StatementVisitor {
+class AbstractStatementVisitor : public StatementVisitor
+{
 public:
     int visitEmptyStatement(EmptyStatement* stat) override;
     int visitExprStatement(ExprStatement* stat) override;

@@ -10,7 +10,8 @@ namespace ORKA {
 
 // ---------------------------------------------------------------- nodes
 
-struct symbol_t::symbol_data {
+struct symbol_t::symbol_data
+{
     int32_t count;
     frame_t::frame_data* frame; // uncounted: the frame outlives its symbols
     type_t type;
@@ -19,7 +20,8 @@ struct symbol_t::symbol_data {
     uint64_t sequence; // creation order, the key of symbol sets and maps
 };
 
-struct frame_t::frame_data {
+struct frame_t::frame_data
+{
     int32_t count;
     bool hasParent;
     frame_data* parent; // uncounted: the parent outlives its children
@@ -27,7 +29,8 @@ struct frame_t::frame_data {
     std::unordered_map<std::string, int32_t> nameIndex;
 };
 
-struct type_t::type_data {
+struct type_t::type_data
+{
     int32_t count;
     uint32_t prefixBits;
     type_data* base; // null for a base constant, which is its own base
@@ -45,11 +48,12 @@ uint64_t nextSymbolSequence = 1;
 
 // A base type node that is never destroyed, so the base constants can be
 // used by any static object, before or after this unit's own statics.
-union ImmortalTypeNode {
+union ImmortalTypeNode
+{
     type_t::type_data node;
     // Count 2: one for the static handle, one that is never given back.
-    constexpr ImmortalTypeNode() : node{2, 0, nullptr, {}, {}, {}, {}, {}} {}
-    ~ImmortalTypeNode() {}
+    constexpr ImmortalTypeNode() : node{2, 0, nullptr, {}, {}, {}, {}, {}} { }
+    ~ImmortalTypeNode() { }
 };
 
 constinit ImmortalTypeNode baseNodes[18];
@@ -58,7 +62,7 @@ constinit ImmortalTypeNode baseNodes[18];
 
 // ---------------------------------------------------------------- symbol_t
 
-symbol_t::symbol_t(symbol_data* node) noexcept : data(node) {}
+symbol_t::symbol_t(symbol_data* node) noexcept : data(node) { }
 
 symbol_t::symbol_t(const symbol_t& other) noexcept : data(other.data)
 {
@@ -152,7 +156,7 @@ frame_t::frame_t(frame_data* node) noexcept : data(node)
     }
 }
 
-frame_t::frame_t(const frame_t& other) noexcept : frame_t(other.data) {}
+frame_t::frame_t(const frame_t& other) noexcept : frame_t(other.data) { }
 
 frame_t& frame_t::operator=(const frame_t& other) noexcept
 {
@@ -251,8 +255,8 @@ bool frame_t::resolve(const std::string& name, symbol_t& out) const
 
 symbol_t frame_t::addSymbol(std::string name, type_t type, void* userData)
 {
-    symbol_t symbol(new symbol_t::symbol_data{1, data, std::move(type), userData,
-                                              std::move(name), nextSymbolSequence++});
+    symbol_t symbol(new symbol_t::symbol_data{1, data, std::move(type), userData, std::move(name),
+                                              nextSymbolSequence++});
     data->symbols.push_back(symbol);
     const std::string& stored = symbol.data->name;
     if (!stored.empty()) {
@@ -294,7 +298,7 @@ constinit const type_t type_t::GUARD(&baseNodes[15].node, adopt_static{});
 constinit const type_t type_t::DIFF(&baseNodes[16].node, adopt_static{});
 constinit const type_t type_t::CONSTRAINT(&baseNodes[17].node, adopt_static{});
 
-type_t::type_t(type_data* node) noexcept : data(node) {}
+type_t::type_t(type_data* node) noexcept : data(node) { }
 
 type_t::type_t(const type_t& other) noexcept : data(other.data)
 {
@@ -460,14 +464,22 @@ namespace {
 
 const char* baseName(const type_t& base)
 {
-    if (base == type_t::INT) return "int";
-    if (base == type_t::BOOL) return "bool";
-    if (base == type_t::CLOCK) return "clock";
-    if (base == type_t::CHANNEL) return "channel";
-    if (base == type_t::INVARIANT) return "invariant";
-    if (base == type_t::GUARD) return "guard";
-    if (base == type_t::DIFF) return "diff";
-    if (base == type_t::CONSTRAINT) return "constraint";
+    if (base == type_t::INT)
+        return "int";
+    if (base == type_t::BOOL)
+        return "bool";
+    if (base == type_t::CLOCK)
+        return "clock";
+    if (base == type_t::CHANNEL)
+        return "channel";
+    if (base == type_t::INVARIANT)
+        return "invariant";
+    if (base == type_t::GUARD)
+        return "guard";
+    if (base == type_t::DIFF)
+        return "diff";
+    if (base == type_t::CONSTRAINT)
+        return "constraint";
     return "unknown";
 }
 

@@ -24,22 +24,16 @@ class type_t;
 
 namespace prefix {
 // The prefix bits of a type.
-enum prefix_t {
-    URGENT = 1,
-    COMMITTED = 2,
-    CONSTANT = 4,
-    BROADCAST = 8,
-    REFERENCE = 16,
-    META = 32
-};
+enum prefix_t { URGENT = 1, COMMITTED = 2, CONSTANT = 4, BROADCAST = 8, REFERENCE = 16, META = 32 };
 } // namespace prefix
 
 // A named entity: its name, type, the frame it was added to and one
 // untyped pointer to the record it names (not owned). Made only by
 // frame_t::addSymbol.
-class symbol_t {
+class symbol_t
+{
 public:
-    constexpr symbol_t() noexcept : data(nullptr) {}
+    constexpr symbol_t() noexcept : data(nullptr) { }
     symbol_t(const symbol_t& other) noexcept;
     symbol_t(symbol_t&& other) noexcept : data(other.data) { other.data = nullptr; }
     symbol_t& operator=(const symbol_t& other) noexcept;
@@ -76,9 +70,10 @@ private:
 // A scope: the symbols added to it in order, an index from name to position
 // (the later of two equal names wins) and an uncounted link to its parent,
 // which must outlive it.
-class frame_t {
+class frame_t
+{
 public:
-    constexpr frame_t() noexcept : data(nullptr) {}
+    constexpr frame_t() noexcept : data(nullptr) { }
     frame_t(const frame_t& other) noexcept;
     frame_t(frame_t&& other) noexcept : data(other.data) { other.data = nullptr; }
     frame_t& operator=(const frame_t& other) noexcept;
@@ -132,9 +127,10 @@ private:
 // `t.getBase() == type_t::INT`; types themselves compare by identity, so two
 // types built alike are different. The accessors answer empty handles (and
 // getBase UNKNOWN) for the empty type.
-class type_t {
+class type_t
+{
 public:
-    constexpr type_t() noexcept : data(nullptr) {}
+    constexpr type_t() noexcept : data(nullptr) { }
     type_t(const type_t& other) noexcept;
     type_t(type_t&& other) noexcept : data(other.data) { other.data = nullptr; }
     type_t& operator=(const type_t& other) noexcept;
@@ -204,8 +200,9 @@ public:
 
 private:
     explicit type_t(type_data* node) noexcept; // takes one count
-    struct adopt_static {};
-    constexpr type_t(type_data* node, adopt_static) noexcept : data(node) {}
+    struct adopt_static
+    { };
+    constexpr type_t(type_data* node, adopt_static) noexcept : data(node) { }
     static void release(type_data* node) noexcept;
     static type_t make(const type_t& base);
 
@@ -215,16 +212,18 @@ private:
 std::ostream& operator<<(std::ostream& out, const type_t& type);
 
 // A closed interval of 32-bit integers; empty when upper < lower.
-struct range_t {
+struct range_t
+{
     int32_t lower;
     int32_t upper;
 
     // The empty interval [2147483647, -2147483648], neutral for join.
-    constexpr range_t() : lower(INT32_MAX), upper(INT32_MIN) {}
-    constexpr range_t(int32_t value) : lower(value), upper(value) {}
-    constexpr range_t(int32_t l, int32_t u) : lower(l), upper(u) {}
+    constexpr range_t() : lower(INT32_MAX), upper(INT32_MIN) { }
+    constexpr range_t(int32_t value) : lower(value), upper(value) { }
+    constexpr range_t(int32_t l, int32_t u) : lower(l), upper(u) { }
     constexpr range_t(const std::pair<int32_t, int32_t>& bounds)
-        : lower(bounds.first), upper(bounds.second) {}
+        : lower(bounds.first), upper(bounds.second)
+    { }
 
     bool operator==(const range_t& other) const
     {

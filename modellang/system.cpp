@@ -85,12 +85,12 @@ variable_t* TimedAutomataSystem::addVariable(std::deque<variable_t>& list, frame
     return variable;
 }
 
-variable_t* TimedAutomataSystem::addVariable(declarations_t* block, type_t type,
-                                             std::string name, expression_t initialiser)
+variable_t* TimedAutomataSystem::addVariable(declarations_t* block, type_t type, std::string name,
+                                             expression_t initialiser)
 {
     const bool constant = type.hasPrefix(prefix::CONSTANT);
-    variable_t* variable = addVariable(block->variables, block->frame, std::move(type),
-                                       std::move(name));
+    variable_t* variable =
+        addVariable(block->variables, block->frame, std::move(type), std::move(name));
     variable->initialiser = initialiser;
     if (constant) {
         constantSet.insert(variable->symbol);

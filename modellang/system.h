@@ -29,7 +29,8 @@ class BlockStatement;
 class SystemVisitor;
 
 // A declared variable; its symbol's user data points back at the record.
-struct variable_t {
+struct variable_t
+{
     symbol_t symbol;
     expression_t initialiser; // empty when none
 
@@ -39,7 +40,8 @@ struct variable_t {
 };
 
 // A progress measure of the system line or a declarations block.
-struct progress_t {
+struct progress_t
+{
     expression_t guard; // empty when the measure has no guard
     expression_t measure;
 };
@@ -47,7 +49,8 @@ struct progress_t {
 // A function: its symbol (of a FUNCTION type), the symbols its body may
 // change (filled by the type checker), its local variables and its body,
 // which the record owns.
-struct function_t {
+struct function_t
+{
     symbol_t symbol;
     std::set<symbol_t> changes;
     std::deque<variable_t> variables;
@@ -62,7 +65,8 @@ struct function_t {
 
 // One block of declarations: the scope its names are declared in and its
 // variables, functions and progress measures in order of declaration.
-struct declarations_t {
+struct declarations_t
+{
     frame_t frame;
     std::deque<variable_t> variables;
     std::deque<function_t> functions;
@@ -80,7 +84,8 @@ struct declarations_t {
 };
 
 // A location.
-struct state_t {
+struct state_t
+{
     symbol_t symbol;        // declared in the template's frame, type LOCATION
     expression_t invariant; // empty when none
     int32_t index = 0;      // position in the template's states
@@ -91,7 +96,8 @@ struct state_t {
 };
 
 // An edge.
-struct edge_t {
+struct edge_t
+{
     int32_t index = 0;         // position in the template's edges
     state_t* source = nullptr; // not owned
     state_t* target = nullptr; // not owned
@@ -107,7 +113,8 @@ struct edge_t {
 
 // An automaton template. Its frame (child of the global frame) holds the
 // parameters, then its declarations and locations.
-struct template_t : declarations_t {
+struct template_t : declarations_t
+{
     symbol_t symbol;          // in the global frame, of a TEMPLATE type
     int32_t index = 0;        // position in the network's templates
     symbol_t initialLocation; // empty until the builder sets it
@@ -126,9 +133,10 @@ struct template_t : declarations_t {
 };
 
 // A partial instantiation: a template with parameters bound to arguments.
-struct instance_t {
-    symbol_t symbol;                 // in the global frame, of type INSTANCE
-    const template_t* templ = nullptr; // not owned
+struct instance_t
+{
+    symbol_t symbol;                          // in the global frame, of type INSTANCE
+    const template_t* templ = nullptr;        // not owned
     std::map<symbol_t, expression_t> mapping; // parameter to argument
 
     instance_t() = default;
@@ -137,7 +145,8 @@ struct instance_t {
 };
 
 // A process of the system line.
-struct process_t {
+struct process_t
+{
     symbol_t symbol; // in the global frame, of a PROCESS type over the template's frame
     const template_t* templ = nullptr;
     std::map<symbol_t, expression_t> mapping;
@@ -149,7 +158,8 @@ struct process_t {
 };
 
 // A parsed network. Owns every record; not counted: its creator owns it.
-class TimedAutomataSystem {
+class TimedAutomataSystem
+{
 public:
     // An empty network whose global frame holds the type names "bool",
     // "int", "chan", "clock", "void" and whose first global variable is the
@@ -228,20 +238,21 @@ private:
 
 // A visitor over a parsed network; every default does nothing and
 // visitTemplateBefore answers true.
-class SystemVisitor {
+class SystemVisitor
+{
 public:
     virtual ~SystemVisitor() = default;
-    virtual void visitSystemBefore(TimedAutomataSystem*) {}
-    virtual void visitSystemAfter(TimedAutomataSystem*) {}
-    virtual void visitVariable(variable_t&) {}
+    virtual void visitSystemBefore(TimedAutomataSystem*) { }
+    virtual void visitSystemAfter(TimedAutomataSystem*) { }
+    virtual void visitVariable(variable_t&) { }
     // Answering false skips the template's contents and visitTemplateAfter.
     virtual bool visitTemplateBefore(template_t&) { return true; }
-    virtual void visitTemplateAfter(template_t&) {}
-    virtual void visitState(state_t&) {}
-    virtual void visitEdge(edge_t&) {}
-    virtual void visitInstance(instance_t&) {}
-    virtual void visitProcess(process_t&) {}
-    virtual void visitFunction(function_t&) {}
+    virtual void visitTemplateAfter(template_t&) { }
+    virtual void visitState(state_t&) { }
+    virtual void visitEdge(edge_t&) { }
+    virtual void visitInstance(instance_t&) { }
+    virtual void visitProcess(process_t&) { }
+    virtual void visitFunction(function_t&) { }
 };
 
 } // namespace ORKA

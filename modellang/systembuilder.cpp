@@ -8,8 +8,7 @@ namespace ORKA {
 
 SystemBuilder::SystemBuilder(TimedAutomataSystem* system)
     : ExpressionBuilder(system), params(frame_t::createFrame())
-{
-}
+{ }
 
 SystemBuilder::~SystemBuilder()
 {
@@ -58,9 +57,8 @@ type_t SystemBuilder::getElementTypeOfArray(type_t type)
 
 type_t SystemBuilder::withRangedIntegers(type_t type)
 {
-    static const prefix::prefix_t bits[] = {prefix::URGENT,    prefix::COMMITTED,
-                                            prefix::CONSTANT,  prefix::BROADCAST,
-                                            prefix::REFERENCE, prefix::META};
+    static const prefix::prefix_t bits[] = {prefix::URGENT,    prefix::COMMITTED, prefix::CONSTANT,
+                                            prefix::BROADCAST, prefix::REFERENCE, prefix::META};
     auto copyPrefixes = [](const type_t& from, type_t to) {
         for (prefix::prefix_t bit : bits) {
             if (from.hasPrefix(bit)) {

@@ -34,7 +34,8 @@ namespace ORKA {
 // starts (setErrorHandler) or a template, location, edge, process or the end
 // of the model is reported, so that later declarations land where they
 // belong; a template or edge left open is closed by the next one.
-class SystemBuilder : public ExpressionBuilder {
+class SystemBuilder : public ExpressionBuilder
+{
 public:
     // A builder over `system`, which it fills and does not own.
     explicit SystemBuilder(TimedAutomataSystem* system);
@@ -164,8 +165,7 @@ public:
     void instantiationBegin(const char* name, const char* templateName) override;
     // Throws "Unknown identifier" and "Not a template: %s" with the
     // arguments left; records "Too few arguments" and "Too many arguments".
-    void instantiationEnd(const char* name, const char* templateName,
-                          uint32_t arguments) override;
+    void instantiationEnd(const char* name, const char* templateName, uint32_t arguments) override;
     // Throws "No such template: %s" and the messages of addProcess.
     void process(const char* name) override;
     void done() override;
@@ -188,7 +188,8 @@ public:
 protected:
     // One entry of the type stack: a type, and a field name for a field
     // entry ("" otherwise).
-    struct TypeEntry {
+    struct TypeEntry
+    {
         type_t type;
         std::string name;
     };

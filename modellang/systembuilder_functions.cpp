@@ -139,9 +139,7 @@ void SystemBuilder::returnStatement(bool hasValue)
     }
 }
 
-void SystemBuilder::forBegin()
-{
-}
+void SystemBuilder::forBegin() { }
 
 void SystemBuilder::forEnd()
 {
@@ -153,9 +151,7 @@ void SystemBuilder::forEnd()
     append(new ForStatement(init, condition, step, body));
 }
 
-void SystemBuilder::whileBegin()
-{
-}
+void SystemBuilder::whileBegin() { }
 
 void SystemBuilder::whileEnd()
 {
@@ -163,9 +159,7 @@ void SystemBuilder::whileEnd()
     append(new WhileStatement(takeTop(), body));
 }
 
-void SystemBuilder::doWhileBegin()
-{
-}
+void SystemBuilder::doWhileBegin() { }
 
 void SystemBuilder::doWhileEnd()
 {
@@ -173,13 +167,9 @@ void SystemBuilder::doWhileEnd()
     append(new DoWhileStatement(body, takeTop()));
 }
 
-void SystemBuilder::ifBegin()
-{
-}
+void SystemBuilder::ifBegin() { }
 
-void SystemBuilder::ifElse()
-{
-}
+void SystemBuilder::ifElse() { }
 
 void SystemBuilder::ifEnd(bool hasElse)
 {

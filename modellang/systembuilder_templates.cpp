@@ -176,8 +176,7 @@ void SystemBuilder::instantiationBegin(const char*, const char*)
     instantiationDepth = fragments.size();
 }
 
-void SystemBuilder::instantiationEnd(const char* name, const char* templateName,
-                                     uint32_t arguments)
+void SystemBuilder::instantiationEnd(const char* name, const char* templateName, uint32_t arguments)
 {
     symbol_t symbol;
     if (!resolve(templateName, symbol)) {
@@ -188,8 +187,8 @@ void SystemBuilder::instantiationEnd(const char* name, const char* templateName,
     }
     // A syntax error in the argument list may announce arguments that were
     // never pushed: only those above the start of the list are ours.
-    size_t pushed = fragments.size() >= instantiationDepth
-        ? fragments.size() - instantiationDepth : fragments.size();
+    size_t pushed = fragments.size() >= instantiationDepth ? fragments.size() - instantiationDepth
+                                                           : fragments.size();
     const frame_t parameters = symbol.getType().getParameters();
     const size_t count = static_cast<size_t>(parameters.getSize());
     size_t n = arguments;

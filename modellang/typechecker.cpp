@@ -143,8 +143,8 @@ void TypeChecker::visitProperty(expression_t property)
         handleError(property, "Property must be side effect free");
     }
     const bool constraint = property.getKind() == LEADSTO
-                                ? isConstraint(property[0]) && isConstraint(property[1])
-                                : isConstraint(property);
+        ? isConstraint(property[0]) && isConstraint(property[1])
+        : isConstraint(property);
     if (!constraint) {
         handleError(property, "Property must be a constraint");
     }

@@ -38,7 +38,8 @@
 // A fault of an initialiser: the offending expression and the message. Thrown
 // by TypeChecker::checkInitialiser(type_t, expression_t) and caught by its
 // callers inside the checker; it never leaves the checker.
-class InitialiserException : public std::exception {
+class InitialiserException : public std::exception
+{
 public:
     // Keeps at most 255 characters of `message`.
     InitialiserException(ORKA::expression_t expression, const char* message);
@@ -55,7 +56,8 @@ namespace ORKA {
 // The state variables of a network: every non-constant variable of the
 // global and template declarations, and every template parameter that is a
 // reference or not constant. Filled by TimedAutomataSystem::accept.
-class PersistentVariables : public SystemVisitor {
+class PersistentVariables : public SystemVisitor
+{
 public:
     void visitVariable(variable_t& variable) override;
     void visitTemplateAfter(template_t& t) override;
@@ -69,7 +71,8 @@ private:
 // passed for a parameter of no higher capability.
 int channelCapability(const type_t& type);
 
-class TypeChecker : public ContextVisitor, public StatementVisitor {
+class TypeChecker : public ContextVisitor, public StatementVisitor
+{
 public:
     // Collects the persistent variables of `system` and types its before- and
     // after-update expressions (reported with the empty path). The walk is

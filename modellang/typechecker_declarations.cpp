@@ -75,8 +75,8 @@ namespace {
 bool isEvaluatedKind(kind_t kind)
 {
     return (kind >= PLUS && kind <= MAX) || (kind >= LT && kind <= GT) || kind == NOT ||
-           kind == UNARY_MINUS || kind == INLINEIF || kind == LIST || kind == ARRAY_INDEX ||
-           kind == DOT;
+        kind == UNARY_MINUS || kind == INLINEIF || kind == LIST || kind == ARRAY_INDEX ||
+        kind == DOT;
 }
 
 } // namespace

@@ -34,7 +34,7 @@ bool isAssignment(kind_t kind)
 bool sameRecord(const type_t& a, const type_t& b)
 {
     return a.getBase() == type_t::RECORD && b.getBase() == type_t::RECORD &&
-           a.getRecordFields() == b.getRecordFields();
+        a.getRecordFields() == b.getRecordFields();
 }
 
 type_t stripArrays(type_t type)
@@ -109,10 +109,11 @@ namespace {
 bool isLocationReference(const expression_t& dot)
 {
     const type_t owner = dot[0].getType();
-    if (owner.getBase() != type_t::PROCESS || dot.getIndex() < 0) return false;
+    if (owner.getBase() != type_t::PROCESS || dot.getIndex() < 0)
+        return false;
     const frame_t members = owner.getFrame();
     return dot.getIndex() < members.getSize() &&
-           members[dot.getIndex()].getType().getBase() == type_t::LOCATION;
+        members[dot.getIndex()].getType().getBase() == type_t::LOCATION;
 }
 
 } // namespace
@@ -149,7 +150,7 @@ bool TypeChecker::isLHSValue(const expression_t& root) const
             }
             // Both choices must take the same values.
             return a.getRange().first.equal(b.getRange().first) &&
-                   a.getRange().second.equal(b.getRange().second);
+                a.getRange().second.equal(b.getRange().second);
         } else {
             return false;
         }
@@ -249,8 +250,7 @@ type_t TypeChecker::typeOfBinaryNonInt(const expression_t& left, uint32_t kind,
             return kind == EQ ? type_t::GUARD : type_t::CONSTRAINT;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return type_t();
 }
@@ -280,8 +280,8 @@ bool TypeChecker::areInlineIfCompatible(const type_t& first, const type_t& secon
         }
         if (base == type_t::CHANNEL) {
             return b.getBase() == type_t::CHANNEL &&
-                   a.hasPrefix(prefix::URGENT) == b.hasPrefix(prefix::URGENT) &&
-                   a.hasPrefix(prefix::BROADCAST) == b.hasPrefix(prefix::BROADCAST);
+                a.hasPrefix(prefix::URGENT) == b.hasPrefix(prefix::URGENT) &&
+                a.hasPrefix(prefix::BROADCAST) == b.hasPrefix(prefix::BROADCAST);
         }
         if (base == type_t::RECORD) {
             return sameRecord(a, b);
@@ -301,7 +301,8 @@ bool TypeChecker::annotate(expression_t root)
         return true;
     }
     // Children first, iteratively: left-leaning chains can be very long.
-    struct Pending {
+    struct Pending
+    {
         expression_t* node;
         uint32_t nextChild;
         bool childFailed;
@@ -416,9 +417,7 @@ bool TypeChecker::checkNode(expression_t& e)
         e.setType(type);
         return true;
     }
-    case RATE:
-        handleError(e, "Rate expressions are not supported");
-        return false;
+    case RATE: handleError(e, "Rate expressions are not supported"); return false;
     case ASSIGN:
         if (!areAssignmentCompatible(typeOf(e[0]), typeOf(e[1]))) {
             handleError(e, "Incompatible types");
@@ -450,8 +449,7 @@ bool TypeChecker::checkNode(expression_t& e)
         }
         e.setType(e[0].getType());
         return true;
-    case ARRAY_INDEX:
-        return checkArrayIndex(e);
+    case ARRAY_INDEX: return checkArrayIndex(e);
     case POSTINCREMENT:
     case PREINCREMENT:
     case POSTDECREMENT:
@@ -503,8 +501,7 @@ bool TypeChecker::checkNode(expression_t& e)
         // Faulty arguments are reported, but the call stays well typed.
         checkFunctionCallArguments(e);
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -592,8 +589,9 @@ void TypeChecker::checkParameterCompatible(const Interpreter& interpreter, type_
                     actual = actual.join(range_t(value));
                 }
                 if (!interpreter.evaluate(formal).contains(actual)) {
-                    handleError(argument,
-                                "Range of argument is outside of the range of the formal parameter");
+                    handleError(
+                        argument,
+                        "Range of argument is outside of the range of the formal parameter");
                 }
             } catch (const InterpreterException&) {
                 // A value known only when the network runs.
@@ -606,8 +604,8 @@ void TypeChecker::checkParameterCompatible(const Interpreter& interpreter, type_
             p = interpreter.evaluate(formal);
             t = interpreter.evaluate(declared);
         } catch (const InterpreterException&) {
-            if (ref && (!formal.first.equal(declared.first) ||
-                        !formal.second.equal(declared.second))) {
+            if (ref &&
+                (!formal.first.equal(declared.first) || !formal.second.equal(declared.second))) {
                 handleError(argument, "Range of argument does not match range of formal parameter");
             }
             return;

@@ -7,7 +7,8 @@ namespace ORKA {
 
 // A fault found while a model is built. The readers catch it and record its
 // message as an error of the model.
-class TypeException : public std::exception {
+class TypeException : public std::exception
+{
 public:
     // Formats the message printf-style; at most 255 characters are kept.
     // A finished text must be passed as the argument of "%s".
@@ -22,7 +23,7 @@ private:
 std::ostream& operator<<(std::ostream& out, const TypeException& exception);
 
 // Asking a frame without parent for its parent. No message of its own.
-class NoParentException : public std::exception {
-};
+class NoParentException : public std::exception
+{ };
 
 } // namespace ORKA

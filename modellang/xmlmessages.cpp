@@ -11,15 +11,13 @@ namespace {
 
 // Messages that bypass the structured handler arrive in printf pieces that
 // carry nothing a record could use.
-void discard(void*, const char*, ...) {}
+void discard(void*, const char*, ...) { }
 
 } // namespace
 
 XMLMessages::XMLMessages()
-    : previousStructured(xmlStructuredError),
-      previousStructuredContext(xmlStructuredErrorContext),
-      previousGeneric(xmlGenericError),
-      previousGenericContext(xmlGenericErrorContext)
+    : previousStructured(xmlStructuredError), previousStructuredContext(xmlStructuredErrorContext),
+      previousGeneric(xmlGenericError), previousGenericContext(xmlGenericErrorContext)
 {
     xmlSetStructuredErrorFunc(this, &XMLMessages::collect);
     xmlSetGenericErrorFunc(nullptr, &discard);

@@ -14,7 +14,8 @@ namespace ORKA {
 // I/O errors, warnings) is collected here and none reaches standard error.
 // The thread's previous handlers come back when it is destroyed, so nothing
 // outlives one load. Not copyable; one per load, on the loading thread.
-class XMLMessages {
+class XMLMessages
+{
 public:
     XMLMessages();
     ~XMLMessages();

@@ -25,9 +25,10 @@ const int NODE_END_ELEMENT = 15;
 
 // The path of a child that the walk does not enter: the path of the element
 // being read, then the child's name.
-class ChildPath : public XPath {
+class ChildPath : public XPath
+{
 public:
-    ChildPath(const Path& parent, std::string name) : parent(parent), name(std::move(name)) {}
+    ChildPath(const Path& parent, std::string name) : parent(parent), name(std::move(name)) { }
     std::string get() const override { return parent.get() + "/" + name; }
 
 private:
@@ -40,29 +41,18 @@ bool isBlank(const std::string& text)
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-struct TagText {
+struct TagText
+{
     const char* text;
     bool numbered; // written with its ordinal among same-named siblings
 };
 
 // By tag.
 const TagText tagTexts[] = {
-    {"/nta", false},
-    {"/imports", false},
-    {"/declaration", false},
-    {"/template", true},
-    {"/instantiation", false},
-    {"/system", false},
-    {"/name", false},
-    {"/parameter", false},
-    {"/location", true},
-    {"/init", false},
-    {"/transition", true},
-    {"/urgent", false},
-    {"/committed", false},
-    {"/source", false},
-    {"/target", false},
-    {"/label", true},
+    {"/nta", false},           {"/imports", false}, {"/declaration", false}, {"/template", true},
+    {"/instantiation", false}, {"/system", false},  {"/name", false},        {"/parameter", false},
+    {"/location", true},       {"/init", false},    {"/transition", true},   {"/urgent", false},
+    {"/committed", false},     {"/source", false},  {"/target", false},      {"/label", true},
     {"/nail", true},
 };
 
@@ -92,30 +82,30 @@ const Tags::Entry slots[MAX_SLOT + 1] = {
     {nullptr, TAG_NTA},
     {nullptr, TAG_NTA},
     {nullptr, TAG_NTA},
-    {"nta", TAG_NTA},                     // 3
-    {"init", TAG_INIT},                   // 4 + 0
+    {"nta", TAG_NTA},   // 3
+    {"init", TAG_INIT}, // 4 + 0
     {nullptr, TAG_NTA},
-    {"system", TAG_SYSTEM},               // 6 + 0
-    {"imports", TAG_IMPORTS},             // 7 + 0
-    {"template", TAG_TEMPLATE},           // 8 + 0
-    {"name", TAG_NAME},                   // 4 + 5
-    {"label", TAG_LABEL},                 // 5 + 5
-    {"urgent", TAG_URGENT},               // 6 + 5
+    {"system", TAG_SYSTEM},     // 6 + 0
+    {"imports", TAG_IMPORTS},   // 7 + 0
+    {"template", TAG_TEMPLATE}, // 8 + 0
+    {"name", TAG_NAME},         // 4 + 5
+    {"label", TAG_LABEL},       // 5 + 5
+    {"urgent", TAG_URGENT},     // 6 + 5
     {nullptr, TAG_NTA},
     {"instantiation", TAG_INSTANTIATION}, // 13 + 0
     {"nail", TAG_NAIL},                   // 4 + 10
     {"transition", TAG_TRANSITION},       // 10 + 5
     {"source", TAG_SOURCE},               // 6 + 10
     {nullptr, TAG_NTA},
-    {"location", TAG_LOCATION},           // 8 + 10
-    {"parameter", TAG_PARAMETER},         // 9 + 10
+    {"location", TAG_LOCATION},   // 8 + 10
+    {"parameter", TAG_PARAMETER}, // 9 + 10
     {nullptr, TAG_NTA},
-    {"declaration", TAG_DECLARATION},     // 11 + 10
+    {"declaration", TAG_DECLARATION}, // 11 + 10
     {nullptr, TAG_NTA},
     {nullptr, TAG_NTA},
-    {"committed", TAG_COMMITTED},         // 9 + 15
+    {"committed", TAG_COMMITTED}, // 9 + 15
     {nullptr, TAG_NTA},
-    {"target", TAG_TARGET},               // 6 + 20
+    {"target", TAG_TARGET}, // 6 + 20
 };
 
 bool isLetter(unsigned char c)
@@ -192,7 +182,7 @@ const Tags::Entry* Tags::in_word_set(const char* name, unsigned int length)
     return &entry;
 }
 
-Path::Path() : levels(1) {}
+Path::Path() : levels(1) { }
 
 void Path::push(tag_t tag)
 {
@@ -274,7 +264,8 @@ bool XMLReader::isEmpty()
 
 std::optional<std::string> XMLReader::getAttribute(const char* name)
 {
-    xmlChar* value = xmlTextReaderGetAttribute(reader.get(), reinterpret_cast<const xmlChar*>(name));
+    xmlChar* value =
+        xmlTextReaderGetAttribute(reader.get(), reinterpret_cast<const xmlChar*>(name));
     if (value == nullptr) {
         messages.throwIfOutOfMemory();
         return std::nullopt;
@@ -440,8 +431,7 @@ void XMLReader::templ()
         int count = parameter();
         // A template without a usable name is built all the same, so that
         // the type checker's template numbers stay those of the document.
-        builder->procBegin(templateName ? templateName->c_str() : "",
-                           static_cast<uint32_t>(count));
+        builder->procBegin(templateName ? templateName->c_str() : "", static_cast<uint32_t>(count));
         declaration();
         while (begin(TAG_LOCATION, false))
             location();
@@ -520,8 +510,7 @@ bool XMLReader::labels(bool inTransition)
             part = PART_SYSTEM_TEXT;
         // A label that is not parsed is not read either, whatever it holds.
         std::string text;
-        if (getText(text, part != PART_SYSTEM_TEXT) != Content::TEXT ||
-            part == PART_SYSTEM_TEXT)
+        if (getText(text, part != PART_SYSTEM_TEXT) != Content::TEXT || part == PART_SYSTEM_TEXT)
             continue;
         if (parse(text, part) != -1 && part == PART_INVARIANT)
             hasInvariant = true;

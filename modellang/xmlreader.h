@@ -40,8 +40,10 @@ enum tag_t {
     TAG_NAIL = 16
 };
 
-struct Tags {
-    struct Entry {
+struct Tags
+{
+    struct Entry
+    {
         const char* name;
         tag_t tag;
     };
@@ -54,7 +56,8 @@ struct Tags {
 // document; a level holds the tags of the elements opened so far at that
 // depth, in document order, and the last level the children of the
 // innermost open element.
-class Path : public XPath {
+class Path : public XPath
+{
 public:
     // One empty level.
     Path();
@@ -100,10 +103,12 @@ private:
 // walk does not read it before the system element records "Unexpected
 // element <name>" at its path, unless a refused callback had left the walk
 // inside an element; the walk still ends with done().
-class XMLReader {
+class XMLReader
+{
 public:
     // The abandon signal of the walk and of the constructor.
-    struct Abandoned {};
+    struct Abandoned
+    { };
 
     // Takes `reader` (an open document; freed by the reader, also when the
     // constructor throws), sends its libxml2 messages to `messages` (which
@@ -126,7 +131,8 @@ public:
     void nta();
 
 private:
-    struct FreeReader {
+    struct FreeReader
+    {
         void operator()(xmlTextReaderPtr reader) const { xmlFreeTextReader(reader); }
     };
 

@@ -23,8 +23,10 @@ Outcome serveOneCommand(CommandLookup lookup, const std::string& line)
 {
     try {
         const Command* command = lookup(line.c_str(), static_cast<unsigned>(line.size()));
-        if (command == nullptr) throw ProtocolError("%s: Unknown command", line.c_str());
-        if (command->handler == nullptr) return Outcome::quit;
+        if (command == nullptr)
+            throw ProtocolError("%s: Unknown command", line.c_str());
+        if (command->handler == nullptr)
+            return Outcome::quit;
         command->handler();
     } catch (const ProtocolError& e) {
         writeErrorReply(e.what());
@@ -48,12 +50,16 @@ int runCommandLoop(CommandLookup lookup)
 {
     std::string line;
     while (!std::cin.eof()) {
-        if (!readLimitedLine(line, maxCommandLine)) return 0;
-        if (line.empty()) continue;
+        if (!readLimitedLine(line, maxCommandLine))
+            return 0;
+        if (line.empty())
+            continue;
         Outcome outcome = serveOneCommand(lookup, line);
         std::cout.flush();
-        if (outcome == Outcome::quit) return 0;
-        if (outcome == Outcome::fatal) return 1;
+        if (outcome == Outcome::quit)
+            return 0;
+        if (outcome == Outcome::fatal)
+            return 1;
     }
     return 0;
 }
@@ -63,7 +69,8 @@ namespace {
 // The model checker refers to process-wide tables that static destruction
 // would tear down in no particular order; the reset releases it first and
 // then clears every layer below.
-struct ServerStateTeardown {
+struct ServerStateTeardown
+{
     ~ServerStateTeardown() { resetServerState(); }
 };
 

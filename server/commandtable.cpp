@@ -29,7 +29,8 @@ const Command commands[] = {
 
 const Command* Services::in_word_set(const char* word, unsigned length)
 {
-    if (length < 4 || length > 15) return nullptr;
+    if (length < 4 || length > 15)
+        return nullptr;
     for (const Command& command : commands) {
         if (std::strlen(command.name) == length && std::memcmp(command.name, word, length) == 0) {
             return &command;

@@ -4,7 +4,8 @@
 using CommandHandler = void (*)();
 
 /// One command: its name and handler. "quit" has no handler.
-struct Command {
+struct Command
+{
     const char* name;
     CommandHandler handler;
 };
@@ -12,7 +13,8 @@ struct Command {
 /// Finds a command by name.
 using CommandLookup = const Command* (*)(const char* word, unsigned length);
 
-struct Services {
+struct Services
+{
     /// The entry whose name equals `word` exactly (same length, same bytes,
     /// case-sensitive), or null. Only lengths 4 to 15 can match.
     static const Command* in_word_set(const char* word, unsigned length);

@@ -7,7 +7,8 @@
 void processVersion()
 {
     std::cout << "ok\n";
-    writeBlock(std::string("TAVRIN version ") + "3.5.6" + ", " + "Apr" + " " + "2005" + " -- server.");
+    writeBlock(std::string("TAVRIN version ") + "3.5.6" + ", " + "Apr" + " " + "2005" +
+               " -- server.");
 }
 
 void processGetOptionsInfo()
@@ -25,7 +26,8 @@ void processGetOptionsInfo()
         "<choice name='1' display='Conservative'/>"
         "<choice name='2' display='Aggressive'/>"
         "</option>"
-        "<option name='representation' type='choice' default='0' display='State Space Representation'>"
+        "<option name='representation' type='choice' default='0' display='State Space "
+        "Representation'>"
         "<choice name='0' display='DBM'/>"
         "<choice name='1' display='Compact Data Structure'/>"
         "<choice name='2' display='Under Approximation'/>"

@@ -9,8 +9,7 @@
 Job::Job(base::Pointer<System> system, const PropInfo& property)
     : system(system), line(property.line), number(property.number), type(property.type),
       expression(property.formula), property(property.condition)
-{
-}
+{ }
 
 void Job::setTrace(base::Pointer<Trace> tail, base::Pointer<Trace> cycle)
 {

@@ -22,15 +22,15 @@ public:
     ORKA::expression_t getExpression() override { return expression; }
     /// Progress and cost reports run inside the search: ignored, and they
     /// must stay free of I/O and allocation.
-    void setStates(int) override {}
-    void setStatesToBeExplored(int) override {}
+    void setStates(int) override { }
+    void setStatesToBeExplored(int) override { }
     /// Fills `state` (a block of the system) with a new initial state.
     void getInitialState(GlobalState* state) override;
     /// Throws ProtocolError carrying `message` as text, never as a format.
     [[noreturn]] void fatalError(const char* message) override;
-    virtual void setMinimumCost(int) {}
-    virtual void setCost(int) {}
-    virtual void setRemaining(int) {}
+    virtual void setMinimumCost(int) { }
+    virtual void setCost(int) { }
+    virtual void setRemaining(int) { }
 
     status_t getStatus() const { return status; }
     base::Pointer<Trace> getTail() const { return tail; }

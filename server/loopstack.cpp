@@ -8,7 +8,8 @@
 
 std::size_t loopStackBytesFor(std::size_t limitBytes, std::size_t usedBytes)
 {
-    if (limitBytes == 0) return largestLoopStack;
+    if (limitBytes == 0)
+        return largestLoopStack;
     const std::size_t room = limitBytes > usedBytes ? limitBytes - usedBytes : 0;
     return std::clamp(room / 4, smallestLoopStack, largestLoopStack);
 }
@@ -18,7 +19,8 @@ namespace {
 std::size_t addressSpaceInUse()
 {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
+    if (statm == nullptr)
+        return 0;
     unsigned long pages = 0;
     const bool read = std::fscanf(statm, "%lu", &pages) == 1;
     std::fclose(statm);

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-constexpr std::size_t largestLoopStack = std::size_t{1} << 30; // 1 GiB
+constexpr std::size_t largestLoopStack = std::size_t{1} << 30;   // 1 GiB
 constexpr std::size_t smallestLoopStack = std::size_t{64} << 20; // 64 MiB
 
 /// The stack for an address-space limit of `limitBytes` (0: none) when the

@@ -21,7 +21,8 @@ namespace {
 std::string receiveSystem()
 {
     std::ostringstream body;
-    if (!spoolToTemp(body)) throw ProtocolError("Protocol violation when receiving system");
+    if (!spoolToTemp(body))
+        throw ProtocolError("Protocol violation when receiving system");
     return body.str();
 }
 
@@ -36,8 +37,10 @@ void writeRecords(const ORKA::ErrorHandler& errors)
 std::vector<std::string> variableNames()
 {
     std::vector<std::string> names;
-    for (unsigned k = 0; k < integerInfo.getCount(); ++k) names.push_back(integerInfo[k].name);
-    for (unsigned k = 0; k < metaInfo.getCount(); ++k) names.push_back(metaInfo[k].name);
+    for (unsigned k = 0; k < integerInfo.getCount(); ++k)
+        names.push_back(integerInfo[k].name);
+    for (unsigned k = 0; k < metaInfo.getCount(); ++k)
+        names.push_back(metaInfo[k].name);
     return names;
 }
 
@@ -45,7 +48,8 @@ std::vector<std::string> clockNames()
 {
     std::vector<std::string> names;
     for (const ClockInfo& clock : ClockInfo::clocks) {
-        if (clock.index != tauClock) names.push_back(clock.name);
+        if (clock.index != tauClock)
+            names.push_back(clock.name);
     }
     return names;
 }

@@ -15,7 +15,8 @@ namespace {
 template <typename T>
 void change(T& field, T value)
 {
-    if (field == value) return;
+    if (field == value)
+        return;
     serverState.finalise();
     field = value;
 }
@@ -23,7 +24,8 @@ void change(T& field, T value)
 int integerIn(const char* value, int low, int high, const char* refusal)
 {
     int v = getInteger(value);
-    if (v < low || v > high) throw ProtocolError("%s", refusal);
+    if (v < low || v > high)
+        throw ProtocolError("%s", refusal);
     return v;
 }
 
@@ -35,24 +37,34 @@ void setOrder(const char* value)
 }
 void setReduction(const char* value)
 {
-    change(serverState.searchOptions.reduction, integerIn(value, REDUCTION_NONE, REDUCTION_ANY, "Invalid reduction"));
+    change(serverState.searchOptions.reduction,
+           integerIn(value, REDUCTION_NONE, REDUCTION_ANY, "Invalid reduction"));
 }
 void setRepresentation(const char* value)
 {
     change(serverState.searchOptions.representation, getInteger(value));
 }
-void setReuse(const char* value) { change(serverState.searchOptions.reuse, getBool(value[0])); }
+void setReuse(const char* value)
+{
+    change(serverState.searchOptions.reuse, getBool(value[0]));
+}
 void setTrace(const char* value)
 {
     change(serverState.searchOptions.trace,
            integerIn(value, TRACE_NONE, TRACE_FASTEST, "Invalid setting for trace option"));
 }
-void setNormalise(const char* value) { change(serverState.normalise, getBool(value[0])); }
+void setNormalise(const char* value)
+{
+    change(serverState.normalise, getBool(value[0]));
+}
 void setZoneFormat(const char* value)
 {
     change(serverState.zoneFormat, integerIn(value, 0, 1, "Invalid zone format"));
 }
-void setStoreFlag(const char* value) { change(serverState.storeFlag, getBool(value[0])); }
+void setStoreFlag(const char* value)
+{
+    change(serverState.storeFlag, getBool(value[0]));
+}
 
 const Option keys[] = {
     {"order", &setOrder},
@@ -69,7 +81,8 @@ const Option keys[] = {
 
 const Option* Options::in_word_set(const char* key, unsigned length)
 {
-    if (length < 5 || length > 14) return nullptr;
+    if (length < 5 || length > 14)
+        return nullptr;
     for (const Option& option : keys) {
         if (std::strlen(option.name) == length && std::memcmp(option.name, key, length) == 0) {
             return &option;
@@ -89,11 +102,14 @@ void processOptions()
             return;
         }
         std::size_t blank = line.find(' ');
-        if (blank == std::string::npos) throw ProtocolError("Syntax error");
+        if (blank == std::string::npos)
+            throw ProtocolError("Syntax error");
         std::size_t value = line.find_first_not_of(' ', blank);
-        if (value == std::string::npos) throw ProtocolError("Syntax error");
+        if (value == std::string::npos)
+            throw ProtocolError("Syntax error");
         const Option* option = Options::in_word_set(line.c_str(), static_cast<unsigned>(blank));
-        if (option == nullptr) continue;
+        if (option == nullptr)
+            continue;
         option->apply(line.c_str() + value);
     }
 }

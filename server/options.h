@@ -2,14 +2,16 @@
 // "setOptions": the option keys and the handler that applies option lines.
 
 /// One option key and the conversion that stores its value.
-struct Option {
+struct Option
+{
     const char* name;
     /// Converts the value text (from its first non-blank character) and
     /// stores it; throws ProtocolError for a refused value.
     void (*apply)(const char* value);
 };
 
-struct Options {
+struct Options
+{
     /// The entry whose name equals `key` exactly (case-sensitive), or null.
     /// Only lengths 5 to 14 can match.
     static const Option* in_word_set(const char* key, unsigned length);

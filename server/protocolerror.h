@@ -7,7 +7,8 @@
 /// A malformed or unserviceable request. The message is formatted printf-style
 /// and cut to 255 characters; outside text must be passed as an argument of
 /// "%s", never as the format.
-class ProtocolError : public std::exception {
+class ProtocolError : public std::exception
+{
 public:
     explicit ProtocolError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const char* what() const noexcept override { return message; }
@@ -18,7 +19,8 @@ private:
 
 /// The first error of a property text: the message is copied, at most 255
 /// characters.
-class InputError : public std::exception {
+class InputError : public std::exception
+{
 public:
     explicit InputError(const char* text);
     const char* what() const noexcept override { return message; }

@@ -9,8 +9,10 @@ ServerState serverState;
 
 void ServerState::initialise()
 {
-    if (checker) return;
-    if (!model) throw ProtocolError("No system received");
+    if (checker)
+        return;
+    if (!model)
+        throw ProtocolError("No system received");
     ModelCheckerHandle built = createModelChecker(model.get(), searchOptions);
     GlobalState* start = built->getInitial();
     checker = built;
@@ -20,7 +22,8 @@ void ServerState::initialise()
 void ServerState::finalise()
 {
     assert((traceStart != nullptr) == static_cast<bool>(checker));
-    if (!checker) return;
+    if (!checker)
+        return;
     // The block belongs to the checker's pool and must go back before it.
     checker->deallocate(traceStart);
     traceStart = nullptr;

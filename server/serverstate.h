@@ -10,7 +10,8 @@
 
 #include <memory>
 
-struct ServerState {
+struct ServerState
+{
     /// Search options handed to every new model checker.
     VerificationOptions searchOptions;
     /// Zone text of written states: 1 the minimal constraint set, 0 every

@@ -25,7 +25,8 @@
 namespace {
 
 // Gives a state back to its pool on every way out.
-struct Releaser {
+struct Releaser
+{
     void operator()(GlobalState* state) const { state->release(); }
 };
 using OwnedState = std::unique_ptr<GlobalState, Releaser>;
@@ -53,7 +54,6 @@ void processInitial()
         std::cout << ".\n";
     }
 }
-
 
 void processTransitions()
 {
@@ -113,7 +113,8 @@ void processTransitions()
         throw;
     }
     if (CheckedZoneArithmetic::boundLeftRange()) {
-        for (GlobalState* piece : pieces) piece->release();
+        for (GlobalState* piece : pieces)
+            piece->release();
         CheckedZoneArithmetic::refuseIfBoundLeftRange();
     }
     while (!pieces.empty()) {

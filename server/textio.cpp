@@ -14,7 +14,8 @@ void writeBlock(const std::string& text)
     out.reserve(text.size() + 2);
     for (char c : text) {
         out += c;
-        if (c == '.') out += '.';
+        if (c == '.')
+            out += '.';
     }
     out += ".\n";
     std::cout << out;
@@ -34,16 +35,20 @@ void writeVector(const std::vector<std::string>& names)
 int getInteger(const char* text)
 {
     const char* p = text;
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    while (*p && std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
     const char* digits = p;
-    if (*digits == '+' || *digits == '-') ++digits;
+    if (*digits == '+' || *digits == '-')
+        ++digits;
     if (!std::isdigit(static_cast<unsigned char>(*digits))) {
         throw ProtocolError("Bad integer value");
     }
     errno = 0;
     long long value = std::strtoll(p, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
     return static_cast<int>(value);
 }
 
@@ -51,13 +56,10 @@ bool getBool(char c)
 {
     switch (c) {
     case '0':
-    case 'F':
-        return false;
+    case 'F': return false;
     case '1':
-    case 'T':
-        return true;
-    default:
-        throw ProtocolError("Protocol violation: T, F, 0 or 1 expected");
+    case 'T': return true;
+    default: throw ProtocolError("Protocol violation: T, F, 0 or 1 expected");
     }
 }
 
@@ -74,9 +76,11 @@ bool spoolToTemp(std::ostream& out)
 {
     std::istream& in = std::cin;
     char window[3];
-    for (char& c : window) c = get(in);
+    for (char& c : window)
+        c = get(in);
     for (;;) {
-        if (!in.good()) return false;
+        if (!in.good())
+            return false;
         if (window[0] == '\n' && window[1] == '.' && window[2] == '\n') {
             out << '\n';
             return true;
@@ -93,9 +97,11 @@ bool readLimitedLine(std::string& line, std::size_t maxLength)
     line.clear();
     std::istream& in = std::cin;
     int c = in.get();
-    if (c == std::char_traits<char>::eof()) return false;
+    if (c == std::char_traits<char>::eof())
+        return false;
     while (c != std::char_traits<char>::eof() && c != '\n') {
-        if (line.size() < maxLength) line += static_cast<char>(c);
+        if (line.size() < maxLength)
+            line += static_cast<char>(c);
         c = in.get();
     }
     return true;

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct Releaser {
+struct Releaser
+{
     void operator()(GlobalState* state) const { state->release(); }
 };
 
@@ -18,7 +19,8 @@ bool SourceFilter::tryPut(Transition* transition)
     assert(sink != nullptr && source == nullptr);
     std::unique_ptr<GlobalState, Releaser> copy(transition->first->copy());
     source = copy.get();
-    struct Clear {
+    struct Clear
+    {
         GlobalState*& source;
         ~Clear() { source = nullptr; }
     } clear{source};

@@ -26,7 +26,7 @@ class PrintTransitionSink : public pipeline::Sink<Transition>
 {
 public:
     /// `filter` is not owned and feeds this sink.
-    explicit PrintTransitionSink(const SourceFilter* filter) : filter(filter) {}
+    explicit PrintTransitionSink(const SourceFilter* filter) : filter(filter) { }
     bool tryPut(Transition* transition) override;
 
 private:

@@ -23,7 +23,8 @@ namespace {
 std::string receiveProperty()
 {
     std::ostringstream body;
-    if (!spoolToTemp(body)) throw ProtocolError("Protocol violation when receiving property");
+    if (!spoolToTemp(body))
+        throw ProtocolError("Protocol violation when receiving property");
     return body.str();
 }
 
@@ -47,16 +48,14 @@ base::Pointer<TCTLExpression> replayGoal(Job* job)
     base::Pointer<TCTLExpression> property = withFailingAtomsFalse(job->getProperty());
     switch (job->getType()) {
     case E_DIAMOND:
-    case E_BOX:
-        return property;
+    case E_BOX: return property;
     case A_BOX:
-    case A_DIAMOND:
-        return property->negate();
+    case A_DIAMOND: return property->negate();
     case LEADS_TO:
-        if (auto* sides = dynamic_cast<OrExpr*>(property.get())) return sides->getRight()->negate();
+        if (auto* sides = dynamic_cast<OrExpr*>(property.get()))
+            return sides->getRight()->negate();
         break;
-    default:
-        break;
+    default: break;
     }
     throw Bug("Internal error");
 }
@@ -66,7 +65,8 @@ base::Pointer<TCTLExpression> replayGoal(Job* job)
 void serializeTrace(Job* job)
 {
     base::Pointer<Trace> cycle = job->getCycle();
-    if (!cycle) cycle = new NullTrace();
+    if (!cycle)
+        cycle = new NullTrace();
     base::Pointer<Trace> trace = concat(job->getTail(), cycle);
     const UnpackedRegion* zone = serverState.traceStart->getZone();
     // Zone code needs a non-empty zone; nothing replays from an empty one.

@@ -23,7 +23,8 @@
 void writeGlobalState(const GlobalState* state)
 {
     const int format = serverState.zoneFormat;
-    if (format != 0 && format != 1) throw Bug("Invalid zone format");
+    if (format != 0 && format != 1)
+        throw Bug("Invalid zone format");
     state->serialize(std::cout, format == 1);
 }
 
@@ -43,7 +44,8 @@ namespace {
 // means no bound; every other bound must be a clock constant.
 constexpr int32_t wireInfinity = dbm_INFINITY ^ 1;
 
-struct ReturnToPool {
+struct ReturnToPool
+{
     void operator()(GlobalState* state) const { serverState.checker->deallocate(state); }
 };
 
@@ -54,11 +56,15 @@ std::string readItem()
     return line;
 }
 
-int readInteger() { return getInteger(readItem().c_str()); }
+int readInteger()
+{
+    return getInteger(readItem().c_str());
+}
 
 void expectFullStop(const char* message)
 {
-    if (readItem() != ".") throw ProtocolError("%s", message);
+    if (readItem() != ".")
+        throw ProtocolError("%s", message);
 }
 
 void readLocations(GlobalState* state, const System& system)
@@ -66,7 +72,8 @@ void readLocations(GlobalState* state, const System& system)
     for (unsigned p = 0; p < system.getProcessCount(); ++p) {
         const Process& process = *system.processes[p];
         int local = getInteger(readItem().c_str());
-        if (local < 0) throw ProtocolError("Bad control state");
+        if (local < 0)
+            throw ProtocolError("Bad control state");
         if (static_cast<size_t>(local) >= process.locations.size()) {
             throw ProtocolError("State inconsistent with current system");
         }
@@ -79,12 +86,15 @@ void readConstraints(UnpackedRegion& zone)
     const int d = static_cast<int>(zone.getDimension());
     for (;;) {
         std::string item = readItem();
-        if (item == ".") return;
+        if (item == ".")
+            return;
         int i = getInteger(item.c_str());
         int j = readInteger();
         int wire = readInteger();
-        if (i < 0 || j < 0) throw ProtocolError("Bad constraint");
-        if (i >= d || j >= d) throw ProtocolError("State inconsistent with current system");
+        if (i < 0 || j < 0)
+            throw ProtocolError("Bad constraint");
+        if (i >= d || j >= d)
+            throw ProtocolError("State inconsistent with current system");
         if (wire != wireInfinity && !isClockConstant(dbm_raw2bound(wire))) {
             throw ProtocolError("Bad constraint");
         }
@@ -110,7 +120,8 @@ bool tightenAndClose(UnpackedRegion& zone)
 
 void readValues(int32_t* values, unsigned count)
 {
-    for (unsigned k = 0; k < count; ++k) values[k] = readInteger();
+    for (unsigned k = 0; k < count; ++k)
+        values[k] = readInteger();
 }
 
 } // namespace
@@ -135,6 +146,7 @@ GlobalState* read()
     expectFullStop("No terminating . after integer assignment");
     // Refused once the state's text is complete, so that none of it is
     // left to be read as commands.
-    if (!representable) throw ProtocolError("Bad constraint");
+    if (!representable)
+        throw ProtocolError("Bad constraint");
     return state.release();
 }

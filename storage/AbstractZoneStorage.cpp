@@ -4,8 +4,7 @@ namespace storage {
 
 AbstractZoneStorage::AbstractZoneStorage(base::DataAllocator* allocator, bool growEarly)
     : allocator(allocator), table(allocator, growEarly)
-{
-}
+{ }
 
 AbstractZoneStorage::~AbstractZoneStorage() = default;
 
@@ -41,4 +40,4 @@ bool AbstractZoneStorage::release(std::uint32_t handle, std::uint32_t entryWords
     return true;
 }
 
-}  // namespace storage
+} // namespace storage

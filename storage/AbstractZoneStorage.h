@@ -13,7 +13,8 @@ namespace storage {
 // 0 next link, word 1 back link, word 2 hash bits 16-31 over the reference
 // count in bits 0-15, then the zone from word 3, the word the handle (its
 // allocator reference) names. Growth as in CopyIntStorage.
-class AbstractZoneStorage : public ZoneStorage {
+class AbstractZoneStorage : public ZoneStorage
+{
 public:
     // An empty table of 65,536 buckets; growEarly doubles it at half the load.
     AbstractZoneStorage(base::DataAllocator* allocator, bool growEarly);
@@ -57,7 +58,8 @@ protected:
 template <typename Matches>
 std::uint32_t AbstractZoneStorage::findAndReference(std::uint32_t hash, Matches matches)
 {
-    for (std::uint32_t reference = table.head(hash); reference != 0; reference = table.next(reference)) {
+    for (std::uint32_t reference = table.head(hash); reference != 0;
+         reference = table.next(reference)) {
         std::uint32_t* entry = table.entry(reference);
         std::uint32_t& info = entry[2];
         if ((info ^ hash) >> 16 == 0 &&
@@ -72,4 +74,4 @@ std::uint32_t AbstractZoneStorage::findAndReference(std::uint32_t hash, Matches 
     return 0;
 }
 
-}  // namespace storage
+} // namespace storage

@@ -8,18 +8,13 @@ namespace {
 
 constexpr std::uint32_t BUCKET_TAG = 1;
 
-}  // namespace
+} // namespace
 
 template <bool backLinks>
 ChainTable<backLinks>::ChainTable(base::DataAllocator* allocator, bool growEarly)
-    : count(0),
-      mask(INITIAL_MASK),
-      growShift(growEarly ? 1 : 0),
-      canGrow(true),
-      allocator(allocator),
-      buckets(new std::uint32_t[INITIAL_MASK + 1]())
-{
-}
+    : count(0), mask(INITIAL_MASK), growShift(growEarly ? 1 : 0), canGrow(true),
+      allocator(allocator), buckets(new std::uint32_t[INITIAL_MASK + 1]())
+{ }
 
 template <bool backLinks>
 ChainTable<backLinks>::~ChainTable()
@@ -28,7 +23,8 @@ ChainTable<backLinks>::~ChainTable()
 }
 
 template <bool backLinks>
-void ChainTable<backLinks>::pushInto(std::uint32_t* table, std::uint32_t bucket, std::uint32_t reference)
+void ChainTable<backLinks>::pushInto(std::uint32_t* table, std::uint32_t bucket,
+                                     std::uint32_t reference)
 {
     std::uint32_t* words = entry(reference);
     std::uint32_t oldHead = table[bucket];
@@ -54,8 +50,7 @@ void ChainTable<backLinks>::link(std::uint32_t hash, std::uint32_t reference)
 }
 
 template <bool backLinks>
-void ChainTable<backLinks>::unlink(std::uint32_t reference)
-    requires backLinks
+void ChainTable<backLinks>::unlink(std::uint32_t reference) requires backLinks
 {
     std::uint32_t* words = entry(reference);
     std::uint32_t following = words[0];
@@ -101,4 +96,4 @@ void ChainTable<backLinks>::clear()
 template class ChainTable<false>;
 template class ChainTable<true>;
 
-}  // namespace storage
+} // namespace storage

@@ -21,11 +21,12 @@ namespace storage {
 // doubling at the 65,536th entry, or at the 32,768th when growing early),
 // until it has 2^26 buckets; its chains get longer after that.
 template <bool backLinks>
-class ChainTable {
+class ChainTable
+{
 public:
     static constexpr unsigned HEADER_WORD = backLinks ? 2 : 1;
     static constexpr std::uint32_t INITIAL_MASK = 65535;
-    static constexpr std::uint32_t LAST_GROWING_MASK = 67108863;  // 2^26 - 1
+    static constexpr std::uint32_t LAST_GROWING_MASK = 67108863; // 2^26 - 1
 
     // An empty table of 65,536 buckets over the allocator's entries.
     ChainTable(base::DataAllocator* allocator, bool growEarly);
@@ -48,17 +49,19 @@ public:
     void link(std::uint32_t hash, std::uint32_t reference);
 
     // Takes a linked entry out of its chain and uncounts it (back links only).
-    void unlink(std::uint32_t reference)
-        requires backLinks;
+    void unlink(std::uint32_t reference) requires backLinks;
 
     // Empties every bucket; count becomes 0, the size and canGrow stay.
     void clear();
 
     // Bytes of the bucket array; the entries belong to the allocator.
-    std::size_t getBucketBytes() const { return (static_cast<std::size_t>(mask) + 1) * sizeof *buckets; }
+    std::size_t getBucketBytes() const
+    {
+        return (static_cast<std::size_t>(mask) + 1) * sizeof *buckets;
+    }
 
     std::uint32_t count;
-    std::uint32_t mask;  // number of buckets - 1
+    std::uint32_t mask; // number of buckets - 1
     std::uint32_t growShift;
     bool canGrow;
 
@@ -70,4 +73,4 @@ private:
     std::uint32_t* buckets;
 };
 
-}  // namespace storage
+} // namespace storage

@@ -7,8 +7,7 @@ namespace storage {
 
 ClosedZoneCache::ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots)
     : maxBytes(maxBytes), maxSlots(maxSlots)
-{
-}
+{ }
 
 std::int32_t* ClosedZoneCache::slotFor(std::uint32_t handle, std::uint32_t dim)
 {
@@ -36,7 +35,9 @@ std::int32_t* ClosedZoneCache::slotFor(std::uint32_t handle, std::uint32_t dim)
     if (slot == NONE) {
         const std::uint32_t pair = pairOf(handle);
         // An empty slot first, else the one of the pair not used last.
-        slot = ownerOf(pair) == 0 ? pair : ownerOf(pair + 1) == 0 ? pair + 1 : pair + 1 - (owners[pair] & LAST_USED);
+        slot = ownerOf(pair) == 0    ? pair
+            : ownerOf(pair + 1) == 0 ? pair + 1
+                                     : pair + 1 - (owners[pair] & LAST_USED);
         owners[slot] = (owners[slot] & LAST_USED) | handle;
     }
     markUsed(slot);
@@ -48,4 +49,4 @@ void ClosedZoneCache::clear()
     std::fill(owners.begin(), owners.end(), 0u);
 }
 
-}  // namespace storage
+} // namespace storage

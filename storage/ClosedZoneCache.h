@@ -19,7 +19,8 @@ namespace storage {
 // Memory: at most maxBytes of matrices (fewer slots for larger zones, none
 // when one matrix is larger), allocated at the first slot asked for and
 // again only when a larger dimension comes; nothing per lookup.
-class ClosedZoneCache {
+class ClosedZoneCache
+{
 public:
     ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots);
     ClosedZoneCache(const ClosedZoneCache&) = delete;
@@ -93,11 +94,11 @@ private:
     std::size_t maxBytes;
     std::uint32_t maxSlots;
     std::uint32_t slots = 0;  // a power of two, 0 before the first slotFor
-    std::uint32_t shift = 32;  // leaves the index of a pair among slots / 2
+    std::uint32_t shift = 32; // leaves the index of a pair among slots / 2
     std::uint32_t slotDim = 0;
     // Handle per slot, 0 for none; mutable for the mark of the last used.
     mutable std::vector<std::uint32_t> owners;
     std::vector<std::int32_t> cells;
 };
 
-}  // namespace storage
+} // namespace storage

@@ -13,12 +13,12 @@ using namespace intcompression;
 namespace {
 
 // Reads the active values of a vector as 32-bit patterns.
-class ActiveCursor {
+class ActiveCursor
+{
 public:
     ActiveCursor(const std::int32_t* values, const std::uint32_t* mask, std::uint32_t maskWords)
         : active(values, mask, maskWords)
-    {
-    }
+    { }
     std::uint32_t next() { return static_cast<std::uint32_t>(active.next()); }
 
 private:
@@ -41,27 +41,27 @@ const std::uint32_t* asWords(const std::int32_t* values)
     return reinterpret_cast<const std::uint32_t*>(values);
 }
 
-}  // namespace
+} // namespace
 
-struct CompressIntStorage::Stored {
+struct CompressIntStorage::Stored
+{
     std::uint32_t form;
     std::uint32_t n;
-    FieldReader values;  // not for the empty and all-zero forms
-    const std::uint32_t* fullWidthData;  // the plain copy of a width-32 block, else null
+    FieldReader values;                 // not for the empty and all-zero forms
+    const std::uint32_t* fullWidthData; // the plain copy of a width-32 block, else null
 };
 
 CompressIntStorage::CompressIntStorage(base::DataAllocator* allocator, bool growEarly)
     : CopyIntStorage(allocator, growEarly)
-{
-}
+{ }
 
-CompressIntStorage::Stored CompressIntStorage::stored(const std::uint32_t& handle, bool isSigned) const
+CompressIntStorage::Stored CompressIntStorage::stored(const std::uint32_t& handle,
+                                                      bool isSigned) const
 {
     static const std::uint32_t noWords = 0;
     std::uint32_t form = handle & FORM_BITS;
     switch (form) {
-    case ALL_ZERO:
-        return {form, handle >> 2, FieldReader(&noWords, 0, 1, false, false), nullptr};
+    case ALL_ZERO: return {form, handle >> 2, FieldReader(&noWords, 0, 1, false, false), nullptr};
     case INLINE:
     case INLINE_DIFFERENCES:
         return {form, inlineCount(handle), inlineReader(&handle, isSigned), nullptr};
@@ -78,8 +78,8 @@ CompressIntStorage::Stored CompressIntStorage::stored(const std::uint32_t& handl
 }
 
 template <typename Cursor>
-std::uint32_t CompressIntStorage::saveBlock(Cursor values, std::uint32_t n, std::uint32_t hash, std::uint32_t width,
-                                            bool differences, bool isSigned)
+std::uint32_t CompressIntStorage::saveBlock(Cursor values, std::uint32_t n, std::uint32_t hash,
+                                            std::uint32_t width, bool differences, bool isSigned)
 {
     bool countWord = n > MAX_HEADER_COUNT;
     bool coded = differences && width < FULL_WIDTH;
@@ -107,7 +107,8 @@ std::uint32_t CompressIntStorage::saveBlock(Cursor values, std::uint32_t n, std:
         });
 }
 
-std::uint32_t CompressIntStorage::save(const std::int32_t* values, std::uint32_t n, std::uint32_t hash)
+std::uint32_t CompressIntStorage::save(const std::int32_t* values, std::uint32_t n,
+                                       std::uint32_t hash)
 {
     if (n == 0) {
         return 0;
@@ -120,7 +121,8 @@ std::uint32_t CompressIntStorage::save(const std::int32_t* values, std::uint32_t
     return saveBlock(cursor, n, hash, signedBlockWidth(summary.magnitude), false, true);
 }
 
-std::uint32_t CompressIntStorage::save(const std::uint32_t* values, std::uint32_t n, std::uint32_t hash)
+std::uint32_t CompressIntStorage::save(const std::uint32_t* values, std::uint32_t n,
+                                       std::uint32_t hash)
 {
     if (n == 0) {
         return 0;
@@ -140,8 +142,9 @@ std::uint32_t CompressIntStorage::save(const std::uint32_t* values, std::uint32_
     return saveBlock(cursor, n, hash, unsignedBlockWidth(differenceOr), true, false);
 }
 
-std::uint32_t CompressIntStorage::save(const std::int32_t* values, std::uint32_t n, const std::uint32_t* mask,
-                                       std::uint32_t maskWords, std::uint32_t hash)
+std::uint32_t CompressIntStorage::save(const std::int32_t* values, std::uint32_t n,
+                                       const std::uint32_t* mask, std::uint32_t maskWords,
+                                       std::uint32_t hash)
 {
     std::uint32_t k = activeCount(mask, maskWords);
     if (k == 0) {
@@ -155,7 +158,8 @@ std::uint32_t CompressIntStorage::save(const std::int32_t* values, std::uint32_t
     return saveBlock(cursor, k, hash, signedBlockWidth(summary.magnitude), false, true);
 }
 
-std::uint32_t CompressIntStorage::loadWords(std::uint32_t* out, std::uint32_t handle, bool isSigned) const
+std::uint32_t CompressIntStorage::loadWords(std::uint32_t* out, std::uint32_t handle,
+                                            bool isSigned) const
 {
     Stored s = stored(handle, isSigned);
     if (s.form == ALL_ZERO) {
@@ -180,8 +184,8 @@ std::uint32_t CompressIntStorage::load(std::int32_t* out, std::uint32_t handle)
     return loadWords(reinterpret_cast<std::uint32_t*>(out), handle, true);
 }
 
-bool CompressIntStorage::equalWords(const std::uint32_t* values, std::uint32_t n, std::uint32_t handle,
-                                    bool isSigned) const
+bool CompressIntStorage::equalWords(const std::uint32_t* values, std::uint32_t n,
+                                    std::uint32_t handle, bool isSigned) const
 {
     Stored s = stored(handle, isSigned);
     if (s.n != n) {
@@ -197,7 +201,8 @@ bool CompressIntStorage::equalWords(const std::uint32_t* values, std::uint32_t n
     return differences == 0;
 }
 
-bool CompressIntStorage::areEqual(const std::uint32_t* values, std::uint32_t n, std::uint32_t handle)
+bool CompressIntStorage::areEqual(const std::uint32_t* values, std::uint32_t n,
+                                  std::uint32_t handle)
 {
     return equalWords(values, n, handle, false);
 }
@@ -253,4 +258,4 @@ std::uint32_t CompressIntStorage::getSize(std::uint32_t handle)
     return stored(handle, false).n;
 }
 
-}  // namespace storage
+} // namespace storage

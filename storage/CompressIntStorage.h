@@ -14,7 +14,8 @@ namespace storage {
 // coded by differences when those are smaller than the values. The hash is
 // used only for blocks; a handle of one form never equals one of another.
 // Table, reset, deallocate and destructor are those of CopyIntStorage.
-class CompressIntStorage : public CopyIntStorage {
+class CompressIntStorage : public CopyIntStorage
+{
 public:
     CompressIntStorage(base::DataAllocator* allocator, bool growEarly);
 
@@ -46,7 +47,8 @@ private:
     std::uint32_t saveBlock(Cursor values, std::uint32_t n, std::uint32_t hash, std::uint32_t width,
                             bool differences, bool isSigned);
     std::uint32_t loadWords(std::uint32_t* out, std::uint32_t handle, bool isSigned) const;
-    bool equalWords(const std::uint32_t* values, std::uint32_t n, std::uint32_t handle, bool isSigned) const;
+    bool equalWords(const std::uint32_t* values, std::uint32_t n, std::uint32_t handle,
+                    bool isSigned) const;
 };
 
-}  // namespace storage
+} // namespace storage

@@ -29,12 +29,11 @@ const std::uint32_t* asWords(const std::int32_t* values)
     return reinterpret_cast<const std::uint32_t*>(values);
 }
 
-}  // namespace
+} // namespace
 
 CopyIntStorage::CopyIntStorage(base::DataAllocator* allocator, bool growEarly)
     : DiscreteStorage(allocator), table(allocator, growEarly)
-{
-}
+{ }
 
 CopyIntStorage::~CopyIntStorage() = default;
 
@@ -51,7 +50,8 @@ CopyIntStorage::Stored CopyIntStorage::stored(std::uint32_t handle) const
     return {header + 1, n};
 }
 
-std::uint32_t CopyIntStorage::savePlain(const std::uint32_t* values, std::uint32_t n, std::uint32_t hash)
+std::uint32_t CopyIntStorage::savePlain(const std::uint32_t* values, std::uint32_t n,
+                                        std::uint32_t hash)
 {
     if (n == 0) {
         return 0;
@@ -100,7 +100,8 @@ std::uint32_t CopyIntStorage::load(std::int32_t* out, std::uint32_t handle)
 bool CopyIntStorage::areEqual(const std::uint32_t* values, std::uint32_t n, std::uint32_t handle)
 {
     Stored s = stored(handle);
-    return s.n == n && (n == 0 || std::memcmp(s.values, values, std::size_t{n} * sizeof *values) == 0);
+    return s.n == n &&
+        (n == 0 || std::memcmp(s.values, values, std::size_t{n} * sizeof *values) == 0);
 }
 
 bool CopyIntStorage::areEqual(const std::int32_t* values, std::uint32_t n, std::uint32_t handle)
@@ -108,8 +109,9 @@ bool CopyIntStorage::areEqual(const std::int32_t* values, std::uint32_t n, std::
     return areEqual(asWords(values), n, handle);
 }
 
-std::uint32_t CopyIntStorage::save(const std::int32_t* values, std::uint32_t, const std::uint32_t* mask,
-                                   std::uint32_t maskWords, std::uint32_t hash)
+std::uint32_t CopyIntStorage::save(const std::int32_t* values, std::uint32_t,
+                                   const std::uint32_t* mask, std::uint32_t maskWords,
+                                   std::uint32_t hash)
 {
     std::uint32_t k = activeCount(mask, maskWords);
     if (k == 0) {
@@ -183,11 +185,11 @@ void CopyIntStorage::reset()
     table.clear();
 }
 
-void CopyIntStorage::deallocate(std::uint32_t) {}
+void CopyIntStorage::deallocate(std::uint32_t) { }
 
 std::uint32_t CopyIntStorage::getSize(std::uint32_t handle)
 {
     return stored(handle).n;
 }
 
-}  // namespace storage
+} // namespace storage

@@ -15,7 +15,8 @@ namespace storage {
 // 0-15, or 0x8000 with n in word 2; the values follow unchanged. Signed and
 // unsigned vectors are the same bits. The handle is the allocator reference
 // of word 1: never 0, a multiple of 4.
-class CopyIntStorage : public DiscreteStorage {
+class CopyIntStorage : public DiscreteStorage
+{
 public:
     // An empty table of 65,536 buckets; growEarly doubles it at half the load.
     CopyIntStorage(base::DataAllocator* allocator, bool growEarly);
@@ -51,12 +52,16 @@ protected:
                             Matches matches, Write write);
 
     // The header word a handle names.
-    const std::uint32_t* headerOf(std::uint32_t handle) const { return allocator->addressOf(handle); }
+    const std::uint32_t* headerOf(std::uint32_t handle) const
+    {
+        return allocator->addressOf(handle);
+    }
 
     ChainTable<false> table;
 
 private:
-    struct Stored {
+    struct Stored
+    {
         const std::uint32_t* values;
         std::uint32_t n;
     };
@@ -65,10 +70,11 @@ private:
 };
 
 template <typename Matches, typename Write>
-std::uint32_t CopyIntStorage::findOrAdd(std::uint32_t hash, std::uint32_t header, std::size_t entryWords,
-                                        Matches matches, Write write)
+std::uint32_t CopyIntStorage::findOrAdd(std::uint32_t hash, std::uint32_t header,
+                                        std::size_t entryWords, Matches matches, Write write)
 {
-    for (std::uint32_t reference = table.head(hash); reference != 0; reference = table.next(reference)) {
+    for (std::uint32_t reference = table.head(hash); reference != 0;
+         reference = table.next(reference)) {
         const std::uint32_t* words = table.entry(reference);
         if (words[1] == header && matches(words + 1)) {
             return reference + 4;
@@ -85,4 +91,4 @@ std::uint32_t CopyIntStorage::findOrAdd(std::uint32_t hash, std::uint32_t header
     return reference + 4;
 }
 
-}  // namespace storage
+} // namespace storage

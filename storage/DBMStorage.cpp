@@ -19,17 +19,14 @@ bool isMinimalForm(const std::int32_t* zone)
     return type == 2 || type == 3 || type == 5 || type == 6;
 }
 
-}  // namespace
+} // namespace
 
 DBMStorage::DBMStorage(base::DataAllocator* allocator, bool growEarly, bool useInt16)
-    : AbstractZoneStorage(allocator, growEarly),
-      useInt16(useInt16),
-      exactRelation(true),
+    : AbstractZoneStorage(allocator, growEarly), useInt16(useInt16), exactRelation(true),
       scratchDim(INITIAL_SCRATCH_DIM),
       scratch(new std::int32_t[INITIAL_SCRATCH_DIM * INITIAL_SCRATCH_DIM]),
       closed(CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS)
-{
-}
+{ }
 
 void DBMStorage::reset()
 {
@@ -111,12 +108,14 @@ std::uint32_t DBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, std::
         return 0;
     }
     assert(dim >= 2 && dbm_contract::closedDiagonal(dbm, dim));
-    std::uint32_t found = findAndReference(
-        hash, [&](const std::int32_t* zone, std::uint32_t) { return dbm_isEqualToMinDBM(dbm, dim, zone); });
+    std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone, std::uint32_t) {
+        return dbm_isEqualToMinDBM(dbm, dim, zone);
+    });
     if (found != 0) {
         return found;
     }
-    std::int32_t* entry = dbm_writeToMinDBMWithOffset(dbm, dim, false, useInt16, entryAllocator(), ENTRY_HEADER_WORDS);
+    std::int32_t* entry = dbm_writeToMinDBMWithOffset(dbm, dim, false, useInt16, entryAllocator(),
+                                                      ENTRY_HEADER_WORDS);
     return linkNew(hash, reinterpret_cast<std::uint32_t*>(entry));
 }
 
@@ -146,7 +145,8 @@ relation_t DBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim, std:
     return dbm_relationWithMinDBMClosedBy(dbm, dim, zoneOf(handle), closedOfRequest, &request);
 }
 
-relation_t DBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
+relation_t DBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim,
+                                     std::uint32_t handle)
 {
     assert(handle == 0 || getNbOfClocks(handle) == dim);
     if (handle == 0) {
@@ -174,4 +174,4 @@ std::uint32_t DBMStorage::getNbOfClocks(std::uint32_t handle) const
     return handle == 0 ? 1 : dbm_getDimOfMinDBM(zoneOf(handle));
 }
 
-}  // namespace storage
+} // namespace storage

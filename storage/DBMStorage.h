@@ -16,7 +16,8 @@ namespace storage {
 // ClosedZoneCache of CLOSED_CACHE_BYTES, which every freed entry and reset
 // leave. The property base::EXACT_RELATION (value bool*) turns the exact
 // relation on or off; it starts on.
-class DBMStorage : public AbstractZoneStorage {
+class DBMStorage : public AbstractZoneStorage
+{
 public:
     static constexpr std::size_t CLOSED_CACHE_BYTES = 12288 * 1024;
     static constexpr std::uint32_t CLOSED_CACHE_SLOTS = 1024;
@@ -34,13 +35,14 @@ public:
     // Throws std::bad_alloc when the scratch matrix cannot grow.
     relation_t relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     bool isRelationExact() const override;
-    relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
+    relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim,
+                             std::uint32_t handle) override;
     void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     std::uint32_t getNbOfClocks(std::uint32_t handle) const override;
     std::size_t getBytesHeld() const override
     {
         return AbstractZoneStorage::getBytesHeld() + sizeof *scratch * scratchDim * scratchDim +
-               closed.getBytesHeld();
+            closed.getBytesHeld();
     }
     // The part of getBytesHeld that the closed-zone cache holds.
     std::size_t getClosedCacheBytes() const { return closed.getBytesHeld(); }
@@ -60,7 +62,7 @@ protected:
     bool useInt16;
     bool exactRelation;
     std::uint32_t scratchDim;
-    std::int32_t* scratch;  // scratchDim * scratchDim cells
+    std::int32_t* scratch; // scratchDim * scratchDim cells
 
 private:
     std::int32_t* scratchFor(std::uint32_t dim);
@@ -70,7 +72,8 @@ private:
 
     // What the relations of dbm/mingraph.h ask closedOf for, through their
     // context pointer.
-    struct ClosedRequest {
+    struct ClosedRequest
+    {
         DBMStorage* store;
         std::uint32_t handle;
         std::uint32_t dim;
@@ -80,4 +83,4 @@ private:
     ClosedZoneCache closed;
 };
 
-}  // namespace storage
+} // namespace storage

@@ -13,7 +13,7 @@ constexpr unsigned COPY_KIND = 0;
 constexpr unsigned COMPRESS_KIND = 1;
 constexpr unsigned KIND_BY_SPEED[] = {COPY_KIND, COPY_KIND, COMPRESS_KIND};
 
-}  // namespace
+} // namespace
 
 void writeTreeChain(TreeWriter writer, std::uint32_t index)
 {
@@ -24,29 +24,24 @@ void writeTreeChain(TreeWriter writer, std::uint32_t index)
     }
 }
 
-void DiscreteStorage::setProperty(const int*, const void*) {}
+void DiscreteStorage::setProperty(const int*, const void*) { }
 
-DiscreteStorage* DiscreteStorage::newInstance(base::DataAllocator* allocator, bool growEarly, unsigned kind)
+DiscreteStorage* DiscreteStorage::newInstance(base::DataAllocator* allocator, bool growEarly,
+                                              unsigned kind)
 {
     switch (kind) {
-    case COPY_KIND:
-        return new CopyIntStorage(allocator, growEarly);
-    case COMPRESS_KIND:
-        return new CompressIntStorage(allocator, growEarly);
-    default:
-        return newInstance(allocator, growEarly, getKind(1));
+    case COPY_KIND: return new CopyIntStorage(allocator, growEarly);
+    case COMPRESS_KIND: return new CompressIntStorage(allocator, growEarly);
+    default: return newInstance(allocator, growEarly, getKind(1));
     }
 }
 
 const char* DiscreteStorage::description(unsigned kind)
 {
     switch (kind) {
-    case COPY_KIND:
-        return "Copy integers";
-    case COMPRESS_KIND:
-        return "Compress integers";
-    default:
-        return description(getKind(1));
+    case COPY_KIND: return "Copy integers";
+    case COMPRESS_KIND: return "Compress integers";
+    default: return description(getKind(1));
     }
 }
 
@@ -55,4 +50,4 @@ unsigned DiscreteStorage::getKind(speedkind_t speed)
     return KIND_BY_SPEED[speed];
 }
 
-}  // namespace storage
+} // namespace storage

@@ -12,7 +12,8 @@ namespace storage {
 // of records of RECORD_WORDS words. A record's word 0 is an index into the
 // table; words 1-2 hold the address of the next record of its chain (null
 // ends it), copied in and out with memcpy since records are 4-byte aligned.
-struct TreeWriter {
+struct TreeWriter
+{
     static constexpr unsigned RECORD_WORDS = 10;
     std::uint32_t** table;
     std::uint32_t* records;
@@ -37,9 +38,10 @@ void writeTreeChain(TreeWriter writer, std::uint32_t index);
 // Active variants work on the positions of a mask of maskWords words:
 // position p is active when bit p % 32 of mask[p / 32] is set; the stored
 // vector is the sequence of active values by increasing position.
-class DiscreteStorage {
+class DiscreteStorage
+{
 public:
-    explicit DiscreteStorage(base::DataAllocator* allocator) : allocator(allocator) {}
+    explicit DiscreteStorage(base::DataAllocator* allocator) : allocator(allocator) { }
     virtual ~DiscreteStorage() = default;
     DiscreteStorage(const DiscreteStorage&) = delete;
     DiscreteStorage& operator=(const DiscreteStorage&) = delete;
@@ -53,7 +55,8 @@ public:
     virtual std::uint32_t load(std::uint32_t* out, std::uint32_t handle) = 0;
     // The handle of the n values (0 for n = 0). Throws std::bad_alloc when
     // a new entry cannot be allocated; the store is unchanged then.
-    virtual std::uint32_t save(const std::uint32_t* values, std::uint32_t n, std::uint32_t hash) = 0;
+    virtual std::uint32_t save(const std::uint32_t* values, std::uint32_t n,
+                               std::uint32_t hash) = 0;
     // True exactly when the stored vector is values[0..n-1].
     virtual bool areEqual(const std::uint32_t* values, std::uint32_t n, std::uint32_t handle) = 0;
 
@@ -67,8 +70,9 @@ public:
     virtual std::uint32_t load(std::int32_t* out, std::uint32_t n, std::uint32_t handle,
                                const std::uint32_t* mask) = 0;
     // The handle of the active values among values[0..n-1] (0 when none).
-    virtual std::uint32_t save(const std::int32_t* values, std::uint32_t n, const std::uint32_t* mask,
-                               std::uint32_t maskWords, std::uint32_t hash) = 0;
+    virtual std::uint32_t save(const std::int32_t* values, std::uint32_t n,
+                               const std::uint32_t* mask, std::uint32_t maskWords,
+                               std::uint32_t hash) = 0;
     // True when the stored vector is the sequence of active values.
     virtual bool areEqual(const std::int32_t* values, std::uint32_t n, std::uint32_t handle,
                           const std::uint32_t* mask, std::uint32_t maskWords) = 0;
@@ -86,7 +90,8 @@ public:
 
     // Kind 0: plain copies; kind 1: compressed; any other kind is
     // getKind(1). The caller owns the store.
-    static DiscreteStorage* newInstance(base::DataAllocator* allocator, bool growEarly, unsigned kind);
+    static DiscreteStorage* newInstance(base::DataAllocator* allocator, bool growEarly,
+                                        unsigned kind);
     // "Copy integers" or "Compress integers"; any other kind that of getKind(1).
     static const char* description(unsigned kind);
     // The kind for speed kind 0, 1 or 2 (no other): 0, 0, 1.
@@ -100,4 +105,4 @@ protected:
     base::DataAllocator* allocator;
 };
 
-}  // namespace storage
+} // namespace storage

@@ -14,12 +14,11 @@ namespace {
 // Enough for the bit matrix of 255 clocks, the most a state has.
 constexpr std::size_t LOCAL_BIT_MATRIX_WORDS = 2048;
 
-}  // namespace
+} // namespace
 
 MinDBMStorage::MinDBMStorage(base::DataAllocator* allocator, bool growEarly, bool useInt16)
     : DBMStorage(allocator, growEarly, useInt16)
-{
-}
+{ }
 
 std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t hash)
 {
@@ -41,27 +40,28 @@ std::uint32_t MinDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim, st
         }
     };
 
-    std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone, std::uint32_t handle) {
-        // Closed matrices of one zone are equal cell by cell.
-        if (const std::int32_t* kept = keptClosed(handle, dim)) {
-            return std::equal(dbm, dbm + std::size_t{dim} * dim, kept);
-        }
-        const ClosedEquality quick = dbm_isClosedEqualToMinDBM(dbm, dim, zone);
-        if (quick != ClosedEquality::UNDECIDED) {
-            return quick == ClosedEquality::EQUAL;
-        }
-        analyze();
-        return dbm_isAnalyzedDBMEqualToMinDBM(dbm, dim, bitMatrix, &count, zone);
-    });
+    std::uint32_t found =
+        findAndReference(hash, [&](const std::int32_t* zone, std::uint32_t handle) {
+            // Closed matrices of one zone are equal cell by cell.
+            if (const std::int32_t* kept = keptClosed(handle, dim)) {
+                return std::equal(dbm, dbm + std::size_t{dim} * dim, kept);
+            }
+            const ClosedEquality quick = dbm_isClosedEqualToMinDBM(dbm, dim, zone);
+            if (quick != ClosedEquality::UNDECIDED) {
+                return quick == ClosedEquality::EQUAL;
+            }
+            analyze();
+            return dbm_isAnalyzedDBMEqualToMinDBM(dbm, dim, bitMatrix, &count, zone);
+        });
     if (found != 0) {
         return found;
     }
     analyze();
-    std::int32_t* entry =
-        dbm_writeAnalyzedDBM(dbm, dim, bitMatrix, count, useInt16, entryAllocator(), ENTRY_HEADER_WORDS);
+    std::int32_t* entry = dbm_writeAnalyzedDBM(dbm, dim, bitMatrix, count, useInt16,
+                                               entryAllocator(), ENTRY_HEADER_WORDS);
     const std::uint32_t handle = linkNew(hash, reinterpret_cast<std::uint32_t*>(entry));
     keepClosed(handle, dbm, dim);
     return handle;
 }
 
-}  // namespace storage
+} // namespace storage

@@ -15,8 +15,7 @@ namespace storage {
 
 SimpleDBMStorage::SimpleDBMStorage(base::DataAllocator* allocator, bool growEarly)
     : AbstractZoneStorage(allocator, growEarly), exactRelation(true)
-{
-}
+{ }
 
 void SimpleDBMStorage::setProperty(const int* key, const void* value)
 {
@@ -34,7 +33,7 @@ std::uint32_t SimpleDBMStorage::save(const std::int32_t* dbm, std::uint32_t dim,
     std::size_t cells = std::size_t{dim} * dim;
     std::uint32_t found = findAndReference(hash, [&](const std::int32_t* zone, std::uint32_t) {
         return static_cast<std::uint32_t>(zone[0]) == dim &&
-               std::memcmp(zone + 1, dbm + 1, (cells - 2) * sizeof *dbm) == 0;
+            std::memcmp(zone + 1, dbm + 1, (cells - 2) * sizeof *dbm) == 0;
     });
     if (found != 0) {
         return found;
@@ -67,7 +66,8 @@ void SimpleDBMStorage::deallocate(std::uint32_t handle)
     }
 }
 
-relation_t SimpleDBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
+relation_t SimpleDBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim,
+                                      std::uint32_t handle)
 {
     assert(handle == 0 || getNbOfClocks(handle) == dim);
     if (handle == 0) {
@@ -86,7 +86,8 @@ relation_t SimpleDBMStorage::relation(const std::int32_t* dbm, std::uint32_t dim
     return SUBSET;
 }
 
-relation_t SimpleDBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle)
+relation_t SimpleDBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim,
+                                           std::uint32_t handle)
 {
     assert(handle == 0 || getNbOfClocks(handle) == dim);
     if (handle == 0) {
@@ -114,4 +115,4 @@ std::uint32_t SimpleDBMStorage::getNbOfClocks(std::uint32_t handle) const
     return handle == 0 ? 1 : static_cast<std::uint32_t>(zoneOf(handle)[0]);
 }
 
-}  // namespace storage
+} // namespace storage

@@ -10,7 +10,8 @@ namespace storage {
 // cell [0][0] (always (0, <=) in a closed zone). The property
 // base::EXACT_RELATION (value bool*) turns the exact relation on or off; it
 // starts on.
-class SimpleDBMStorage : public AbstractZoneStorage {
+class SimpleDBMStorage : public AbstractZoneStorage
+{
 public:
     SimpleDBMStorage(base::DataAllocator* allocator, bool growEarly);
 
@@ -20,7 +21,8 @@ public:
     void deallocate(std::uint32_t handle) override;
     relation_t relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     bool isRelationExact() const override;
-    relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
+    relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim,
+                             std::uint32_t handle) override;
     void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     std::uint32_t getNbOfClocks(std::uint32_t handle) const override;
 
@@ -28,4 +30,4 @@ protected:
     bool exactRelation;
 };
 
-}  // namespace storage
+} // namespace storage

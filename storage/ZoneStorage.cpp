@@ -18,25 +18,19 @@ const char* const DESCRIPTIONS[KIND_COUNT] = {
     "DBM minimal graph reduction on int16",
 };
 
-}  // namespace
+} // namespace
 
-void ZoneStorage::setProperty(const int*, const void*) {}
+void ZoneStorage::setProperty(const int*, const void*) { }
 
 ZoneStorage* ZoneStorage::newInstance(base::DataAllocator* allocator, bool growEarly, unsigned kind)
 {
     switch (kind) {
-    case 0:
-        return new SimpleDBMStorage(allocator, growEarly);
-    case 1:
-        return new DBMStorage(allocator, growEarly, false);
-    case 2:
-        return new DBMStorage(allocator, growEarly, true);
-    case 3:
-        return new MinDBMStorage(allocator, growEarly, false);
-    case 4:
-        return new MinDBMStorage(allocator, growEarly, true);
-    default:
-        return newInstance(allocator, growEarly, getKind(1));
+    case 0: return new SimpleDBMStorage(allocator, growEarly);
+    case 1: return new DBMStorage(allocator, growEarly, false);
+    case 2: return new DBMStorage(allocator, growEarly, true);
+    case 3: return new MinDBMStorage(allocator, growEarly, false);
+    case 4: return new MinDBMStorage(allocator, growEarly, true);
+    default: return newInstance(allocator, growEarly, getKind(1));
     }
 }
 
@@ -50,4 +44,4 @@ unsigned ZoneStorage::getKind(speedkind_t speed)
     return KIND_BY_SPEED[speed];
 }
 
-}  // namespace storage
+} // namespace storage

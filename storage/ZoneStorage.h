@@ -24,7 +24,8 @@ namespace storage {
 // Failures cross the border of the stores as exceptions: std::bad_alloc when
 // an entry cannot be allocated, the store then unchanged. The verifier
 // catches it at the call and turns it into its own exception.
-class ZoneStorage {
+class ZoneStorage
+{
 public:
     ZoneStorage() = default;
     virtual ~ZoneStorage() = default;
@@ -49,14 +50,16 @@ public:
     // given zone includes the stored one), SUBSET or EQUAL. When the store's
     // relation is not exact, only SUBSET (included, equality too) or
     // DIFFERENT. Handle 0: EQUAL when exact, else SUBSET.
-    virtual relation_t relation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) = 0;
+    virtual relation_t relation(const std::int32_t* dbm, std::uint32_t dim,
+                                std::uint32_t handle) = 0;
     virtual bool isRelationExact() const = 0;
     // Whether the stored zone covers the given one or the other way round,
     // whatever the exact-relation setting: SUBSET (included, equality too),
     // SUPERSET (strictly including the stored zone) or DIFFERENT; one call
     // where the inclusion and then the exact relation would take two.
     // Handle 0: SUBSET.
-    virtual relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) = 0;
+    virtual relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim,
+                                     std::uint32_t handle) = 0;
     // dbm becomes the smallest zone including itself and the stored zone;
     // handle 0 leaves it unchanged.
     virtual void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) = 0;
@@ -77,4 +80,4 @@ public:
     virtual std::size_t getBytesHeld() const = 0;
 };
 
-}  // namespace storage
+} // namespace storage

@@ -23,12 +23,13 @@ inline std::uint32_t activeCount(const std::uint32_t* mask, std::uint32_t maskWo
 
 // Reads the values at the active positions in increasing position; next()
 // may be called as often as there are active positions.
-class ActiveValues {
+class ActiveValues
+{
 public:
     ActiveValues(const std::int32_t* values, const std::uint32_t* mask, std::uint32_t maskWords)
-        : values(values), mask(mask), maskWords(maskWords), word(0), bits(maskWords > 0 ? mask[0] : 0)
-    {
-    }
+        : values(values), mask(mask), maskWords(maskWords), word(0),
+          bits(maskWords > 0 ? mask[0] : 0)
+    { }
 
     std::int32_t next()
     {
@@ -48,4 +49,4 @@ private:
     std::uint32_t bits;
 };
 
-}  // namespace storage
+} // namespace storage

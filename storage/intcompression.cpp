@@ -8,7 +8,7 @@ constexpr std::uint32_t HASH_BITS = 0xffff0000;
 constexpr std::uint32_t ONE_VALUE_BITS = 22;
 constexpr std::uint32_t ONE_VALUE_SHIFT = 6;
 
-}  // namespace
+} // namespace
 
 std::uint32_t signedBlockWidth(std::uint32_t magnitude)
 {
@@ -47,10 +47,11 @@ std::uint32_t unsignedBlockWidth(std::uint32_t x)
     return FULL_WIDTH;
 }
 
-std::uint32_t blockHeader(std::uint32_t hash, std::uint32_t n, bool differences, std::uint32_t width)
+std::uint32_t blockHeader(std::uint32_t hash, std::uint32_t n, bool differences,
+                          std::uint32_t width)
 {
     return (hash & HASH_BITS) | (n <= MAX_HEADER_COUNT ? n << COUNT_SHIFT : COUNT_IN_NEXT_WORD) |
-           (differences ? DIFFERENCES : 0) | width;
+        (differences ? DIFFERENCES : 0) | width;
 }
 
 std::size_t blockDataWords(std::uint32_t n, std::uint32_t width)
@@ -96,4 +97,4 @@ FieldReader blockReader(const std::uint32_t* header, bool isSigned)
     return FieldReader(data, 0, 1u << width, isSigned, differences);
 }
 
-}  // namespace storage::intcompression
+} // namespace storage::intcompression

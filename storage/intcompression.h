@@ -8,17 +8,18 @@ namespace storage::intcompression {
 
 // Handle forms, by bits 0-1 of a handle that is not 0 (0 is the empty vector).
 constexpr std::uint32_t FORM_BITS = 3;
-constexpr std::uint32_t BLOCK = 0;               // reference of a block's header word
-constexpr std::uint32_t ALL_ZERO = 1;            // handle >> 2 values, all 0
-constexpr std::uint32_t INLINE = 2;              // the values packed in the handle
-constexpr std::uint32_t INLINE_DIFFERENCES = 3;  // as INLINE, each field the difference to the previous value
+constexpr std::uint32_t BLOCK = 0;    // reference of a block's header word
+constexpr std::uint32_t ALL_ZERO = 1; // handle >> 2 values, all 0
+constexpr std::uint32_t INLINE = 2;   // the values packed in the handle
+constexpr std::uint32_t INLINE_DIFFERENCES =
+    3; // as INLINE, each field the difference to the previous value
 
 // Inline layout: bits 2-3 hold the width code c (fields of 2^c bits), the
 // count the 5 - c bits from bit 4, the fields follow from bit 9 - c, the
 // first value lowest. With c = 3 and count 0 the handle holds one value in
 // bits 6-27.
 constexpr std::uint32_t MAX_INLINE_COUNT = 23;
-constexpr std::uint32_t MAX_SIGNED_ONE_VALUE = 2097151;    // magnitude limit of the one-value form
+constexpr std::uint32_t MAX_SIGNED_ONE_VALUE = 2097151; // magnitude limit of the one-value form
 constexpr std::uint32_t MAX_UNSIGNED_ONE_VALUE = 4194303;
 
 // Block header: bits 0-2 width code w (fields of 2^w bits), bit 3 the count
@@ -34,9 +35,10 @@ constexpr std::uint32_t FULL_WIDTH = 5;
 
 // A cursor hands out values one by one with next(), as 32-bit patterns.
 template <typename T>
-class ArrayCursor {
+class ArrayCursor
+{
 public:
-    explicit ArrayCursor(const T* values) : values(values) {}
+    explicit ArrayCursor(const T* values) : values(values) { }
     std::uint32_t next() { return static_cast<std::uint32_t>(*values++); }
 
 private:
@@ -47,7 +49,8 @@ private:
 // v >= 0, else ~v), their magnitude (a value fits a two's-complement field
 // of k bits exactly when its term is below 2^(k-1)), and whether all are 0.
 // A magnitude of 0 alone does not make them zeros: -1 has the term 0.
-struct SignedSummary {
+struct SignedSummary
+{
     std::uint32_t magnitude;
     bool allZero;
 };
@@ -69,7 +72,8 @@ SignedSummary summariseSigned(Cursor values, std::uint32_t n)
 // The OR of the values and the OR of their differences v[i] - v[i-1]
 // modulo 2^32, v[-1] being 0.
 template <typename Cursor>
-void unsignedOrs(Cursor values, std::uint32_t n, std::uint32_t& valueOr, std::uint32_t& differenceOr)
+void unsignedOrs(Cursor values, std::uint32_t n, std::uint32_t& valueOr,
+                 std::uint32_t& differenceOr)
 {
     std::uint32_t previous = 0;
     valueOr = 0;
@@ -188,7 +192,8 @@ std::uint32_t signedBlockWidth(std::uint32_t magnitude);
 std::uint32_t unsignedBlockWidth(std::uint32_t x);
 
 // The header word of a block of n values.
-std::uint32_t blockHeader(std::uint32_t hash, std::uint32_t n, bool differences, std::uint32_t width);
+std::uint32_t blockHeader(std::uint32_t hash, std::uint32_t n, bool differences,
+                          std::uint32_t width);
 // Data words of n fields of width code w.
 std::size_t blockDataWords(std::uint32_t n, std::uint32_t width);
 // Words of the whole table entry: link, header, count word if any, data.
@@ -197,7 +202,8 @@ std::size_t blockEntryWords(std::uint32_t n, std::uint32_t width);
 // Writes the blockDataWords(n, width) data words of n values; differences
 // are coded only below width code 5.
 template <typename Cursor>
-void packBlock(std::uint32_t* data, Cursor values, std::uint32_t n, std::uint32_t width, bool differences)
+void packBlock(std::uint32_t* data, Cursor values, std::uint32_t n, std::uint32_t width,
+               bool differences)
 {
     if (width == FULL_WIDTH) {
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -224,13 +230,14 @@ void packBlock(std::uint32_t* data, Cursor values, std::uint32_t n, std::uint32_
 // Reads fields of one width from consecutive bits of a word array, giving
 // back values: sign-extended for signed vectors, the running sum of the
 // fields when they hold differences.
-class FieldReader {
+class FieldReader
+{
 public:
-    FieldReader(const std::uint32_t* words, std::uint32_t firstBit, std::uint32_t bits, bool isSigned,
-                bool differences)
-        : words(words), position(firstBit), bits(bits), isSigned(isSigned), differences(differences), sum(0)
-    {
-    }
+    FieldReader(const std::uint32_t* words, std::uint32_t firstBit, std::uint32_t bits,
+                bool isSigned, bool differences)
+        : words(words), position(firstBit), bits(bits), isSigned(isSigned),
+          differences(differences), sum(0)
+    { }
 
     std::uint32_t next()
     {
@@ -241,7 +248,8 @@ public:
             return sum += field;
         }
         if (isSigned && bits < 32) {
-            return static_cast<std::uint32_t>(static_cast<std::int32_t>(field << (32 - bits)) >> (32 - bits));
+            return static_cast<std::uint32_t>(static_cast<std::int32_t>(field << (32 - bits)) >>
+                                              (32 - bits));
         }
         return field;
     }
@@ -264,4 +272,4 @@ FieldReader inlineReader(const std::uint32_t* handle, bool isSigned);
 std::uint32_t blockCount(const std::uint32_t* header);
 FieldReader blockReader(const std::uint32_t* header, bool isSigned);
 
-}  // namespace storage::intcompression
+} // namespace storage::intcompression

@@ -6,4 +6,4 @@ namespace storage {
 
 typedef unsigned speedkind_t;
 
-}  // namespace storage
+} // namespace storage

@@ -12,12 +12,13 @@ namespace {
 
 // A script of allocator calls: n > 0 allocates n words, -k gives back the
 // k-th block allocated (1-based) with its size.
-struct BytesCase {
+struct BytesCase
+{
     const char* name;
     unsigned poolWords;
     std::vector<int> script;
-    std::size_t words;       // pool words the allocator must report as held
-    std::size_t freeLists;   // entries of the free-list array
+    std::size_t words;     // pool words the allocator must report as held
+    std::size_t freeLists; // entries of the free-list array
 };
 
 const BytesCase cases[] = {
@@ -38,7 +39,8 @@ const BytesCase cases[] = {
     {"FreeListArrayGrows", 256, {150, 20, -1}, 170, 158},
 };
 
-class DataAllocatorBytesTest : public ::testing::TestWithParam<BytesCase> {};
+class DataAllocatorBytesTest : public ::testing::TestWithParam<BytesCase>
+{ };
 
 TEST_P(DataAllocatorBytesTest, HeldBytesFollowTheBlocksCut)
 {
@@ -79,4 +81,4 @@ TEST(DataAllocatorBytes, GrowsWithEveryBlockOfTheDefaultPool)
     }
 }
 
-}  // namespace
+} // namespace

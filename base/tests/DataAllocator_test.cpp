@@ -17,9 +17,10 @@ using base::DataAllocator;
 namespace {
 
 // Pool memory that counts what is live and fails on demand.
-struct TestHeap {
+struct TestHeap
+{
     static inline int live = 0;
-    static inline int failAfter = -1;  // successful allocations left; -1: never fail
+    static inline int failAfter = -1; // successful allocations left; -1: never fail
 
     static void* allocate(std::size_t bytes)
     {
@@ -40,7 +41,8 @@ struct TestHeap {
     static constexpr DataAllocator::PoolSource SOURCE = {allocate, release};
 };
 
-class DataAllocatorTest : public ::testing::Test {
+class DataAllocatorTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -100,7 +102,7 @@ TEST_F(DataAllocatorTest, BlockReturnedBeforeALaterOneStaysOnItsList)
     std::uint32_t* x = a.allocate(4);
     std::uint32_t* y = a.allocate(4);
     a.deallocate(x, 4);
-    a.deallocate(y, 4);  // rolls back to y, not to x
+    a.deallocate(y, 4); // rolls back to y, not to x
     EXPECT_EQ(a.allocate(2), y);
     EXPECT_EQ(a.allocate(4), x);
 }
@@ -126,7 +128,7 @@ TEST_F(DataAllocatorTest, RestOrBlockTooSmallForALinkIsDropped)
     EXPECT_NE(one, first + 63) << "the one-word rest is not reused";
     EXPECT_EQ(place(a, one), Place(2, 2));
     a.allocate(1);
-    a.deallocate(one, 1);  // not the last block: dropped
+    a.deallocate(one, 1); // not the last block: dropped
     EXPECT_EQ(place(a, a.allocate(1)), Place(2, 4));
 }
 
@@ -134,7 +136,8 @@ TEST_F(DataAllocatorTest, LargeSizesGrowTheFreeLists)
 {
     DataAllocator a(1024, TestHeap::SOURCE);
     std::uint32_t* x = a.allocate(150);
-    EXPECT_EQ(place(a, x), Place(1, 0)) << "served from the pool before any list of its size exists";
+    EXPECT_EQ(place(a, x), Place(1, 0))
+        << "served from the pool before any list of its size exists";
     std::uint32_t* y = a.allocate(300);
     a.allocate(1);
     a.deallocate(x, 150);
@@ -161,7 +164,7 @@ TEST_F(DataAllocatorTest, OversizeRequestGetsABlockOfItsOwn)
     std::uint32_t* before = a.allocate(10);
     std::uint32_t* own = a.allocate(100);
     for (unsigned i = 0; i < 100; ++i) {
-        own[i] = i;  // out of bounds writes would show under the address sanitizer
+        own[i] = i; // out of bounds writes would show under the address sanitizer
     }
     EXPECT_EQ(place(a, own), Place(2, 0));
     EXPECT_TRUE(a.hasInPools(own + 99, 100));
@@ -180,7 +183,7 @@ TEST_F(DataAllocatorTest, ResetKeepsTheNewestPool)
     a.allocate(60);
     std::uint32_t* newest = a.allocate(60);
     std::uint32_t* small = a.allocate(3);
-    a.deallocate(newest, 60);  // on a free list, not rolled back
+    a.deallocate(newest, 60); // on a free list, not rolled back
     EXPECT_EQ(TestHeap::live, 3);
     a.reset();
     EXPECT_EQ(TestHeap::live, 1);
@@ -242,10 +245,11 @@ TEST_F(DataAllocatorTest, HasInPools)
     DataAllocator a(64, TestHeap::SOURCE);
     std::uint32_t* old = a.allocate(40);
     std::uint32_t* x = a.allocate(8);
-    std::uint32_t* y = a.allocate(30);  // opens pool 2; the rest of pool 1 goes to list 16
+    std::uint32_t* y = a.allocate(30); // opens pool 2; the rest of pool 1 goes to list 16
     a.allocate(2);
     a.deallocate(y, 30);
-    struct Case {
+    struct Case
+    {
         const char* what;
         const std::uint32_t* p;
         unsigned n;
@@ -326,11 +330,15 @@ TEST_F(DataAllocatorTest, Statistics)
     // 30 words cut, 27 of them on free lists 7 and 10.
     const std::uint64_t pool = 16777216, available = pool - 30 * 4;
     std::string expected = "DataAllocator stats: 1 pools allocated\n"
-                           "Total memory             : 16777216B\t= " + readable(pool) + "\n"
-                           "Memory allocated         : 12B\n"
-                           "Available in current pool: " + std::to_string(available) + "B\t= " + readable(available) + "\n"
-                           "Deallocated available    : 108B\n"
-                           "Details of deallocated memory: [7]=28B [10]=80B\n";
+                           "Total memory             : 16777216B\t= " +
+        readable(pool) +
+        "\n"
+        "Memory allocated         : 12B\n"
+        "Available in current pool: " +
+        std::to_string(available) + "B\t= " + readable(available) +
+        "\n"
+        "Deallocated available    : 108B\n"
+        "Details of deallocated memory: [7]=28B [10]=80B\n";
     std::ostringstream out;
     a.printStats(out);
     EXPECT_EQ(out.str(), expected);
@@ -349,7 +357,8 @@ TEST_F(DataAllocatorTest, Statistics)
 
 TEST_F(DataAllocatorTest, StatisticsLineShowsUnitsAbove1024Bytes)
 {
-    struct Case {
+    struct Case
+    {
         std::uint64_t bytes;
         bool units;
     } cases[] = {{0, false}, {1024, false}, {1025, true}, {5000000, true}};
@@ -357,7 +366,7 @@ TEST_F(DataAllocatorTest, StatisticsLineShowsUnitsAbove1024Bytes)
         std::ostringstream out;
         base::DataAllocator_printMem(out, "label", c.bytes);
         std::string expected = "label: " + std::to_string(c.bytes) + "B" +
-                               (c.units ? "\t= " + readable(c.bytes) : std::string()) + "\n";
+            (c.units ? "\t= " + readable(c.bytes) : std::string()) + "\n";
         EXPECT_EQ(out.str(), expected);
     }
 }
@@ -368,7 +377,7 @@ TEST_F(DataAllocatorTest, RandomTrafficKeepsBlocksApart)
 {
     std::mt19937 random(12345);
     DataAllocator a(4096, TestHeap::SOURCE);
-    std::map<std::uint32_t*, unsigned> live;  // block -> size
+    std::map<std::uint32_t*, unsigned> live; // block -> size
     std::uint32_t stamp = 0;
     std::map<std::uint32_t*, std::uint32_t> stamps;
     for (int step = 0; step < 20000; ++step) {
@@ -392,7 +401,8 @@ TEST_F(DataAllocatorTest, RandomTrafficKeepsBlocksApart)
             }
             if (after != live.begin()) {
                 auto before = std::prev(after);
-                ASSERT_LE(before->first + before->second, block) << "overlaps the previous live block";
+                ASSERT_LE(before->first + before->second, block)
+                    << "overlaps the previous live block";
             }
             ++stamp;
             for (unsigned i = 0; i < n; ++i) {
@@ -427,4 +437,4 @@ TEST(DataAllocatorReferences, ForeignReferencesStopInTheDebugBuild)
     }
 }
 
-}  // namespace
+} // namespace

@@ -35,7 +35,11 @@ std::string onFile(const std::function<void(FILE*)>& print)
 
 TEST(DebugPrint, MemorySizes)
 {
-    struct Case { uint64_t bytes; const char* text; };
+    struct Case
+    {
+        uint64_t bytes;
+        const char* text;
+    };
     const Case cases[] = {
         {0, "0B"},
         {999, "999B"},
@@ -81,8 +85,7 @@ TEST(DebugPrint, DiffBitsMarksOnlyDifferingBits)
     const std::string same = onStream([](std::ostream& o) { debug_cppPrintBits(o, 0x1u); });
     EXPECT_EQ(text, E + "[0;0m1" + E + "[0;31m0" + same.substr((E + "[0;0m10").size()));
     const uint32_t a[1] = {0x1u}, b[1] = {0x3u};
-    const std::string both =
-        onFile([&](FILE* f) { debug_printDiffBitstrings(f, a, b, 1); });
+    const std::string both = onFile([&](FILE* f) { debug_printDiffBitstrings(f, a, b, 1); });
     const std::string reverse =
         onStream([](std::ostream& o) { debug_cppPrintDiffBits(o, 0x3u, 0x1u); });
     EXPECT_EQ(both, text + "\n" + reverse + "\n");
@@ -99,8 +102,8 @@ TEST(DebugPrint, SetsAndVectors)
     EXPECT_EQ(onFile([&](FILE* f) { debug_printRealVector(f, r, 2); }), "(2)[ 0.5 2 ]");
     const int32_t w[3] = {4, 2, 7};
     EXPECT_EQ(onFile([&](FILE* f) { debug_printDiffVectors(f, v, w, 3); }),
-              "[ 4 " + E + "[1;31m -1" + E + "[0;0m 7 ]\n[ 4 " + E + "[1;31m 2" + E
-                  + "[0;0m 7 ]\n");
+              "[ 4 " + E + "[1;31m -1" + E + "[0;0m 7 ]\n[ 4 " + E + "[1;31m 2" + E +
+                  "[0;0m 7 ]\n");
 }
 
 TEST(FileStreamBuffer, InterleavesWithStdioAndFlushes)

@@ -7,7 +7,7 @@ namespace {
 // Counts its removals; may hold another object.
 struct Tracked : base::Object
 {
-    explicit Tracked(int* removals) : removals(removals) {}
+    explicit Tracked(int* removals) : removals(removals) { }
     void remove() override
     {
         ++*removals;

@@ -8,7 +8,8 @@ namespace {
 
 TEST(PropertyKeys, EachKeyIsTheAddressOfItsOwnText)
 {
-    struct Case {
+    struct Case
+    {
         const int* key;
         const char* text;
     } cases[] = {
@@ -24,4 +25,4 @@ TEST(PropertyKeys, EachKeyIsTheAddressOfItsOwnText)
     EXPECT_EQ(distinct.size(), std::size(cases));
 }
 
-}  // namespace
+} // namespace

@@ -10,11 +10,13 @@ namespace {
 // and zeroed. Either way every index up to the size holds what was written.
 TEST(ScratchArray, InlineUpToCapacityHeapBeyond)
 {
-    struct Case {
+    struct Case
+    {
         std::size_t n;
         bool heap;
     };
-    for (const Case c : {Case{0, false}, Case{1, false}, Case{8, false}, Case{9, true}, Case{1000, true}}) {
+    for (const Case c :
+         {Case{0, false}, Case{1, false}, Case{8, false}, Case{9, true}, Case{1000, true}}) {
         base::ScratchArray<std::uint32_t, 8> items(c.n);
         EXPECT_EQ(items.size(), c.n);
         EXPECT_EQ(items.onHeap(), c.heap) << c.n;

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Probe {
+struct Probe
+{
     std::uintptr_t refusedAt = 0; // frame address of the first refusal
     std::size_t usable = 0;
     bool shallowRefused = true;
@@ -47,7 +48,8 @@ void* measure(void* argument)
 // free, and never at the top.
 TEST(StackDepth, RefusesWithTheReserveLeft)
 {
-    struct Case {
+    struct Case
+    {
         std::size_t stackBytes;
         std::size_t reserve;
     } cases[] = {

@@ -38,13 +38,18 @@ TEST(DebugBits, GenerateBitsSetsExactlyK)
 
 TEST(DebugBits, FixGeneratedBitsMovesBitsBelowTheLimit)
 {
-    struct Case { std::vector<uint32_t> words; size_t bit; std::vector<uint32_t> expected; };
+    struct Case
+    {
+        std::vector<uint32_t> words;
+        size_t bit;
+        std::vector<uint32_t> expected;
+    };
     const Case cases[] = {
-        {{0x80000001u}, 31, {0x40000001u}},             // one bit moves just below
-        {{0xf0000000u}, 30, {0x3c000000u}},             // 30 and 31 move to 29 and 28
-        {{0x00000001u, 0x3u}, 32, {0xc0000001u, 0}},    // across the word boundary
-        {{0x7fffffffu, 0x1u}, 32, {0xffffffffu, 0}},    // only one clear bit below
-        {{0xffffffffu, 0x1u}, 32, {0xffffffffu, 0}},    // no room: the bit is lost
+        {{0x80000001u}, 31, {0x40000001u}},          // one bit moves just below
+        {{0xf0000000u}, 30, {0x3c000000u}},          // 30 and 31 move to 29 and 28
+        {{0x00000001u, 0x3u}, 32, {0xc0000001u, 0}}, // across the word boundary
+        {{0x7fffffffu, 0x1u}, 32, {0xffffffffu, 0}}, // only one clear bit below
+        {{0xffffffffu, 0x1u}, 32, {0xffffffffu, 0}}, // no room: the bit is lost
         {{0x1u}, 0, {0}},
     };
     for (const Case& c : cases) {
@@ -67,7 +72,12 @@ TEST(DebugBits, Bits2indexTableOKChecksOrderAndCount)
 
 TEST(DebugShortName, KeepsTheTailOfAPath)
 {
-    struct Case { const char* path; const char* prefix; const char* expected; };
+    struct Case
+    {
+        const char* path;
+        const char* prefix;
+        const char* expected;
+    };
     const Case cases[] = {
         {"file.cpp", "x", "file.cpp"},
         {"dir/file.cpp", "x", "dir/file.cpp"},

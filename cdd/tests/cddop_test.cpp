@@ -56,7 +56,8 @@ int expectSet(node_* r, unsigned dim, const std::function<bool(const std::vector
     return count;
 }
 
-class CddOperations : public testing::Test {
+class CddOperations : public testing::Test
+{
 protected:
     void SetUp() override { package_ = std::make_unique<ScopedPackage>(4); }
     void TearDown() override { package_.reset(); }
@@ -71,8 +72,12 @@ TEST_F(CddOperations, AZoneBecomesOnePathThatDenotesIt)
         for (int t = 0; t < 25; ++t) {
             Zone z = makeZone(rng_, dim);
             cdd d(cdd_from_dbm(z.data(), dim));
-            expectSet(d, dim, [&](const std::vector<int>& p) { return oracle::contains(z.data(), dim, p, scaleOf(dim)); },
-                      "zone");
+            expectSet(
+                d, dim,
+                [&](const std::vector<int>& p) {
+                    return oracle::contains(z.data(), dim, p, scaleOf(dim));
+                },
+                "zone");
             int toTrue = 0;
             forEachPath(d, [&](const std::vector<PathBound>&, bool t) { toTrue += t ? 1 : 0; });
             EXPECT_EQ(toTrue, 1);
@@ -105,17 +110,26 @@ TEST_F(CddOperations, TerminalRules)
     dbm_constrain1(z, 3, 1, 0, 7);
     cdd x(cdd_from_dbm(z, 3));
     node_* nx = cdd_neg(x);
-    struct Case {
+    struct Case
+    {
         node_* a;
         node_* b;
         int op;
         node_* want;
     };
     const Case cases[] = {
-        {x, x, cddop_and, x},          {x, cddtrue, cddop_and, x},        {cddtrue, x, cddop_and, x},
-        {x, cddfalse, cddop_and, cddfalse}, {cddfalse, x, cddop_and, cddfalse}, {x, nx, cddop_and, cddfalse},
-        {x, x, cddop_xor, cddfalse},   {x, nx, cddop_xor, cddtrue},       {cddfalse, x, cddop_xor, x},
-        {x, cddfalse, cddop_xor, x},   {cddtrue, x, cddop_xor, nx},       {x, cddtrue, cddop_xor, nx},
+        {x, x, cddop_and, x},
+        {x, cddtrue, cddop_and, x},
+        {cddtrue, x, cddop_and, x},
+        {x, cddfalse, cddop_and, cddfalse},
+        {cddfalse, x, cddop_and, cddfalse},
+        {x, nx, cddop_and, cddfalse},
+        {x, x, cddop_xor, cddfalse},
+        {x, nx, cddop_xor, cddtrue},
+        {cddfalse, x, cddop_xor, x},
+        {x, cddfalse, cddop_xor, x},
+        {cddtrue, x, cddop_xor, nx},
+        {x, cddtrue, cddop_xor, nx},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cdd_apply(c.a, c.b, c.op), c.want);
@@ -129,24 +143,33 @@ TEST_F(CddOperations, ApplyMatchesTheSetOperations)
             std::vector<Zone> zones;
             for (int k = 0; k < 4; ++k)
                 zones.push_back(makeZone(rng_, dim));
-            cdd a(orOf(cdd(cdd_from_dbm(zones[0].data(), dim)), cdd(cdd_from_dbm(zones[1].data(), dim))));
-            cdd b(orOf(cdd(cdd_from_dbm(zones[2].data(), dim)), cdd(cdd_from_dbm(zones[3].data(), dim))));
+            cdd a(orOf(cdd(cdd_from_dbm(zones[0].data(), dim)),
+                       cdd(cdd_from_dbm(zones[1].data(), dim))));
+            cdd b(orOf(cdd(cdd_from_dbm(zones[2].data(), dim)),
+                       cdd(cdd_from_dbm(zones[3].data(), dim))));
             int s = scaleOf(dim);
             auto inA = [&](const std::vector<int>& p) {
-                return oracle::contains(zones[0].data(), dim, p, s) || oracle::contains(zones[1].data(), dim, p, s);
+                return oracle::contains(zones[0].data(), dim, p, s) ||
+                    oracle::contains(zones[1].data(), dim, p, s);
             };
             auto inB = [&](const std::vector<int>& p) {
-                return oracle::contains(zones[2].data(), dim, p, s) || oracle::contains(zones[3].data(), dim, p, s);
+                return oracle::contains(zones[2].data(), dim, p, s) ||
+                    oracle::contains(zones[3].data(), dim, p, s);
             };
             cdd both(cdd_apply(a, b, cddop_and));
             cdd either(orOf(a, b));
             cdd one(cdd_apply(a, b, cddop_xor));
             cdd minus(cdd_apply(a, cdd_neg(b), cddop_and));
-            expectSet(both, dim, [&](const std::vector<int>& p) { return inA(p) && inB(p); }, "and");
-            expectSet(either, dim, [&](const std::vector<int>& p) { return inA(p) || inB(p); }, "or");
-            expectSet(one, dim, [&](const std::vector<int>& p) { return inA(p) != inB(p); }, "xor");
-            expectSet(minus, dim, [&](const std::vector<int>& p) { return inA(p) && !inB(p); }, "minus");
-            expectSet(cdd_neg(a), dim, [&](const std::vector<int>& p) { return !inA(p); }, "not");
+            expectSet(
+                both, dim, [&](const std::vector<int>& p) { return inA(p) && inB(p); }, "and");
+            expectSet(
+                either, dim, [&](const std::vector<int>& p) { return inA(p) || inB(p); }, "or");
+            expectSet(
+                one, dim, [&](const std::vector<int>& p) { return inA(p) != inB(p); }, "xor");
+            expectSet(
+                minus, dim, [&](const std::vector<int>& p) { return inA(p) && !inB(p); }, "minus");
+            expectSet(
+                cdd_neg(a), dim, [&](const std::vector<int>& p) { return !inA(p); }, "not");
             // Equal sets built the same way are the same reference.
             EXPECT_EQ(cdd_apply(b, a, cddop_and), both.handle());
         }
@@ -155,7 +178,8 @@ TEST_F(CddOperations, ApplyMatchesTheSetOperations)
 
 // A diagram of random zones subtracted from a random zone, as the deadlock
 // check builds it.
-struct Difference {
+struct Difference
+{
     Zone base;
     std::vector<Zone> cut;
     bool contains(const std::vector<int>& p, unsigned dim) const
@@ -199,8 +223,9 @@ TEST_F(CddOperations, ReduceRemovesExactlyTheInconsistentPaths)
                 inconsistent += consistent(b, static_cast<int>(dim)) ? 0 : 1;
             });
             cdd r(cdd_reduce(d));
-            int inside = expectSet(r, dim, [&](const std::vector<int>& p) { return diff.contains(p, dim); },
-                                   "reduced");
+            int inside = expectSet(
+                r, dim, [&](const std::vector<int>& p) { return diff.contains(p, dim); },
+                "reduced");
             forEachPath(r, [&](const std::vector<PathBound>& b, bool) {
                 EXPECT_TRUE(consistent(b, static_cast<int>(dim)));
             });
@@ -252,7 +277,8 @@ TEST_F(CddOperations, ExtractionYieldsDisjointZonesThatCoverTheDiagram)
                     in += oracle::contains(z.data(), dim, p, s) ? 1 : 0;
                 bool want = diff.contains(p, dim);
                 if ((in != (want ? 1 : 0)) && wrong++ < 3)
-                    ADD_FAILURE() << "point " << testing::PrintToString(p) << " in " << in << " pieces";
+                    ADD_FAILURE() << "point " << testing::PrintToString(p) << " in " << in
+                                  << " pieces";
             });
         }
     }
@@ -279,7 +305,8 @@ TEST_F(CddOperations, ExtractingOneZoneGivesItBack)
 // does not lead to cddfalse: the order clients see in deadlock states.
 TEST_F(CddOperations, PiecesComeOutInPathOrder)
 {
-    struct Bound {
+    struct Bound
+    {
         uint32_t i, j;
         int32_t raw;
     };
@@ -290,7 +317,8 @@ TEST_F(CddOperations, PiecesComeOutInPathOrder)
             EXPECT_TRUE(dbm_constrain1(z.data(), dim, b.i, b.j, b.raw));
         return z;
     };
-    struct Case {
+    struct Case
+    {
         const char* name;
         unsigned dim;
         Zone base;
@@ -299,16 +327,23 @@ TEST_F(CddOperations, PiecesComeOutInPathOrder)
     };
     const std::vector<Case> cases = {
         // x1 <= 10 minus 3 <= x1 <= 5: [0, 3) then (5, 10].
-        {"one clock", 2, zoneOf(2, {{1, 0, 21}}), zoneOf(2, {{1, 0, 11}, {0, 1, -5}}),
+        {"one clock",
+         2,
+         zoneOf(2, {{1, 0, 21}}),
+         zoneOf(2, {{1, 0, 11}, {0, 1, -5}}),
          {zoneOf(2, {{1, 0, 6}}), zoneOf(2, {{1, 0, 21}, {0, 1, -10}})}},
         // Everything minus x1 <= 2 and x2 <= 2: first x1 <= 2 with x2 > 2
         // (level (1, 0) before (2, 0)), then x1 > 2.
-        {"two clocks", 3, zoneOf(3, {}), zoneOf(3, {{1, 0, 5}, {2, 0, 5}}),
+        {"two clocks",
+         3,
+         zoneOf(3, {}),
+         zoneOf(3, {{1, 0, 5}, {2, 0, 5}}),
          {zoneOf(3, {{1, 0, 5}, {0, 2, -4}}), zoneOf(3, {{0, 1, -4}})}},
     };
     for (const Case& c : cases) {
-        cdd d(cdd_reduce(cdd(cdd_apply(cdd(cdd_from_dbm(c.base.data(), c.dim)),
-                                       cdd_neg(cdd(cdd_from_dbm(c.cut.data(), c.dim))), cddop_and))));
+        cdd d(
+            cdd_reduce(cdd(cdd_apply(cdd(cdd_from_dbm(c.base.data(), c.dim)),
+                                     cdd_neg(cdd(cdd_from_dbm(c.cut.data(), c.dim))), cddop_and))));
         std::vector<Zone> got;
         while (d.handle() != cddfalse && got.size() < 10) {
             Zone z(c.dim * c.dim);
@@ -382,7 +417,9 @@ TEST_F(CddOperations, SurvivesFrequentCollections)
     EXPECT_GT(checkedCollections, 20);
     for (const auto& [diff, d] : kept) {
         EXPECT_EQ(cdd_check(d), 1);
-        expectSet(d, dim, [&, &diff = diff](const std::vector<int>& p) { return diff.contains(p, dim); }, "kept");
+        expectSet(
+            d, dim, [&, &diff = diff](const std::vector<int>& p) { return diff.contains(p, dim); },
+            "kept");
     }
 }
 

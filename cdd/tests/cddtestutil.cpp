@@ -42,7 +42,8 @@ bool evalDiagram(node_* r, const std::vector<int>& point, int scale)
     return r == cddtrue;
 }
 
-void forEachPoint(unsigned dim, int lo, int hi, const std::function<void(const std::vector<int>&)>& f)
+void forEachPoint(unsigned dim, int lo, int hi,
+                  const std::function<void(const std::vector<int>&)>& f)
 {
     std::vector<int> p(dim, lo);
     p[0] = 0;
@@ -103,7 +104,9 @@ bool consistent(const std::vector<PathBound>& bounds, int clocks)
     std::vector<int64_t> c(n * n, INF), s(n * n, 0);
     for (size_t i = 0; i < n; ++i)
         c[i * n + i] = 0;
-    auto better = [](int64_t c1, int64_t s1, int64_t c2, int64_t s2) { return c1 < c2 || (c1 == c2 && s1 > s2); };
+    auto better = [](int64_t c1, int64_t s1, int64_t c2, int64_t s2) {
+        return c1 < c2 || (c1 == c2 && s1 > s2);
+    };
     for (const PathBound& b : bounds) {
         size_t cell = static_cast<size_t>(b.i) * n + b.j;
         int64_t bc = b.raw >> 1, bs = (b.raw & 1) ? 0 : 1;

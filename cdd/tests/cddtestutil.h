@@ -13,9 +13,11 @@
 
 // Starts the package for `clocks` clocks (reference clock included) with
 // the post hooks cleared, and stops it at the end of the scope.
-class ScopedPackage {
+class ScopedPackage
+{
 public:
-    explicit ScopedPackage(int clocks, int maxcddsize = 64, int cachesize = 10000, int refstacksize = 10000);
+    explicit ScopedPackage(int clocks, int maxcddsize = 64, int cachesize = 10000,
+                           int refstacksize = 10000);
     ~ScopedPackage();
 };
 
@@ -25,10 +27,12 @@ bool withinBound(int64_t diff, int32_t raw, int scale);
 bool evalDiagram(node_* r, const std::vector<int>& point, int scale);
 
 // Calls f on every point of dim - 1 clocks with each p[i] in [lo, hi].
-void forEachPoint(unsigned dim, int lo, int hi, const std::function<void(const std::vector<int>&)>& f);
+void forEachPoint(unsigned dim, int lo, int hi,
+                  const std::function<void(const std::vector<int>&)>& f);
 
 // One constraint of a path: x_i - x_j within raw.
-struct PathBound {
+struct PathBound
+{
     int i;
     int j;
     int32_t raw;

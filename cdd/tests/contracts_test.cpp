@@ -32,22 +32,46 @@ TEST(CddContracts, BrokenCallsStopInTheDebugBuild)
     ScopedPackage package(3);
     const int boolean = cdd_add_bddvar(1);
     cdd deep(nodeOf(2, {{cddfalse, 4}, {cddtrue, CDD_INFINITY}}));
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void()> call;
         const char* check; // the failed assertion
     };
     const Case cases[] = {
         {"level beyond the count", [] { cdd_get_levelinfo(cdd_levelcnt); }, "level < cdd_levelcnt"},
-        {"bounds not increasing", [] { nodeOf(0, {{cddfalse, 5}, {cddtrue, 3}, {cddfalse, CDD_INFINITY}}); }, "wellFormedPairs"},
-        {"last bound finite", [] { nodeOf(0, {{cddfalse, 5}, {cddtrue, 9}}); }, "wellFormedPairs"},
-        {"equal neighbouring children", [] { nodeOf(0, {{cddtrue, 5}, {cddtrue, CDD_INFINITY}}); }, "wellFormedPairs"},
-        {"first child complemented", [&] { nodeOf(0, {{cdd_neg(deep), 5}, {cddtrue, CDD_INFINITY}}); }, "wellFormedPairs"},
-        {"child on a level above", [&] { nodeOf(2, {{cddfalse, 1}, {deep, CDD_INFINITY}}); }, "wellFormedPairs"},
-        {"clock pair node on a boolean level", [&] {
+        {"bounds not increasing",
+         [] {
+             nodeOf(0, {{cddfalse, 5}, {cddtrue, 3}, {cddfalse, CDD_INFINITY}});
+         },
+         "wellFormedPairs"},
+        {"last bound finite",
+         [] {
+             nodeOf(0, {{cddfalse, 5}, {cddtrue, 9}});
+         },
+         "wellFormedPairs"},
+        {"equal neighbouring children",
+         [] {
+             nodeOf(0, {{cddtrue, 5}, {cddtrue, CDD_INFINITY}});
+         },
+         "wellFormedPairs"},
+        {"first child complemented",
+         [&] {
+             nodeOf(0, {{cdd_neg(deep), 5}, {cddtrue, CDD_INFINITY}});
+         },
+         "wellFormedPairs"},
+        {"child on a level above",
+         [&] {
+             nodeOf(2, {{cddfalse, 1}, {deep, CDD_INFINITY}});
+         },
+         "wellFormedPairs"},
+        {"clock pair node on a boolean level",
+         [&] {
              nodeOf(boolean, {{cddfalse, 1}, {cddtrue, CDD_INFINITY}});
-         }, "isLevelOf"},
-        {"boolean node on a clock pair level", [] { cdd_make_bdd_node(0, cddfalse, cddtrue); }, "isLevelOf"},
+         },
+         "isLevelOf"},
+        {"boolean node on a clock pair level", [] { cdd_make_bdd_node(0, cddfalse, cddtrue); },
+         "isLevelOf"},
     };
     for (const Case& c : cases) {
         EXPECT_DEATH(c.call(), c.check) << c.what;

@@ -97,7 +97,6 @@ TEST(CddNodes, EqualPairsGiveOneNodeAndOnePairItsChild)
     cdd_push(cdd_neg(a), CDD_INFINITY);
     EXPECT_EQ(cdd_make_cdd_node(1, &cdd_refstack[start], 1), cdd_neg(a));
     cdd_refstacktop = start;
-
 }
 
 TEST(CddNodes, BooleanNodesMoveTheLowComplementOut)
@@ -240,14 +239,18 @@ std::vector<int> seenCodes;
 
 TEST(CddPackage, ErrorCodesGoToTheHook)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         cdd_errorhandler hook;
         const char* printed;
         std::vector<int> seen;
     };
     const Case cases[] = {
-        {"default", cdd_default_errorhandler, "CDD Error: -5\nCDD Error: -18\nCDD Error: -21\n", {}},
+        {"default",
+         cdd_default_errorhandler,
+         "CDD Error: -5\nCDD Error: -18\nCDD Error: -21\n",
+         {}},
         {"none", nullptr, "", {}},
         {"own", [](int code) { seenCodes.push_back(code); }, "", {-5, -18, -21}},
     };
@@ -278,14 +281,18 @@ TEST(CddPackage, ErrorCodesGoToTheHook)
 // no further; nodes near it are made, shared and released like small ones.
 TEST(CddNodes, TheIntervalLimitIsWhatAChunkHolds)
 {
-    EXPECT_EQ(sizeof(chunk_) + sizeof(node_) + CDD_MAXINTERVALS * sizeof(elem_) <= CDD_CHUNKSIZE, true);
-    EXPECT_GT(sizeof(chunk_) + sizeof(node_) + (CDD_MAXINTERVALS + 1) * sizeof(elem_), CDD_CHUNKSIZE);
-    struct Case {
+    EXPECT_EQ(sizeof(chunk_) + sizeof(node_) + CDD_MAXINTERVALS * sizeof(elem_) <= CDD_CHUNKSIZE,
+              true);
+    EXPECT_GT(sizeof(chunk_) + sizeof(node_) + (CDD_MAXINTERVALS + 1) * sizeof(elem_),
+              CDD_CHUNKSIZE);
+    struct Case
+    {
         int asked;
         int limit;
     };
-    for (const Case& c : {Case{64, 64}, Case{CDD_MAXINTERVALS, CDD_MAXINTERVALS},
-                          Case{CDD_MAXINTERVALS + 1, CDD_MAXINTERVALS}, Case{1 << 20, CDD_MAXINTERVALS}}) {
+    for (const Case& c :
+         {Case{64, 64}, Case{CDD_MAXINTERVALS, CDD_MAXINTERVALS},
+          Case{CDD_MAXINTERVALS + 1, CDD_MAXINTERVALS}, Case{1 << 20, CDD_MAXINTERVALS}}) {
         SCOPED_TRACE(c.asked);
         ScopedPackage package(2, c.asked);
         EXPECT_EQ(cdd_maxcddsize, c.limit);
@@ -382,7 +389,10 @@ TEST(CddTables, TheKeyPastCapacityDoublesTheTable)
         for (node_* n = t->table[i]; n != sentinel && n->next != sentinel; n = n->next) {
             uintptr_t a = reinterpret_cast<uintptr_t>(cdd_elems(n)[0].child);
             uintptr_t b = reinterpret_cast<uintptr_t>(cdd_elems(n->next)[0].child);
-            EXPECT_TRUE(a > b || (a == b && static_cast<uint32_t>(cdd_elems(n)[0].bnd) > static_cast<uint32_t>(cdd_elems(n->next)[0].bnd)));
+            EXPECT_TRUE(a > b ||
+                        (a == b &&
+                         static_cast<uint32_t>(cdd_elems(n)[0].bnd) >
+                             static_cast<uint32_t>(cdd_elems(n->next)[0].bnd)));
         }
     }
 }

@@ -28,25 +28,25 @@ cdd orOf(node_* a, node_* b)
 }
 
 // Even coordinates only: the grid of step 1 / DIM, each clock in [-1, top].
-void forCoarseGrid(const std::function<void(const std::vector<int>&)>& f, int top = (DIM - 1) * MAXC + 2)
+void forCoarseGrid(const std::function<void(const std::vector<int>&)>& f,
+                   int top = (DIM - 1) * MAXC + 2)
 {
-    forEachPoint(DIM, -static_cast<int>(DIM), top * static_cast<int>(DIM), [&](const std::vector<int>& p) {
-        std::vector<int> q(p);
-        for (int& v : q)
-            v *= 2;
-        f(q);
-    });
+    forEachPoint(DIM, -static_cast<int>(DIM), top * static_cast<int>(DIM),
+                 [&](const std::vector<int>& p) {
+                     std::vector<int> q(p);
+                     for (int& v : q)
+                         v *= 2;
+                     f(q);
+                 });
 }
 
-class CddOffered : public testing::Test {
+class CddOffered : public testing::Test
+{
 protected:
     void SetUp() override { package_ = std::make_unique<ScopedPackage>(DIM); }
     void TearDown() override { package_.reset(); }
 
-    Zone zone()
-    {
-        return oracle::randomZone(rng_, DIM, MAXC);
-    }
+    Zone zone() { return oracle::randomZone(rng_, DIM, MAXC); }
 
     // A union of zones minus a zone, with its predicate.
     std::pair<cdd, std::function<bool(const std::vector<int>&)>> mixed()
@@ -55,8 +55,9 @@ protected:
         cdd d(orOf(cdd(cdd_from_dbm(a.data(), DIM)), cdd(cdd_from_dbm(b.data(), DIM))));
         d = cdd_apply(d, cdd_neg(cdd(cdd_from_dbm(c.data(), DIM))), cddop_and);
         auto pred = [a, b, c](const std::vector<int>& p) {
-            return (oracle::contains(a.data(), DIM, p, SCALE) || oracle::contains(b.data(), DIM, p, SCALE))
-                && !oracle::contains(c.data(), DIM, p, SCALE);
+            return (oracle::contains(a.data(), DIM, p, SCALE) ||
+                    oracle::contains(b.data(), DIM, p, SCALE)) &&
+                !oracle::contains(c.data(), DIM, p, SCALE);
         };
         return {d, pred};
     }
@@ -65,14 +66,15 @@ protected:
     std::mt19937 rng_{77};
 };
 
-void expectSame(node_* r, const std::function<bool(const std::vector<int>&)>& want, const std::string& what,
-                int top = (DIM - 1) * MAXC + 2)
+void expectSame(node_* r, const std::function<bool(const std::vector<int>&)>& want,
+                const std::string& what, int top = (DIM - 1) * MAXC + 2)
 {
     int wrong = 0;
     forCoarseGrid(
         [&](const std::vector<int>& p) {
             if (evalDiagram(r, p, SCALE) != want(p) && wrong++ < 3)
-                ADD_FAILURE() << what << " at " << testing::PrintToString(p) << ": diagram says " << !want(p);
+                ADD_FAILURE() << what << " at " << testing::PrintToString(p) << ": diagram says "
+                              << !want(p);
         },
         top);
 }
@@ -84,7 +86,12 @@ TEST_F(CddOffered, IfThenElseAndEquivalence)
         auto [g, pg] = mixed();
         auto [h, ph] = mixed();
         cdd r(cdd_ite(f, g, h));
-        expectSame(r, [&, &pf = pf, &pg = pg, &ph = ph](const std::vector<int>& p) { return pf(p) ? pg(p) : ph(p); }, "ite");
+        expectSame(
+            r,
+            [&, &pf = pf, &pg = pg, &ph = ph](const std::vector<int>& p) {
+                return pf(p) ? pg(p) : ph(p);
+            },
+            "ite");
         // The same set built another way.
         cdd other(orOf(cdd(cdd_apply(f, g, cddop_and)), cdd(cdd_apply(cdd_neg(f), h, cddop_and))));
         EXPECT_TRUE(equiv(r, other));
@@ -136,7 +143,8 @@ TEST_F(CddOffered, ExistProjectsClocksAway)
                     std::vector<int> q(p);
                     // Zones keep clocks non-negative; a witness lies within the
                     // constants of the others plus those of the zones.
-                    for (int v = 0; v <= 2 * ((static_cast<int>(DIM) - 1) * MAXC + 2) * SCALE; ++v) {
+                    for (int v = 0; v <= 2 * ((static_cast<int>(DIM) - 1) * MAXC + 2) * SCALE;
+                         ++v) {
                         q[clock] = v;
                         if (pd(q))
                             return true;
@@ -226,7 +234,8 @@ TEST_F(CddOffered, MarkClockAndAddBound)
     expectSame(
         b,
         [](const std::vector<int>& p) {
-            return withinBound(p[2], 9, SCALE) && !withinBound(p[1], 3, SCALE) && withinBound(p[1], 7, SCALE);
+            return withinBound(p[2], 9, SCALE) && !withinBound(p[1], 3, SCALE) &&
+                withinBound(p[1], 7, SCALE);
         },
         "add_bound");
 }

@@ -62,7 +62,8 @@ TEST(CddBounds, DiagramsDenoteTheirConstraints)
                     bool below = withinBound(d, high, scale);
                     bool above = low <= CDD_MINUS_INFINITY || !withinBound(d, low, scale);
                     ASSERT_EQ(evalDiagram(up, p, scale), below) << i << j << " " << high;
-                    ASSERT_EQ(evalDiagram(in, p, scale), below && above) << i << j << " " << low << " " << high;
+                    ASSERT_EQ(evalDiagram(in, p, scale), below && above)
+                        << i << j << " " << low << " " << high;
                 });
             }
         }

@@ -8,7 +8,8 @@
 
 namespace {
 
-struct Edge {
+struct Edge
+{
     int a;
     int b;
     int32_t raw;
@@ -24,7 +25,8 @@ std::vector<PathBound> asBounds(const std::vector<Edge>& edges)
 
 TEST(CddTarjan, SmallCyclesByTable)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<Edge> edges;
         bool consistent;
@@ -84,10 +86,12 @@ TEST(CddTarjan, AgreesWithClosureOnRandomPushPopSequences)
             } else if (act < 8) {
                 bool expected = consistent(asBounds(present), n);
                 negatives += expected ? 0 : 1;
-                ASSERT_EQ(cdd_tarjan_consistent(&state), expected ? 1 : 0) << "n " << n << " step " << step;
+                ASSERT_EQ(cdd_tarjan_consistent(&state), expected ? 1 : 0)
+                    << "n " << n << " step " << step;
             } else if (!present.empty()) {
                 // Pop the last edge of the source of a random present edge.
-                int a = present[std::uniform_int_distribution<size_t>(0, present.size() - 1)(rng)].a;
+                int a =
+                    present[std::uniform_int_distribution<size_t>(0, present.size() - 1)(rng)].a;
                 cdd_tarjan_pop(&state, a);
                 int b = targets[a].back();
                 targets[a].pop_back();

@@ -36,13 +36,17 @@ TEST(ZoneContracts, BrokenCallsStopInTheDebugBuild)
         {"freeing the reference clock", [&] { dbm_freeClock(zone.data(), 3, 0); }},
         {"copy from a clock beyond the dimension", [&] { dbm_updateClock(zone.data(), 3, 1, 7); }},
         {"past of an empty zone", [&] { dbm_down(emptied.data(), 3); }},
-        {"intersection with an empty zone", [&] { dbm_intersection(zone.data(), emptied.data(), 3); }},
-        {"extrapolation of an empty zone", [&] {
+        {"intersection with an empty zone",
+         [&] { dbm_intersection(zone.data(), emptied.data(), 3); }},
+        {"extrapolation of an empty zone",
+         [&] {
              const int32_t max[3] = {0, 5, 5};
              dbm_extrapolateMaxBounds(emptied.data(), 3, max);
          }},
-        {"federation of another dimension than its factory", [&] { dbmf_cleanUp(&otherDimension, &factory); }},
-        {"federation bound beyond the dimension", [&] {
+        {"federation of another dimension than its factory",
+         [&] { dbmf_cleanUp(&otherDimension, &factory); }},
+        {"federation bound beyond the dimension",
+         [&] {
              fed_t fed{nullptr, 3};
              dbmf_constrain1(&fed, 0, 5, 1, &factory);
          }},

@@ -50,8 +50,8 @@ TEST(DbmClockSet, ShrinkExpandProjectsAndFrees)
         const Matrix src = oracle::randomZone(random, srcDim, 3);
         Matrix dst(dstDimExpected * dstDimExpected, 12345);
         std::vector<uint32_t> clockTable(32, 99);
-        const uint32_t dstDim = dbm_shrinkExpand(src.data(), dst.data(), srcDim, &srcBits,
-                                                 &dstBits, 1, clockTable.data());
+        const uint32_t dstDim = dbm_shrinkExpand(src.data(), dst.data(), srcDim, &srcBits, &dstBits,
+                                                 1, clockTable.data());
         ASSERT_EQ(dstDim, dstDimExpected);
         EXPECT_EQ(dst[0], 1);
         for (uint32_t k = 0; k < dstDim; ++k)
@@ -78,8 +78,8 @@ TEST(DbmClockSet, ShrinkExpandProjectsAndFrees)
                 const uint32_t c = dstClocks[k];
                 if (!(srcBits >> c & 1))
                     continue;
-                const uint32_t s = uint32_t(std::find(srcClocks.begin(), srcClocks.end(), c)
-                                            - srcClocks.begin());
+                const uint32_t s =
+                    uint32_t(std::find(srcClocks.begin(), srcClocks.end(), c) - srcClocks.begin());
                 const int32_t v = int32_t(p[k]);
                 scaled[s * srcDim] = std::min(scaled[s * srcDim], 2 * v + 1);
                 scaled[s] = std::min(scaled[s], -2 * v + 1);

@@ -16,7 +16,10 @@ constexpr int32_t C = 3;
 // Zones per dimension: the grid grows fast with the dimension.
 const std::pair<uint32_t, int> DIMS[] = {{2, 60}, {3, 60}, {4, 25}, {5, 4}};
 
-oracle::Grid gridOf(uint32_t dim) { return oracle::gridFor(dim, dim <= 4 ? C + 2 : C + 1); }
+oracle::Grid gridOf(uint32_t dim)
+{
+    return oracle::gridFor(dim, dim <= 4 ? C + 2 : C + 1);
+}
 
 bool satisfies(const Point& p, int64_t scale, uint32_t i, uint32_t j, int32_t raw)
 {
@@ -115,8 +118,7 @@ TEST(DbmClose, FullAndPartialClosureMatchFloydWarshall)
             const oracle::Grid grid = gridOf(dim);
             EXPECT_EQ(oracle::compareOnGrid(grid, full.data(),
                                             [&, &dim = dim](const Point& p) {
-                                                return oracle::contains(input, dim, p,
-                                                                        grid.scale);
+                                                return oracle::contains(input, dim, p, grid.scale);
                                             }),
                       "");
         }
@@ -158,8 +160,8 @@ TEST(DbmClose, CloseijAfterOneTighteningMatchesFloydWarshall)
             Matrix expected = m;
             ASSERT_TRUE(oracle::floydWarshall(expected, dim)) << oracle::describe(m, dim);
             dbm_closeij(m.data(), dim, i, j);
-            EXPECT_EQ(m, expected) << "tightened [" << i << "][" << j << "] to " << raw
-                                   << oracle::describe(zone, dim);
+            EXPECT_EQ(m, expected)
+                << "tightened [" << i << "][" << j << "] to " << raw << oracle::describe(zone, dim);
             ++checked;
         }
     }
@@ -176,7 +178,8 @@ TEST(DbmClose, ClosingRaisedRowsMatchesFloydWarshall)
     int raisedCells = 0, changedByClosure = 0;
     for (uint32_t dim = 2; dim <= 17; ++dim) {
         for (int n = 0; n < 60; ++n) {
-            const Matrix zone = oracle::randomZoneBySteps(random, dim, 6, int(random() % (3 * dim)));
+            const Matrix zone =
+                oracle::randomZoneBySteps(random, dim, 6, int(random() % (3 * dim)));
             Matrix m = zone;
             std::vector<uint32_t> rows((dim + 31) / 32, 0);
             const uint32_t share = 1 + random() % 4; // about 1 row in share raised
@@ -205,8 +208,8 @@ TEST(DbmClose, ClosingRaisedRowsMatchesFloydWarshall)
             changedByClosure += expected != m;
             Matrix closed = m;
             dbm_closeRaisedRows(closed.data(), dim, rows.data());
-            EXPECT_EQ(closed, expected) << "input" << oracle::describe(zone, dim) << "\nraised"
-                                        << oracle::describe(m, dim);
+            EXPECT_EQ(closed, expected)
+                << "input" << oracle::describe(zone, dim) << "\nraised" << oracle::describe(m, dim);
         }
     }
     // The raises are not idle and the closure had work to do in most cases.
@@ -250,9 +253,8 @@ TEST(DbmConstrain, ConstrainNAndIndexedMatchDefinition)
                 c.j = dim - 1 - c.j;
             }
             Matrix indexed = zone;
-            const bool indexedResult = dbm_constrainIndexedN(indexed.data(), dim, table.data(),
-                                                             renamed.data(),
-                                                             uint32_t(renamed.size()));
+            const bool indexedResult = dbm_constrainIndexedN(
+                indexed.data(), dim, table.data(), renamed.data(), uint32_t(renamed.size()));
             expectResult("constrainIndexedN", indexedResult, indexed, dim, expected, zone, cs);
         }
     }
@@ -290,8 +292,8 @@ TEST(DbmConstrain, ConstrainWithoutClosingThenClosex)
                 EXPECT_EQ(((touched[k / 32] >> (k % 32)) & 1) != 0, involved) << "clock " << k;
             }
             const bool result = dbm_closex(m.data(), dim, touched.data());
-            expectResult("constrain+closex", result, m, dim, tightenAndClose(zone, dim, used),
-                         zone, used);
+            expectResult("constrain+closex", result, m, dim, tightenAndClose(zone, dim, used), zone,
+                         used);
         }
     }
 }
@@ -363,7 +365,11 @@ TEST(DbmConstrain, EdgeCases)
         EXPECT_EQ(m[0], -1);
     }
     // Bounds that meet: (3, <=) with (-3, <=) leaves x1 = 3; (3, <) empties.
-    struct Meet { int32_t upper; bool nonEmpty; };
+    struct Meet
+    {
+        int32_t upper;
+        bool nonEmpty;
+    };
     for (Meet meet : {Meet{7, true}, Meet{6, false}}) {
         Matrix m = oracle::initZone(dim);
         ASSERT_TRUE(dbm_constrain1(m.data(), dim, 0, 1, -5));

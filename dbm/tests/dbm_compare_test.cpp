@@ -42,8 +42,7 @@ std::pair<Matrix, Matrix> relatedPair(std::mt19937& random, uint32_t dim)
     Matrix a = oracle::randomZone(random, dim, C);
     Matrix b = a;
     switch (random() % 4) {
-    case 0:
-        break;
+    case 0: break;
     case 1: {
         const uint32_t i = random() % dim, j = (i + 1 + random() % (dim - 1)) % dim;
         const int32_t raw = 2 * (int32_t(random() % (2 * C + 1)) - C) + int32_t(random() % 2);
@@ -51,11 +50,8 @@ std::pair<Matrix, Matrix> relatedPair(std::mt19937& random, uint32_t dim)
             b = a;
         break;
     }
-    case 2:
-        dbm_up(b.data(), dim);
-        break;
-    default:
-        b = oracle::randomZone(random, dim, C);
+    case 2: dbm_up(b.data(), dim); break;
+    default: b = oracle::randomZone(random, dim, C);
     }
     if (random() % 2)
         std::swap(a, b);
@@ -71,8 +67,8 @@ TEST(DbmRelation, MatchesInclusionOfPointSets)
             const auto [a, b] = relatedPair(random, dim);
             const relation_t expected = expectedRelation(a, b, dim);
             const relation_t actual = dbm_relation(a.data(), b.data(), dim);
-            ASSERT_EQ(actual, expected) << "a" << oracle::describe(a, dim) << "\nb"
-                                        << oracle::describe(b, dim);
+            ASSERT_EQ(actual, expected)
+                << "a" << oracle::describe(a, dim) << "\nb" << oracle::describe(b, dim);
             ++seen[actual];
         }
     }
@@ -140,10 +136,10 @@ TEST(DbmConvexUnion, IsTheCellwiseHullAndClosed)
             EXPECT_EQ(dbm_relation(hull.data(), b.data(), dim) & SUPERSET, SUPERSET);
             std::string failure;
             oracle::forEachPoint(grid, [&](const Point& p) {
-                if (failure.empty()
-                    && (oracle::contains(a, dim, p, grid.scale)
-                        || oracle::contains(b, dim, p, grid.scale))
-                    && !oracle::contains(hull, dim, p, grid.scale))
+                if (failure.empty() &&
+                    (oracle::contains(a, dim, p, grid.scale) ||
+                     oracle::contains(b, dim, p, grid.scale)) &&
+                    !oracle::contains(hull, dim, p, grid.scale))
                     failure = "hull misses a point of an operand";
             });
             EXPECT_EQ(failure, "");
@@ -249,10 +245,15 @@ TEST(DbmPoints, IntegerAndRealPointsMatchMembership)
 TEST(DbmMaxRange, FoldsFiniteCellsOfWholePairs)
 {
     const int32_t I = dbm_INFINITY;
-    struct Case { uint32_t dim; Matrix m; uint32_t range; };
+    struct Case
+    {
+        uint32_t dim;
+        Matrix m;
+        uint32_t range;
+    };
     const Case cases[] = {
         {1, {1}, 0},
-        {2, {1, -7, I, 1}, 6 | 1},          // -7 folds to 6
+        {2, {1, -7, I, 1}, 6 | 1}, // -7 folds to 6
         {2, {1, 1, 40001, 1}, 40001},
         {3, {1, -3, 1, 9, 1, 9, I, I, 99}, 2 | 1 | 9}, // the odd last cell is left out
         {2, {1, -65536, I, 1}, 65535 | 1},

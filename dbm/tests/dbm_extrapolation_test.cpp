@@ -17,10 +17,16 @@ constexpr int32_t I = dbm_INFINITY;
 constexpr int32_t NONE = dbm_MINUS_INFINITY;
 
 // x > bound, with NONE standing for minus infinity.
-bool above(int32_t x, int32_t bound) { return bound == NONE || x > bound; }
+bool above(int32_t x, int32_t bound)
+{
+    return bound == NONE || x > bound;
+}
 
 // (-u, <), or no bound for u = minus infinity.
-int32_t strictBelow(int32_t u) { return u == NONE ? I : -2 * u; }
+int32_t strictBelow(int32_t u)
+{
+    return u == NONE ? I : -2 * u;
+}
 
 // Extra_LU (Extra_M with L = U = M) and the diagonal variants, as published.
 Matrix published(const Matrix& d, uint32_t dim, const std::vector<int32_t>& L,
@@ -67,7 +73,10 @@ struct Operator
     }
 };
 
-void PrintTo(const Operator& o, std::ostream* out) { *out << o.name; }
+void PrintTo(const Operator& o, std::ostream* out)
+{
+    *out << o.name;
+}
 
 const Operator OPERATORS[] = {
     {"ExtraM", false, false},
@@ -77,8 +86,7 @@ const Operator OPERATORS[] = {
 };
 
 class DbmExtrapolation : public ::testing::TestWithParam<Operator>
-{
-};
+{ };
 
 TEST_P(DbmExtrapolation, ClosedSupersetMatchingThePublishedOperator)
 {
@@ -112,8 +120,7 @@ TEST_P(DbmExtrapolation, ClosedSupersetMatchingThePublishedOperator)
                                                                         grid.scale);
                                             }),
                       "")
-                << "input" << oracle::describe(zone, dim) << "\nresult"
-                << oracle::describe(m, dim);
+                << "input" << oracle::describe(zone, dim) << "\nresult" << oracle::describe(m, dim);
         }
     }
 }
@@ -245,12 +252,20 @@ INSTANTIATE_TEST_SUITE_P(Operators, DbmExtrapolation, ::testing::ValuesIn(OPERAT
                          });
 
 // 2 clocks: x1 bounds from cells [1][0] (upper) and [0][1] (lower).
-Matrix oneClock(int32_t lowerRaw, int32_t upperRaw) { return {1, lowerRaw, upperRaw, 1}; }
+Matrix oneClock(int32_t lowerRaw, int32_t upperRaw)
+{
+    return {1, lowerRaw, upperRaw, 1};
+}
 
 TEST(DbmExtrapolationEdges, MaxBoundsExamples)
 {
     const std::vector<int32_t> M = {0, 5};
-    struct Case { const char* name; Matrix zone; Matrix expected; };
+    struct Case
+    {
+        const char* name;
+        Matrix zone;
+        Matrix expected;
+    };
     const Case cases[] = {
         {"x1 >= 7 becomes x1 > 5 without upper bound", oneClock(-13, 19), oneClock(-10, I)},
         {"x1 <= 8 loses its upper bound", oneClock(1, 17), oneClock(1, I)},

@@ -16,7 +16,10 @@ using oracle::Point;
 constexpr int32_t C = 3;
 const std::pair<uint32_t, int> DIMS[] = {{2, 40}, {3, 40}, {4, 15}, {5, 3}};
 
-oracle::Grid gridOf(uint32_t dim) { return oracle::gridFor(dim, dim <= 4 ? C + 2 : C + 1); }
+oracle::Grid gridOf(uint32_t dim)
+{
+    return oracle::gridFor(dim, dim <= 4 ? C + 2 : C + 1);
+}
 
 std::vector<int> allClocks(uint32_t dim, int sign)
 {
@@ -71,7 +74,10 @@ struct Case
     std::function<std::pair<Operation, Definition>(std::mt19937&, uint32_t dim)> make;
 };
 
-uint32_t someClock(std::mt19937& random, uint32_t dim) { return 1 + random() % (dim - 1); }
+uint32_t someClock(std::mt19937& random, uint32_t dim)
+{
+    return 1 + random() % (dim - 1);
+}
 
 const Case CASES[] = {
     {"up",
@@ -172,11 +178,13 @@ const Case CASES[] = {
      }},
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DbmUpdate : public ::testing::TestWithParam<Case>
-{
-};
+{ };
 
 TEST_P(DbmUpdate, ResultIsClosedAndMatchesDefinition)
 {
@@ -190,16 +198,16 @@ TEST_P(DbmUpdate, ResultIsClosedAndMatchesDefinition)
             operation(m, dim);
             Matrix closed = m;
             ASSERT_TRUE(oracle::floydWarshall(closed, dim)) << oracle::describe(zone, dim);
-            ASSERT_EQ(m, closed) << "not closed; input" << oracle::describe(zone, dim)
-                                 << "\nresult" << oracle::describe(m, dim);
+            ASSERT_EQ(m, closed) << "not closed; input" << oracle::describe(zone, dim) << "\nresult"
+                                 << oracle::describe(m, dim);
             const oracle::Grid grid = gridOf(dim);
-            EXPECT_EQ(oracle::compareOnGrid(grid, m.data(),
-                                            [&, &definition = definition, &dim = dim](const Point& p) {
-                                                return definition(zone, dim, p, grid.scale);
-                                            }),
-                      "")
-                << "input" << oracle::describe(zone, dim) << "\nresult"
-                << oracle::describe(m, dim);
+            EXPECT_EQ(
+                oracle::compareOnGrid(grid, m.data(),
+                                      [&, &definition = definition, &dim = dim](const Point& p) {
+                                          return definition(zone, dim, p, grid.scale);
+                                      }),
+                "")
+                << "input" << oracle::describe(zone, dim) << "\nresult" << oracle::describe(m, dim);
         }
     }
 }

@@ -12,7 +12,10 @@
 #include "dbm/tests/federation_oracle.h"
 
 // The allocation-failure tests ask the heap for more than it can give.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
 
 namespace {
 
@@ -30,7 +33,7 @@ constexpr int32_t INF = dbm_INFINITY;
 class Factory
 {
 public:
-    explicit Factory(uint32_t dim) : factory_{nullptr, dbmf_nodeSize(dim), dim} {}
+    explicit Factory(uint32_t dim) : factory_{nullptr, dbmf_nodeSize(dim), dim} { }
     ~Factory() { dbmf_clearFactory(&factory_); }
     Factory(const Factory&) = delete;
     Factory& operator=(const Factory&) = delete;
@@ -132,7 +135,7 @@ std::string zoneText(const int32_t* dbm, uint32_t dim)
     std::string text = "[";
     for (uint32_t k = 0; k < dim * dim; ++k)
         text += (k ? (k % dim ? "," : "; ") : "") +
-                (dbm[k] == INF ? std::string("inf") : std::to_string(dbm[k]));
+            (dbm[k] == INF ? std::string("inf") : std::to_string(dbm[k]));
     return text + "]";
 }
 
@@ -141,7 +144,7 @@ std::string zoneText(const int32_t* dbm, uint32_t dim)
     for (; list; list = list->next)
         if (!fedoracle::isClosedNonEmpty(list->dbm, dim))
             return ::testing::AssertionFailure()
-                   << "member not closed or empty: " << zoneText(list->dbm, dim);
+                << "member not closed or empty: " << zoneText(list->dbm, dim);
     return ::testing::AssertionSuccess();
 }
 
@@ -162,8 +165,8 @@ std::string zoneText(const int32_t* dbm, uint32_t dim)
             covering += grid.contains(piece->dbm, point);
         if (covering != (expected ? 1 : 0))
             return ::testing::AssertionFailure()
-                   << "point " << pointText(grid, point) << " lies in " << covering
-                   << " pieces, expected " << expected;
+                << "point " << pointText(grid, point) << " lies in " << covering
+                << " pieces, expected " << expected;
     }
     return ::testing::AssertionSuccess();
 }
@@ -179,7 +182,7 @@ std::string zoneText(const int32_t* dbm, uint32_t dim)
         const int32_t* point = grid.point(n);
         if (inAny(grid, list, point) != belong(point))
             return ::testing::AssertionFailure()
-                   << "point " << pointText(grid, point) << (belong(point) ? " missing" : " extra");
+                << "point " << pointText(grid, point) << (belong(point) ? " missing" : " extra");
     }
     return ::testing::AssertionSuccess();
 }
@@ -196,8 +199,14 @@ struct Setting
 };
 const Setting kSettings[] = {{2, 4, 150}, {3, 4, 250}, {4, 2, 60}};
 
-int32_t gridLimit(uint32_t dim, int32_t maxConstant) { return int32_t(dim - 1) * maxConstant + 1; }
-Grid gridFor(const Setting& s) { return Grid(s.dim, 4, gridLimit(s.dim, s.maxConstant)); }
+int32_t gridLimit(uint32_t dim, int32_t maxConstant)
+{
+    return int32_t(dim - 1) * maxConstant + 1;
+}
+Grid gridFor(const Setting& s)
+{
+    return Grid(s.dim, 4, gridLimit(s.dim, s.maxConstant));
+}
 
 std::vector<Zone> randomZones(RandomZones& random, uint32_t dim, uint32_t count)
 {
@@ -220,7 +229,7 @@ TEST(FederationFactory, RecyclesNodesLastInFirstOut)
     b->next = nullptr;
     c->next = nullptr;
     dbmf_internDeallocateList(factory.get(), a);
-    dbmf_internDeallocateList(factory.get(), c);  // goes in front of a, b
+    dbmf_internDeallocateList(factory.get(), c); // goes in front of a, b
     dbmf_internDeallocateList(factory.get(), nullptr);
     EXPECT_EQ(factory.freeCount(), 3u);
     EXPECT_EQ(dbmf_internAllocate(factory.get()), c);
@@ -283,7 +292,7 @@ TEST(FederationCopy, CopiesKeepContentsAndOrder)
     dbmf_internDeallocateList(factory.get(), copy);
     dbmf_internDeallocateList(factory.get(), one.first);
 
-    factory.starveHeap(2);  // the list needs 3 nodes
+    factory.starveHeap(2); // the list needs 3 nodes
     valid = 1;
     EXPECT_EQ(dbmf_copyDBMList(source, dim, &valid, factory.get()), nullptr);
     EXPECT_EQ(valid, 0);
@@ -351,7 +360,7 @@ TEST(FederationCopy, FailedCopyLeavesDestinationEmpty)
     factory.starveHeap(1);
     EXPECT_EQ(dbmf_copy(&destination, source, dim, factory.get()), -1);
     EXPECT_EQ(destination.first, nullptr);
-    EXPECT_EQ(factory.freeCount(), 2u);  // the reused node and the one taken
+    EXPECT_EQ(factory.freeCount(), 2u); // the reused node and the one taken
     factory.feedHeap();
     EXPECT_EQ(dbmf_copy(&destination, source, dim, factory.get()), 0);
     EXPECT_EQ(dbmf_getSize(destination.first), 3u);
@@ -367,23 +376,36 @@ struct KnownCase
     uint32_t dim;
     std::vector<Bound> a;
     std::vector<std::vector<Bound>> f;
-    std::vector<std::vector<Bound>> pieces;  // in list order
+    std::vector<std::vector<Bound>> pieces; // in list order
 };
 
 TEST(FederationSubtraction, KnownCases)
 {
     const KnownCase cases[] = {
-        {"disjoint zone leaves a copy", 2, {{1, 0, lessEqual(2)}}, {{{0, 1, lessEqual(-5)}}},
+        {"disjoint zone leaves a copy",
+         2,
+         {{1, 0, lessEqual(2)}},
+         {{{0, 1, lessEqual(-5)}}},
          {{{1, 0, lessEqual(2)}}}},
-        {"including zone leaves nothing", 2, {{0, 1, lessEqual(-1)}, {1, 0, lessEqual(2)}},
-         {{{1, 0, lessEqual(4)}}}, {}},
-        {"x1 <= 3 from x1 <= 10", 3, {{1, 0, lessEqual(10)}}, {{{1, 0, lessEqual(3)}}},
+        {"including zone leaves nothing",
+         2,
+         {{0, 1, lessEqual(-1)}, {1, 0, lessEqual(2)}},
+         {{{1, 0, lessEqual(4)}}},
+         {}},
+        {"x1 <= 3 from x1 <= 10",
+         3,
+         {{1, 0, lessEqual(10)}},
+         {{{1, 0, lessEqual(3)}}},
          {{{0, 1, less(-3)}, {1, 0, lessEqual(10)}}}},
         {"empty federation leaves a copy", 3, {{1, 2, less(1)}}, {}, {{{1, 2, less(1)}}}},
-        {"pieces come newest first", 2, {{1, 0, lessEqual(10)}},
+        {"pieces come newest first",
+         2,
+         {{1, 0, lessEqual(10)}},
          {{{0, 1, lessEqual(-3)}, {1, 0, lessEqual(5)}}},
          {{{0, 1, less(-5)}, {1, 0, lessEqual(10)}}, {{1, 0, less(3)}}}},
-        {"each member cuts in turn", 2, {{1, 0, lessEqual(10)}},
+        {"each member cuts in turn",
+         2,
+         {{1, 0, lessEqual(10)}},
          {{{1, 0, lessEqual(3)}}, {{0, 1, lessEqual(-7)}}},
          {{{0, 1, less(-3)}, {1, 0, less(7)}}}},
         {"dimension 1 leaves nothing", 1, {}, {{}}, {}},
@@ -415,7 +437,7 @@ struct LostPoint
 {
     const char* name;
     Zone a, b;
-    std::vector<int32_t> point;  // quarters
+    std::vector<int32_t> point; // quarters
 };
 
 TEST(FederationSubtraction, NoPointOfTheDifferenceIsLost)
@@ -423,12 +445,16 @@ TEST(FederationSubtraction, NoPointOfTheDifferenceIsLost)
     const LostPoint cases[] = {
         // 2 < x1 <= 4, x2 < 2, x2 - x1 < -2 minus x1 < 3, x2 = 0: the
         // strictness of the two summed cells, not of the cut, decides.
-        {"strictness of the summed cells", {1, -4, 1, 9, 1, 9, 4, -4, 1}, {1, 1, 1, 6, 1, 6, 1, 1, 1},
+        {"strictness of the summed cells",
+         {1, -4, 1, 9, 1, 9, 4, -4, 1},
+         {1, 1, 1, 6, 1, 6, 1, 1, 1},
          {0, 10, 1}},
         // x1 - x2 <= 1 minus x1 <= 3, x2 - x1 <= -1: x2 <= 2 implies the
         // cut of x1 <= 3, but is itself implied through x1 <= 3.
-        {"implying bound passed over itself", {1, 1, 1, 21, 1, 3, 21, 21, 1},
-         {1, -1, 1, 7, 1, 7, 5, -1, 1}, {0, 13, 9}},
+        {"implying bound passed over itself",
+         {1, 1, 1, 21, 1, 3, 21, 21, 1},
+         {1, -1, 1, 7, 1, 7, 5, -1, 1},
+         {0, 13, 9}},
     };
     const uint32_t dim = 3;
     Grid grid(dim, 4, 6);
@@ -462,7 +488,10 @@ TEST(FederationSubtraction, IdentityTestFindsAContradictingConstraint)
         bool identity;
     };
     const Case cases[] = {
-        {"upper bound below the lower bound", {{0, 1, lessEqual(-5)}}, {{1, 0, lessEqual(4)}}, true},
+        {"upper bound below the lower bound",
+         {{0, 1, lessEqual(-5)}},
+         {{1, 0, lessEqual(4)}},
+         true},
         {"bounds that only touch", {{0, 1, lessEqual(-4)}}, {{1, 0, lessEqual(4)}}, false},
         {"strict bounds that touch", {{0, 1, less(-4)}}, {{1, 0, lessEqual(4)}}, true},
         {"difference against difference", {{1, 2, lessEqual(-2)}}, {{2, 1, lessEqual(1)}}, true},
@@ -523,8 +552,8 @@ TEST(FederationSubtraction, FederationVariantsMatchThePoints)
             fednode_t* fList = listOf(f, s.dim, factory);
             int valid = 0;
 
-            fed_t result = dbmf_substractDBMFromFederation(gList, s.dim, f[0].data(), &valid,
-                                                           factory.get());
+            fed_t result =
+                dbmf_substractDBMFromFederation(gList, s.dim, f[0].data(), &valid, factory.get());
             EXPECT_EQ(valid, 1);
             EXPECT_TRUE(coversExactly(grid, result.first, firstOnly)) << "DBM from federation";
             dbmf_internDeallocateList(factory.get(), result.first);
@@ -561,8 +590,8 @@ TEST(FederationSubtraction, EmptyOperandsAndDimensionOne)
     std::vector<Zone> g = randomZones(random, dim, 2);
     fednode_t* gList = listOf(g, dim, factory);
     int valid = 0;
-    fed_t r = dbmf_substractFederationFromFederation(gList, dim, nullptr, dim, &valid,
-                                                     factory.get());
+    fed_t r =
+        dbmf_substractFederationFromFederation(gList, dim, nullptr, dim, &valid, factory.get());
     EXPECT_EQ(valid, 1);
     EXPECT_EQ(membersOf(r.first, dim), g);
     dbmf_internDeallocateList(factory.get(), r.first);
@@ -721,7 +750,7 @@ TEST(FederationUnion, UnionKeepsEveryPointAndDropsIncludedNodes)
             std::vector<Zone> g = randomZones(random, s.dim, random.below(3));
             std::vector<Zone> l = randomZones(random, s.dim, 1 + random.below(3));
             if (random.below(3) == 0 && !g.empty())
-                l.push_back(g[0]);  // an equal member is dropped
+                l.push_back(g[0]); // an equal member is dropped
             auto either = [&](const int32_t* p) { return inAny(grid, g, p) || inAny(grid, l, p); };
 
             fed_t copied = {listOf(g, s.dim, factory), s.dim};
@@ -766,7 +795,7 @@ TEST(FederationUnion, FailedCopyLeavesTheUnionAsItWas)
     Factory factory(dim);
     RandomZones random(450, 4);
     std::vector<Zone> g = randomZones(random, dim, 2);
-    Zone everything = fedoracle::initZone(dim);  // would remove every member of G
+    Zone everything = fedoracle::initZone(dim); // would remove every member of G
     fed_t fed = {listOf(g, dim, factory), dim};
     fednode_t* list = listOf({everything}, dim, factory);
     factory.starveHeap(0);
@@ -801,7 +830,9 @@ TEST(FederationIntersection, IntersectionsMatchThePoints)
             Zone z = random.next(s.dim);
             std::vector<Zone> g = randomZones(random, s.dim, 1 + random.below(3));
             std::vector<Zone> l = randomZones(random, s.dim, random.below(3));
-            auto zAndG = [&](const int32_t* p) { return grid.contains(z.data(), p) && inAny(grid, g, p); };
+            auto zAndG = [&](const int32_t* p) {
+                return grid.contains(z.data(), p) && inAny(grid, g, p);
+            };
             auto gAndL = [&](const int32_t* p) { return inAny(grid, g, p) && inAny(grid, l, p); };
             fednode_t* gList = listOf(g, s.dim, factory);
             fednode_t* lList = listOf(l, s.dim, factory);
@@ -924,20 +955,17 @@ TEST(FederationRelation, RelationsMatchThePoints)
             SCOPED_TRACE("case " + std::to_string(n));
             Zone z = random.next(s.dim);
             std::vector<Zone> l = randomZones(random, s.dim, random.below(4));
-            switch (random.below(4)) {  // make inclusions likely
+            switch (random.below(4)) { // make inclusions likely
             case 0: {
                 Zone wider = z;
                 for (uint32_t k = 1; k < s.dim; ++k)
-                    wider[k * s.dim] = INF;  // z without upper bounds
+                    wider[k * s.dim] = INF; // z without upper bounds
                 fedoracle::closeZone(wider, s.dim);
                 l.push_back(wider);
                 break;
             }
-            case 1:
-                l.push_back(z);
-                break;
-            default:
-                break;
+            case 1: l.push_back(z); break;
+            default: break;
             }
             fednode_t* list = listOf(l, s.dim, factory);
             bool zInL = true, lInZ = true, zInSomeMember = false;
@@ -951,13 +979,13 @@ TEST(FederationRelation, RelationsMatchThePoints)
                 bool inside = true;
                 for (size_t k = 0; k < grid.size(); ++k)
                     inside &= !grid.contains(z.data(), grid.point(k)) ||
-                              grid.contains(member.data(), grid.point(k));
+                        grid.contains(member.data(), grid.point(k));
                 zInSomeMember |= inside;
             }
             int valid = 1;
-            unsigned expected = l.empty() ? unsigned(SUPERSET)
-                                          : (zInL ? unsigned(SUBSET) : 0u) |
-                                                (lInZ ? unsigned(SUPERSET) : 0u);
+            unsigned expected = l.empty()
+                ? unsigned(SUPERSET)
+                : (zInL ? unsigned(SUBSET) : 0u) | (lInZ ? unsigned(SUPERSET) : 0u);
             EXPECT_EQ(dbmf_relation(z.data(), list, s.dim, &valid, factory.get()), expected);
             EXPECT_EQ(dbmf_isIncludedIn(z.data(), list, s.dim), zInSomeMember);
             unsigned partial = l.empty() ? unsigned(SUPERSET) : 0;
@@ -1012,8 +1040,9 @@ TEST(FederationRelation, PointsAreFoundInTheirMembers)
         double x1, x2;
         bool inside;
     };
-    for (Case c : {Case{0, 0, true}, Case{1, 1, true}, Case{2, 2, false}, Case{4, 4, true},
-                   Case{4, 3, false}, Case{3, 5, false}, Case{3.5, 3.5, true}, Case{1.5, 0, false}}) {
+    for (Case c :
+         {Case{0, 0, true}, Case{1, 1, true}, Case{2, 2, false}, Case{4, 4, true},
+          Case{4, 3, false}, Case{3, 5, false}, Case{3.5, 3.5, true}, Case{1.5, 0, false}}) {
         SCOPED_TRACE(std::to_string(c.x1) + ", " + std::to_string(c.x2));
         double real[] = {0, c.x1, c.x2};
         EXPECT_EQ(dbmf_isRealPointIncluded(real, list, dim), c.inside);
@@ -1037,7 +1066,7 @@ TEST(FederationReduce, ReductionsKeepTheUnion)
         for (int n = 0; n < s.cases / 4; ++n) {
             SCOPED_TRACE("case " + std::to_string(n));
             std::vector<Zone> g = randomZones(random, s.dim, 1 + random.below(4));
-            g.push_back(g[random.below(uint32_t(g.size()))]);  // a duplicate
+            g.push_back(g[random.below(uint32_t(g.size()))]); // a duplicate
             auto inG = [&](const int32_t* p) { return inAny(grid, g, p); };
 
             fed_t fed = {listOf(g, s.dim, factory), s.dim};
@@ -1085,8 +1114,9 @@ TEST(FederationReduce, ExpensiveReduceSurvivesAllocationFailure)
     fed_t fed = {listOf(g, dim, factory), dim};
     factory.starveHeap(1);
     EXPECT_EQ(dbmf_expensiveReduce(&fed, factory.get()), -1);
-    EXPECT_EQ(factory.freeCount(), 0u);  // the factory was cleared
-    EXPECT_TRUE(coversExactly(grid, fed.first, [&](const int32_t* p) { return inAny(grid, g, p); }));
+    EXPECT_EQ(factory.freeCount(), 0u); // the factory was cleared
+    EXPECT_TRUE(
+        coversExactly(grid, fed.first, [&](const int32_t* p) { return inAny(grid, g, p); }));
     factory.feedHeap();
     EXPECT_EQ(dbmf_expensiveReduce(&fed, factory.get()), 0);
     EXPECT_EQ(membersOf(fed.first, dim), (std::vector<Zone>{left, right}));
@@ -1113,8 +1143,8 @@ bool reachesAvoiding(const Grid& grid, const std::vector<Zone>& g, const std::ve
 }
 
 ::testing::AssertionResult isTimedPredecessor(const Grid& grid, const std::vector<Zone>& g,
-                                              const std::vector<Zone>& h,
-                                              const fednode_t* result, int32_t maxDelay)
+                                              const std::vector<Zone>& h, const fednode_t* result,
+                                              int32_t maxDelay)
 {
     ::testing::AssertionResult closed = allClosedNonEmpty(result, grid.dim());
     if (!closed)
@@ -1129,7 +1159,7 @@ bool reachesAvoiding(const Grid& grid, const std::vector<Zone>& g, const std::ve
         bool expected = reachesAvoiding(grid, g, h, p, maxDelay);
         if (inAny(grid, result, p) != expected)
             return ::testing::AssertionFailure()
-                   << "point " << pointText(grid, p) << (expected ? " missing" : " extra");
+                << "point " << pointText(grid, p) << (expected ? " missing" : " extra");
     }
     return ::testing::AssertionSuccess();
 }
@@ -1169,8 +1199,8 @@ TEST(FederationPredt, PredecessorMatchesThePoints)
             fed_t fedG = {listOf(g, dim, factory), dim};
             fed_t fedH = {listOf(h, dim, factory), dim};
             EXPECT_EQ(dbmf_predt(&fedG, &fedH, factory.get()), 0);
-            EXPECT_TRUE(isTimedPredecessor(grid, g, h, fedG.first,
-                                           (gridLimit(dim, maxConstant) + 1) * 8));
+            EXPECT_TRUE(
+                isTimedPredecessor(grid, g, h, fedG.first, (gridLimit(dim, maxConstant) + 1) * 8));
             dbmf_internDeallocateList(factory.get(), fedG.first);
             dbmf_internDeallocateList(factory.get(), fedH.first);
         }
@@ -1285,7 +1315,7 @@ TEST(FederationMisc, AddCleanAndHull)
     ASSERT_EQ(dbmf_addInit(&fed, factory.get()), 0);
     ASSERT_EQ(dbmf_addZero(&fed, 2, factory.get()), 0);
     Zone init = fedoracle::initZone(dim);
-    Zone zero2 = zoneOf(dim, {{1, 0, lessEqual(0)}, {1, 2, lessEqual(0)}});  // x1 = 0, x2 free
+    Zone zero2 = zoneOf(dim, {{1, 0, lessEqual(0)}, {1, 2, lessEqual(0)}}); // x1 = 0, x2 free
     EXPECT_EQ(membersOf(fed.first, dim), (std::vector<Zone>{zero2, init}));
 
     factory.starveHeap(0);
@@ -1293,7 +1323,7 @@ TEST(FederationMisc, AddCleanAndHull)
     EXPECT_EQ(dbmf_addZero(&fed, 1, factory.get()), -1);
     factory.feedHeap();
 
-    fed.first->next->dbm[2 * dim + 2] = -1;  // empty the second member
+    fed.first->next->dbm[2 * dim + 2] = -1; // empty the second member
     dbmf_cleanUp(&fed, factory.get());
     EXPECT_EQ(membersOf(fed.first, dim), std::vector<Zone>{zero2});
 
@@ -1346,13 +1376,21 @@ TEST(FederationMisc, SimpleBad)
         bool bad, copied;
     };
     const Case cases[] = {
-        {"B starts later on every clock and meets A", {{0, 1, lessEqual(-1)}, {0, 2, lessEqual(-1)}},
-         {{0, 1, lessEqual(-2)}, {0, 2, lessEqual(-2)}}, true, true},
+        {"B starts later on every clock and meets A",
+         {{0, 1, lessEqual(-1)}, {0, 2, lessEqual(-1)}},
+         {{0, 1, lessEqual(-2)}, {0, 2, lessEqual(-2)}},
+         true,
+         true},
         {"B starts later but misses A",
          {{0, 1, lessEqual(-1)}, {0, 2, lessEqual(-1)}, {1, 0, lessEqual(1)}},
-         {{0, 1, lessEqual(-2)}, {0, 2, lessEqual(-2)}}, true, false},
-        {"one clock of B starts no later", {{0, 1, lessEqual(-1)}, {0, 2, lessEqual(-1)}},
-         {{0, 1, lessEqual(-2)}, {0, 2, lessEqual(-1)}}, false, false},
+         {{0, 1, lessEqual(-2)}, {0, 2, lessEqual(-2)}},
+         true,
+         false},
+        {"one clock of B starts no later",
+         {{0, 1, lessEqual(-1)}, {0, 2, lessEqual(-1)}},
+         {{0, 1, lessEqual(-2)}, {0, 2, lessEqual(-1)}},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1393,8 +1431,7 @@ TEST(FederationMisc, ShrinkExpandMovesEveryMember)
     EXPECT_EQ(membersOf(fed.first, 3), (std::vector<Zone>{moved(second), moved(first)}));
 
     const uint32_t onlyReference[] = {0x1};
-    ASSERT_EQ(dbmf_shrinkExpand(&fed, destination, onlyReference, 1, clockTable, factory.get()),
-              0);
+    ASSERT_EQ(dbmf_shrinkExpand(&fed, destination, onlyReference, 1, clockTable, factory.get()), 0);
     EXPECT_EQ(fed.dim, 1u);
     EXPECT_EQ(membersOf(fed.first, 1), std::vector<Zone>{Zone{1}});
 
@@ -1408,4 +1445,4 @@ TEST(FederationMisc, ShrinkExpandMovesEveryMember)
     dbmf_internDeallocateList(factory.get(), fed.first);
 }
 
-}  // namespace
+} // namespace

@@ -11,8 +11,7 @@ int32_t* RecordingAllocator::allocate(uint32_t words, void* self)
     return allocator->blocks.back()->data();
 }
 
-oracle::Matrix scaledZone(std::mt19937& random, uint32_t dim, int32_t maxConstant,
-                          int32_t factor)
+oracle::Matrix scaledZone(std::mt19937& random, uint32_t dim, int32_t maxConstant, int32_t factor)
 {
     oracle::Matrix m = oracle::randomZone(random, dim, maxConstant);
     for (int32_t& raw : m)

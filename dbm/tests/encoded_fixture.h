@@ -26,14 +26,13 @@ public:
 
 private:
     static int32_t* allocate(uint32_t words, void* self);
-    static void free(void*, uint32_t, void*) {}
+    static void free(void*, uint32_t, void*) { }
     std::vector<std::unique_ptr<std::vector<int32_t>>> blocks;
     std::vector<uint32_t> sizes;
 };
 
 // A random closed zone whose finite constants are multiplied by factor
 // (scaling keeps a zone closed and its minimal set the same).
-oracle::Matrix scaledZone(std::mt19937& random, uint32_t dim, int32_t maxConstant,
-                          int32_t factor);
+oracle::Matrix scaledZone(std::mt19937& random, uint32_t dim, int32_t maxConstant, int32_t factor);
 
 } // namespace encoded

@@ -4,9 +4,12 @@ namespace fedoracle {
 
 namespace {
 
-int32_t addRaw(int32_t a, int32_t b) { return a + b - ((a | b) & 1); }
+int32_t addRaw(int32_t a, int32_t b)
+{
+    return a + b - ((a | b) & 1);
+}
 
-}  // namespace
+} // namespace
 
 Zone initZone(uint32_t dim)
 {
@@ -116,17 +119,17 @@ Zone RandomZones::next(uint32_t dim)
                 continue;
             int32_t c = int32_t(below(uint32_t(max_) + 1));
             if (j != 0 && i != 0 && below(2))
-                c = -c;  // differences go both ways
+                c = -c; // differences go both ways
             if (i == 0)
-                c = -c;  // a lower bound x_j >= c
+                c = -c; // a lower bound x_j >= c
             bool strict = below(3) == 0;
             tighten(zone, dim, i, j, strict ? less(c) : lessEqual(c));
             if (below(6) == 0)
-                tighten(zone, dim, j, i, lessEqual(-c));  // an equality
+                tighten(zone, dim, j, i, lessEqual(-c)); // an equality
         }
         if (closeZone(zone, dim))
             return zone;
     }
 }
 
-}  // namespace fedoracle
+} // namespace fedoracle

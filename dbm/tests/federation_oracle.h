@@ -10,10 +10,16 @@ namespace fedoracle {
 
 constexpr int32_t kInfinity = 0x7ffffffe;
 
-inline int32_t lessEqual(int32_t c) { return 2 * c + 1; }
-inline int32_t less(int32_t c) { return 2 * c; }
+inline int32_t lessEqual(int32_t c)
+{
+    return 2 * c + 1;
+}
+inline int32_t less(int32_t c)
+{
+    return 2 * c;
+}
 
-using Zone = std::vector<int32_t>;  // dim * dim raw bounds, row-major
+using Zone = std::vector<int32_t>; // dim * dim raw bounds, row-major
 
 // Every clock at least 0, nothing else known.
 Zone initZone(uint32_t dim);
@@ -58,7 +64,7 @@ private:
 class RandomZones
 {
 public:
-    RandomZones(uint32_t seed, int32_t maxConstant) : rng_(seed), max_(maxConstant) {}
+    RandomZones(uint32_t seed, int32_t maxConstant) : rng_(seed), max_(maxConstant) { }
     Zone next(uint32_t dim);
     uint32_t below(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng_); }
 
@@ -67,4 +73,4 @@ private:
     int32_t max_;
 };
 
-}  // namespace fedoracle
+} // namespace fedoracle

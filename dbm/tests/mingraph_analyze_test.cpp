@@ -49,8 +49,8 @@ Matrix zoneWithClasses(std::mt19937& random, uint32_t dim)
             continue;
         Matrix t = m;
         const int32_t c = m[i * dim + j] == I ? 1 : (m[i * dim + j] >> 1);
-        if (dbm_constrain1(t.data(), dim, i, j, 2 * c + 1)
-            && dbm_constrain1(t.data(), dim, j, i, -2 * c + 1))
+        if (dbm_constrain1(t.data(), dim, i, j, 2 * c + 1) &&
+            dbm_constrain1(t.data(), dim, j, i, -2 * c + 1))
             m = t;
     }
     return m;
@@ -121,9 +121,9 @@ std::vector<uint32_t> naiveMinimalCells(const Matrix& z, uint32_t dim)
                 continue;
             bool implied = false;
             for (uint32_t k = 0; k < dim; ++k)
-                if (leader[k] == k && k != a && k != b && z[a * dim + k] != I
-                    && z[k * dim + b] != I
-                    && dbm_addFiniteFinite(z[a * dim + k], z[k * dim + b]) <= z[a * dim + b])
+                if (leader[k] == k && k != a && k != b && z[a * dim + k] != I &&
+                    z[k * dim + b] != I &&
+                    dbm_addFiniteFinite(z[a * dim + k], z[k * dim + b]) <= z[a * dim + b])
                     implied = true;
             if (!implied)
                 cells.push_back(a * dim + b);
@@ -140,9 +140,9 @@ TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
     size_t cellsSeen = 0;
     for (uint32_t dim = 3; dim <= 24; ++dim) {
         for (int n = 0; n < 40; ++n) {
-            const Matrix zone = n % 2 ? zoneWithClasses(random, dim)
-                                      : oracle::randomZoneBySteps(random, dim, 6,
-                                                                  int(random() % (3 * dim)));
+            const Matrix zone = n % 2
+                ? zoneWithClasses(random, dim)
+                : oracle::randomZoneBySteps(random, dim, 6, int(random() % (3 * dim)));
             std::vector<uint32_t> bits((dim * dim + 31) / 32, 0xffffffffu);
             const uint32_t count = dbm_analyzeForMinDBM(zone.data(), dim, bits.data());
             const std::vector<uint32_t> cells = cellsOf(bits, dim);

@@ -15,7 +15,8 @@ using oracle::Matrix;
 constexpr int32_t I = dbm_INFINITY;
 
 // The stored zone a relation asks for, and how often it asked.
-struct Asked {
+struct Asked
+{
     const Matrix* closed;
     int count;
 };
@@ -34,20 +35,17 @@ std::pair<Matrix, Matrix> relatedPair(std::mt19937& random, uint32_t dim, int32_
     Matrix b = a;
     if (dim >= 2) {
         switch (random() % 4) {
-        case 0:
-            break;
+        case 0: break;
         case 1: {
             const uint32_t i = random() % dim, j = (i + 1 + random() % (dim - 1)) % dim;
-            const int32_t raw = a[i * dim + j] == I ? 2 * factor : a[i * dim + j] - 1 - 2 * int32_t(random() % 3);
+            const int32_t raw =
+                a[i * dim + j] == I ? 2 * factor : a[i * dim + j] - 1 - 2 * int32_t(random() % 3);
             if (!dbm_constrain1(b.data(), dim, i, j, raw))
                 b = a;
             break;
         }
-        case 2:
-            dbm_up(b.data(), dim);
-            break;
-        default:
-            b = encoded::scaledZone(random, dim, 4, factor);
+        case 2: dbm_up(b.data(), dim); break;
+        default: b = encoded::scaledZone(random, dim, 4, factor);
         }
     }
     if (random() % 2)
@@ -68,17 +66,14 @@ TEST(MingraphCompare, EqualityRelationAndUnionAgreeWithMatrices)
             for (int flags = 0; flags < 4; ++flags) {
                 const int32_t* enc = dbm_writeToMinDBMWithOffset(b.data(), dim, flags & 1,
                                                                  flags & 2, allocator.get(), 0);
-                const std::string where = "dim " + std::to_string(dim) + " header "
-                                          + std::to_string(uint32_t(enc[0]));
+                const std::string where =
+                    "dim " + std::to_string(dim) + " header " + std::to_string(uint32_t(enc[0]));
                 Matrix scratch(dim * dim, 55);
                 EXPECT_EQ(dbm_relationWithMinDBM(a.data(), dim, enc, scratch.data()), expected)
                     << where;
                 // The closed zone handed in is the stored one, read only when asked.
                 Asked asked{&b, 0};
-                EXPECT_EQ(dbm_relationWithMinDBMClosedBy(
-                              a.data(), dim, enc,
-                              askClosed,
-                              &asked),
+                EXPECT_EQ(dbm_relationWithMinDBMClosedBy(a.data(), dim, enc, askClosed, &asked),
                           expected)
                     << where;
                 EXPECT_LE(asked.count, 1) << where;
@@ -90,23 +85,19 @@ TEST(MingraphCompare, EqualityRelationAndUnionAgreeWithMatrices)
                 // closed zone only when the zone may strictly include it.
                 const relation_t cover = expected == EQUAL ? SUBSET : expected;
                 asked.count = 0;
-                EXPECT_EQ(dbm_coverRelationWithMinDBMClosedBy(
-                              a.data(), dim, enc,
-                              askClosed,
-                              &asked),
-                          cover)
+                EXPECT_EQ(
+                    dbm_coverRelationWithMinDBMClosedBy(a.data(), dim, enc, askClosed, &asked),
+                    cover)
                     << where;
                 EXPECT_LE(asked.count, 1) << where;
                 if (!minimalForm || cover == SUBSET) {
                     EXPECT_EQ(asked.count, 0) << where << ": settled without the closed zone";
                 }
                 const relation_t inclusion = (expected & SUBSET) ? SUBSET : DIFFERENT;
-                EXPECT_EQ(dbm_relationWithMinDBM(a.data(), dim, enc, nullptr), inclusion)
-                    << where;
+                EXPECT_EQ(dbm_relationWithMinDBM(a.data(), dim, enc, nullptr), inclusion) << where;
                 const relation_t approx =
                     dbm_approxRelationWithMinDBM(a.data(), dim, enc, scratch.data());
-                EXPECT_TRUE(approx == expected || (expected == EQUAL && approx == SUBSET))
-                    << where;
+                EXPECT_TRUE(approx == expected || (expected == EQUAL && approx == SUBSET)) << where;
                 EXPECT_EQ(dbm_approxRelationWithMinDBM(a.data(), dim, enc, nullptr), inclusion)
                     << where;
 
@@ -162,8 +153,7 @@ TEST(MingraphCompare, DifferentDimensionsAndSingleWords)
 
 // Codes 2 and 3 are corrupt: every reader and comparison ends the process.
 class MingraphCorrupt : public ::testing::TestWithParam<uint32_t>
-{
-};
+{ };
 
 TEST_P(MingraphCorrupt, EndsTheProcessWithStatusTwo)
 {
@@ -182,8 +172,8 @@ TEST_P(MingraphCorrupt, EndsTheProcessWithStatusTwo)
                 ::testing::ExitedWithCode(2), begin + std::string("to compare with") + end);
     EXPECT_EXIT(dbm_relationWithMinDBM(zone.data(), 3, bad, out), ::testing::ExitedWithCode(2),
                 begin + std::string("to compute relation with") + end);
-    EXPECT_EXIT(dbm_relationWithMinDBM(zone.data(), 3, bad, nullptr),
-                ::testing::ExitedWithCode(2), begin + std::string("to compute relation with") + end);
+    EXPECT_EXIT(dbm_relationWithMinDBM(zone.data(), 3, bad, nullptr), ::testing::ExitedWithCode(2),
+                begin + std::string("to compute relation with") + end);
 }
 
 INSTANTIATE_TEST_SUITE_P(FormCodes, MingraphCorrupt, ::testing::Values(0x20000u, 0x30000u));

@@ -44,7 +44,8 @@ std::vector<Matrix> neighbours(std::mt19937& random, const Matrix& zone, uint32_
         const uint32_t x = 1 + random() % (dim - 1);
         Matrix t = zone;
         const int32_t low = -(zone[x] >> 1);
-        if (dbm_constrain1(t.data(), dim, x, 0, 2 * low + 1) && dbm_constrain1(t.data(), dim, 0, x, -2 * low + 1))
+        if (dbm_constrain1(t.data(), dim, x, 0, 2 * low + 1) &&
+            dbm_constrain1(t.data(), dim, 0, x, -2 * low + 1))
             out.push_back(t);
     }
     {
@@ -67,12 +68,13 @@ TEST(MingraphEqualClosed, AgreesWithCellEquality)
                                   : oracle::randomZoneBySteps(random, dim, 8, 3 * int(dim));
             for (const bool minimal : {true, false}) {
                 for (const bool sixteen : {true, false}) {
-                    const int32_t* encoded =
-                        dbm_writeToMinDBMWithOffset(stored.data(), dim, minimal, sixteen, allocator.get(), 0);
+                    const int32_t* encoded = dbm_writeToMinDBMWithOffset(
+                        stored.data(), dim, minimal, sixteen, allocator.get(), 0);
                     for (const Matrix& zone : neighbours(random, stored, dim)) {
                         SCOPED_TRACE(testing::Message() << "stored" << oracle::describe(stored, dim)
                                                         << "zone" << oracle::describe(zone, dim));
-                        const ClosedEquality answer = dbm_isClosedEqualToMinDBM(zone.data(), dim, encoded);
+                        const ClosedEquality answer =
+                            dbm_isClosedEqualToMinDBM(zone.data(), dim, encoded);
                         if (answer == ClosedEquality::UNDECIDED) {
                             // Only a zone with a fixed difference.
                             EXPECT_TRUE(hasFixedDifference(zone, dim));
@@ -108,7 +110,8 @@ TEST(MingraphEqualClosed, TighterInACellTheMinimalSetLeavesOut)
     Matrix tighter = box;
     ASSERT_TRUE(dbm_constrain1(tighter.data(), dim, 1, 2, dbm_LE_ZERO));
     encoded::RecordingAllocator allocator;
-    const int32_t* encoded = dbm_writeToMinDBMWithOffset(box.data(), dim, true, true, allocator.get(), 0);
+    const int32_t* encoded =
+        dbm_writeToMinDBMWithOffset(box.data(), dim, true, true, allocator.get(), 0);
     EXPECT_EQ(dbm_isClosedEqualToMinDBM(box.data(), dim, encoded), ClosedEquality::EQUAL);
     EXPECT_EQ(dbm_isClosedEqualToMinDBM(tighter.data(), dim, encoded), ClosedEquality::DIFFERENT);
 }

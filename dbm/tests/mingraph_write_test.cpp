@@ -16,7 +16,10 @@ using oracle::Matrix;
 
 constexpr int32_t I = dbm_INFINITY;
 
-uint32_t formCode(uint32_t h) { return (h >> 16) & 7; }
+uint32_t formCode(uint32_t h)
+{
+    return (h >> 16) & 7;
+}
 
 // Sizes of the forms from the word layout: header, count word, bounds two
 // to a word when 16-bit, then the bit matrix or the couples.
@@ -31,8 +34,7 @@ Sizes formSizes(uint32_t dim, uint32_t count, bool sixteen)
     const uint32_t boundWords = (count * perBound + 31) / 32;
     const uint32_t head = count >= 1024 ? 2 : 1;
     const uint32_t width = dim <= 16 ? 4 : dim <= 256 ? 8 : 16;
-    return {1 + (dim * (dim - 1) * perBound + 31) / 32,
-            head + boundWords + (dim * dim + 31) / 32,
+    return {1 + (dim * (dim - 1) * perBound + 31) / 32, head + boundWords + (dim * dim + 31) / 32,
             head + boundWords + (count * 2 * width + 31) / 32};
 }
 
@@ -114,10 +116,10 @@ TEST(MingraphWrite, AnalyzedWriterMatchesThePlainOne)
             for (bool try16 : {false, true}) {
                 std::vector<uint32_t> bits((dim * dim + 31) / 32 + 1);
                 const uint32_t count = dbm_analyzeForMinDBM(zone.data(), dim, bits.data());
-                const int32_t* analyzed = dbm_writeAnalyzedDBM(zone.data(), dim, bits.data(),
-                                                               count, try16, allocator.get(), 2);
-                const int32_t* plain = dbm_writeToMinDBMWithOffset(zone.data(), dim, true, try16,
-                                                                   allocator.get(), 2);
+                const int32_t* analyzed = dbm_writeAnalyzedDBM(zone.data(), dim, bits.data(), count,
+                                                               try16, allocator.get(), 2);
+                const int32_t* plain =
+                    dbm_writeToMinDBMWithOffset(zone.data(), dim, true, try16, allocator.get(), 2);
                 const uint32_t size = dbm_getSizeOfMinDBM(plain + 2);
                 if (dim == 1) {
                     EXPECT_EQ(analyzed[2], 0x60001) << "dimension 1 through the analysed writer";
@@ -190,27 +192,62 @@ TEST(MingraphWrite, ExactWordsForATableOfZones)
         {"init, dimension 2", 2, {1, 1, I, 1}, true, true, {0x60002}, 1},
         {"init, dimension 2, copy asked", 2, {1, 1, I, 1}, false, false, {0x60002}, 1},
         {"init, dimension 5", 5, oracle::initZone(5), true, false, {0x60005}, 1},
-        {"init, dimension 3, copy", 3, oracle::initZone(3), false, true,
-         {0x10003, 0x00010001, 0x7ffe7ffe, 0x7ffe7ffe}, 4},
-        {"dimension 2 fits 16 bits though not asked", 2, {1, -3, 7, 1}, false, false,
-         {0x10002, 0x0007fffd}, 2},
+        {"init, dimension 3, copy",
+         3,
+         oracle::initZone(3),
+         false,
+         true,
+         {0x10003, 0x00010001, 0x7ffe7ffe, 0x7ffe7ffe},
+         4},
+        {"dimension 2 fits 16 bits though not asked",
+         2,
+         {1, -3, 7, 1},
+         false,
+         false,
+         {0x10002, 0x0007fffd},
+         2},
         {"dimension 2, bound of 40000", 2, {1, 1, 80001, 1}, true, true, {2, 1, 80001}, 3},
-        {"bound of 40000 keeps 32 bits", 3, {1, 1, 1, 80001, 1, 80001, I, I, 1}, false, true,
-         {3, 1, 1, 80001, 80001, I, I}, 7},
-        {"17 clocks: 8-bit couples", 17, oneUpperBound(17), true, true,
-         {0x4f0011, 0x0000000b, 0x00000001}, 3},
-        {"257 clocks: 16-bit couples", 257, oneUpperBound(257), true, false,
-         {0x560101, 11, 0x00000001}, 3},
-        {"1024 bounds: count in word 1", 40, denseZone(40, 32), true, false,
-         {0x240028, 1024}, 2 + 1024 + 50},
-        {"1023 bounds: count in the header", 40, dense1023, true, false,
-         {0x28 | 0x40000 | (1023u << 22)}, 1 + 1023 + 50},
+        {"bound of 40000 keeps 32 bits",
+         3,
+         {1, 1, 1, 80001, 1, 80001, I, I, 1},
+         false,
+         true,
+         {3, 1, 1, 80001, 80001, I, I},
+         7},
+        {"17 clocks: 8-bit couples",
+         17,
+         oneUpperBound(17),
+         true,
+         true,
+         {0x4f0011, 0x0000000b, 0x00000001},
+         3},
+        {"257 clocks: 16-bit couples",
+         257,
+         oneUpperBound(257),
+         true,
+         false,
+         {0x560101, 11, 0x00000001},
+         3},
+        {"1024 bounds: count in word 1",
+         40,
+         denseZone(40, 32),
+         true,
+         false,
+         {0x240028, 1024},
+         2 + 1024 + 50},
+        {"1023 bounds: count in the header",
+         40,
+         dense1023,
+         true,
+         false,
+         {0x28 | 0x40000 | (1023u << 22)},
+         1 + 1023 + 50},
         {"copy wins a tie", 3, tie, true, false, {3, 0xffffffffu, 1, 7, 3, 7, 3}, 7},
     };
     encoded::RecordingAllocator allocator;
     for (const Case& c : cases) {
-        const int32_t* enc = dbm_writeToMinDBMWithOffset(c.zone.data(), c.dim, c.minimal,
-                                                         c.try16, allocator.get(), 0);
+        const int32_t* enc = dbm_writeToMinDBMWithOffset(c.zone.data(), c.dim, c.minimal, c.try16,
+                                                         allocator.get(), 0);
         EXPECT_EQ(allocator.lastSize(), c.size) << c.name;
         for (size_t k = 0; k < c.prefix.size(); ++k)
             EXPECT_EQ(uint32_t(enc[k]), c.prefix[k]) << c.name << ", word " << k;

@@ -79,6 +79,9 @@ std::string compareOnGrid(const Grid& grid, const int32_t* dbm,
                           const std::function<bool(const Point&)>& expected);
 
 std::string describe(const int32_t* dbm, uint32_t dim);
-inline std::string describe(const Matrix& m, uint32_t dim) { return describe(m.data(), dim); }
+inline std::string describe(const Matrix& m, uint32_t dim)
+{
+    return describe(m.data(), dim);
+}
 
 } // namespace oracle

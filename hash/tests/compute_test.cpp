@@ -154,7 +154,10 @@ TEST(HashComputeU8, TailTableForEveryLength)
     // Expected additions per tail length, from the table: for each of a, b,
     // c the first byte and the number of bytes added; 11 adds byte 10 to a
     // and mixes first.
-    struct Tail { int a0, an, b0, bn, c0, cn; };
+    struct Tail
+    {
+        int a0, an, b0, bn, c0, cn;
+    };
     const Tail tails[12] = {
         {0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}, {0, 2, 2, 1, 0, 0},
         {0, 4, 0, 0, 0, 0}, {0, 4, 4, 1, 0, 0}, {0, 4, 4, 2, 0, 0}, {0, 4, 4, 2, 6, 1},

@@ -66,7 +66,8 @@ TEST(HashFastU32, Avalanche)
         for (int out = 0; out < 32; ++out)
             EXPECT_NEAR(perOutput[out] / flips, 0.5, 0.05) << "n " << n << " result bit " << out;
         for (size_t bit = 0; bit < n * 32; ++bit)
-            EXPECT_NEAR(perInput[bit] / (32.0 * samples), 0.5, 0.1) << "n " << n << " input bit " << bit;
+            EXPECT_NEAR(perInput[bit] / (32.0 * samples), 0.5, 0.1)
+                << "n " << n << " input bit " << bit;
     }
 }
 

@@ -15,11 +15,8 @@ struct EntryPool
 {
     std::vector<uint32_t> words;
     static constexpr size_t stride = (sizeof(Entry) + 3) / 4 + 1;
-    explicit EntryPool(size_t count) : words(count * stride + 2, 0) {}
-    Entry* at(size_t k)
-    {
-        return reinterpret_cast<Entry*>(words.data() + 1 + k * stride);
-    }
+    explicit EntryPool(size_t count) : words(count * stride + 2, 0) { }
+    Entry* at(size_t k) { return reinterpret_cast<Entry*>(words.data() + 1 + k * stride); }
 };
 
 template <class Entry>

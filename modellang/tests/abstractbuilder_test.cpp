@@ -13,13 +13,15 @@ using namespace ORKA::Constants;
 namespace {
 
 // Exposes the protected fields to check what the defaults keep.
-class PlainBuilder : public AbstractBuilder {
+class PlainBuilder : public AbstractBuilder
+{
 public:
     const ErrorHandler* handler() const { return errorHandler; }
     const position_t& where() const { return position; }
 };
 
-struct Refusal {
+struct Refusal
+{
     const char* message;
     std::function<void(AbstractBuilder&)> call;
 };
@@ -36,10 +38,12 @@ const std::vector<Refusal>& refusals()
         {"declTypeDefEnd is not supported", [](AbstractBuilder& b) { b.declTypeDefEnd(); }},
         {"declVar is not supported", [](AbstractBuilder& b) { b.declVar("x", 0, false); }},
         {"declVarEnd is not supported", [](AbstractBuilder& b) { b.declVarEnd(); }},
-        {"declInitialieserList is not supported", [](AbstractBuilder& b) { b.declInitialiserList(2); }},
+        {"declInitialieserList is not supported",
+         [](AbstractBuilder& b) { b.declInitialiserList(2); }},
         {"declFieldInit is not supported", [](AbstractBuilder& b) { b.declFieldInit(""); }},
         {"declProgress is not supported", [](AbstractBuilder& b) { b.declProgress(true); }},
-        {"declParameter is not supported", [](AbstractBuilder& b) { b.declParameter("p", true, 0); }},
+        {"declParameter is not supported",
+         [](AbstractBuilder& b) { b.declParameter("p", true, 0); }},
         {"declParameterEnd is not supported", [](AbstractBuilder& b) { b.declParameterEnd(); }},
         {"declFuncBegin is not supported", [](AbstractBuilder& b) { b.declFuncBegin("f", 0); }},
         {"declFuncEnd is not supported", [](AbstractBuilder& b) { b.declFuncEnd(); }},
@@ -98,8 +102,10 @@ const std::vector<Refusal>& refusals()
         {"exprComma is not supported", [](AbstractBuilder& b) { b.exprComma(); }},
         {"exprDot is not supported", [](AbstractBuilder& b) { b.exprDot("m"); }},
         {"exprDeadlock is not supported", [](AbstractBuilder& b) { b.exprDeadlock(); }},
-        {"instantiationBegin is not supported", [](AbstractBuilder& b) { b.instantiationBegin("P", "T"); }},
-        {"instantiationEnd is not supported", [](AbstractBuilder& b) { b.instantiationEnd("P", "T", 0); }},
+        {"instantiationBegin is not supported",
+         [](AbstractBuilder& b) { b.instantiationBegin("P", "T"); }},
+        {"instantiationEnd is not supported",
+         [](AbstractBuilder& b) { b.instantiationEnd("P", "T", 0); }},
         {"process is not supported", [](AbstractBuilder& b) { b.process("P"); }},
         {"property", [](AbstractBuilder& b) { b.property(EF, 1); }},
         {"beforeUpdate", [](AbstractBuilder& b) { b.beforeUpdate(); }},
@@ -157,7 +163,8 @@ TEST(AbstractBuilder, KeepsHandlerAndPositionUntilReplaced)
 
 TEST(AbstractBuilder, ParseFailsOnTheFirstRefusedCallback)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         qol_part_t part;
         const char* message;

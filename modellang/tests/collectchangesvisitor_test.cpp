@@ -32,7 +32,8 @@ std::set<symbol_t> collect(Statement* statement)
     return changes;
 }
 
-struct Scope {
+struct Scope
+{
     frame_t frame = frame_t::createFrame();
     frame_t fields = frame_t::createFrame();
     symbol_t make(const char* name, type_t type = type_t::INT, void* data = nullptr)
@@ -57,15 +58,15 @@ TEST(CollectChanges, BodyWithEveryWrite)
     const symbol_t x = n.make("x"), c = n.make("c"), y = n.make("y"), z = n.make("z");
     const symbol_t i = n.make("i"), w = n.make("w");
     const symbol_t a = n.make("a", type_t::createArray(num(3), type_t::INT));
-    Statement* body = block(
-        n.frame,
-        {new ExprStatement(assign(id(x), num(1))),
-         new IfStatement(id(c), new ExprStatement(unary(POSTINCREMENT, id(y))),
-                         new ExprStatement(binary(ASSPLUS, id(z), num(2)))),
-         new ForStatement(assign(id(i), num(0)), binary(LT, id(i), num(3)),
-                          unary(POSTINCREMENT, id(i)),
-                          new ExprStatement(assign(index(id(a), id(i)), num(0)))),
-         new ReturnStatement(assign(id(w), num(5)))});
+    Statement* body =
+        block(n.frame,
+              {new ExprStatement(assign(id(x), num(1))),
+               new IfStatement(id(c), new ExprStatement(unary(POSTINCREMENT, id(y))),
+                               new ExprStatement(binary(ASSPLUS, id(z), num(2)))),
+               new ForStatement(assign(id(i), num(0)), binary(LT, id(i), num(3)),
+                                unary(POSTINCREMENT, id(i)),
+                                new ExprStatement(assign(index(id(a), id(i)), num(0)))),
+               new ReturnStatement(assign(id(w), num(5)))});
     EXPECT_EQ(names(collect(body)), "x y z i w a");
 }
 
@@ -79,7 +80,8 @@ TEST(CollectChanges, EveryStatementKind)
     const symbol_t a = n.make("a", type_t::createArray(num(3), type_t::INT));
     frame_t iterationFrame = frame_t::createFrame(n.frame);
 
-    struct Case {
+    struct Case
+    {
         Statement* statement;
         const char* changes;
     };
@@ -112,8 +114,9 @@ TEST(CollectChanges, EveryStatementKind)
         {new IfStatement(assign(id(x), num(1)), new ExprStatement(assign(id(y), num(1))), nullptr),
          "x y"},
         {sw, "x y z w"},
-        {block(n.frame, {new ExprStatement(assign(id(x), num(1))),
-                         block(n.frame, {new ReturnStatement(assign(id(w), num(2)))})}),
+        {block(n.frame,
+               {new ExprStatement(assign(id(x), num(1))),
+                block(n.frame, {new ReturnStatement(assign(id(w), num(2)))})}),
          "x w"},
     };
     for (size_t k = 0; k < std::size(cases); ++k) {
@@ -133,11 +136,12 @@ TEST(CollectChanges, CallsOfWhatIsNoFunctionReadNoRecord)
     frame_t parameters = frame_t::createFrame();
     const symbol_t p = parameters.addSymbol("p", type_t::INT, nullptr);
     const symbol_t v = n.make("v");
-    Statement* body = block(
-        n.frame, {new ExprStatement(call(x, {num(1)})), new ExprStatement(call(p, {})),
-                  new ExprStatement(expression_t::createNary(
-                      position_t(), FUNCALL, {id(symbol_t()), id(v)}, type_t::VOID_TYPE)),
-                  new ExprStatement(assign(id(v), num(1)))});
+    Statement* body =
+        block(n.frame,
+              {new ExprStatement(call(x, {num(1)})), new ExprStatement(call(p, {})),
+               new ExprStatement(expression_t::createNary(
+                   position_t(), FUNCALL, {id(symbol_t()), id(v)}, type_t::VOID_TYPE)),
+               new ExprStatement(assign(id(v), num(1)))});
     EXPECT_EQ(names(collect(body)), "v");
 }
 
@@ -159,17 +163,19 @@ TEST(CollectChanges, ChangeSetsReachCallers)
     frame_t kParameters = frame_t::createFrame();
     const symbol_t r =
         kParameters.addSymbol("r", type_t::INT.setPrefix(true, prefix::REFERENCE), nullptr);
-    const symbol_t k = n.make("k", type_t::createFunction(kParameters, type_t::VOID_TYPE), &kRecord);
+    const symbol_t k =
+        n.make("k", type_t::createFunction(kParameters, type_t::VOID_TYPE), &kRecord);
     kRecord.symbol = k;
 
-    gRecord.body = block(n.frame, {new ExprStatement(assign(dot(id(s), "f"), num(1))),
-                                   new ExprStatement(assign(ifThenElse(id(c), id(a), id(h)), num(2)))});
+    gRecord.body = block(n.frame,
+                         {new ExprStatement(assign(dot(id(s), "f"), num(1))),
+                          new ExprStatement(assign(ifThenElse(id(c), id(a), id(h)), num(2)))});
     CollectChangesVisitor gCollector(gRecord.changes);
     gRecord.body->accept(&gCollector);
     EXPECT_EQ(names(gRecord.changes), "f s a h");
 
-    kRecord.body = block(n.frame, {new ExprStatement(call(g, {})),
-                                   new ExprStatement(unary(POSTINCREMENT, id(r)))});
+    kRecord.body = block(
+        n.frame, {new ExprStatement(call(g, {})), new ExprStatement(unary(POSTINCREMENT, id(r)))});
     CollectChangesVisitor kCollector(kRecord.changes);
     kRecord.body->accept(&kCollector);
     EXPECT_EQ(names(kRecord.changes), "f s a h r");

@@ -13,7 +13,8 @@ namespace {
 
 // Two templates, the second with three locations and three edges, so that
 // every number in a path differs from its index.
-struct PathNetwork : Network {
+struct PathNetwork : Network
+{
     template_t* first;
     template_t* second;
     state_t* locations[3];
@@ -37,7 +38,8 @@ TEST(ContextVisitor, PathOfEveryContext)
     PathNetwork net;
     ContextVisitor visitor(&net.handler);
     const expression_t e = net.lit(0);
-    struct Row {
+    struct Row
+    {
         const char* what;
         std::function<void()> set;
         std::string path;
@@ -45,7 +47,12 @@ TEST(ContextVisitor, PathOfEveryContext)
     const std::vector<Row> rows = {
         {"declaration outside", [&] { visitor.setContextDeclaration(); }, "/nta/declaration"},
         {"instantiation", [&] { visitor.setContextInstantiation(); }, "/nta/instantiation"},
-        {"enter B", [&] { visitor.visitTemplateBefore(*net.second); visitor.setContextNone(); }, ""},
+        {"enter B",
+         [&] {
+             visitor.visitTemplateBefore(*net.second);
+             visitor.setContextNone();
+         },
+         ""},
         {"declaration inside", [&] { visitor.setContextDeclaration(); },
          "/nta/template[2]/declaration"},
         {"parameters", [&] { visitor.setContextParameters(); }, "/nta/template[2]/parameter"},
@@ -60,9 +67,17 @@ TEST(ContextVisitor, PathOfEveryContext)
         {"assignment", [&] { visitor.setContextAssignment(*net.edges[2]); },
          "/nta/template[2]/transition[3]/label[@kind=\"assignment\"]"},
         {"none", [&] { visitor.setContextNone(); }, ""},
-        {"leave B", [&] { visitor.visitTemplateAfter(*net.second); visitor.setContextDeclaration(); },
+        {"leave B",
+         [&] {
+             visitor.visitTemplateAfter(*net.second);
+             visitor.setContextDeclaration();
+         },
          "/nta/declaration"},
-        {"enter A", [&] { visitor.visitTemplateBefore(*net.first); visitor.setContextDeclaration(); },
+        {"enter A",
+         [&] {
+             visitor.visitTemplateBefore(*net.first);
+             visitor.setContextDeclaration();
+         },
          "/nta/template[1]/declaration"},
     };
     for (const Row& row : rows) {
@@ -133,7 +148,8 @@ TEST(ContextVisitor, NullHandlerRecordsNothing)
 TEST(ContextVisitor, WalkNumbersTemplatesInOrder)
 {
     // The template number comes from accept's visiting order.
-    struct Recorder : ContextVisitor {
+    struct Recorder : ContextVisitor
+    {
         using ContextVisitor::ContextVisitor;
         void visitState(state_t& s) override
         {

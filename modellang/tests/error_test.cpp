@@ -13,7 +13,8 @@ using ORKA::position_t;
 namespace {
 
 // A path object whose text the test moves on between reports.
-class MovingPath : public ORKA::XPath {
+class MovingPath : public ORKA::XPath
+{
 public:
     std::string text;
     mutable int asked = 0;
@@ -24,7 +25,8 @@ public:
     }
 };
 
-struct Record {
+struct Record
+{
     int fl, fc, ll, lc;
     std::string xpath;
     std::string msg;
@@ -48,7 +50,8 @@ void expectRecords(const std::vector<ErrorHandler::error_t>& actual,
 TEST(ErrorHandler, ScriptedPositionsAndPaths)
 {
     enum Op { SET_PATH, SET_NO_PATH, SET_POSITION, SET_FOUR, MOVE_PATH, ERROR, WARNING, CLEAR };
-    struct Step {
+    struct Step
+    {
         Op op;
         position_t position;
         std::string text; // new path text or message
@@ -58,14 +61,14 @@ TEST(ErrorHandler, ScriptedPositionsAndPaths)
         {ERROR, {}, "before anything"},
         {SET_POSITION, {1, 2, 1, 5}, ""},
         {ERROR, {}, "positioned"},
-        {SET_PATH, {}, ""},  // resets the position
+        {SET_PATH, {}, ""}, // resets the position
         {MOVE_PATH, {}, "/nta/declaration"},
         {WARNING, {}, "after path"},
         {SET_FOUR, {3, 4, 5, 6}, ""},
         {ERROR, {}, "both"},
         {MOVE_PATH, {}, "/nta/template[2]/declaration"},
-        {ERROR, {}, "moved"},  // same position, the path's new text
-        {CLEAR, {}, ""},       // keeps path and position
+        {ERROR, {}, "moved"}, // same position, the path's new text
+        {CLEAR, {}, ""},      // keeps path and position
         {WARNING, {}, "after clear"},
         {ERROR, {}, "again"},
         {SET_NO_PATH, {}, ""},
@@ -102,10 +105,10 @@ TEST(ErrorHandler, ScriptedPositionsAndPaths)
             break;
         }
     }
-    expectRecords(handler.getErrors(),
-                  {{3, 4, 5, 6, "/nta/template[2]/declaration", "again"},
-                   {-1, -1, -1, -1, "", "no path"}},
-                  "errors");
+    expectRecords(
+        handler.getErrors(),
+        {{3, 4, 5, 6, "/nta/template[2]/declaration", "again"}, {-1, -1, -1, -1, "", "no path"}},
+        "errors");
     expectRecords(handler.getWarnings(),
                   {{3, 4, 5, 6, "/nta/template[2]/declaration", "after clear"}}, "warnings");
     // One request per report made while the path was set.
@@ -140,8 +143,7 @@ TEST(ErrorHandler, MessagesAreCutTo255Characters)
     // A long identifier inside a formatted message.
     const std::string name(300, 'n');
     ORKA::TypeException e("Duplicate definition of identifier %s", name.c_str());
-    const std::string expected =
-        ("Duplicate definition of identifier " + name).substr(0, 255);
+    const std::string expected = ("Duplicate definition of identifier " + name).substr(0, 255);
     EXPECT_EQ(std::string(e.what()), expected);
 }
 
@@ -163,7 +165,8 @@ TEST(ErrorHandler, TextPassedAsArgumentStaysLiteral)
 
 TEST(ErrorHandler, PrintedRecord)
 {
-    struct Case {
+    struct Case
+    {
         ErrorHandler::error_t record;
         const char* text;
     };

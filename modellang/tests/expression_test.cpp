@@ -17,7 +17,8 @@ using namespace fixture;
 namespace {
 
 // A scope with the symbols the tables below refer to.
-struct Names {
+struct Names
+{
     frame_t frame = frame_t::createFrame();
     frame_t fields = frame_t::createFrame();
     frame_t processFrame = frame_t::createFrame();
@@ -32,8 +33,8 @@ struct Names {
         for (const auto& [sym, name] : integers) {
             *sym = frame.addSymbol(name, type_t::INT, nullptr);
         }
-        m = frame.addSymbol("m", type_t::createArray(num(2), type_t::createArray(num(2), type_t::INT)),
-                            nullptr);
+        m = frame.addSymbol(
+            "m", type_t::createArray(num(2), type_t::createArray(num(2), type_t::INT)), nullptr);
         ch = frame.addSymbol("ch", type_t::createArray(num(2), type_t::CHANNEL), nullptr);
         fld = fields.addSymbol("fld", type_t::INT, nullptr);
         other = fields.addSymbol("other", type_t::BOOL, nullptr);
@@ -65,10 +66,12 @@ TEST(ExpressionText, GoldenTable)
     const expression_t a = id(n.a), b = id(n.b), c = id(n.c), d = id(n.d), e = id(n.e);
     const expression_t x = id(n.x), y = id(n.y), i = id(n.i), j = id(n.j);
     const expression_t s = id(n.s);
-    const expression_t unknownMember = expression_t::createDot(position_t(), s, -1, type_t::UNKNOWN);
+    const expression_t unknownMember =
+        expression_t::createDot(position_t(), s, -1, type_t::UNKNOWN);
     const expression_t beyondMember = expression_t::createDot(position_t(), s, 2, type_t::UNKNOWN);
 
-    struct Case {
+    struct Case
+    {
         expression_t tree;
         const char* plain;
         const char* assignmentForm; // null when equal to the plain text
@@ -88,7 +91,8 @@ TEST(ExpressionText, GoldenTable)
         {binary(EQ, binary(LT, a, b), c), "a < b == c", nullptr},
         {binary(AND, binary(OR, a, b), c), "(a || b) && c", nullptr},
         {binary(OR, binary(AND, a, b), c), "a && b || c", nullptr},
-        {binary(BIT_AND, binary(BIT_OR, a, b), binary(BIT_XOR, c, d)), "(a | b) & (c ^ d)", nullptr},
+        {binary(BIT_AND, binary(BIT_OR, a, b), binary(BIT_XOR, c, d)), "(a | b) & (c ^ d)",
+         nullptr},
         {binary(BIT_LSHIFT, a, binary(BIT_RSHIFT, b, c)), "a << (b >> c)", nullptr},
         {binary(ASSIGN, x, binary(ASSIGN, y, num(1))), "x = (y = 1)", "x := (y := 1)"},
         {binary(ASSPLUS, x, binary(ASSIGN, y, num(1))), "x += (y = 1)", "x += (y := 1)"},
@@ -126,7 +130,8 @@ TEST(ExpressionText, GoldenTable)
         {dot(id(n.P), "loc"), "P.loc", nullptr},
         {unary(PREINCREMENT, dot(s, "fld")), "++s.fld", nullptr},
         {expression_t::createDot(position_t(), a, 0, type_t::INT), "", nullptr},
-        {binary(PLUS, expression_t::createDot(position_t(), a, 0, type_t::INT), b), " + b", nullptr},
+        {binary(PLUS, expression_t::createDot(position_t(), a, 0, type_t::INT), b), " + b",
+         nullptr},
         {unknownMember, "s.", nullptr},
         {beyondMember, "s.", nullptr},
         {call(n.f, {x, num(1)}), "f(x, 1)", nullptr},
@@ -167,19 +172,20 @@ TEST(ExpressionText, GoldenTable)
 TEST(ExpressionText, EveryInfixOperator)
 {
     Names n;
-    struct Case {
+    struct Case
+    {
         kind_t kind;
         const char* text;
     };
     const Case cases[] = {
-        {PLUS, "a + b"},      {MINUS, "a - b"},      {MULT, "a * b"},       {DIV, "a / b"},
-        {MOD, "a % b"},       {BIT_AND, "a & b"},    {BIT_OR, "a | b"},     {BIT_XOR, "a ^ b"},
-        {BIT_LSHIFT, "a << b"}, {BIT_RSHIFT, "a >> b"}, {AND, "a && b"},    {OR, "a || b"},
-        {MIN, "a <? b"},      {MAX, "a >? b"},       {LT, "a < b"},         {LE, "a <= b"},
-        {EQ, "a == b"},       {NEQ, "a != b"},       {GE, "a >= b"},        {GT, "a > b"},
-        {ASSIGN, "a = b"},    {ASSPLUS, "a += b"},   {ASSMINUS, "a -= b"},  {ASSDIV, "a /= b"},
-        {ASSMOD, "a %= b"},   {ASSMULT, "a *= b"},   {ASSAND, "a &= b"},    {ASSOR, "a |= b"},
-        {ASSXOR, "a ^= b"},   {ASSLSHIFT, "a <<= b"}, {ASSRSHIFT, "a >>= b"},
+        {PLUS, "a + b"},        {MINUS, "a - b"},       {MULT, "a * b"},        {DIV, "a / b"},
+        {MOD, "a % b"},         {BIT_AND, "a & b"},     {BIT_OR, "a | b"},      {BIT_XOR, "a ^ b"},
+        {BIT_LSHIFT, "a << b"}, {BIT_RSHIFT, "a >> b"}, {AND, "a && b"},        {OR, "a || b"},
+        {MIN, "a <? b"},        {MAX, "a >? b"},        {LT, "a < b"},          {LE, "a <= b"},
+        {EQ, "a == b"},         {NEQ, "a != b"},        {GE, "a >= b"},         {GT, "a > b"},
+        {ASSIGN, "a = b"},      {ASSPLUS, "a += b"},    {ASSMINUS, "a -= b"},   {ASSDIV, "a /= b"},
+        {ASSMOD, "a %= b"},     {ASSMULT, "a *= b"},    {ASSAND, "a &= b"},     {ASSOR, "a |= b"},
+        {ASSXOR, "a ^= b"},     {ASSLSHIFT, "a <<= b"}, {ASSRSHIFT, "a >>= b"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(binary(c.kind, id(n.a), id(n.b)).toString(false), c.text);
@@ -190,17 +196,40 @@ TEST(ExpressionText, EveryInfixOperator)
 
 TEST(ExpressionText, PrecedenceTable)
 {
-    struct Case {
+    struct Case
+    {
         int kind;
         int precedence;
     };
-    const Case cases[] = {{PLUS, 70},  {MULT, 80},  {BIT_AND, 37}, {BIT_OR, 30}, {BIT_XOR, 35},
-                          {BIT_LSHIFT, 60}, {AND, 25}, {OR, 20}, {MIN, 55}, {RATE, 100},
-                          {LT, 50},    {EQ, 40},    {NOT, 90},     {ASSRSHIFT, 10}, {EF, -1},
-                          {LEADSTO, -1}, {IDENTIFIER, 110}, {CONSTANT_VALUE, 110},
-                          {ARRAY_INDEX, 100}, {UNARY_MINUS, 90}, {LIST, -1}, {DOT, 100},
-                          {INLINEIF, 15}, {COMMA, 5}, {SYNC, 0}, {DEADLOCK, 110},
-                          {FUNCALL, 110}, {524, 0}, {15, 0}};
+    const Case cases[] = {{PLUS, 70},
+                          {MULT, 80},
+                          {BIT_AND, 37},
+                          {BIT_OR, 30},
+                          {BIT_XOR, 35},
+                          {BIT_LSHIFT, 60},
+                          {AND, 25},
+                          {OR, 20},
+                          {MIN, 55},
+                          {RATE, 100},
+                          {LT, 50},
+                          {EQ, 40},
+                          {NOT, 90},
+                          {ASSRSHIFT, 10},
+                          {EF, -1},
+                          {LEADSTO, -1},
+                          {IDENTIFIER, 110},
+                          {CONSTANT_VALUE, 110},
+                          {ARRAY_INDEX, 100},
+                          {UNARY_MINUS, 90},
+                          {LIST, -1},
+                          {DOT, 100},
+                          {INLINEIF, 15},
+                          {COMMA, 5},
+                          {SYNC, 0},
+                          {DEADLOCK, 110},
+                          {FUNCALL, 110},
+                          {524, 0},
+                          {15, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(expression_t::getPrecedence(static_cast<kind_t>(c.kind)), c.precedence) << c.kind;
         EXPECT_EQ(nullary(c.kind).getPrecedence(), c.precedence) << c.kind;
@@ -291,7 +320,8 @@ TEST(ExpressionNodes, SharedAndChangeable)
 
 // Function records for the call rows: `byRef(int& p)`, `byConstRef(const
 // int& p)` whose body changes g, and `byValue(int p)`.
-struct Calls : Names {
+struct Calls : Names
+{
     function_t byRefRecord, byConstRefRecord, byValueRecord;
     variable_t variableRecord;
     symbol_t byRef, byConstRef, byValue, writesNothing, notAFunction, nullRecord;
@@ -307,8 +337,8 @@ struct Calls : Names {
     {
         const type_t reference = type_t::INT.setPrefix(true, prefix::REFERENCE);
         byRef = function("byRef", reference, &byRefRecord);
-        byConstRef = function("byConstRef", reference.setPrefix(true, prefix::CONSTANT),
-                              &byConstRefRecord);
+        byConstRef =
+            function("byConstRef", reference.setPrefix(true, prefix::CONSTANT), &byConstRefRecord);
         byConstRefRecord.changes.insert(g);
         byValue = function("byValue", type_t::INT, &byValueRecord);
         // A function type without record, as a parameter would be.
@@ -331,7 +361,8 @@ std::string names(const std::set<symbol_t>& symbols)
 TEST(ExpressionAnalyses, GetSymbol)
 {
     Names n;
-    struct Case {
+    struct Case
+    {
         expression_t tree;
         symbol_t expected;
     };
@@ -367,7 +398,8 @@ TEST(ExpressionAnalyses, GetSymbol)
 TEST(ExpressionAnalyses, ReadsAndPlaces)
 {
     Calls n;
-    struct Case {
+    struct Case
+    {
         expression_t tree;
         std::set<symbol_t> symbols;
         bool isReferenceTo;
@@ -386,7 +418,10 @@ TEST(ExpressionAnalyses, ReadsAndPlaces)
         {dot(id(n.s), "fld"), {n.s}, true, true},
         {dot(id(n.s), "fld"), {n.fld}, true, false},
         {dot(id(n.s), "fld"), {n.other}, false, false},
-        {expression_t::createDot(position_t(), id(n.s), -1, type_t::UNKNOWN), {n.fld}, false, false},
+        {expression_t::createDot(position_t(), id(n.s), -1, type_t::UNKNOWN),
+         {n.fld},
+         false,
+         false},
         {binary(COMMA, id(n.a), id(n.b)), {n.a}, false, true},
         {binary(COMMA, id(n.a), id(n.b)), {n.b}, true, true},
         {assign(id(n.x), id(n.y)), {n.x}, true, true},
@@ -409,26 +444,30 @@ TEST(ExpressionAnalyses, ChangesAndWrites)
 {
     Calls n;
     const expression_t x = id(n.x), y = id(n.y);
-    struct Case {
+    struct Case
+    {
         expression_t tree;
-        std::set<symbol_t> changed; // changesVariable answers true for each alone
+        std::set<symbol_t> changed;   // changesVariable answers true for each alone
         std::set<symbol_t> unchanged; // and false for each of these alone
-        std::set<symbol_t> writes;  // collectPossibleWrites from an empty set
+        std::set<symbol_t> writes;    // collectPossibleWrites from an empty set
     };
     const Case cases[] = {
         {assign(x, num(1)), {n.x}, {n.y}, {n.x}},
         {binary(PLUS, y, assign(x, num(1))), {n.x}, {n.y}, {n.x}},
         {assign(x, assign(y, num(1))), {n.x, n.y}, {n.a}, {n.x, n.y}},
-        {binary(PLUS, unary(POSTINCREMENT, x), unary(PREDECREMENT, y)), {n.x, n.y}, {n.a},
+        {binary(PLUS, unary(POSTINCREMENT, x), unary(PREDECREMENT, y)),
+         {n.x, n.y},
+         {n.a},
          {n.x, n.y}},
         {assign(index(id(n.a), id(n.i)), id(n.b)), {n.a}, {n.i, n.b}, {n.a}},
         // A member write records the member and (fault mended) the record.
         {binary(ASSPLUS, dot(id(n.s), "fld"), num(1)), {n.s, n.fld}, {n.other}, {n.s, n.fld}},
-        {assign(dot(index(id(n.rs), id(n.i)), "other"), num(1)), {n.rs, n.other}, {n.i},
+        {assign(dot(index(id(n.rs), id(n.i)), "other"), num(1)),
+         {n.rs, n.other},
+         {n.i},
          {n.rs, n.other}},
         // A conditional target records both choices (fault mended).
-        {assign(ifThenElse(id(n.c), id(n.a), id(n.g)), num(1)), {n.a, n.g}, {n.c},
-         {n.a, n.g}},
+        {assign(ifThenElse(id(n.c), id(n.a), id(n.g)), num(1)), {n.a, n.g}, {n.c}, {n.a, n.g}},
         // Calls: a non-constant reference parameter, a constant one whose
         // body changes g, a value parameter.
         {call(n.byRef, {y}), {n.y}, {n.x}, {n.y}},
@@ -440,7 +479,9 @@ TEST(ExpressionAnalyses, ChangesAndWrites)
         // A callee that is no function (fault mended): no record is read.
         {call(n.notAFunction, {x}), {}, {n.x, n.notAFunction}, {}},
         {expression_t::createNary(position_t(), FUNCALL, {id(symbol_t()), x}, type_t::VOID_TYPE),
-         {}, {n.x}, {}},
+         {},
+         {n.x},
+         {}},
         {binary(PLUS, x, y), {}, {n.x, n.y}, {}},
         {expression_t(), {}, {n.x}, {}},
     };
@@ -467,9 +508,10 @@ TEST(ExpressionAnalyses, StructuralEquality)
 {
     Names n;
     const expression_t sum = binary(PLUS, id(n.a), id(n.b));
-    const expression_t sameSum = expression_t::createBinary(position_t(7, 7, 7, 9), PLUS,
-                                                            id(n.a), id(n.b), type_t::BOOL);
-    struct Case {
+    const expression_t sameSum =
+        expression_t::createBinary(position_t(7, 7, 7, 9), PLUS, id(n.a), id(n.b), type_t::BOOL);
+    struct Case
+    {
         expression_t left, right;
         bool equal;
     };

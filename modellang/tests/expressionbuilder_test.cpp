@@ -17,7 +17,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // A builder whose scope a test can move, as the system builder does.
-class ScopedBuilder : public ExpressionBuilder {
+class ScopedBuilder : public ExpressionBuilder
+{
 public:
     using ExpressionBuilder::ExpressionBuilder;
     void enter(const frame_t& scope) { frame = scope; }
@@ -26,7 +27,8 @@ public:
 // Globals: int[0,10] x; bool c; int[0,10] a[3]; struct { int a; bool b; } r;
 // bool f(int, int); a template T with a variable v and a location l, made a
 // process T; a template U declaring its own x.
-struct Context {
+struct Context
+{
     TimedAutomataSystem system;
     ErrorHandler handler;
     symbol_t x, templateX;
@@ -64,7 +66,8 @@ struct Context {
     }
 };
 
-struct ExprCase {
+struct ExprCase
+{
     const char* name;
     const char* text;
     const char* tree;
@@ -77,7 +80,8 @@ void PrintTo(const ExprCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ExpressionText : public ORKA::testing::ParserCaseTest<ExprCase> {};
+class ExpressionText : public ORKA::testing::ParserCaseTest<ExprCase>
+{ };
 
 TEST_P(ExpressionText, TreeTypeAndErrors)
 {
@@ -99,51 +103,84 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"UnaryPlusMakesNoNode", "+x", "ID x", "int[0,10]", {}},
         ExprCase{"TrueIsOne", "true", "CONST 1", "int", {}},
         ExprCase{"FalseIsZero", "false", "CONST 0", "int", {}},
-        ExprCase{"UnknownOperandBecomesZero", "y + 1", "PLUS(CONST 0, CONST 1)", "unknown",
+        ExprCase{"UnknownOperandBecomesZero",
+                 "y + 1",
+                 "PLUS(CONST 0, CONST 1)",
+                 "unknown",
                  {"Unknown identifier: y @1.1-1.2"}},
-        ExprCase{"UnknownCalleeBecomesZero", "g(1)", "CONST 0", "int",
+        ExprCase{"UnknownCalleeBecomesZero",
+                 "g(1)",
+                 "CONST 0",
+                 "int",
                  {"Unknown identifier: g @1.1-1.3"}},
         ExprCase{"CallOfAVariableIsVoid", "x(1)", "FUNCALL(ID x, CONST 1)", "void", {}},
-        ExprCase{"CallTakesTheResultType", "f(x, 2)", "FUNCALL(ID f, ID x, CONST 2)", "bool",
-                 {}},
-        ExprCase{"FunctionAsOperandIsRefusedButBuilt", "f + 1", "PLUS(ID f, CONST 1)",
+        ExprCase{"CallTakesTheResultType", "f(x, 2)", "FUNCALL(ID f, ID x, CONST 2)", "bool", {}},
+        ExprCase{"FunctionAsOperandIsRefusedButBuilt",
+                 "f + 1",
+                 "PLUS(ID f, CONST 1)",
                  "unknown",
                  {"Identifier of this type cannot be referenced in an expression @1.1-1.2"}},
-        ExprCase{"TemplateAsOperandIsRefused", "U", "ID U", "template()",
+        ExprCase{"TemplateAsOperandIsRefused",
+                 "U",
+                 "ID U",
+                 "template()",
                  {"Identifier of this type cannot be referenced in an expression @1.1-1.2"}},
-        ExprCase{"MemberOfAnInteger", "x.a", "DOT#-1(ID x)", "unknown",
+        ExprCase{"MemberOfAnInteger",
+                 "x.a",
+                 "DOT#-1(ID x)",
+                 "unknown",
                  {"This is not a structure @1.1-1.4"}},
-        ExprCase{"MissingMember", "r.z", "DOT#-1(ID r)", "unknown",
+        ExprCase{"MissingMember",
+                 "r.z",
+                 "DOT#-1(ID r)",
+                 "unknown",
                  {"r has no member named z @1.1-1.4"}},
         ExprCase{"RecordMember", "r.b", "DOT#1(ID r)", "bool", {}},
         ExprCase{"LocationOfAProcessIsAnInteger", "T.l", "DOT#1(ID T)", "int", {}},
         ExprCase{"VariableOfAProcess", "T.v", "DOT#0(ID T)", "int", {}},
-        ExprCase{"SubscriptGivesTheElementType", "a[x]", "ARRAY_INDEX(ID a, ID x)",
-                 "int[0,10]", {}},
+        ExprCase{
+            "SubscriptGivesTheElementType", "a[x]", "ARRAY_INDEX(ID a, ID x)", "int[0,10]", {}},
         ExprCase{"SubscriptOfAnInteger", "x[1]", "ARRAY_INDEX(ID x, CONST 1)", "unknown", {}},
-        ExprCase{"ConditionalTypedAsThen", "c ? x : 2", "INLINEIF(ID c, ID x, CONST 2)",
-                 "int[0,10]", {}},
+        ExprCase{"ConditionalTypedAsThen",
+                 "c ? x : 2",
+                 "INLINEIF(ID c, ID x, CONST 2)",
+                 "int[0,10]",
+                 {}},
         ExprCase{"AssignmentTypedAsTarget", "x = c", "ASSIGN(ID x, ID c)", "int[0,10]", {}},
         ExprCase{"CompoundAssignment", "x += 2", "ASSPLUS(ID x, CONST 2)", "int[0,10]", {}},
-        ExprCase{"Increments", "x++ + --x", "PLUS(POSTINCREMENT(ID x), PREDECREMENT(ID x))",
-                 "unknown", {}},
-        ExprCase{"NegationAndRate", "!c && x' > 1", "AND(NOT(ID c), GT(RATE(ID x), CONST 1))",
-                 "unknown", {}},
+        ExprCase{"Increments",
+                 "x++ + --x",
+                 "PLUS(POSTINCREMENT(ID x), PREDECREMENT(ID x))",
+                 "unknown",
+                 {}},
+        ExprCase{"NegationAndRate",
+                 "!c && x' > 1",
+                 "AND(NOT(ID c), GT(RATE(ID x), CONST 1))",
+                 "unknown",
+                 {}},
         ExprCase{"ImplyIsNotOr", "c imply x", "OR(NOT(ID c), ID x)", "unknown", {}},
-        ExprCase{"LostLastArgument", "f(1,)", "FUNCALL(ID f, CONST 1)", "bool",
+        ExprCase{"LostLastArgument",
+                 "f(1,)",
+                 "FUNCALL(ID f, CONST 1)",
+                 "bool",
                  {"syntax error, unexpected ')' @1.5-1.6",
                   "one more argument expression expected @1.5-1.6"}},
-        ExprCase{"LostArgumentUnderAnAssignment", "x = f(1,)",
-                 "ASSIGN(ID x, FUNCALL(ID f, CONST 1))", "int[0,10]",
+        ExprCase{"LostArgumentUnderAnAssignment",
+                 "x = f(1,)",
+                 "ASSIGN(ID x, FUNCALL(ID f, CONST 1))",
+                 "int[0,10]",
                  {"syntax error, unexpected ')' @1.9-1.10",
                   "one more argument expression expected @1.9-1.10"}},
-        ExprCase{"LostArgumentOfANestedCall", "f(f(1,), 2)",
-                 "FUNCALL(ID f, FUNCALL(ID f, CONST 1), CONST 2)", "bool",
+        ExprCase{"LostArgumentOfANestedCall",
+                 "f(f(1,), 2)",
+                 "FUNCALL(ID f, FUNCALL(ID f, CONST 1), CONST 2)",
+                 "bool",
                  {"syntax error, unexpected ')' @1.7-1.8",
                   "one more argument expression expected @1.7-1.8"}}),
     [](const ::testing::TestParamInfo<ExprCase>& info) { return std::string(info.param.name); });
 
-class ExpressionBuilderTest : public ORKA::testing::ParserTest {};
+class ExpressionBuilderTest : public ORKA::testing::ParserTest
+{ };
 
 TEST_F(ExpressionBuilderTest, InnermostScopeWins)
 {
@@ -169,12 +206,12 @@ TEST_F(ExpressionBuilderTest, NodesCarryTheirConstructsPosition)
     auto span = [](const expression_t& e) {
         const position_t p = e.getPosition();
         return std::to_string(p.first_line) + "." + std::to_string(p.first_column) + "-" +
-               std::to_string(p.last_line) + "." + std::to_string(p.last_column);
+            std::to_string(p.last_line) + "." + std::to_string(p.last_column);
     };
     EXPECT_EQ(span(sum), "1.1-2.10");
     EXPECT_EQ(span(sum[0]), "1.1-1.2");
-    EXPECT_EQ(span(sum[1]), "2.3-2.10");    // the call
-    EXPECT_EQ(span(sum[1][0]), "2.3-2.5");  // the callee, made at "f("
+    EXPECT_EQ(span(sum[1]), "2.3-2.10");   // the call
+    EXPECT_EQ(span(sum[1][0]), "2.3-2.5"); // the callee, made at "f("
     EXPECT_EQ(span(sum[1][2]), "2.8-2.9");
 }
 
@@ -199,7 +236,8 @@ TEST_F(ExpressionBuilderTest, Queries)
 
 // Callbacks made directly, as a reader that lost operands to a syntax error
 // would make them: the stack is never read past its bottom.
-struct StackCase {
+struct StackCase
+{
     const char* name;
     std::function<void(ExpressionBuilder&)> callbacks;
     Lines stack; // bottom first
@@ -210,7 +248,8 @@ void PrintTo(const StackCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class MissingOperands : public ::testing::TestWithParam<StackCase> {};
+class MissingOperands : public ::testing::TestWithParam<StackCase>
+{ };
 
 TEST_P(MissingOperands, StackKeepsItsShape)
 {
@@ -228,59 +267,60 @@ TEST_P(MissingOperands, StackKeepsItsShape)
 
 INSTANTIATE_TEST_SUITE_P(
     Callbacks, MissingOperands,
-    ::testing::Values(
-        StackCase{"BinaryOnEmptyStack", [](ExpressionBuilder& b) { b.exprBinary(PLUS); },
-                  {"PLUS(CONST 0, CONST 0)"}},
-        StackCase{"ConditionalWithOneOperand",
-                  [](ExpressionBuilder& b) {
-                      b.exprId("x");
-                      b.exprInlineIf();
-                  },
-                  {"INLINEIF(CONST 0, CONST 0, ID x)"}},
-        StackCase{"UnaryAndAssignmentOnEmptyStack",
-                  [](ExpressionBuilder& b) {
-                      b.exprUnary(MINUS);
-                      b.exprAssignment(ASSIGN);
-                  },
-                  {"ASSIGN(CONST 0, UNARY_MINUS(CONST 0))"}},
-        StackCase{"CallAnnouncingMoreArgumentsThanPushed",
-                  [](ExpressionBuilder& b) {
-                      b.exprId("c");
-                      b.exprCallBegin("f");
-                      b.exprNat(7);
-                      b.exprArg(0);
-                      b.exprCallEnd(3);
-                  },
-                  {"ID c", "FUNCALL(ID f, CONST 7)"}},
-        StackCase{"CallEndWithoutCallee", [](ExpressionBuilder& b) { b.exprCallEnd(2); },
-                  {"CONST 0"}},
-        StackCase{"CallEndWithoutMarkReadsWithinTheStack",
-                  [](ExpressionBuilder& b) {
-                      b.exprId("x");
-                      b.exprCallEnd(4);
-                  },
-                  {"FUNCALL(ID x)"}},
-        StackCase{"OpenCallOfAnEarlierTextIsForgotten",
-                  [](ExpressionBuilder& b) {
-                      b.exprCallBegin("f");
-                      b.getExpressions().pop(1);
-                      b.exprNat(1);
-                      b.exprCallBegin("f");
-                      b.exprNat(2);
-                      b.exprArg(0);
-                      b.exprNat(3);
-                      b.exprArg(1);
-                      b.exprCallEnd(2);
-                  },
-                  {"CONST 1", "FUNCALL(ID f, CONST 2, CONST 3)"}},
-        StackCase{"PopMoreThanThere",
-                  [](ExpressionBuilder& b) {
-                      b.exprNat(1);
-                      b.exprNat(2);
-                      b.getExpressions().pop(5);
-                      b.exprDeadlock();
-                  },
-                  {"DEADLOCK"}}),
+    ::testing::Values(StackCase{"BinaryOnEmptyStack",
+                                [](ExpressionBuilder& b) { b.exprBinary(PLUS); },
+                                {"PLUS(CONST 0, CONST 0)"}},
+                      StackCase{"ConditionalWithOneOperand",
+                                [](ExpressionBuilder& b) {
+                                    b.exprId("x");
+                                    b.exprInlineIf();
+                                },
+                                {"INLINEIF(CONST 0, CONST 0, ID x)"}},
+                      StackCase{"UnaryAndAssignmentOnEmptyStack",
+                                [](ExpressionBuilder& b) {
+                                    b.exprUnary(MINUS);
+                                    b.exprAssignment(ASSIGN);
+                                },
+                                {"ASSIGN(CONST 0, UNARY_MINUS(CONST 0))"}},
+                      StackCase{"CallAnnouncingMoreArgumentsThanPushed",
+                                [](ExpressionBuilder& b) {
+                                    b.exprId("c");
+                                    b.exprCallBegin("f");
+                                    b.exprNat(7);
+                                    b.exprArg(0);
+                                    b.exprCallEnd(3);
+                                },
+                                {"ID c", "FUNCALL(ID f, CONST 7)"}},
+                      StackCase{"CallEndWithoutCallee",
+                                [](ExpressionBuilder& b) { b.exprCallEnd(2); },
+                                {"CONST 0"}},
+                      StackCase{"CallEndWithoutMarkReadsWithinTheStack",
+                                [](ExpressionBuilder& b) {
+                                    b.exprId("x");
+                                    b.exprCallEnd(4);
+                                },
+                                {"FUNCALL(ID x)"}},
+                      StackCase{"OpenCallOfAnEarlierTextIsForgotten",
+                                [](ExpressionBuilder& b) {
+                                    b.exprCallBegin("f");
+                                    b.getExpressions().pop(1);
+                                    b.exprNat(1);
+                                    b.exprCallBegin("f");
+                                    b.exprNat(2);
+                                    b.exprArg(0);
+                                    b.exprNat(3);
+                                    b.exprArg(1);
+                                    b.exprCallEnd(2);
+                                },
+                                {"CONST 1", "FUNCALL(ID f, CONST 2, CONST 3)"}},
+                      StackCase{"PopMoreThanThere",
+                                [](ExpressionBuilder& b) {
+                                    b.exprNat(1);
+                                    b.exprNat(2);
+                                    b.getExpressions().pop(5);
+                                    b.exprDeadlock();
+                                },
+                                {"DEADLOCK"}}),
     [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
 
 // The comma joins update lists, which an expression text cannot hold.

@@ -35,16 +35,15 @@ expression_t list(const std::vector<expression_t>& elements)
 // a[i], typed like the expression builder types it: the element type.
 expression_t subscript(expression_t array, expression_t index)
 {
-    return expression_t::createBinary(nowhere, ARRAY_INDEX, array, index,
-                                      array.getType().getSub());
+    return expression_t::createBinary(nowhere, ARRAY_INDEX, array, index, array.getType().getSub());
 }
 
 // r.field k, typed as the field.
 expression_t member(expression_t record, int32_t field)
 {
     const frame_t fields = record.getType().getRecordFields();
-    const type_t type = field >= 0 && field < fields.getSize() ? fields[field].getType()
-                                                               : type_t::UNKNOWN;
+    const type_t type =
+        field >= 0 && field < fields.getSize() ? fields[field].getType() : type_t::UNKNOWN;
     return expression_t::createDot(nowhere, record, field, type);
 }
 
@@ -64,7 +63,8 @@ type_t constant(type_t type)
 }
 
 // A scope of named symbols and the valuation that binds some of them.
-struct Model {
+struct Model
+{
     frame_t frame = frame_t::createFrame();
     std::map<symbol_t, expression_t> valuation;
 
@@ -90,7 +90,8 @@ struct Model {
 };
 
 // Constants of every shape, and one variable that is not bound.
-struct Fixture : Model {
+struct Fixture : Model
+{
     type_t pair = record({{"x", ranged(0, 100)}, {"y", ranged(0, 100)}});
     type_t mixed = record({{"i", type_t::INT}, {"b", arrayOf(num(4), type_t::BOOL)}});
     symbol_t N = bind("N", constant(ranged(0, 10)), num(5));
@@ -111,7 +112,8 @@ TEST(Interpreter, ValuesOfConstantExpressions)
 {
     Fixture c;
     const Interpreter interpreter(c.valuation);
-    struct Case {
+    struct Case
+    {
         const char* what;
         expression_t e;
         Values expected;
@@ -147,7 +149,9 @@ TEST(Interpreter, ValuesOfConstantExpressions)
         {"and with 0", binary(AND, num(3), num(0)), {0}},
         {"or", binary(OR, num(2), num(0)), {1}},
         {"or of zeros", binary(OR, num(0), num(0)), {0}},
-        {"arithmetic over constants", binary(PLUS, id(c.N), binary(MULT, id(c.twiceN), num(3))), {35}},
+        {"arithmetic over constants",
+         binary(PLUS, id(c.N), binary(MULT, id(c.twiceN), num(3))),
+         {35}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -162,31 +166,67 @@ TEST(Interpreter, ValuesOfConstantExpressions)
 
 TEST(Interpreter, BinaryOperatorsAndExtremes)
 {
-    struct Case {
+    struct Case
+    {
         int32_t left;
         kind_t op;
         int32_t right;
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {7, PLUS, 5, 12},          {INT_MAX, PLUS, 1, INT_MIN},   {INT_MIN, PLUS, -1, INT_MAX},
-        {7, MINUS, 9, -2},         {INT_MIN, MINUS, 1, INT_MAX},  {0, MINUS, INT_MIN, INT_MIN},
-        {-6, MULT, 7, -42},        {INT_MAX, MULT, 2, -2},        {INT_MIN, MULT, -1, INT_MIN},
-        {65536, MULT, 65536, 0},   {7, DIV, 2, 3},                {-7, DIV, 2, -3},
-        {7, DIV, -2, -3},          {INT_MIN, DIV, -1, INT_MIN},   {INT_MIN, DIV, 1, INT_MIN},
-        {-7, MOD, 2, -1},          {7, MOD, -2, 1},               {7, MOD, 3, 1},
-        {INT_MIN, MOD, -1, 0},     {INT_MIN, MOD, 3, -2},         {12, BIT_AND, 10, 8},
-        {-1, BIT_AND, 6, 6},       {12, BIT_OR, 3, 15},           {INT_MIN, BIT_OR, 1, INT_MIN + 1},
-        {12, BIT_XOR, 10, 6},      {-1, BIT_XOR, 5, -6},          {1, BIT_LSHIFT, 33, 2},
-        {1, BIT_LSHIFT, -1, INT_MIN}, {1, BIT_LSHIFT, 31, INT_MIN}, {-1, BIT_LSHIFT, 4, -16},
-        {3, BIT_LSHIFT, 32, 3},    {-8, BIT_RSHIFT, 1, -4},       {INT_MIN, BIT_RSHIFT, 31, -1},
-        {16, BIT_RSHIFT, 34, 4},   {-1, BIT_RSHIFT, -1, -1},      {3, AND, 5, 1},
-        {0, AND, 5, 0},            {2, OR, 0, 1},                 {0, OR, 0, 0},
-        {-3, MIN, 2, -3},          {INT_MIN, MAX, INT_MAX, INT_MAX}, {1, LT, 2, 1},
-        {2, LT, 2, 0},             {2, LE, 2, 1},                 {3, LE, 2, 0},
-        {INT_MIN, EQ, INT_MIN, 1}, {1, EQ, 2, 0},                 {1, NEQ, 2, 1},
-        {2, NEQ, 2, 0},            {2, GE, 2, 1},                 {1, GE, 2, 0},
-        {INT_MAX, GT, INT_MIN, 1}, {2, GT, 2, 0},
+        {7, PLUS, 5, 12},
+        {INT_MAX, PLUS, 1, INT_MIN},
+        {INT_MIN, PLUS, -1, INT_MAX},
+        {7, MINUS, 9, -2},
+        {INT_MIN, MINUS, 1, INT_MAX},
+        {0, MINUS, INT_MIN, INT_MIN},
+        {-6, MULT, 7, -42},
+        {INT_MAX, MULT, 2, -2},
+        {INT_MIN, MULT, -1, INT_MIN},
+        {65536, MULT, 65536, 0},
+        {7, DIV, 2, 3},
+        {-7, DIV, 2, -3},
+        {7, DIV, -2, -3},
+        {INT_MIN, DIV, -1, INT_MIN},
+        {INT_MIN, DIV, 1, INT_MIN},
+        {-7, MOD, 2, -1},
+        {7, MOD, -2, 1},
+        {7, MOD, 3, 1},
+        {INT_MIN, MOD, -1, 0},
+        {INT_MIN, MOD, 3, -2},
+        {12, BIT_AND, 10, 8},
+        {-1, BIT_AND, 6, 6},
+        {12, BIT_OR, 3, 15},
+        {INT_MIN, BIT_OR, 1, INT_MIN + 1},
+        {12, BIT_XOR, 10, 6},
+        {-1, BIT_XOR, 5, -6},
+        {1, BIT_LSHIFT, 33, 2},
+        {1, BIT_LSHIFT, -1, INT_MIN},
+        {1, BIT_LSHIFT, 31, INT_MIN},
+        {-1, BIT_LSHIFT, 4, -16},
+        {3, BIT_LSHIFT, 32, 3},
+        {-8, BIT_RSHIFT, 1, -4},
+        {INT_MIN, BIT_RSHIFT, 31, -1},
+        {16, BIT_RSHIFT, 34, 4},
+        {-1, BIT_RSHIFT, -1, -1},
+        {3, AND, 5, 1},
+        {0, AND, 5, 0},
+        {2, OR, 0, 1},
+        {0, OR, 0, 0},
+        {-3, MIN, 2, -3},
+        {INT_MIN, MAX, INT_MAX, INT_MAX},
+        {1, LT, 2, 1},
+        {2, LT, 2, 0},
+        {2, LE, 2, 1},
+        {3, LE, 2, 0},
+        {INT_MIN, EQ, INT_MIN, 1},
+        {1, EQ, 2, 0},
+        {1, NEQ, 2, 1},
+        {2, NEQ, 2, 0},
+        {2, GE, 2, 1},
+        {1, GE, 2, 0},
+        {INT_MAX, GT, INT_MIN, 1},
+        {2, GT, 2, 0},
     };
     const Interpreter interpreter;
     for (const Case& test : cases) {
@@ -202,8 +242,7 @@ TEST(Interpreter, BinaryOperatorsAndExtremes)
         EXPECT_THROW(interpreter.evaluateBinary(INT_MIN, op, 0), InterpreterException);
     }
     for (const int code : {int(RATE), 15, 16, 19, int(NOT), int(ASSIGN), int(IDENTIFIER)}) {
-        EXPECT_THROW(interpreter.evaluateBinary(1, kind_t(code), 1), InterpreterException)
-            << code;
+        EXPECT_THROW(interpreter.evaluateBinary(1, kind_t(code), 1), InterpreterException) << code;
     }
 }
 
@@ -212,8 +251,8 @@ TEST(Interpreter, ExpressionsWithoutConstantValue)
     Fixture c;
     const symbol_t self = c.declare("self", constant(type_t::INT));
     c.valuation[self] = binary(PLUS, id(self), num(1)); // refers to itself
-    const symbol_t short_ = c.bind("short", constant(arrayOf(num(4), type_t::INT)),
-                                   list({num(1), num(2)}));
+    const symbol_t short_ =
+        c.bind("short", constant(arrayOf(num(4), type_t::INT)), list({num(1), num(2)}));
     const symbol_t thin = c.bind("thin", constant(c.pair), list({num(1)}));
     const symbol_t clock = c.declare("clk", type_t::CLOCK);
     const Interpreter interpreter(c.valuation);
@@ -284,11 +323,13 @@ TEST(Interpreter, SizeOfType)
 {
     Fixture c;
     const Interpreter interpreter(c.valuation);
-    const type_t boolRecord = Model::record({{"i", type_t::INT}, {"b", arrayOf(num(4), type_t::BOOL)}});
+    const type_t boolRecord =
+        Model::record({{"i", type_t::INT}, {"b", arrayOf(num(4), type_t::BOOL)}});
     frame_t processFrame = frame_t::createFrame();
     processFrame.addSymbol("p", type_t::INT, nullptr);
     processFrame.addSymbol("l", type_t::LOCATION, nullptr);
-    processFrame.addSymbol("f", type_t::createFunction(frame_t::createFrame(), type_t::INT), nullptr);
+    processFrame.addSymbol("f", type_t::createFunction(frame_t::createFrame(), type_t::INT),
+                           nullptr);
     processFrame.addSymbol("q", arrayOf(num(3), type_t::CHANNEL), nullptr);
 
     const std::vector<std::tuple<const char*, type_t, int32_t>> sizes = {
@@ -324,15 +365,16 @@ TEST(Interpreter, SizeOfType)
         {"2^31 integers", arrayOf(num(65536), arrayOf(num(32768), type_t::BOOL))},
         {"46341^2", arrayOf(num(46341), arrayOf(num(46341), type_t::INT))},
         {"two fields of 2^30", Model::record({{"u", half}, {"v", half}})},
-        {"2^31 records", arrayOf(num(1 << 30), Model::record({{"u", type_t::INT}, {"v", type_t::INT}}))},
+        {"2^31 records",
+         arrayOf(num(1 << 30), Model::record({{"u", type_t::INT}, {"v", type_t::INT}}))},
     };
     for (const auto& [what, type] : invalid) {
         SCOPED_TRACE(what);
         EXPECT_THROW(interpreter.sizeOfType(type), InterpreterException);
     }
     // Arrays of 2^31 elements cannot be indexed either.
-    const symbol_t huge = c.bind("huge", constant(arrayOf(num(65536), arrayOf(num(65536), type_t::INT))),
-                                 list({num(0)}));
+    const symbol_t huge = c.bind(
+        "huge", constant(arrayOf(num(65536), arrayOf(num(65536), type_t::INT))), list({num(0)}));
     const Interpreter again(c.valuation);
     EXPECT_THROW(again.evaluate(subscript(id(huge), num(0))), InterpreterException);
 }
@@ -379,12 +421,12 @@ TEST(Interpreter, DoublingChainOfConstantsIsInstant)
     std::vector<symbol_t> f = {model.bind("f1", constant(type_t::INT), id(x))};
     for (int k = 2; k <= 60; ++k) {
         const std::string n = std::to_string(k);
-        a.push_back(model.bind("a" + n, constant(type_t::INT),
-                               binary(PLUS, id(a.back()), id(a.back()))));
+        a.push_back(
+            model.bind("a" + n, constant(type_t::INT), binary(PLUS, id(a.back()), id(a.back()))));
         b.push_back(model.bind("b" + n, constant(type_t::INT),
                                binary(DIV, binary(PLUS, id(b.back()), id(b.back())), num(2))));
-        f.push_back(model.bind("f" + n, constant(type_t::INT),
-                               binary(PLUS, id(f.back()), id(f.back()))));
+        f.push_back(
+            model.bind("f" + n, constant(type_t::INT), binary(PLUS, id(f.back()), id(f.back()))));
     }
     // Without memoisation these chains take 2^40 steps and never finish.
     const Interpreter interpreter(model.valuation);

@@ -50,21 +50,21 @@ std::string model(const std::string& qInvariant = "y &lt;= 3", const std::string
            "<transition><source ref=\"a\"/><target ref=\"b\"/>"
            "<label kind=\"select\">i : int[0,2]</label>"
            "<label kind=\"guard\">" +
-           pGuard +
-           "</label>"
-           "<label kind=\"synchronisation\">b!</label>"
-           "<label kind=\"assignment\">x = x + i, c = 0</label></transition></template>"
-           "<template><name>Q</name><declaration>int y;</declaration>"
-           "<location id=\"c\"><name>C</name></location>"
-           "<location id=\"d\"><name>D</name><label kind=\"invariant\">" +
-           qInvariant +
-           "</label></location><init ref=\"c\"/>"
-           "<transition><source ref=\"c\"/><target ref=\"d\"/></transition>"
-           "<transition><source ref=\"d\"/><target ref=\"c\"/>"
-           "<label kind=\"guard\">" +
-           qGuard +
-           "</label></transition></template>"
-           "<system>system P, Q;</system></nta>";
+        pGuard +
+        "</label>"
+        "<label kind=\"synchronisation\">b!</label>"
+        "<label kind=\"assignment\">x = x + i, c = 0</label></transition></template>"
+        "<template><name>Q</name><declaration>int y;</declaration>"
+        "<location id=\"c\"><name>C</name></location>"
+        "<location id=\"d\"><name>D</name><label kind=\"invariant\">" +
+        qInvariant +
+        "</label></location><init ref=\"c\"/>"
+        "<transition><source ref=\"c\"/><target ref=\"d\"/></transition>"
+        "<transition><source ref=\"d\"/><target ref=\"c\"/>"
+        "<label kind=\"guard\">" +
+        qGuard +
+        "</label></transition></template>"
+        "<system>system P, Q;</system></nta>";
 }
 
 TEST_F(Loading, WellFormedDocumentIsAcceptedAndTyped)
@@ -97,8 +97,8 @@ TEST_F(Loading, SyntaxErrorsKeepTheTypeCheckerAway)
     // The invariant of Q's location D would be refused by the checker.
     TimedAutomataSystem system;
     ErrorHandler handler;
-    EXPECT_FALSE(parseXMLBuffer(model("y = 1", "y > 0", "x &gt; ").c_str(), &handler, &system,
-                                true));
+    EXPECT_FALSE(
+        parseXMLBuffer(model("y = 1", "y > 0", "x &gt; ").c_str(), &handler, &system, true));
     ASSERT_FALSE(handler.getErrors().empty());
     for (const ErrorHandler::error_t& e : handler.getErrors())
         EXPECT_EQ(e.xpath, "/nta/template[1]/transition[1]/label[2]") << e.msg;
@@ -129,7 +129,8 @@ TEST_F(Loading, WarningsDoNotFailTheLoad)
                     "@/nta/template[1]/transition[1]/label[@kind=\"assignment\"] @1.1-1.7"});
 }
 
-struct Refusal {
+struct Refusal
+{
     const char* label;
     const char* replaced; // a piece of the model's document
     const char* by;
@@ -141,7 +142,8 @@ void PrintTo(const Refusal& c, std::ostream* out)
     *out << c.label;
 }
 
-class BuilderRefusals : public ORKA::testing::ParserCaseTest<Refusal> {};
+class BuilderRefusals : public ORKA::testing::ParserCaseTest<Refusal>
+{ };
 
 TEST_P(BuilderRefusals, AreRecordedAtTheReadersPath)
 {
@@ -161,18 +163,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A second location named A, the last of its template: the walk has
         // looked ahead to the init element.
-        Refusal{"DuplicateLocation", "<init ref=\"a\"/>",
+        Refusal{"DuplicateLocation",
+                "<init ref=\"a\"/>",
                 "<location id=\"a2\"><name>A</name></location><init ref=\"a\"/>",
                 {"Duplicate definition of A @/nta/template[1]/init @1.1-1.7"}},
         // Ids are global, names are not: Q cannot refer to P's location. The
         // label of the refused edge then stands where the walk reads
         // nothing more, without a further record.
-        Refusal{"EdgeToAnotherTemplate", "<source ref=\"d\"/>", "<source ref=\"a\"/>",
+        Refusal{"EdgeToAnotherTemplate",
+                "<source ref=\"d\"/>",
+                "<source ref=\"a\"/>",
                 {"No such location (source) @/nta/template[2]/transition[2]/label[1] "
                  "@1.1-1.7"}}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.label; });
 
-struct FailedDocument {
+struct FailedDocument
+{
     const char* label;
     std::string document;
     Lines errors;
@@ -183,7 +189,8 @@ void PrintTo(const FailedDocument& c, std::ostream* out)
     *out << c.label;
 }
 
-class PartialDocuments : public ORKA::testing::ParserCaseTest<FailedDocument> {};
+class PartialDocuments : public ORKA::testing::ParserCaseTest<FailedDocument>
+{ };
 
 TEST_P(PartialDocuments, AreNeverAccepted)
 {
@@ -204,10 +211,12 @@ std::string cut(const std::string& text, const std::string& from)
 INSTANTIATE_TEST_SUITE_P(
     Loading, PartialDocuments,
     ::testing::Values(
-        FailedDocument{"Truncated", cut(model(), "<system>"),
+        FailedDocument{"Truncated",
+                       cut(model(), "<system>"),
                        {"Malformed XML document (line 1: Extra content at the end of the "
                         "document) @/nta/template[2] @-1.-1--1.-1"}},
-        FailedDocument{"NoSystem", cut(model(), "<system>") + "</nta>",
+        FailedDocument{"NoSystem",
+                       cut(model(), "<system>") + "</nta>",
                        {"Unexpected end of document @/nta @-1.-1--1.-1"}},
         FailedDocument{"UnknownElement",
                        cut(model(), "<template><name>Q") + "<queries/>" +
@@ -259,8 +268,8 @@ TEST_F(Loading, LibxmlMessagesGoToTheRecordsOnly)
     // A mismatch, a warning before a fatal error, and a read that libxml2
     // reports as an I/O error.
     EXPECT_EQ(parseXMLBuffer("<nta>\n<template>\n</transition>", &builder, &handler, true), -1);
-    EXPECT_EQ(parseXMLBuffer("<nta xmlns:a=\"x y\">\n<declaration>int x;</nta>", &builder,
-                             &handler, true),
+    EXPECT_EQ(parseXMLBuffer("<nta xmlns:a=\"x y\">\n<declaration>int x;</nta>", &builder, &handler,
+                             true),
               -1);
     EXPECT_EQ(parseXMLFile(directory, &builder, &handler, true), -1);
     std::string written = ::testing::internal::GetCapturedStderr();
@@ -329,8 +338,7 @@ TEST_F(Loading, FilesAndTexts)
     int fd = mkstemp(path);
     ASSERT_NE(fd, -1);
     const std::string document = model();
-    ASSERT_EQ(write(fd, document.data(), document.size()),
-              static_cast<ssize_t>(document.size()));
+    ASSERT_EQ(write(fd, document.data(), document.size()), static_cast<ssize_t>(document.size()));
     close(fd);
     {
         TimedAutomataSystem system;
@@ -375,8 +383,8 @@ TEST_F(Loading, FilesAndTexts)
         // A type error in a whole-model text: the checker's message.
         TimedAutomataSystem system;
         ErrorHandler handler;
-        EXPECT_FALSE(parseQOL("int x; process P() { state a {x = 1}; init a; } system P;",
-                              &handler, &system, true));
+        EXPECT_FALSE(parseQOL("int x; process P() { state a {x = 1}; init a; } system P;", &handler,
+                              &system, true));
         ASSERT_EQ(handler.getErrors().size(), 1u);
         EXPECT_EQ(handler.getErrors()[0].msg, "Invariant must be side effect free");
     }
@@ -413,8 +421,7 @@ TEST_F(Loading, Expressions)
     expression_t unknown = parseExpression("y + 1", &unknownErrors, &system, true);
     ASSERT_FALSE(unknown.empty());
     EXPECT_FALSE(typed(unknown));
-    EXPECT_EQ(records(unknownErrors.getErrors()),
-              Lines{"Unknown identifier: y @ @1.1-1.2"});
+    EXPECT_EQ(records(unknownErrors.getErrors()), Lines{"Unknown identifier: y @ @1.1-1.2"});
 }
 
 } // namespace

@@ -153,7 +153,7 @@ expression_t Network::op(kind_t kind, expression_t left, expression_t right)
 expression_t Network::un(kind_t kind, expression_t operand)
 {
     const bool step = kind == POSTINCREMENT || kind == PREINCREMENT || kind == POSTDECREMENT ||
-                      kind == PREDECREMENT;
+        kind == PREDECREMENT;
     return expression_t::createUnary(next(), kind, operand,
                                      step ? operand.getType() : type_t::UNKNOWN);
 }
@@ -163,7 +163,7 @@ expression_t Network::index(expression_t array, expression_t subscript)
     const type_t type = array.getType();
     return expression_t::createBinary(next(), ARRAY_INDEX, array, subscript,
                                       type.getBase() == type_t::ARRAY ? type.getSub()
-                                                                       : type_t::UNKNOWN);
+                                                                      : type_t::UNKNOWN);
 }
 
 expression_t Network::dot(expression_t structure, const std::string& member)
@@ -196,7 +196,7 @@ expression_t Network::call(const symbol_t& callee, const std::vector<expression_
     const type_t type = callee.getType();
     return expression_t::createNary(next(), FUNCALL, children,
                                     type.getBase() == type_t::FUNCTION ? type.getSub()
-                                                                        : type_t::VOID_TYPE);
+                                                                       : type_t::VOID_TYPE);
 }
 
 expression_t Network::sync(expression_t channel, synchronisation_t direction)
@@ -231,7 +231,7 @@ namespace {
 std::string span(int firstLine, int firstColumn, int lastLine, int lastColumn)
 {
     return std::to_string(firstLine) + ":" + std::to_string(firstColumn) + "-" +
-           std::to_string(lastLine) + ":" + std::to_string(lastColumn);
+        std::to_string(lastLine) + ":" + std::to_string(lastColumn);
 }
 
 } // namespace
@@ -239,7 +239,7 @@ std::string span(int firstLine, int firstColumn, int lastLine, int lastColumn)
 std::string describe(const ErrorHandler::error_t& record)
 {
     return record.msg + " @ " + record.xpath + " " +
-           span(record.first_line, record.first_column, record.last_line, record.last_column);
+        span(record.first_line, record.first_column, record.last_line, record.last_column);
 }
 
 std::vector<std::string> describe(const std::vector<ErrorHandler::error_t>& records)
@@ -251,12 +251,11 @@ std::vector<std::string> describe(const std::vector<ErrorHandler::error_t>& reco
     return texts;
 }
 
-std::string expected(const std::string& message, const std::string& path,
-                     const expression_t& e)
+std::string expected(const std::string& message, const std::string& path, const expression_t& e)
 {
     const position_t p = e.getPosition();
     return message + " @ " + path + " " +
-           span(p.first_line, p.first_column, p.last_line, p.last_column);
+        span(p.first_line, p.first_column, p.last_line, p.last_column);
 }
 
 } // namespace network

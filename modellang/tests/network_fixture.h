@@ -27,14 +27,16 @@ using Parameters = std::vector<std::pair<std::string, type_t>>;
 using Fields = std::vector<std::pair<std::string, type_t>>;
 
 // A function under construction: its record and the frame of its body.
-struct Function {
+struct Function
+{
     function_t* record;
     frame_t frame;
     symbol_t symbol() const { return record->symbol; }
     BlockStatement& body() const { return *record->body; }
 };
 
-class Network {
+class Network
+{
 public:
     TimedAutomataSystem system;
     ErrorHandler handler;
@@ -101,7 +103,6 @@ private:
 std::string describe(const ErrorHandler::error_t& record);
 std::vector<std::string> describe(const std::vector<ErrorHandler::error_t>& records);
 // The description a record about `e` with `message` at `path` would have.
-std::string expected(const std::string& message, const std::string& path,
-                     const expression_t& e);
+std::string expected(const std::string& message, const std::string& path, const expression_t& e);
 
 } // namespace network

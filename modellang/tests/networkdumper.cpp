@@ -13,8 +13,8 @@ namespace {
 std::string prefixes(const type_t& t)
 {
     static const std::pair<prefix::prefix_t, const char*> bits[] = {
-        {prefix::CONSTANT, "const "},  {prefix::META, "meta "},
-        {prefix::URGENT, "urgent "},   {prefix::BROADCAST, "broadcast "},
+        {prefix::CONSTANT, "const "},      {prefix::META, "meta "},
+        {prefix::URGENT, "urgent "},       {prefix::BROADCAST, "broadcast "},
         {prefix::COMMITTED, "committed "}, {prefix::REFERENCE, "ref "}};
     std::string text;
     for (const auto& [bit, name] : bits) {
@@ -39,19 +39,50 @@ std::string fields(const frame_t& frame)
 
 const char* kindName(kind_t kind)
 {
-    static const std::map<kind_t, const char*> names = {
-        {PLUS, "PLUS"}, {MINUS, "MINUS"}, {MULT, "MULT"}, {DIV, "DIV"}, {MOD, "MOD"},
-        {BIT_AND, "BIT_AND"}, {BIT_OR, "BIT_OR"}, {BIT_XOR, "BIT_XOR"},
-        {BIT_LSHIFT, "BIT_LSHIFT"}, {BIT_RSHIFT, "BIT_RSHIFT"}, {AND, "AND"}, {OR, "OR"},
-        {MIN, "MIN"}, {MAX, "MAX"}, {RATE, "RATE"}, {LT, "LT"}, {LE, "LE"}, {EQ, "EQ"},
-        {NEQ, "NEQ"}, {GE, "GE"}, {GT, "GT"}, {NOT, "NOT"}, {ASSIGN, "ASSIGN"},
-        {ASSPLUS, "ASSPLUS"}, {ASSMINUS, "ASSMINUS"}, {ASSDIV, "ASSDIV"}, {ASSMOD, "ASSMOD"},
-        {ASSMULT, "ASSMULT"}, {ASSAND, "ASSAND"}, {ASSOR, "ASSOR"}, {ASSXOR, "ASSXOR"},
-        {ASSLSHIFT, "ASSLSHIFT"}, {ASSRSHIFT, "ASSRSHIFT"}, {ARRAY_INDEX, "ARRAY_INDEX"},
-        {POSTINCREMENT, "POSTINCREMENT"}, {PREINCREMENT, "PREINCREMENT"},
-        {POSTDECREMENT, "POSTDECREMENT"}, {PREDECREMENT, "PREDECREMENT"},
-        {UNARY_MINUS, "UNARY_MINUS"}, {LIST, "LIST"}, {INLINEIF, "INLINEIF"},
-        {COMMA, "COMMA"}, {DEADLOCK, "DEADLOCK"}, {FUNCALL, "FUNCALL"}};
+    static const std::map<kind_t, const char*> names = {{PLUS, "PLUS"},
+                                                        {MINUS, "MINUS"},
+                                                        {MULT, "MULT"},
+                                                        {DIV, "DIV"},
+                                                        {MOD, "MOD"},
+                                                        {BIT_AND, "BIT_AND"},
+                                                        {BIT_OR, "BIT_OR"},
+                                                        {BIT_XOR, "BIT_XOR"},
+                                                        {BIT_LSHIFT, "BIT_LSHIFT"},
+                                                        {BIT_RSHIFT, "BIT_RSHIFT"},
+                                                        {AND, "AND"},
+                                                        {OR, "OR"},
+                                                        {MIN, "MIN"},
+                                                        {MAX, "MAX"},
+                                                        {RATE, "RATE"},
+                                                        {LT, "LT"},
+                                                        {LE, "LE"},
+                                                        {EQ, "EQ"},
+                                                        {NEQ, "NEQ"},
+                                                        {GE, "GE"},
+                                                        {GT, "GT"},
+                                                        {NOT, "NOT"},
+                                                        {ASSIGN, "ASSIGN"},
+                                                        {ASSPLUS, "ASSPLUS"},
+                                                        {ASSMINUS, "ASSMINUS"},
+                                                        {ASSDIV, "ASSDIV"},
+                                                        {ASSMOD, "ASSMOD"},
+                                                        {ASSMULT, "ASSMULT"},
+                                                        {ASSAND, "ASSAND"},
+                                                        {ASSOR, "ASSOR"},
+                                                        {ASSXOR, "ASSXOR"},
+                                                        {ASSLSHIFT, "ASSLSHIFT"},
+                                                        {ASSRSHIFT, "ASSRSHIFT"},
+                                                        {ARRAY_INDEX, "ARRAY_INDEX"},
+                                                        {POSTINCREMENT, "POSTINCREMENT"},
+                                                        {PREINCREMENT, "PREINCREMENT"},
+                                                        {POSTDECREMENT, "POSTDECREMENT"},
+                                                        {PREDECREMENT, "PREDECREMENT"},
+                                                        {UNARY_MINUS, "UNARY_MINUS"},
+                                                        {LIST, "LIST"},
+                                                        {INLINEIF, "INLINEIF"},
+                                                        {COMMA, "COMMA"},
+                                                        {DEADLOCK, "DEADLOCK"},
+                                                        {FUNCALL, "FUNCALL"}};
     const auto found = names.find(kind);
     return found != names.end() ? found->second : "?";
 }
@@ -110,19 +141,11 @@ std::string tree(const expression_t& e)
     }
     std::string text;
     switch (e.getKind()) {
-    case CONSTANT_VALUE:
-        return "CONST " + std::to_string(e.getValue());
-    case IDENTIFIER:
-        return e.getSymbol() == symbol_t() ? "ID ?" : "ID " + e.getSymbol().getName();
-    case DOT:
-        text = "DOT#" + std::to_string(e.getIndex());
-        break;
-    case SYNC:
-        text = e.getSync() == SYNC_SEND ? "SYNC!" : "SYNC?";
-        break;
-    default:
-        text = kindName(e.getKind());
-        break;
+    case CONSTANT_VALUE: return "CONST " + std::to_string(e.getValue());
+    case IDENTIFIER: return e.getSymbol() == symbol_t() ? "ID ?" : "ID " + e.getSymbol().getName();
+    case DOT: text = "DOT#" + std::to_string(e.getIndex()); break;
+    case SYNC: text = e.getSync() == SYNC_SEND ? "SYNC!" : "SYNC?"; break;
+    default: text = kindName(e.getKind()); break;
     }
     if (e.getSize() == 0) {
         return text;
@@ -148,19 +171,19 @@ std::string names(const frame_t& frame)
     return text + "]";
 }
 
-class StatementDumper : public StatementVisitor {
+class StatementDumper : public StatementVisitor
+{
 public:
     StatementDumper(std::vector<std::string>& out, std::string indent, frame_t scope)
         : out(out), indent(std::move(indent)), scope(std::move(scope))
-    {
-    }
+    { }
 
     int visitEmptyStatement(EmptyStatement*) override { return line("empty"); }
     int visitExprStatement(ExprStatement* s) override { return line("expr " + s->expr.toString()); }
     int visitForStatement(ForStatement* s) override
     {
-        line("for (" + s->init.toString() + "; " + s->cond.toString() + "; " +
-             s->step.toString() + ")");
+        line("for (" + s->init.toString() + "; " + s->cond.toString() + "; " + s->step.toString() +
+             ")");
         return nested(s->stat, scope);
     }
     int visitIterationStatement(IterationStatement* s) override
@@ -303,7 +326,8 @@ std::string mapping(const std::map<symbol_t, expression_t>& map)
     return text;
 }
 
-class InstanceLister : public SystemVisitor {
+class InstanceLister : public SystemVisitor
+{
 public:
     std::vector<std::string> lines;
     void visitInstance(instance_t& i) override
@@ -347,13 +371,13 @@ std::vector<std::string> network(TimedAutomataSystem& system)
         out.push_back("  init " +
                       (t.initialLocation == symbol_t() ? "-" : t.initialLocation.getName()));
         for (const edge_t& e : t.edges) {
-            std::string text = "  edge " + e.source->symbol.getName() + " -> " +
-                               e.target->symbol.getName();
+            std::string text =
+                "  edge " + e.source->symbol.getName() + " -> " + e.target->symbol.getName();
             if (e.select.getSize() > 0) {
                 text += " select{" + fields(e.select) + "}";
             }
             text += " guard " + orNone(e.guard) + " sync " + tree(e.sync) + " update " +
-                    orNone(e.assignment);
+                orNone(e.assignment);
             out.push_back(text);
         }
     }
@@ -378,8 +402,8 @@ std::vector<std::string> errors(const ErrorHandler& handler)
     std::vector<std::string> out;
     for (const ErrorHandler::error_t& e : handler.getErrors()) {
         std::ostringstream text;
-        text << e.msg << " @" << e.first_line << "." << e.first_column << "-" << e.last_line
-             << "." << e.last_column;
+        text << e.msg << " @" << e.first_line << "." << e.first_column << "-" << e.last_line << "."
+             << e.last_column;
         out.push_back(text.str());
     }
     return out;

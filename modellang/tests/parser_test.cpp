@@ -58,12 +58,13 @@ TEST(Automaton, DisplayNamesFollowTheGeneratorsNumbering)
 
 TEST(Automaton, CharacterTokensMapToTheirSymbols)
 {
-    struct Case {
+    struct Case
+    {
         int code;
         const char* name;
     };
-    const Case cases[] = {{'?', "'?'"}, {'&', "'&'"}, {'\'', "'''"}, {'\n', "'\\n'"},
-                          {'{', "'{'"}, {0, "$end"}, {'#', "$undefined"}};
+    const Case cases[] = {{'?', "'?'"}, {'&', "'&'"}, {'\'', "'''"},      {'\n', "'\\n'"},
+                          {'{', "'{'"}, {0, "$end"},  {'#', "$undefined"}};
     for (const Case& c : cases)
         EXPECT_STREQ(textparser::tokenDisplayName(textparser::symbolOfToken(c.code)), c.name)
             << c.code;
@@ -71,14 +72,14 @@ TEST(Automaton, CharacterTokensMapToTheirSymbols)
 
 TEST(Position, PrintsLineColumnAndLastColumn)
 {
-    struct Case {
+    struct Case
+    {
         Position location;
         const char* text;
     };
     const Case cases[] = {
-        {{1, 5, 1, 6}, "1.5"},        {{1, 5, 1, 5}, "1.5"},
-        {{1, 5, 1, 9}, "1.5-8"},      {{2, 3, 4, 7}, "2.3-4.6"},
-        {{3, 9, 4, 1}, "3.9-4.0"},
+        {{1, 5, 1, 6}, "1.5"},     {{1, 5, 1, 5}, "1.5"},     {{1, 5, 1, 9}, "1.5-8"},
+        {{2, 3, 4, 7}, "2.3-4.6"}, {{3, 9, 4, 1}, "3.9-4.0"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
@@ -93,8 +94,9 @@ TEST_F(Callbacks, TypeExceptionIsRecordedAtTheCallbackSpanAndTheParseGoesOn)
     builder.throwAt = "declVar";
     Parsed parsed = parseWith(builder, "int x, y; int z;", PART_DECLARATIONS);
     EXPECT_EQ(parsed.result, 0);
-    EXPECT_EQ(parsed.errors, (Lines{"declVar refused @1.5-1.6", "declVar refused @1.8-1.9",
-                                    "declVar refused @1.15-1.16"}));
+    EXPECT_EQ(parsed.errors,
+              (Lines{"declVar refused @1.5-1.6", "declVar refused @1.8-1.9",
+                     "declVar refused @1.15-1.16"}));
     // The builder saw the same spans; the declarations were closed.
     EXPECT_EQ(parsed.trace,
               (Lines{"typeName(0, int, 0) @1.1-1.4", "declVar(x, 0, false) @1.5-1.6",
@@ -211,8 +213,9 @@ TEST_F(Streams, PropertiesFromAStream)
     int result = parseProperty(stream, &builder, &handler);
     std::fclose(stream);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(builder.trace, (Lines{"exprId(x) @1.5-1.6", "property(EF, 1)", "exprId(y) @2.5-2.6",
-                                    "property(AF, 2)"}));
+    EXPECT_EQ(
+        builder.trace,
+        (Lines{"exprId(x) @1.5-1.6", "property(EF, 1)", "exprId(y) @2.5-2.6", "property(AF, 2)"}));
 }
 
 TEST_F(Streams, ReadFailureReachesTheCallerAndTheNextParseStillWorks)
@@ -245,8 +248,7 @@ TEST(ScannerFatalMessages, BufferRoutinesAreNamedWithTheParsersPrefix)
          "out of dynamic memory in orka__create_buffer()"},
         {"out of dynamic memory in yy_scan_buffer()",
          "out of dynamic memory in orka__scan_buffer()"},
-        {"out of dynamic memory in yy_scan_bytes()",
-         "out of dynamic memory in orka__scan_bytes()"},
+        {"out of dynamic memory in yy_scan_bytes()", "out of dynamic memory in orka__scan_bytes()"},
         {"bad buffer in yy_scan_bytes()", "bad buffer in orka__scan_bytes()"},
         {"input in flex scanner failed", "input in flex scanner failed"},
         {"fatal error - scanner input buffer overflow",
@@ -264,7 +266,8 @@ TEST(ScannerFatalMessages, BufferRoutinesAreNamedWithTheParsersPrefix)
 TEST_F(EntryPoints, EveryModeHasItsStartToken)
 {
     // The same text read in each mode that accepts it, new and old syntax.
-    struct Case {
+    struct Case
+    {
         qol_part_t part;
         bool newSyntax;
         const char* text;

@@ -26,21 +26,19 @@ const range_t FULL(INT_MIN, INT_MAX);
 
 expression_t choose(expression_t condition, expression_t then, expression_t otherwise)
 {
-    return expression_t::createTernary(nowhere, INLINEIF, condition, then, otherwise,
-                                       type_t::INT);
+    return expression_t::createTernary(nowhere, INLINEIF, condition, then, otherwise, type_t::INT);
 }
 
 expression_t subscript(expression_t array, expression_t index)
 {
-    return expression_t::createBinary(nowhere, ARRAY_INDEX, array, index,
-                                      array.getType().getSub());
+    return expression_t::createBinary(nowhere, ARRAY_INDEX, array, index, array.getType().getSub());
 }
 
 expression_t member(expression_t record, int32_t field)
 {
     const frame_t fields = record.getType().getRecordFields();
-    const type_t type = field >= 0 && field < fields.getSize() ? fields[field].getType()
-                                                               : type_t::UNKNOWN;
+    const type_t type =
+        field >= 0 && field < fields.getSize() ? fields[field].getType() : type_t::UNKNOWN;
     return expression_t::createDot(nowhere, record, field, type);
 }
 
@@ -65,7 +63,8 @@ type_t with(type_t type, prefix::prefix_t bit)
 }
 
 // Symbols in one scope and the valuation binding some of them.
-struct Model {
+struct Model
+{
     frame_t frame = frame_t::createFrame();
     std::map<symbol_t, expression_t> valuation;
     int unnamed = 0;
@@ -109,7 +108,8 @@ TEST(RangeChecker, IntervalsOfExpressions)
     const expression_t call =
         expression_t::createNary(nowhere, FUNCALL, {id(function)}, ranged(3, 8));
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         expression_t e;
         range_t expected;
@@ -126,7 +126,8 @@ TEST(RangeChecker, IntervalsOfExpressions)
         {"divisor across 0", binary(DIV, m.var(10, 20), m.var(-5, 5)), range_t(-20, 20)},
         {"negative dividend across 0", binary(DIV, m.var(-9, -3), m.var(-3, 2)), range_t(-9, 9)},
         {"INT_MIN / -1 wraps alone", binary(DIV, num(INT_MIN), num(-1)), range_t(INT_MIN, INT_MIN)},
-        {"INT_MIN / -1 among others", binary(DIV, m.var(INT_MIN, INT_MIN + 5), m.var(-2, -1)), FULL},
+        {"INT_MIN / -1 among others", binary(DIV, m.var(INT_MIN, INT_MIN + 5), m.var(-2, -1)),
+         FULL},
         {"x % 3", binary(MOD, x, num(3)), range_t(0, 3)},
         {"signed % 3", binary(MOD, m.var(-10, 10), num(3)), range_t(-3, 3)},
         {"7 % 3", binary(MOD, num(7), num(3)), range_t(1, 1)},
@@ -146,16 +147,19 @@ TEST(RangeChecker, IntervalsOfExpressions)
         {"xor of negatives", binary(BIT_XOR, m.var(-3, -2), m.var(-3, -2)), range_t(0, 3)},
         {"bitwise over INT_MIN", binary(BIT_OR, m.var(INT_MIN, 0), num(1)), FULL},
         {"shift of naturals", binary(BIT_LSHIFT, m.var(0, 5), m.var(1, 2)), range_t(0, 20)},
-        {"left shift of negatives", binary(BIT_LSHIFT, m.var(-4, 4), m.var(1, 2)), range_t(-16, 16)},
+        {"left shift of negatives", binary(BIT_LSHIFT, m.var(-4, 4), m.var(1, 2)),
+         range_t(-16, 16)},
         {"right shift of negatives", binary(BIT_RSHIFT, m.var(-8, 8), m.var(1, 2)), range_t(-4, 4)},
         {"1 << 31", binary(BIT_LSHIFT, num(1), num(31)), range_t(INT_MIN, INT_MIN)},
         {"count modulo 32", binary(BIT_RSHIFT, x, num(-1)), range_t(0, 0)},
         {"counts past 32", binary(BIT_LSHIFT, m.var(0, 5), m.var(30, 33)), FULL},
         {"counts 32 to 33", binary(BIT_LSHIFT, m.var(1, 3), m.var(32, 33)), range_t(1, 6)},
         {"sum past INT_MAX", binary(PLUS, m.var(INT_MAX - 1, INT_MAX), num(1)), FULL},
-        {"INT_MAX + 1 wraps alone", binary(PLUS, m.var(INT_MAX, INT_MAX), num(1)), range_t(INT_MIN, INT_MIN)},
+        {"INT_MAX + 1 wraps alone", binary(PLUS, m.var(INT_MAX, INT_MAX), num(1)),
+         range_t(INT_MIN, INT_MIN)},
         {"difference past INT_MIN", binary(MINUS, m.var(INT_MIN, 0), num(1)), FULL},
-        {"wrapped all alike", binary(PLUS, m.var(INT_MAX - 3, INT_MAX), num(10)), range_t(INT_MIN + 6, INT_MIN + 9)},
+        {"wrapped all alike", binary(PLUS, m.var(INT_MAX - 3, INT_MAX), num(10)),
+         range_t(INT_MIN + 6, INT_MIN + 9)},
         {"product wrapping to 0", binary(MULT, m.var(0, 65536), num(65536)), FULL},
         {"2^30 * 2", binary(MULT, m.var(1 << 30, 1 << 30), num(2)), range_t(INT_MIN, INT_MIN)},
         {"minus down to INT_MIN", unary(UNARY_MINUS, m.var(INT_MIN, 5)), FULL},
@@ -225,8 +229,7 @@ TEST(RangeChecker, WhatHasNoInterval)
     m.valuation[self] = binary(PLUS, id(self), num(1));
     const expression_t call = expression_t::createNary(
         nowhere, FUNCALL,
-        {id(m.declare(type_t::createFunction(frame_t::createFrame(), type_t::INT)))},
-        type_t::INT);
+        {id(m.declare(type_t::createFunction(frame_t::createFrame(), type_t::INT)))}, type_t::INT);
     const RangeChecker checker(m.valuation);
 
     const std::vector<std::pair<const char*, expression_t>> expressions = {
@@ -267,7 +270,8 @@ TEST(RangeChecker, WhatHasNoInterval)
 }
 
 // A network with a template whose reference parameters a process binds.
-struct Network {
+struct Network
+{
     TimedAutomataSystem system;
     variable_t* g;
     variable_t* cells;
@@ -291,8 +295,10 @@ struct Network {
             "table", with(with(arrayOf(3, ranged(0, 7)), prefix::REFERENCE), prefix::CONSTANT),
             nullptr);
         template_t* templ = system.addTemplate("T", parameters);
-        L = system.addVariable(templ, with(type_t::INT, prefix::CONSTANT), "L",
-                               binary(PLUS, id(p), num(0)))->symbol;
+        L = system
+                .addVariable(templ, with(type_t::INT, prefix::CONSTANT), "L",
+                             binary(PLUS, id(p), num(0)))
+                ->symbol;
         instance_t* instance = system.addInstance("I", templ);
         instance->mapping[p] = id(g->symbol);
         instance->mapping[q] = binary(PLUS, id(g->symbol), num(1));
@@ -308,7 +314,8 @@ TEST(RangeChecker, ParametersOfAProcess)
     Network net;
     const RangeChecker checker(&net.system, *net.process);
     const expression_t i = id(net.g->symbol); // not constant
-    struct Case {
+    struct Case
+    {
         const char* what;
         expression_t e;
         range_t expected;
@@ -378,14 +385,22 @@ TEST(RangeChecker, ChainsAndDeepExpressionsStayFast)
 // values, lies in the computed interval.
 TEST(RangeChecker, ContainsEveryValueOfRandomExpressions)
 {
-    const std::vector<range_t> variableRanges = {
-        {-2, 2}, {0, 3}, {-3, -1}, {1, 1}, {-1, 0}, {INT_MAX - 2, INT_MAX},
-        {INT_MIN, INT_MIN + 2}, {30, 33}, {-33, -30}, {65535, 65537}, {-1, 1}};
-    const std::vector<int32_t> literals = {0, 1, -1, 2, 3, 7, -8, 31, 32, 33, 65536,
-                                           INT_MAX, INT_MIN, 1 << 30};
-    const std::vector<kind_t> binaries = {PLUS, MINUS, MULT, DIV, MOD, BIT_AND, BIT_OR,
-                                          BIT_XOR, BIT_LSHIFT, BIT_RSHIFT, MIN, MAX, LT,
-                                          EQ, GE, AND, OR};
+    const std::vector<range_t> variableRanges = {{-2, 2},
+                                                 {0, 3},
+                                                 {-3, -1},
+                                                 {1, 1},
+                                                 {-1, 0},
+                                                 {INT_MAX - 2, INT_MAX},
+                                                 {INT_MIN, INT_MIN + 2},
+                                                 {30, 33},
+                                                 {-33, -30},
+                                                 {65535, 65537},
+                                                 {-1, 1}};
+    const std::vector<int32_t> literals = {0,  1,  -1, 2,     3,       7,       -8,
+                                           31, 32, 33, 65536, INT_MAX, INT_MIN, 1 << 30};
+    const std::vector<kind_t> binaries = {PLUS,   MINUS,   MULT,       DIV,        MOD, BIT_AND,
+                                          BIT_OR, BIT_XOR, BIT_LSHIFT, BIT_RSHIFT, MIN, MAX,
+                                          LT,     EQ,      GE,         AND,        OR};
     std::mt19937 random(20261215);
     const auto pick = [&random](size_t count) {
         return std::uniform_int_distribution<size_t>(0, count - 1)(random);
@@ -423,10 +438,10 @@ TEST(RangeChecker, ContainsEveryValueOfRandomExpressions)
         for (int64_t v0 = ranges[0].lower; v0 <= ranges[0].upper; ++v0) {
             for (int64_t v1 = ranges[1].lower; v1 <= ranges[1].upper; ++v1) {
                 for (int64_t v2 = ranges[2].lower; v2 <= ranges[2].upper; ++v2) {
-                    const Interpreter values(std::map<symbol_t, expression_t>{
-                        {variables[0], num(int32_t(v0))},
-                        {variables[1], num(int32_t(v1))},
-                        {variables[2], num(int32_t(v2))}});
+                    const Interpreter values(
+                        std::map<symbol_t, expression_t>{{variables[0], num(int32_t(v0))},
+                                                         {variables[1], num(int32_t(v1))},
+                                                         {variables[2], num(int32_t(v2))}});
                     int32_t value;
                     try {
                         value = values.evaluate(e);

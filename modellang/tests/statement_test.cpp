@@ -13,9 +13,10 @@ using fixture::num;
 namespace {
 
 // An empty statement that logs its destruction.
-class Tracked : public EmptyStatement {
+class Tracked : public EmptyStatement
+{
 public:
-    Tracked(std::vector<int>& log, int id) : log(log), id(id) {}
+    Tracked(std::vector<int>& log, int id) : log(log), id(id) { }
     ~Tracked() override { log.push_back(id); }
 
 private:
@@ -66,7 +67,8 @@ TEST(Statements, CompoundStatementsDeleteTheirParts)
 }
 
 // Answers a code per statement class, to check the dispatch of accept.
-class Dispatch : public StatementVisitor {
+class Dispatch : public StatementVisitor
+{
 public:
     int visitEmptyStatement(EmptyStatement*) override { return 1; }
     int visitExprStatement(ExprStatement*) override { return 2; }
@@ -117,7 +119,8 @@ TEST(Statements, AcceptCallsTheOperationOfItsClass)
 
 // A walker whose leaves answer their own marks, so that results show which
 // statement the default walk ended on.
-class Marks : public AbstractStatementVisitor {
+class Marks : public AbstractStatementVisitor
+{
 public:
     std::vector<int> visited;
     int visitStatement(Statement* stat) override
@@ -155,7 +158,8 @@ TEST(Statements, DefaultWalker)
     df->push_stat(mark(22));
     sw->push_stat(df);
 
-    struct Case {
+    struct Case
+    {
         Statement* statement;
         int result;
         std::vector<int> visited;
@@ -163,7 +167,12 @@ TEST(Statements, DefaultWalker)
     const Case cases[] = {
         {block({}), 0, {}},
         {block({mark(1), mark(2), mark(3)}), 3, {1, 2, 3}},
-        {block({mark(1), block({}), }), 0, {1}},
+        {block({
+             mark(1),
+             block({}),
+         }),
+         0,
+         {1}},
         {new IfStatement(num(0), mark(4), nullptr), 4, {4}},
         {new IfStatement(num(0), mark(4), mark(5)), 5, {4, 5}},
         {new ForStatement(num(0), num(0), num(0), mark(6)), 6, {6}},

@@ -27,11 +27,11 @@ TEST(BaseTypes, UsableDuringStaticInitialisation)
 
 TEST(BaseTypes, EachIsItsOwnDistinctBase)
 {
-    const type_t bases[] = {type_t::UNKNOWN, type_t::VOID_TYPE, type_t::CLOCK, type_t::INT,
-                            type_t::BOOL, type_t::LOCATION, type_t::CHANNEL, type_t::TEMPLATE,
-                            type_t::INSTANCE, type_t::FUNCTION, type_t::ARRAY, type_t::RECORD,
-                            type_t::PROCESS, type_t::NTYPE, type_t::INVARIANT, type_t::GUARD,
-                            type_t::DIFF, type_t::CONSTRAINT};
+    const type_t bases[] = {
+        type_t::UNKNOWN,  type_t::VOID_TYPE, type_t::CLOCK,     type_t::INT,      type_t::BOOL,
+        type_t::LOCATION, type_t::CHANNEL,   type_t::TEMPLATE,  type_t::INSTANCE, type_t::FUNCTION,
+        type_t::ARRAY,    type_t::RECORD,    type_t::PROCESS,   type_t::NTYPE,    type_t::INVARIANT,
+        type_t::GUARD,    type_t::DIFF,      type_t::CONSTRAINT};
     for (size_t i = 0; i < std::size(bases); ++i) {
         EXPECT_EQ(bases[i].getBase(), bases[i]) << i;
         for (size_t j = 0; j < i; ++j) {
@@ -52,7 +52,8 @@ TEST(Frame, Resolution)
     const symbol_t secondZ = child.addSymbol("z", type_t::CLOCK, nullptr);
     const symbol_t unnamed = child.addSymbol("", type_t::INT, nullptr);
 
-    struct Case {
+    struct Case
+    {
         frame_t frame;
         const char* name;
         bool found;
@@ -227,7 +228,8 @@ TEST(Type, Factories)
 {
     frame_t frame = frame_t::createFrame();
     const expression_t lo = num(0), hi = num(3), size = num(2);
-    struct Case {
+    struct Case
+    {
         type_t type;
         type_t base;
         type_t sub;
@@ -239,8 +241,13 @@ TEST(Type, Factories)
         {type_t::createRecord(frame), type_t::RECORD, {}, frame, {}, {}, {}},
         {type_t::createTypeName(type_t::BOOL), type_t::NTYPE, type_t::BOOL, {}, {}, {}, {}},
         {type_t::createArray(size, type_t::CLOCK), type_t::ARRAY, type_t::CLOCK, {}, size, {}, {}},
-        {type_t::createFunction(frame, type_t::VOID_TYPE), type_t::FUNCTION, type_t::VOID_TYPE,
-         frame, {}, {}, {}},
+        {type_t::createFunction(frame, type_t::VOID_TYPE),
+         type_t::FUNCTION,
+         type_t::VOID_TYPE,
+         frame,
+         {},
+         {},
+         {}},
         {type_t::createProcess(frame), type_t::PROCESS, {}, frame, {}, {}, {}},
         {type_t::createTemplate(frame), type_t::TEMPLATE, {}, frame, {}, {}, {}},
     };
@@ -276,7 +283,8 @@ TEST(Type, Text)
     nested.addSymbol("r", type_t::createRecord(fields), nullptr);
     nested.addSymbol("a", type_t::createArray(num(2), type_t::CLOCK), nullptr);
 
-    struct Case {
+    struct Case
+    {
         type_t type;
         const char* text;
     };
@@ -318,7 +326,8 @@ TEST(Range, Operations)
     EXPECT_FALSE(empty.contains(5));
     EXPECT_FALSE(empty.contains(0));
 
-    struct Case {
+    struct Case
+    {
         range_t a, b;
         range_t joined, intersected;
         bool aContainsB;

@@ -65,7 +65,8 @@ TEST(Network, NewNetwork)
 
 // One adder call on a network prepared by `setup`, the message it must throw
 // ("" for none) and what must hold afterwards, thrown or not.
-struct AdderCase {
+struct AdderCase
+{
     const char* what;
     std::function<void(TimedAutomataSystem&)> setup;
     std::function<void(TimedAutomataSystem&)> act;
@@ -124,8 +125,7 @@ TEST(Network, Adders)
          ("Duplicate definition of identifier " + longName).substr(0, 255),
          [](TimedAutomataSystem& s) { EXPECT_EQ(s.getGlobals().variables.size(), 3u); }},
         {"template variable named like a type name", withTemplate,
-         [](TimedAutomataSystem& s) { s.addVariable(&first(s), type_t::INT, "clock", {}); },
-         "",
+         [](TimedAutomataSystem& s) { s.addVariable(&first(s), type_t::INT, "clock", {}); }, "",
          [](TimedAutomataSystem& s) { EXPECT_EQ(first(s).variables.size(), 1u); }},
         {"template variable named like a global",
          [](TimedAutomataSystem& s) {
@@ -139,8 +139,7 @@ TEST(Network, Adders)
          "Duplicate definition of identifier p",
          [](TimedAutomataSystem& s) { EXPECT_EQ(first(s).variables.size(), 1u); }},
         {"template constant", withTemplate,
-         [](TimedAutomataSystem& s) { s.addVariable(&first(s), CONST_INT, "k", num(4)); },
-         "",
+         [](TimedAutomataSystem& s) { s.addVariable(&first(s), CONST_INT, "k", num(4)); }, "",
          [](TimedAutomataSystem& s) {
              const symbol_t k = first(s).variables.back().symbol;
              EXPECT_EQ(s.getConstants().count(k), 1u);
@@ -159,8 +158,8 @@ TEST(Network, Adders)
              EXPECT_EQ(second.symbol.getData(), &second);
          }},
         {"location named like a parameter", withTemplate,
-         [](TimedAutomataSystem& s) { first(s).addLocation("p", {}); },
-         "Duplicate definition of p", nothing},
+         [](TimedAutomataSystem& s) { first(s).addLocation("p", {}); }, "Duplicate definition of p",
+         nothing},
         {"one location name in two templates",
          [](TimedAutomataSystem& s) { s.addTemplate("T", parameters({}))->addLocation("L", {}); },
          [](TimedAutomataSystem& s) { s.addTemplate("U", parameters({}))->addLocation("L", {}); },
@@ -178,8 +177,7 @@ TEST(Network, Adders)
              EXPECT_EQ(f->symbol.getData(), f);
              EXPECT_EQ(f->body, nullptr);
          },
-         "",
-         [](TimedAutomataSystem& s) { EXPECT_EQ(s.getGlobals().functions.size(), 2u); }},
+         "", [](TimedAutomataSystem& s) { EXPECT_EQ(s.getGlobals().functions.size(), 2u); }},
         {"function named like a variable",
          [](TimedAutomataSystem& s) { s.addVariable(&s.getGlobals(), type_t::INT, "f", {}); },
          [](TimedAutomataSystem& s) {
@@ -382,7 +380,8 @@ TEST(Network, RecordAddressesStayWhileTheNetworkGrows)
 }
 
 // Logs every visit; refuses the templates named in `skip`.
-class Recorder : public SystemVisitor {
+class Recorder : public SystemVisitor
+{
 public:
     std::vector<std::string> log;
     std::string skip;
@@ -394,7 +393,10 @@ public:
         log.push_back("template " + t.symbol.getName());
         return t.symbol.getName() != skip;
     }
-    void visitTemplateAfter(template_t& t) override { log.push_back("after " + t.symbol.getName()); }
+    void visitTemplateAfter(template_t& t) override
+    {
+        log.push_back("after " + t.symbol.getName());
+    }
     void visitState(state_t& s) override { log.push_back("state " + s.symbol.getName()); }
     void visitEdge(edge_t& e) override { log.push_back("edge " + std::to_string(e.index)); }
     void visitInstance(instance_t& i) override { log.push_back("instance " + i.symbol.getName()); }
@@ -426,11 +428,10 @@ TEST(Network, VisitOrder)
     recorder.skip = "B";
     system.accept(recorder);
     const std::vector<std::string> expected = {
-        "system before", "var t(0)", "var g", "function gf",
-        "template A", "var Av", "function Af", "state A0", "state A1", "edge 0", "after A",
-        "template B",
-        "template C", "var Cv", "function Cf", "state C0", "state C1", "edge 0", "after C",
-        "instance I", "process I", "system after"};
+        "system before", "var t(0)",   "var g",       "function gf", "template A", "var Av",
+        "function Af",   "state A0",   "state A1",    "edge 0",      "after A",    "template B",
+        "template C",    "var Cv",     "function Cf", "state C0",    "state C1",   "edge 0",
+        "after C",       "instance I", "process I",   "system after"};
     EXPECT_EQ(recorder.log, expected);
 
     // The defaults do nothing and let every template through.
@@ -438,9 +439,10 @@ TEST(Network, VisitOrder)
     system.accept(defaults);
 }
 
-class Tracked : public EmptyStatement {
+class Tracked : public EmptyStatement
+{
 public:
-    explicit Tracked(int& deleted) : deleted(deleted) {}
+    explicit Tracked(int& deleted) : deleted(deleted) { }
     ~Tracked() override { ++deleted; }
 
 private:

@@ -10,7 +10,8 @@ using namespace buildertest;
 
 namespace {
 
-class Declarations : public ORKA::testing::ParserCaseTest<TextCase> {};
+class Declarations : public ORKA::testing::ParserCaseTest<TextCase>
+{ };
 
 TEST_P(Declarations, NetworkAndErrors)
 {
@@ -20,36 +21,46 @@ TEST_P(Declarations, NetworkAndErrors)
 INSTANTIATE_TEST_SUITE_P(
     Types, Declarations,
     ::testing::Values(
-        TextCase{"DefaultRangeOnlyForVariables", PART_DECLARATIONS,
+        TextCase{"DefaultRangeOnlyForVariables",
+                 PART_DECLARATIONS,
                  "int x; const int N = 5; int[0,10] y; int[3] z;",
                  {"var x: " DEFAULT_INT " = -", "var N: const int = 5 (constant)",
                   "var y: int[0,10] = -", "var z: " DEFAULT_INT " = -"},
                  {"Invalid number of arguments for this type. @1.38-1.44"}},
-        TextCase{"MetaAndTypedefOfPlainInt", PART_DECLARATIONS,
+        TextCase{"MetaAndTypedefOfPlainInt",
+                 PART_DECLARATIONS,
                  "meta int m; typedef int T; T[0,3] t; T u; meta int[1,2] n;",
                  {"var m: meta " DEFAULT_INT " = -", "typedef T: int", "var t: int[0,3] = -",
                   "var u: " DEFAULT_INT " = -", "var n: meta int[1,2] = -"},
                  {}},
-        TextCase{"BoundsOnlyOnInt", PART_DECLARATIONS, "bool[0,1] b;", {"var b: bool = -"},
+        TextCase{"BoundsOnlyOnInt",
+                 PART_DECLARATIONS,
+                 "bool[0,1] b;",
+                 {"var b: bool = -"},
                  {"Invalid number of arguments for this type. @1.1-1.10"}},
-        TextCase{"ConstantWithRange", PART_DECLARATIONS, "const int[0,10] c = 3;",
+        TextCase{"ConstantWithRange",
+                 PART_DECLARATIONS,
+                 "const int[0,10] c = 3;",
                  {"var c: const int = 3 (constant)"},
                  {"Constant must not have a range specification @1.17-1.22"}},
-        TextCase{"Prefixes", PART_DECLARATIONS,
-                 "urgent int i; const chan c; meta clock k; urgent broadcast chan ub; "
-                 "broadcast chan b; meta bool mb;",
-                 {"var i: " DEFAULT_INT " = -", "var c: chan = -", "var k: clock = -",
-                  "var ub: urgent broadcast chan = -", "var b: broadcast chan = -",
-                  "var mb: meta bool = -"},
-                 {"Invalid prefix @1.1-1.11", "Invalid prefix @1.15-1.25",
-                  "Invalid prefix @1.29-1.39"}},
-        TextCase{"ArraySizesNestLastInnermost", PART_DECLARATIONS,
+        TextCase{
+            "Prefixes",
+            PART_DECLARATIONS,
+            "urgent int i; const chan c; meta clock k; urgent broadcast chan ub; "
+            "broadcast chan b; meta bool mb;",
+            {"var i: " DEFAULT_INT " = -", "var c: chan = -", "var k: clock = -",
+             "var ub: urgent broadcast chan = -", "var b: broadcast chan = -",
+             "var mb: meta bool = -"},
+            {"Invalid prefix @1.1-1.11", "Invalid prefix @1.15-1.25", "Invalid prefix @1.29-1.39"}},
+        TextCase{"ArraySizesNestLastInnermost",
+                 PART_DECLARATIONS,
                  "int a[2][3]; const int b[2] = {1, 2}; meta int m[2];",
                  {"var a: array(2, array(3, " DEFAULT_INT ")) = -",
                   "var b: const array(2, const int) = { 1, 2 } (constant)",
                   "var m: meta array(2, meta " DEFAULT_INT ") = -"},
                  {}},
-        TextCase{"ClocksChannelsConstantsVoid", PART_DECLARATIONS,
+        TextCase{"ClocksChannelsConstantsVoid",
+                 PART_DECLARATIONS,
                  "clock x = 1; const bool b; chan c = 1; void v; bool ok;",
                  {"var x: clock = 1", "var b: const bool = - (constant)", "var c: chan = 1",
                   "var ok: bool = -"},
@@ -57,20 +68,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "Constants must have an initialiser @1.25-1.26",
                   "Channels cannot have initialisers @1.33-1.38",
                   "Cannot declare variable of this type @1.45-1.46"}},
-        TextCase{"Duplicates", PART_DECLARATIONS,
+        TextCase{"Duplicates",
+                 PART_DECLARATIONS,
                  "int d = 1; int d = 2; const int e = 1; const int e = 2;",
                  {"var d: " DEFAULT_INT " = 1", "var d: " DEFAULT_INT " = -",
                   "var e: const int = 1 (constant)", "var e: const int = -"},
                  {"Duplicate definition of identifier d @1.16-1.21",
                   "Duplicate definition of identifier e @1.50-1.55"}},
         // Type names keep no range; a variable declared through one gets it.
-        TextCase{"TypedefsKeepNoRangeTheirVariablesDo", PART_DECLARATIONS,
+        TextCase{"TypedefsKeepNoRangeTheirVariablesDo",
+                 PART_DECLARATIONS,
                  "typedef int A[3]; A v; typedef struct { int f; } R; R r; typedef int B, C[2];",
                  {"typedef A: array(3, int)", "var v: array(3, " DEFAULT_INT ") = -",
                   "typedef R: struct{f: " DEFAULT_INT "}", "var r: struct{f: " DEFAULT_INT "} = -",
                   "typedef B: int", "typedef C: array(2, int)"},
                  {}},
-        TextCase{"BeforeAndAfterUpdate", PART_DECLARATIONS,
+        TextCase{"BeforeAndAfterUpdate",
+                 PART_DECLARATIONS,
                  "int x; before_update { x = 1 } after_update { x = 2 } before_update { x = 3 }",
                  {"var x: " DEFAULT_INT " = -", "before x = 3", "after x = 2"},
                  {}}),
@@ -78,31 +92,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Records, Declarations,
-    ::testing::Values(
-        TextCase{"FieldsInOrderWithDefaultRange", PART_DECLARATIONS,
-                 "struct { int a; bool b[2]; meta int c, d; } s;",
-                 {"var s: struct{a: " DEFAULT_INT "; b: array(2, bool); c: " DEFAULT_INT
-                  "; d: " DEFAULT_INT "} = -"},
-                 {}},
-        TextCase{"ClockFieldIsRefusedButKept", PART_DECLARATIONS,
-                 "struct { clock k; int a; } s; int after;",
-                 {"var s: struct{k: clock; a: " DEFAULT_INT "} = -",
-                  "var after: " DEFAULT_INT " = -"},
-                 {"Invalid type in structure @1.16-1.17"}},
-        TextCase{"ConstantFieldIsRefusedButKept", PART_DECLARATIONS,
-                 "struct { const int a[2]; int b; } s;",
-                 {"var s: struct{a: const int; b: " DEFAULT_INT "} = -"},
-                 {"Constant fields not allowed in struct @1.20-1.24"}},
-        TextCase{"NestedRecords", PART_DECLARATIONS,
-                 "struct { struct { bool x; } in; int[0,1] n; } s;",
-                 {"var s: struct{in: struct{x: bool}; n: int[0,1]} = -"},
-                 {}}),
+    ::testing::Values(TextCase{"FieldsInOrderWithDefaultRange",
+                               PART_DECLARATIONS,
+                               "struct { int a; bool b[2]; meta int c, d; } s;",
+                               {"var s: struct{a: " DEFAULT_INT
+                                "; b: array(2, bool); c: " DEFAULT_INT "; d: " DEFAULT_INT "} = -"},
+                               {}},
+                      TextCase{"ClockFieldIsRefusedButKept",
+                               PART_DECLARATIONS,
+                               "struct { clock k; int a; } s; int after;",
+                               {"var s: struct{k: clock; a: " DEFAULT_INT "} = -",
+                                "var after: " DEFAULT_INT " = -"},
+                               {"Invalid type in structure @1.16-1.17"}},
+                      TextCase{"ConstantFieldIsRefusedButKept",
+                               PART_DECLARATIONS,
+                               "struct { const int a[2]; int b; } s;",
+                               {"var s: struct{a: const int; b: " DEFAULT_INT "} = -"},
+                               {"Constant fields not allowed in struct @1.20-1.24"}},
+                      TextCase{"NestedRecords",
+                               PART_DECLARATIONS,
+                               "struct { struct { bool x; } in; int[0,1] n; } s;",
+                               {"var s: struct{in: struct{x: bool}; n: int[0,1]} = -"},
+                               {}}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Parameters, Declarations,
     ::testing::Values(
-        TextCase{"DefaultRangeOnlyForValueParameters", PART_DECLARATIONS,
+        TextCase{"DefaultRangeOnlyForValueParameters",
+                 PART_DECLARATIONS,
                  "typedef int A[2]; "
                  "void f(int a, int &b, const int c, int d[2], int &e[2], chan &ch, A g) {}",
                  {"typedef A: array(2, int)",
@@ -111,14 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "g: ref array(2, int)) -> void",
                   "  body [a, b, c, d, e, ch, g]"},
                  {"declaration of array of references @1.63-1.73"}},
-        TextCase{"ValueParametersOfChannelsAndClocks", PART_DECLARATIONS,
+        TextCase{"ValueParametersOfChannelsAndClocks",
+                 PART_DECLARATIONS,
                  "void f(chan c, clock k, chan &ok, urgent chan u[2]) {}",
                  {"function f: function(c: chan; k: clock; ok: ref chan; "
                   "u: ref array(2, urgent chan)) -> void",
                   "  body [c, k, ok, u]"},
                  {"Value parameters of this type are not allowed @1.8-1.14",
                   "Value parameters of this type are not allowed @1.15-1.23"}},
-        TextCase{"ReturnTypeGetsTheDefaultRange", PART_DECLARATIONS, "int f() { return 1; }",
+        TextCase{"ReturnTypeGetsTheDefaultRange",
+                 PART_DECLARATIONS,
+                 "int f() { return 1; }",
                  {"function f: function() -> " DEFAULT_INT, "  body []", "    return 1"},
                  {}}),
     caseName);
@@ -126,22 +147,28 @@ INSTANTIATE_TEST_SUITE_P(
 // Texts whose syntax errors leave callbacks without their operands.
 INSTANTIATE_TEST_SUITE_P(
     SyntaxErrors, Declarations,
-    ::testing::Values(
-        TextCase{"TypedefOfAnUndeclaredName", PART_DECLARATIONS, "typedef Undeclared T; int x;",
-                 {"var x: " DEFAULT_INT " = -"},
-                 {"syntax error, unexpected T_ID @1.9-1.19"}},
-        TextCase{"EmptyTypedef", PART_DECLARATIONS, "typedef ; int x;",
-                 {"var x: " DEFAULT_INT " = -"},
-                 {"syntax error, unexpected ';' @1.9-1.10"}},
-        TextCase{"LostCallArgumentInAnInitialiser", PART_DECLARATIONS,
-                 "bool f(int a, int b) { return a; } bool x = f(1,);",
-                 {"function f: function(a: " DEFAULT_INT "; b: " DEFAULT_INT ") -> bool",
-                  "  body [a, b]", "    return a", "var x: bool = f(1)"},
-                 {"syntax error, unexpected ')' @1.49-1.50",
-                  "one more argument expression expected @1.49-1.50"}}),
+    ::testing::Values(TextCase{"TypedefOfAnUndeclaredName",
+                               PART_DECLARATIONS,
+                               "typedef Undeclared T; int x;",
+                               {"var x: " DEFAULT_INT " = -"},
+                               {"syntax error, unexpected T_ID @1.9-1.19"}},
+                      TextCase{"EmptyTypedef",
+                               PART_DECLARATIONS,
+                               "typedef ; int x;",
+                               {"var x: " DEFAULT_INT " = -"},
+                               {"syntax error, unexpected ';' @1.9-1.10"}},
+                      TextCase{"LostCallArgumentInAnInitialiser",
+                               PART_DECLARATIONS,
+                               "bool f(int a, int b) { return a; } bool x = f(1,);",
+                               {"function f: function(a: " DEFAULT_INT "; b: " DEFAULT_INT
+                                ") -> bool",
+                                "  body [a, b]", "    return a", "var x: bool = f(1)"},
+                               {"syntax error, unexpected ')' @1.49-1.50",
+                                "one more argument expression expected @1.49-1.50"}}),
     caseName);
 
-class SystemBuilderTest : public ORKA::testing::ParserTest {};
+class SystemBuilderTest : public ORKA::testing::ParserTest
+{ };
 
 TEST_F(SystemBuilderTest, InitialiserListIsARecordOfItsElements)
 {
@@ -200,8 +227,9 @@ TEST_F(SystemBuilderTest, EmptyTypeStack)
     load.builder.declFuncBegin("g", 0);
     load.builder.declFuncEnd();
     EXPECT_EQ(load.errors(), Lines{"Cannot declare variable of this type @-1.-1--1.-1"});
-    EXPECT_EQ(load.network(), (Lines{"typedef T: void", "var s: struct{f: void} = -",
-                                     "function g: function() -> void", "  body []"}));
+    EXPECT_EQ(load.network(),
+              (Lines{"typedef T: void", "var s: struct{f: void} = -",
+                     "function g: function() -> void", "  body []"}));
 }
 
 } // namespace

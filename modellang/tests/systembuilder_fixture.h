@@ -18,7 +18,8 @@ namespace buildertest {
 
 using Lines = std::vector<std::string>;
 
-struct Load {
+struct Load
+{
     ORKA::TimedAutomataSystem system;
     ORKA::ErrorHandler handler;
     ORKA::SystemBuilder builder{&system}; // destroyed before the network
@@ -32,7 +33,8 @@ struct Load {
 };
 
 // A table row: a text in one mode, the network it gives and its errors.
-struct TextCase {
+struct TextCase
+{
     const char* name;
     ORKA::qol_part_t part;
     const char* text;

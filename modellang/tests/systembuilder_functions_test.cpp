@@ -9,7 +9,8 @@ using namespace buildertest;
 
 namespace {
 
-class Functions : public ORKA::testing::ParserCaseTest<TextCase> {};
+class Functions : public ORKA::testing::ParserCaseTest<TextCase>
+{ };
 
 TEST_P(Functions, NetworkAndErrors)
 {
@@ -19,30 +20,34 @@ TEST_P(Functions, NetworkAndErrors)
 INSTANTIATE_TEST_SUITE_P(
     Bodies, Functions,
     ::testing::Values(
-        TextCase{"ScopesOfParametersAndBlocks", PART_DECLARATIONS,
+        TextCase{"ScopesOfParametersAndBlocks",
+                 PART_DECLARATIONS,
                  "int f(int a) { int x; { int y; y = a; } return x; } int b = a;",
                  {"function f: function(a: " DEFAULT_INT ") -> " DEFAULT_INT,
                   "  local x: " DEFAULT_INT " = -", "  local y: " DEFAULT_INT " = -",
                   "  body [a, x]", "    block [y]", "      expr y = a", "    return x",
                   "var b: " DEFAULT_INT " = 0"},
                  {"Unknown identifier: a @1.61-1.62"}},
-        TextCase{"BlockVariableNotVisibleAfterTheBlock", PART_DECLARATIONS,
+        TextCase{"BlockVariableNotVisibleAfterTheBlock",
+                 PART_DECLARATIONS,
                  "void f() { { int y; } y = 1; }",
-                 {"function f: function() -> void", "  local y: " DEFAULT_INT " = -",
-                  "  body []", "    block [y]", "    expr 0 = 1"},
+                 {"function f: function() -> void", "  local y: " DEFAULT_INT " = -", "  body []",
+                  "    block [y]", "    expr 0 = 1"},
                  {"Unknown identifier: y @1.23-1.24"}},
-        TextCase{"DirectRecursionOnly", PART_DECLARATIONS,
+        TextCase{"DirectRecursionOnly",
+                 PART_DECLARATIONS,
                  "int f() { return f(); } int g() { return f(); }",
                  {"function f: function() -> " DEFAULT_INT, "  body []", "    return f()",
                   "function g: function() -> " DEFAULT_INT, "  body []", "    return f()"},
                  {"recursion is not allowed @1.18-1.20"}},
-        TextCase{"DuplicateFunctionGetsItsOwnBody", PART_DECLARATIONS,
+        TextCase{"DuplicateFunctionGetsItsOwnBody",
+                 PART_DECLARATIONS,
                  "void f() { } void f() { int z; z = 1; }",
-                 {"function f: function() -> void", "  body []",
-                  "function f: function() -> void", "  local z: " DEFAULT_INT " = -",
-                  "  body [z]", "    expr z = 1"},
+                 {"function f: function() -> void", "  body []", "function f: function() -> void",
+                  "  local z: " DEFAULT_INT " = -", "  body [z]", "    expr z = 1"},
                  {"Duplicate definition @1.19-1.22"}},
-        TextCase{"Iterations", PART_DECLARATIONS,
+        TextCase{"Iterations",
+                 PART_DECLARATIONS,
                  "void f() { for (i : int[0,4]) i; for (j : int) j; for (k : bool) { k; } i; }",
                  {"function f: function() -> void", "  local i: int[0,4] = -",
                   "  local j: " DEFAULT_INT " = -", "  local k: bool = -", "  body []",
@@ -52,34 +57,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "    expr 0"},
                  {"Iterator is limited to integer types with a specified range. @1.51-1.65",
                   "Unknown identifier: i @1.73-1.74"}},
-        TextCase{"IterationOverVoidStillGetsItsBody", PART_DECLARATIONS,
+        TextCase{"IterationOverVoidStillGetsItsBody",
+                 PART_DECLARATIONS,
                  "void f() { for (v : void) return; }",
                  {"function f: function() -> void", "  body []", "    iterate ? scope []",
                   "      return"},
                  {"Cannot declare variable of this type @1.12-1.26",
                   "Iterator is limited to integer types with a specified range. @1.12-1.26"}},
         // The refused iterator's name is looked up outwards like any other.
-        TextCase{"RefusedIteratorNamesTheOuterVariable", PART_DECLARATIONS,
+        TextCase{"RefusedIteratorNamesTheOuterVariable",
+                 PART_DECLARATIONS,
                  "int[0,3] v; void f() { for (v : void) v; }",
                  {"var v: int[0,3] = -", "function f: function() -> void", "  body []",
                   "    iterate v: int[0,3] scope []", "      expr v"},
                  {"Cannot declare variable of this type @1.24-1.38"}},
-        TextCase{"ConditionalsAndLoops", PART_DECLARATIONS,
+        TextCase{"ConditionalsAndLoops",
+                 PART_DECLARATIONS,
                  "void f(int a) { if (a) a = 1; else a = 2; if (a) a = 3; "
                  "for (a = 0; a < 3; a++) a; while (a, a) a--; do a++; while (a < 5); ; return; }",
                  {"function f: function(a: " DEFAULT_INT ") -> void", "  body [a]", "    if a",
-                  "      expr a = 1", "    else", "      expr a = 2", "    if a", "      expr a = 3",
-                  "    for (a = 0; a < 3; a++)", "      expr a", "    while a, a", "      expr a--",
-                  "    do-while a < 5", "      expr a++", "    empty", "    return"},
+                  "      expr a = 1", "    else", "      expr a = 2", "    if a",
+                  "      expr a = 3", "    for (a = 0; a < 3; a++)", "      expr a",
+                  "    while a, a", "      expr a--", "    do-while a < 5", "      expr a++",
+                  "    empty", "    return"},
                  {}},
-        TextCase{"ClockInsideAFunction", PART_DECLARATIONS,
+        TextCase{"ClockInsideAFunction",
+                 PART_DECLARATIONS,
                  "void f() { clock c; typedef int[0,2] T; T t; }",
                  {"function f: function() -> void", "  local c: clock = -",
                   "  local t: int[0,2] = -", "  body [c, T, t]"},
                  {"Clock declarations are not allowed inside functions @1.18-1.19"}}),
     caseName);
 
-class FunctionBuilderTest : public ORKA::testing::ParserTest {};
+class FunctionBuilderTest : public ORKA::testing::ParserTest
+{ };
 
 // Switch, break and continue have no keywords: a reader reports them only
 // through the callbacks.
@@ -134,7 +145,8 @@ TEST_F(FunctionBuilderTest, BlockLeftOpenInsideOneText)
                PART_DECLARATIONS);
     EXPECT_EQ(load.network(),
               (Lines{"function f: function() -> void", "  body []", "var w: " DEFAULT_INT " = -",
-                     "typedef T: int", "function h: function() -> " DEFAULT_INT, "  body []", "    return w"}));
+                     "typedef T: int", "function h: function() -> " DEFAULT_INT, "  body []",
+                     "    return w"}));
     EXPECT_EQ(load.errors(),
               (Lines{"syntax error, unexpected ';' @1.22-1.23", "Unknown identifier: z @1.24-1.25",
                      "syntax error, unexpected '}', expecting T_STRUCT or T_TYPENAME @1.33-1.34"}));
@@ -156,10 +168,9 @@ TEST_F(FunctionBuilderTest, TemplateCallbacksCloseAnOpenBody)
     load.builder.procEnd();
     load.parse("int after;", PART_DECLARATIONS);
     EXPECT_EQ(load.network(),
-              (Lines{"var g: " DEFAULT_INT " = -", "var after: " DEFAULT_INT " = -",
-                     "template P()", "  var v: " DEFAULT_INT " = -",
-                     "  function f: function() -> void", "    body []", "      expr v = 1",
-                     "  location a: location", "  init a",
+              (Lines{"var g: " DEFAULT_INT " = -", "var after: " DEFAULT_INT " = -", "template P()",
+                     "  var v: " DEFAULT_INT " = -", "  function f: function() -> void",
+                     "    body []", "      expr v = 1", "  location a: location", "  init a",
                      "  edge a -> a guard v > 0 sync - update 1"}));
 }
 

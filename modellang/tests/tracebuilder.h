@@ -20,7 +20,8 @@ namespace ORKA::testing {
 // builder declaring the typedef would. `throwAt` names a callback that throws
 // a TypeException "<name> refused"; `throwOtherAt` one that throws a
 // std::runtime_error.
-class TraceBuilder : public AbstractBuilder {
+class TraceBuilder : public AbstractBuilder
+{
 public:
     TraceBuilder();
 
@@ -122,7 +123,8 @@ private:
 };
 
 // One parse with a fresh TraceBuilder and error handler.
-struct Parsed {
+struct Parsed
+{
     int result;
     std::vector<std::string> trace;
     std::vector<std::string> errors; // as errorTexts gives them

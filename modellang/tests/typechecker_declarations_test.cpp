@@ -25,7 +25,8 @@ void check(Network& net)
     net.system.accept(checker);
 }
 
-struct Row {
+struct Row
+{
     const char* text;
     // Builds the declarations and answers the records expected, in order.
     std::function<std::vector<std::string>(Network&)> build;
@@ -80,7 +81,8 @@ TEST(TypeCheckerDeclarations, DeclaredTypes)
          }},
         {"int a[s] with s a constant reference parameter",
          [&](Network& n) {
-             template_t& t = n.templ("T", {{"s", constant(Network::with(type_t::INT, prefix::REFERENCE))}});
+             template_t& t =
+                 n.templ("T", {{"s", constant(Network::with(type_t::INT, prefix::REFERENCE))}});
              const type_t type = n.array(n.id(Network::parameter(t, "s")), n.defaultInt());
              n.variable(t, type, "v");
              return std::vector<std::string>{expected(CONSTANT, IN_T, type.getArraySize())};
@@ -96,7 +98,8 @@ TEST(TypeCheckerDeclarations, DeclaredTypes)
          [&](Network& n) {
              const type_t type = n.array(0, n.defaultInt());
              n.global(type, "a");
-             return std::vector<std::string>{expected("Invalid array size", GLOBAL, type.getArraySize())};
+             return std::vector<std::string>{
+                 expected("Invalid array size", GLOBAL, type.getArraySize())};
          }},
         {"int a[x] with x a clock",
          [&](Network& n) {
@@ -118,9 +121,10 @@ TEST(TypeCheckerDeclarations, DeclaredTypes)
              const type_t element = n.range(5, 3);
              const type_t type = n.array(n.lit(0), element);
              n.global(type, "a");
-             return std::vector<std::string>{expected(RANGE, GLOBAL, element.getRange().first),
-                                             expected(RANGE, GLOBAL, element.getRange().second),
-                                             expected("Invalid array size", GLOBAL, type.getArraySize())};
+             return std::vector<std::string>{
+                 expected(RANGE, GLOBAL, element.getRange().first),
+                 expected(RANGE, GLOBAL, element.getRange().second),
+                 expected("Invalid array size", GLOBAL, type.getArraySize())};
          }},
         // Sizes and bounds the compiled model could not evaluate.
         {"int a[g()]",
@@ -170,8 +174,8 @@ TEST(TypeCheckerDeclarations, LongChainOfConstantsIsCheckedQuickly)
     Network net;
     symbol_t previous = net.global(constant(type_t::INT), "c0", net.lit(1));
     for (int n = 1; n < 20000; ++n) {
-        const expression_t init = net.op(MINUS, net.op(PLUS, net.id(previous), net.id(previous)),
-                                         net.id(previous));
+        const expression_t init =
+            net.op(MINUS, net.op(PLUS, net.id(previous), net.id(previous)), net.id(previous));
         previous = net.global(constant(type_t::INT), "c" + std::to_string(n), init);
     }
     net.global(net.array(net.id(previous), net.defaultInt()), "a");
@@ -217,7 +221,8 @@ TEST(TypeCheckerDeclarations, Initialisers)
              n.global(n.range(0, 3), "v", init);
              return std::vector<std::string>{expected("Initialiser is out of range", GLOBAL, init)};
          }},
-        {"bool v = 5", [&](Network& n) {
+        {"bool v = 5",
+         [&](Network& n) {
              n.global(type_t::BOOL, "v", n.lit(5));
              return std::vector<std::string>{};
          }},
@@ -225,7 +230,8 @@ TEST(TypeCheckerDeclarations, Initialisers)
          [&](Network& n) {
              const expression_t init = n.list({n.lit(1), n.lit(2)});
              n.global(n.array(3, n.defaultInt()), "a", init);
-             return std::vector<std::string>{expected("Missing fields in initialiser", GLOBAL, init)};
+             return std::vector<std::string>{
+                 expected("Missing fields in initialiser", GLOBAL, init)};
          }},
         {"int a[3] = {1, 2, 3, 4}",
          [&](Network& n) {
@@ -237,7 +243,8 @@ TEST(TypeCheckerDeclarations, Initialisers)
         {"int a[3] = {x: 1, 2, 3}",
          [&](Network& n) {
              const expression_t first = n.lit(1);
-             n.global(n.array(3, n.defaultInt()), "a", n.list({{"x", first}, {"", n.lit(2)}, {"", n.lit(3)}}));
+             n.global(n.array(3, n.defaultInt()), "a",
+                      n.list({{"x", first}, {"", n.lit(2)}, {"", n.lit(3)}}));
              return std::vector<std::string>{
                  expected("Unknown field specified in initialiser", GLOBAL, first)};
          }},
@@ -320,21 +327,22 @@ TEST(TypeCheckerDeclarations, Initialisers)
          }},
         {"int w = s, s a constant reference parameter",
          [&](Network& n) {
-             template_t& t = n.templ("T", {{"s", constant(Network::with(type_t::INT, prefix::REFERENCE))},
-                                           {"q", constant(type_t::INT)}});
+             template_t& t =
+                 n.templ("T",
+                         {{"s", constant(Network::with(type_t::INT, prefix::REFERENCE))},
+                          {"q", constant(type_t::INT)}});
              const expression_t init = n.id(Network::parameter(t, "s"));
              n.variable(t, n.defaultInt(), "w", init);
              n.variable(t, n.defaultInt(), "z", n.id(Network::parameter(t, "q")));
-             return std::vector<std::string>{
-                 expected("Constant expression expected", IN_T, init)};
+             return std::vector<std::string>{expected("Constant expression expected", IN_T, init)};
          }},
         {"int a[n] = {1}, n a constant parameter",
          [&](Network& n) {
              template_t& t = n.templ("T", {{"n", constant(type_t::INT)}});
              const expression_t init = n.list({n.lit(1)});
              n.variable(t, n.array(n.id(Network::parameter(t, "n")), n.defaultInt()), "a", init);
-             return std::vector<std::string>{expected(
-                 "Arrays with parameterized size cannot have an initialiser", IN_T, init)};
+             return std::vector<std::string>{
+                 expected("Arrays with parameterized size cannot have an initialiser", IN_T, init)};
          }},
     };
     for (const Row& row : rows) {
@@ -403,10 +411,9 @@ TEST(TypeCheckerDeclarations, NestedFaultIsReportedOnceAndInitialiserKept)
     check(net);
 
     EXPECT_EQ(describe(net.handler.getErrors()),
-              (std::vector<std::string>{
-                  expected("Initialiser is out of range", GLOBAL, bad),
-                  expected("Initialiser is out of range", GLOBAL,
-                           net.system.getConstantValuation().at(k)[0])}));
+              (std::vector<std::string>{expected("Initialiser is out of range", GLOBAL, bad),
+                                        expected("Initialiser is out of range", GLOBAL,
+                                                 net.system.getConstantValuation().at(k)[0])}));
     EXPECT_TRUE(v.initialiser == written);
     // A constant whose initialiser had a fault keeps it as its value.
     EXPECT_TRUE(net.system.getConstantValuation().at(k).getType() != R);
@@ -419,9 +426,10 @@ TEST(TypeCheckerDeclarations, RebuiltInitialisersCheckAgainUnchanged)
     Network net;
     const type_t R = Network::record({{"a", type_t::INT}, {"b", type_t::INT}});
     const type_t array = net.array(2, R);
-    variable_t& v = *net.system.addVariable(
-        &net.system.getGlobals(), array, "v",
-        net.list({net.list({{"b", net.lit(2)}, {"a", net.lit(1)}}), net.list({net.lit(3), net.lit(4)})}));
+    variable_t& v =
+        *net.system.addVariable(&net.system.getGlobals(), array, "v",
+                                net.list({net.list({{"b", net.lit(2)}, {"a", net.lit(1)}}),
+                                          net.list({net.lit(3), net.lit(4)})}));
     TypeChecker checker(&net.system, &net.handler);
     net.system.accept(checker);
     ASSERT_FALSE(net.handler.hasErrors());

@@ -11,16 +11,17 @@ using namespace network;
 namespace {
 
 // Globals of every kind the rules tell apart.
-struct Vars : Network {
-    symbol_t x, y;         // clocks
-    symbol_t i, j;         // int[0,10], default int
-    symbol_t k, k2, m;     // int[0,3], int[0,3], int[1,4]
-    symbol_t b;            // bool
-    symbol_t n;            // const int N = 5
+struct Vars : Network
+{
+    symbol_t x, y;          // clocks
+    symbol_t i, j;          // int[0,10], default int
+    symbol_t k, k2, m;      // int[0,3], int[0,3], int[1,4]
+    symbol_t b;             // bool
+    symbol_t n;             // const int N = 5
     symbol_t c, c2, uc, bc; // chan, chan, urgent chan, broadcast chan
-    symbol_t r, r2, s;     // records of R, R and S
-    symbol_t a;            // int a[5]
-    symbol_t f, g;         // int f(int[0,10] p); void g()
+    symbol_t r, r2, s;      // records of R, R and S
+    symbol_t a;             // int a[5]
+    symbol_t f, g;          // int f(int[0,10] p); void g()
     type_t R, S;
 
     Vars()
@@ -51,7 +52,8 @@ struct Vars : Network {
 
 enum Target { ROOT, LEFT, RIGHT };
 
-struct TypingRow {
+struct TypingRow
+{
     const char* text;
     std::function<expression_t(Vars&)> build;
     type_t type;         // the base given, when well typed
@@ -67,134 +69,236 @@ std::vector<TypingRow> typingRows()
         return TypingRow{text, std::move(build), type, nullptr, ROOT};
     };
     auto bad = [](const char* text, std::function<expression_t(Vars&)> build, const char* message,
-                  Target on = ROOT) { return TypingRow{text, std::move(build), NONE, message, on}; };
+                  Target on = ROOT) {
+        return TypingRow{text, std::move(build), NONE, message, on};
+    };
     const char* OPERANDS = "Invalid operands to binary operator";
     const char* LHS = "Left hand side value expected";
     return {
         // Integers: always INT, never BOOL.
-        ok("i + 1", [](Vars& v) { return v.op(PLUS, v.id(v.i), v.lit(1)); }, type_t::INT),
-        ok("i < b", [](Vars& v) { return v.op(LT, v.id(v.i), v.id(v.b)); }, type_t::INT),
-        ok("i && b", [](Vars& v) { return v.op(AND, v.id(v.i), v.id(v.b)); }, type_t::INT),
-        ok("!i", [](Vars& v) { return v.un(NOT, v.id(v.i)); }, type_t::INT),
-        ok("-b", [](Vars& v) { return v.un(UNARY_MINUS, v.id(v.b)); }, type_t::INT),
+        ok(
+            "i + 1", [](Vars& v) { return v.op(PLUS, v.id(v.i), v.lit(1)); }, type_t::INT),
+        ok(
+            "i < b", [](Vars& v) { return v.op(LT, v.id(v.i), v.id(v.b)); }, type_t::INT),
+        ok(
+            "i && b", [](Vars& v) { return v.op(AND, v.id(v.i), v.id(v.b)); }, type_t::INT),
+        ok(
+            "!i", [](Vars& v) { return v.un(NOT, v.id(v.i)); }, type_t::INT),
+        ok(
+            "-b", [](Vars& v) { return v.un(UNARY_MINUS, v.id(v.b)); }, type_t::INT),
         // Clock arithmetic.
-        ok("x + 1", [](Vars& v) { return v.op(PLUS, v.id(v.x), v.lit(1)); }, type_t::CLOCK),
-        ok("1 + x", [](Vars& v) { return v.op(PLUS, v.lit(1), v.id(v.x)); }, type_t::CLOCK),
-        ok("x - 1", [](Vars& v) { return v.op(MINUS, v.id(v.x), v.lit(1)); }, type_t::CLOCK),
-        bad("1 - x", [](Vars& v) { return v.op(MINUS, v.lit(1), v.id(v.x)); }, OPERANDS),
-        ok("x - y", [](Vars& v) { return v.op(MINUS, v.id(v.x), v.id(v.y)); }, type_t::DIFF),
-        ok("x - y + 1",
-           [](Vars& v) { return v.op(PLUS, v.op(MINUS, v.id(v.x), v.id(v.y)), v.lit(1)); },
-           type_t::DIFF),
-        ok("1 - (x - y)",
-           [](Vars& v) { return v.op(MINUS, v.lit(1), v.op(MINUS, v.id(v.x), v.id(v.y))); },
-           type_t::DIFF),
-        bad("x + y", [](Vars& v) { return v.op(PLUS, v.id(v.x), v.id(v.y)); }, OPERANDS),
-        bad("x * 2", [](Vars& v) { return v.op(MULT, v.id(v.x), v.lit(2)); }, OPERANDS),
+        ok(
+            "x + 1", [](Vars& v) { return v.op(PLUS, v.id(v.x), v.lit(1)); }, type_t::CLOCK),
+        ok(
+            "1 + x", [](Vars& v) { return v.op(PLUS, v.lit(1), v.id(v.x)); }, type_t::CLOCK),
+        ok(
+            "x - 1", [](Vars& v) { return v.op(MINUS, v.id(v.x), v.lit(1)); }, type_t::CLOCK),
+        bad(
+            "1 - x", [](Vars& v) { return v.op(MINUS, v.lit(1), v.id(v.x)); }, OPERANDS),
+        ok(
+            "x - y", [](Vars& v) { return v.op(MINUS, v.id(v.x), v.id(v.y)); }, type_t::DIFF),
+        ok(
+            "x - y + 1",
+            [](Vars& v) { return v.op(PLUS, v.op(MINUS, v.id(v.x), v.id(v.y)), v.lit(1)); },
+            type_t::DIFF),
+        ok(
+            "1 - (x - y)",
+            [](Vars& v) { return v.op(MINUS, v.lit(1), v.op(MINUS, v.id(v.x), v.id(v.y))); },
+            type_t::DIFF),
+        bad(
+            "x + y", [](Vars& v) { return v.op(PLUS, v.id(v.x), v.id(v.y)); }, OPERANDS),
+        bad(
+            "x * 2", [](Vars& v) { return v.op(MULT, v.id(v.x), v.lit(2)); }, OPERANDS),
         // Clock comparisons: invariants, guards and constraints.
-        ok("x < 5", [](Vars& v) { return v.op(LT, v.id(v.x), v.lit(5)); }, type_t::INVARIANT),
-        ok("x <= y", [](Vars& v) { return v.op(LE, v.id(v.x), v.id(v.y)); }, type_t::INVARIANT),
-        ok("2 < x", [](Vars& v) { return v.op(LT, v.lit(2), v.id(v.x)); }, type_t::GUARD),
-        ok("x - y < 3", [](Vars& v) { return v.op(LT, v.op(MINUS, v.id(v.x), v.id(v.y)), v.lit(3)); },
-           type_t::INVARIANT),
-        ok("3 < x - y", [](Vars& v) { return v.op(LT, v.lit(3), v.op(MINUS, v.id(v.x), v.id(v.y))); },
-           type_t::INVARIANT),
-        ok("x >= 2", [](Vars& v) { return v.op(GE, v.id(v.x), v.lit(2)); }, type_t::GUARD),
-        ok("x > i + 1", [](Vars& v) { return v.op(GT, v.id(v.x), v.op(PLUS, v.id(v.i), v.lit(1))); },
-           type_t::GUARD),
-        ok("2 >= x", [](Vars& v) { return v.op(GE, v.lit(2), v.id(v.x)); }, type_t::INVARIANT),
-        ok("x > y", [](Vars& v) { return v.op(GT, v.id(v.x), v.id(v.y)); }, type_t::INVARIANT),
+        ok(
+            "x < 5", [](Vars& v) { return v.op(LT, v.id(v.x), v.lit(5)); }, type_t::INVARIANT),
+        ok(
+            "x <= y", [](Vars& v) { return v.op(LE, v.id(v.x), v.id(v.y)); }, type_t::INVARIANT),
+        ok(
+            "2 < x", [](Vars& v) { return v.op(LT, v.lit(2), v.id(v.x)); }, type_t::GUARD),
+        ok(
+            "x - y < 3",
+            [](Vars& v) { return v.op(LT, v.op(MINUS, v.id(v.x), v.id(v.y)), v.lit(3)); },
+            type_t::INVARIANT),
+        ok(
+            "3 < x - y",
+            [](Vars& v) { return v.op(LT, v.lit(3), v.op(MINUS, v.id(v.x), v.id(v.y))); },
+            type_t::INVARIANT),
+        ok(
+            "x >= 2", [](Vars& v) { return v.op(GE, v.id(v.x), v.lit(2)); }, type_t::GUARD),
+        ok(
+            "x > i + 1",
+            [](Vars& v) { return v.op(GT, v.id(v.x), v.op(PLUS, v.id(v.i), v.lit(1))); },
+            type_t::GUARD),
+        ok(
+            "2 >= x", [](Vars& v) { return v.op(GE, v.lit(2), v.id(v.x)); }, type_t::INVARIANT),
+        ok(
+            "x > y", [](Vars& v) { return v.op(GT, v.id(v.x), v.id(v.y)); }, type_t::INVARIANT),
         // A condition as the bound of a clock would compile as a clock term.
-        bad("x >= (y < 3)", [](Vars& v) { return v.op(GE, v.id(v.x), v.op(LT, v.id(v.y), v.lit(3))); },
-            OPERANDS),
-        bad("x > (2 < y)", [](Vars& v) { return v.op(GT, v.id(v.x), v.op(LT, v.lit(2), v.id(v.y))); },
-            OPERANDS),
-        ok("x == y", [](Vars& v) { return v.op(EQ, v.id(v.x), v.id(v.y)); }, type_t::GUARD),
-        ok("3 == x", [](Vars& v) { return v.op(EQ, v.lit(3), v.id(v.x)); }, type_t::GUARD),
-        ok("x != 3", [](Vars& v) { return v.op(NEQ, v.id(v.x), v.lit(3)); }, type_t::CONSTRAINT),
-        bad("x == c", [](Vars& v) { return v.op(EQ, v.id(v.x), v.id(v.c)); }, OPERANDS),
+        bad(
+            "x >= (y < 3)",
+            [](Vars& v) { return v.op(GE, v.id(v.x), v.op(LT, v.id(v.y), v.lit(3))); }, OPERANDS),
+        bad(
+            "x > (2 < y)",
+            [](Vars& v) { return v.op(GT, v.id(v.x), v.op(LT, v.lit(2), v.id(v.y))); }, OPERANDS),
+        ok(
+            "x == y", [](Vars& v) { return v.op(EQ, v.id(v.x), v.id(v.y)); }, type_t::GUARD),
+        ok(
+            "3 == x", [](Vars& v) { return v.op(EQ, v.lit(3), v.id(v.x)); }, type_t::GUARD),
+        ok(
+            "x != 3", [](Vars& v) { return v.op(NEQ, v.id(v.x), v.lit(3)); }, type_t::CONSTRAINT),
+        bad(
+            "x == c", [](Vars& v) { return v.op(EQ, v.id(v.x), v.id(v.c)); }, OPERANDS),
         // Conjunctions and disjunctions.
-        ok("x < 5 && y < 3",
-           [](Vars& v) { return v.op(AND, v.op(LT, v.id(v.x), v.lit(5)), v.op(LT, v.id(v.y), v.lit(3))); },
-           type_t::INVARIANT),
-        ok("x < 5 && 2 < y",
-           [](Vars& v) { return v.op(AND, v.op(LT, v.id(v.x), v.lit(5)), v.op(LT, v.lit(2), v.id(v.y))); },
-           type_t::GUARD),
-        ok("x != 1 && i > 0",
-           [](Vars& v) { return v.op(AND, v.op(NEQ, v.id(v.x), v.lit(1)), v.op(GT, v.id(v.i), v.lit(0))); },
-           type_t::CONSTRAINT),
-        ok("i > 0 || x < 5",
-           [](Vars& v) { return v.op(OR, v.op(GT, v.id(v.i), v.lit(0)), v.op(LT, v.id(v.x), v.lit(5))); },
-           type_t::GUARD),
-        ok("x < 5 || i > 0",
-           [](Vars& v) { return v.op(OR, v.op(LT, v.id(v.x), v.lit(5)), v.op(GT, v.id(v.i), v.lit(0))); },
-           type_t::CONSTRAINT),
-        ok("!(x < 5)", [](Vars& v) { return v.un(NOT, v.op(LT, v.id(v.x), v.lit(5))); },
-           type_t::CONSTRAINT),
-        bad("!c", [](Vars& v) { return v.un(NOT, v.id(v.c)); }, "Invalid operation for type"),
-        bad("-x", [](Vars& v) { return v.un(UNARY_MINUS, v.id(v.x)); }, "Invalid operation for type"),
-        bad("x'", [](Vars& v) { return v.un(RATE, v.id(v.x)); }, "Rate expressions are not supported"),
+        ok(
+            "x < 5 && y < 3",
+            [](Vars& v) {
+                return v.op(AND, v.op(LT, v.id(v.x), v.lit(5)), v.op(LT, v.id(v.y), v.lit(3)));
+            },
+            type_t::INVARIANT),
+        ok(
+            "x < 5 && 2 < y",
+            [](Vars& v) {
+                return v.op(AND, v.op(LT, v.id(v.x), v.lit(5)), v.op(LT, v.lit(2), v.id(v.y)));
+            },
+            type_t::GUARD),
+        ok(
+            "x != 1 && i > 0",
+            [](Vars& v) {
+                return v.op(AND, v.op(NEQ, v.id(v.x), v.lit(1)), v.op(GT, v.id(v.i), v.lit(0)));
+            },
+            type_t::CONSTRAINT),
+        ok(
+            "i > 0 || x < 5",
+            [](Vars& v) {
+                return v.op(OR, v.op(GT, v.id(v.i), v.lit(0)), v.op(LT, v.id(v.x), v.lit(5)));
+            },
+            type_t::GUARD),
+        ok(
+            "x < 5 || i > 0",
+            [](Vars& v) {
+                return v.op(OR, v.op(LT, v.id(v.x), v.lit(5)), v.op(GT, v.id(v.i), v.lit(0)));
+            },
+            type_t::CONSTRAINT),
+        ok(
+            "!(x < 5)", [](Vars& v) { return v.un(NOT, v.op(LT, v.id(v.x), v.lit(5))); },
+            type_t::CONSTRAINT),
+        bad(
+            "!c", [](Vars& v) { return v.un(NOT, v.id(v.c)); }, "Invalid operation for type"),
+        bad(
+            "-x", [](Vars& v) { return v.un(UNARY_MINUS, v.id(v.x)); },
+            "Invalid operation for type"),
+        bad(
+            "x'", [](Vars& v) { return v.un(RATE, v.id(v.x)); },
+            "Rate expressions are not supported"),
         // Records compare when they are of one record type.
-        ok("r == r2", [](Vars& v) { return v.op(EQ, v.id(v.r), v.id(v.r2)); }, type_t::INT),
-        bad("r != s", [](Vars& v) { return v.op(NEQ, v.id(v.r), v.id(v.s)); }, OPERANDS),
+        ok(
+            "r == r2", [](Vars& v) { return v.op(EQ, v.id(v.r), v.id(v.r2)); }, type_t::INT),
+        bad(
+            "r != s", [](Vars& v) { return v.op(NEQ, v.id(v.r), v.id(v.s)); }, OPERANDS),
         // Assignments keep the target's type.
-        ok("x = 0", [](Vars& v) { return v.op(ASSIGN, v.id(v.x), v.lit(0)); }, type_t::CLOCK),
-        ok("i = b", [](Vars& v) { return v.op(ASSIGN, v.id(v.i), v.id(v.b)); }, type_t::INT),
-        ok("r = r2", [](Vars& v) { return v.op(ASSIGN, v.id(v.r), v.id(v.r2)); }, type_t::RECORD),
-        bad("x = y", [](Vars& v) { return v.op(ASSIGN, v.id(v.x), v.id(v.y)); }, "Incompatible types"),
-        bad("r = s", [](Vars& v) { return v.op(ASSIGN, v.id(v.r), v.id(v.s)); }, "Incompatible types"),
-        bad("a = a", [](Vars& v) { return v.op(ASSIGN, v.id(v.a), v.id(v.a)); }, "Incompatible types"),
-        bad("N = 3", [](Vars& v) { return v.op(ASSIGN, v.id(v.n), v.lit(3)); }, LHS, LEFT),
-        bad("1 = 3", [](Vars& v) { return v.op(ASSIGN, v.lit(1), v.lit(3)); }, LHS, LEFT),
-        ok("i += 1", [](Vars& v) { return v.op(ASSPLUS, v.id(v.i), v.lit(1)); }, type_t::INT),
-        bad("x += 1", [](Vars& v) { return v.op(ASSPLUS, v.id(v.x), v.lit(1)); },
+        ok(
+            "x = 0", [](Vars& v) { return v.op(ASSIGN, v.id(v.x), v.lit(0)); }, type_t::CLOCK),
+        ok(
+            "i = b", [](Vars& v) { return v.op(ASSIGN, v.id(v.i), v.id(v.b)); }, type_t::INT),
+        ok(
+            "r = r2", [](Vars& v) { return v.op(ASSIGN, v.id(v.r), v.id(v.r2)); }, type_t::RECORD),
+        bad(
+            "x = y", [](Vars& v) { return v.op(ASSIGN, v.id(v.x), v.id(v.y)); },
+            "Incompatible types"),
+        bad(
+            "r = s", [](Vars& v) { return v.op(ASSIGN, v.id(v.r), v.id(v.s)); },
+            "Incompatible types"),
+        bad(
+            "a = a", [](Vars& v) { return v.op(ASSIGN, v.id(v.a), v.id(v.a)); },
+            "Incompatible types"),
+        bad(
+            "N = 3", [](Vars& v) { return v.op(ASSIGN, v.id(v.n), v.lit(3)); }, LHS, LEFT),
+        bad(
+            "1 = 3", [](Vars& v) { return v.op(ASSIGN, v.lit(1), v.lit(3)); }, LHS, LEFT),
+        ok(
+            "i += 1", [](Vars& v) { return v.op(ASSPLUS, v.id(v.i), v.lit(1)); }, type_t::INT),
+        bad(
+            "x += 1", [](Vars& v) { return v.op(ASSPLUS, v.id(v.x), v.lit(1)); },
             "Non-integer types must use regular assignment operator."),
-        bad("N <<= 1", [](Vars& v) { return v.op(ASSLSHIFT, v.id(v.n), v.lit(1)); }, LHS, LEFT),
-        ok("(b ? k : k2) = 1",
-           [](Vars& v) { return v.op(ASSIGN, v.cond(v.id(v.b), v.id(v.k), v.id(v.k2)), v.lit(1)); },
-           type_t::INT),
-        bad("(b ? k : m) = 1",
+        bad(
+            "N <<= 1", [](Vars& v) { return v.op(ASSLSHIFT, v.id(v.n), v.lit(1)); }, LHS, LEFT),
+        ok(
+            "(b ? k : k2) = 1",
+            [](Vars& v) {
+                return v.op(ASSIGN, v.cond(v.id(v.b), v.id(v.k), v.id(v.k2)), v.lit(1));
+            },
+            type_t::INT),
+        bad(
+            "(b ? k : m) = 1",
             [](Vars& v) { return v.op(ASSIGN, v.cond(v.id(v.b), v.id(v.k), v.id(v.m)), v.lit(1)); },
             LHS, LEFT),
         // Increments and decrements.
-        ok("i++", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.i)); }, type_t::INT),
-        ok("--i", [](Vars& v) { return v.un(PREDECREMENT, v.id(v.i)); }, type_t::INT),
-        bad("b++", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.b)); },
+        ok(
+            "i++", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.i)); }, type_t::INT),
+        ok(
+            "--i", [](Vars& v) { return v.un(PREDECREMENT, v.id(v.i)); }, type_t::INT),
+        bad(
+            "b++", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.b)); },
             "Argument must be an integer value"),
-        bad("x--", [](Vars& v) { return v.un(POSTDECREMENT, v.id(v.x)); },
+        bad(
+            "x--", [](Vars& v) { return v.un(POSTDECREMENT, v.id(v.x)); },
             "Argument must be an integer value"),
-        bad("N++", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.n)); }, LHS, LEFT),
+        bad(
+            "N++", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.n)); }, LHS, LEFT),
         // Subscripts.
-        ok("a[4]", [](Vars& v) { return v.index(v.id(v.a), v.lit(4)); }, type_t::INT),
-        ok("a[i]", [](Vars& v) { return v.index(v.id(v.a), v.id(v.i)); }, type_t::INT),
-        bad("a[5]", [](Vars& v) { return v.index(v.id(v.a), v.lit(5)); }, "Array index out of range",
-            RIGHT),
-        bad("a[N]", [](Vars& v) { return v.index(v.id(v.a), v.id(v.n)); }, "Array index out of range",
-            RIGHT),
-        bad("a[-1]", [](Vars& v) { return v.index(v.id(v.a), v.un(UNARY_MINUS, v.lit(1))); },
+        ok(
+            "a[4]", [](Vars& v) { return v.index(v.id(v.a), v.lit(4)); }, type_t::INT),
+        ok(
+            "a[i]", [](Vars& v) { return v.index(v.id(v.a), v.id(v.i)); }, type_t::INT),
+        bad(
+            "a[5]", [](Vars& v) { return v.index(v.id(v.a), v.lit(5)); },
             "Array index out of range", RIGHT),
-        bad("a[r]", [](Vars& v) { return v.index(v.id(v.a), v.id(v.r)); }, "Integer expected here",
+        bad(
+            "a[N]", [](Vars& v) { return v.index(v.id(v.a), v.id(v.n)); },
+            "Array index out of range", RIGHT),
+        bad(
+            "a[-1]", [](Vars& v) { return v.index(v.id(v.a), v.un(UNARY_MINUS, v.lit(1))); },
+            "Array index out of range", RIGHT),
+        bad(
+            "a[r]", [](Vars& v) { return v.index(v.id(v.a), v.id(v.r)); }, "Integer expected here",
             RIGHT),
-        bad("i[0]", [](Vars& v) { return v.index(v.id(v.i), v.lit(0)); }, "Array expected here", LEFT),
+        bad(
+            "i[0]", [](Vars& v) { return v.index(v.id(v.i), v.lit(0)); }, "Array expected here",
+            LEFT),
         // Conditionals and commas.
-        ok("b ? i : j", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.i), v.id(v.j)); }, type_t::INT),
-        ok("b ? c : c2", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.c), v.id(v.c2)); },
-           type_t::CHANNEL),
-        ok("b ? x : y", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.x), v.id(v.y)); }, type_t::CLOCK),
-        bad("x ? i : j", [](Vars& v) { return v.cond(v.id(v.x), v.id(v.i), v.id(v.j)); },
+        ok(
+            "b ? i : j", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.i), v.id(v.j)); },
+            type_t::INT),
+        ok(
+            "b ? c : c2", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.c), v.id(v.c2)); },
+            type_t::CHANNEL),
+        ok(
+            "b ? x : y", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.x), v.id(v.y)); },
+            type_t::CLOCK),
+        bad(
+            "x ? i : j", [](Vars& v) { return v.cond(v.id(v.x), v.id(v.i), v.id(v.j)); },
             "First argument of inline if must be an integer"),
-        bad("b ? x : i", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.x), v.id(v.i)); },
+        bad(
+            "b ? x : i", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.x), v.id(v.i)); },
             "Incompatible arguments to inline if"),
-        bad("b ? c : uc", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.c), v.id(v.uc)); },
+        bad(
+            "b ? c : uc", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.c), v.id(v.uc)); },
             "Incompatible arguments to inline if"),
-        ok("i, x", [](Vars& v) { return v.op(COMMA, v.id(v.i), v.id(v.x)); }, type_t::CLOCK),
-        ok("g(), r", [](Vars& v) { return v.op(COMMA, v.call(v.g, {}), v.id(v.r)); }, type_t::RECORD),
-        bad("i, c", [](Vars& v) { return v.op(COMMA, v.id(v.i), v.id(v.c)); },
+        ok(
+            "i, x", [](Vars& v) { return v.op(COMMA, v.id(v.i), v.id(v.x)); }, type_t::CLOCK),
+        ok(
+            "g(), r", [](Vars& v) { return v.op(COMMA, v.call(v.g, {}), v.id(v.r)); },
+            type_t::RECORD),
+        bad(
+            "i, c", [](Vars& v) { return v.op(COMMA, v.id(v.i), v.id(v.c)); },
             "Arguments must be of integer, clock or record type"),
         // Calls keep their return type.
-        ok("f(1)", [](Vars& v) { return v.call(v.f, {v.lit(1)}); }, type_t::INT),
-        bad("i(1)", [](Vars& v) { return v.call(v.i, {v.lit(1)}); }, "A function name was expected here",
-            LEFT),
+        ok(
+            "f(1)", [](Vars& v) { return v.call(v.f, {v.lit(1)}); }, type_t::INT),
+        bad(
+            "i(1)", [](Vars& v) { return v.call(v.i, {v.lit(1)}); },
+            "A function name was expected here", LEFT),
     };
 }
 
@@ -236,11 +340,11 @@ TEST(TypeCheckerAnnotate, FaultIsReportedOnceAtInnermostNode)
     const expression_t left = v.op(MULT, v.id(v.x), v.lit(2));
     const expression_t right = v.un(RATE, v.id(v.y));
     EXPECT_FALSE(checker.annotate(v.op(AND, left, right)));
-    EXPECT_EQ(describe(v.handler.getErrors()),
-              (std::vector<std::string>{
-                  expected("Invalid operands to binary operator", "", product),
-                  expected("Invalid operands to binary operator", "", left),
-                  expected("Rate expressions are not supported", "", right)}));
+    EXPECT_EQ(
+        describe(v.handler.getErrors()),
+        (std::vector<std::string>{expected("Invalid operands to binary operator", "", product),
+                                  expected("Invalid operands to binary operator", "", left),
+                                  expected("Rate expressions are not supported", "", right)}));
 }
 
 TEST(TypeCheckerAnnotate, SubscriptOfNoArrayByNoIntegerGivesBothMessages)
@@ -269,7 +373,8 @@ TEST(TypeCheckerAnnotate, LongLeftLeaningChainIsTypedWithoutRecursion)
 
 TEST(TypeCheckerAnnotate, ReferencesAndPlaces)
 {
-    struct Row {
+    struct Row
+    {
         const char* text;
         std::function<expression_t(Vars&)> build;
         bool lhs;
@@ -287,10 +392,13 @@ TEST(TypeCheckerAnnotate, ReferencesAndPlaces)
         {"i++", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.i)); }, false, false},
         {"i = 1", [](Vars& v) { return v.op(ASSIGN, v.id(v.i), v.lit(1)); }, true, true},
         {"N, i", [](Vars& v) { return v.op(COMMA, v.id(v.n), v.id(v.i)); }, true, true},
-        {"b ? k : k2", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.k), v.id(v.k2)); }, true, false},
-        {"b ? k : m", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.k), v.id(v.m)); }, false, false},
+        {"b ? k : k2", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.k), v.id(v.k2)); }, true,
+         false},
+        {"b ? k : m", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.k), v.id(v.m)); }, false,
+         false},
         {"b ? x : y", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.x), v.id(v.y)); }, true, false},
-        {"b ? k : N", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.k), v.id(v.n)); }, false, false},
+        {"b ? k : N", [](Vars& v) { return v.cond(v.id(v.b), v.id(v.k), v.id(v.n)); }, false,
+         false},
         {"f(1)", [](Vars& v) { return v.call(v.f, {v.lit(1)}); }, false, false},
         {"i + 1", [](Vars& v) { return v.op(PLUS, v.id(v.i), v.lit(1)); }, false, false},
     };
@@ -310,12 +418,14 @@ TEST(TypeCheckerAnnotate, PersistentVariables)
     const symbol_t cv = net.global(Network::with(type_t::INT, prefix::CONSTANT), "C", net.lit(1));
     const symbol_t clock = net.global(type_t::CLOCK, "clk");
     template_t& t = net.templ(
-        "T", {{"p", net.defaultInt()},
-              {"q", Network::with(type_t::INT, prefix::CONSTANT)},
-              {"r", Network::with(type_t::INT, prefix::REFERENCE)},
-              {"s", Network::with(Network::with(type_t::INT, prefix::REFERENCE), prefix::CONSTANT)}});
+        "T",
+        {{"p", net.defaultInt()},
+         {"q", Network::with(type_t::INT, prefix::CONSTANT)},
+         {"r", Network::with(type_t::INT, prefix::REFERENCE)},
+         {"s", Network::with(Network::with(type_t::INT, prefix::REFERENCE), prefix::CONSTANT)}});
     const symbol_t tv = net.variable(t, type_t::BOOL, "tv");
-    const symbol_t tc = net.variable(t, Network::with(type_t::INT, prefix::CONSTANT), "tc", net.lit(2));
+    const symbol_t tc =
+        net.variable(t, Network::with(type_t::INT, prefix::CONSTANT), "tc", net.lit(2));
     Function f = net.function(t, "f", type_t::VOID_TYPE, {{"fp", net.defaultInt()}});
     const symbol_t local = net.local(f, f.frame, net.defaultInt(), "l");
     state_t& l0 = net.location(t, "l0");
@@ -323,7 +433,8 @@ TEST(TypeCheckerAnnotate, PersistentVariables)
 
     PersistentVariables persistent;
     net.system.accept(persistent);
-    const struct {
+    const struct
+    {
         const char* name;
         symbol_t symbol;
         bool persistent;
@@ -348,7 +459,8 @@ TEST(TypeCheckerAnnotate, PersistentVariables)
 
 // --- Call arguments.
 
-struct ArgumentRow {
+struct ArgumentRow
+{
     const char* text;
     std::function<type_t(Vars&)> parameter;
     std::function<expression_t(Vars&)> argument;
@@ -370,47 +482,100 @@ std::vector<ArgumentRow> argumentRows()
     const char* OUTSIDE = "Range of argument is outside of the range of the formal parameter";
     const char* MISMATCH = "Range of argument does not match range of formal parameter";
     std::vector<ArgumentRow> rows = {
-        {"bool to int[0,1]", [](Vars& v) { return v.range(0, 1); }, [](Vars& v) { return v.id(v.b); }, {}},
-        {"5 to int[0,3]", [](Vars& v) { return v.range(0, 3); }, [](Vars& v) { return v.lit(5); }, {OUTSIDE}},
-        {"3 to int[0,3]", [](Vars& v) { return v.range(0, 3); }, [](Vars& v) { return v.lit(3); }, {}},
-        {"N to int[0,3]", [](Vars& v) { return v.range(0, 3); }, [](Vars& v) { return v.id(v.n); }, {OUTSIDE}},
-        {"i+1 to int[0,3]", [](Vars& v) { return v.range(0, 3); },
-         [](Vars& v) { return v.op(PLUS, v.id(v.i), v.lit(1)); }, {}},
-        {"i[0,10] to int[0,3]", [](Vars& v) { return v.range(0, 3); }, [](Vars& v) { return v.id(v.i); }, {}},
-        {"m[1,4] to int[5,9]", [](Vars& v) { return v.range(5, 9); }, [](Vars& v) { return v.id(v.m); }, {OUTSIDE}},
-        {"i[0,10] to &int[0,3]", [](Vars& v) { return ref(v.range(0, 3)); }, [](Vars& v) { return v.id(v.i); },
+        {"bool to int[0,1]",
+         [](Vars& v) { return v.range(0, 1); },
+         [](Vars& v) { return v.id(v.b); },
+         {}},
+        {"5 to int[0,3]",
+         [](Vars& v) { return v.range(0, 3); },
+         [](Vars& v) { return v.lit(5); },
+         {OUTSIDE}},
+        {"3 to int[0,3]",
+         [](Vars& v) { return v.range(0, 3); },
+         [](Vars& v) { return v.lit(3); },
+         {}},
+        {"N to int[0,3]",
+         [](Vars& v) { return v.range(0, 3); },
+         [](Vars& v) { return v.id(v.n); },
+         {OUTSIDE}},
+        {"i+1 to int[0,3]",
+         [](Vars& v) { return v.range(0, 3); },
+         [](Vars& v) { return v.op(PLUS, v.id(v.i), v.lit(1)); },
+         {}},
+        {"i[0,10] to int[0,3]",
+         [](Vars& v) { return v.range(0, 3); },
+         [](Vars& v) { return v.id(v.i); },
+         {}},
+        {"m[1,4] to int[5,9]",
+         [](Vars& v) { return v.range(5, 9); },
+         [](Vars& v) { return v.id(v.m); },
+         {OUTSIDE}},
+        {"i[0,10] to &int[0,3]",
+         [](Vars& v) { return ref(v.range(0, 3)); },
+         [](Vars& v) { return v.id(v.i); },
          {MISMATCH}},
-        {"k[0,3] to &int[0,3]", [](Vars& v) { return ref(v.range(0, 3)); }, [](Vars& v) { return v.id(v.k); }, {}},
-        {"1 to &int", [](Vars& v) { return ref(v.range(0, 3)); }, [](Vars& v) { return v.lit(1); },
+        {"k[0,3] to &int[0,3]",
+         [](Vars& v) { return ref(v.range(0, 3)); },
+         [](Vars& v) { return v.id(v.k); },
+         {}},
+        {"1 to &int",
+         [](Vars& v) { return ref(v.range(0, 3)); },
+         [](Vars& v) { return v.lit(1); },
          {"Reference parameter requires left value argument"}},
-        {"i+1 to const &int[0,3]", [](Vars& v) { return constRef(v.range(0, 3)); },
-         [](Vars& v) { return v.op(PLUS, v.id(v.i), v.lit(1)); }, {}},
-        {"i[0,10] to const &int[0,12]", [](Vars& v) { return constRef(v.range(0, 12)); },
-         [](Vars& v) { return v.id(v.i); }, {}},
-        {"m[1,4] to const &int[0,3]", [](Vars& v) { return constRef(v.range(0, 3)); },
-         [](Vars& v) { return v.id(v.m); }, {OUTSIDE}},
-        {"i to &int without range", [](Vars&) { return ref(type_t::INT); }, [](Vars& v) { return v.id(v.i); }, {}},
+        {"i+1 to const &int[0,3]",
+         [](Vars& v) { return constRef(v.range(0, 3)); },
+         [](Vars& v) { return v.op(PLUS, v.id(v.i), v.lit(1)); },
+         {}},
+        {"i[0,10] to const &int[0,12]",
+         [](Vars& v) { return constRef(v.range(0, 12)); },
+         [](Vars& v) { return v.id(v.i); },
+         {}},
+        {"m[1,4] to const &int[0,3]",
+         [](Vars& v) { return constRef(v.range(0, 3)); },
+         [](Vars& v) { return v.id(v.m); },
+         {OUTSIDE}},
+        {"i to &int without range",
+         [](Vars&) { return ref(type_t::INT); },
+         [](Vars& v) { return v.id(v.i); },
+         {}},
         {"i to bool", [](Vars&) { return type_t::BOOL; }, [](Vars& v) { return v.id(v.i); }, {}},
-        {"i to &bool", [](Vars&) { return ref(type_t::BOOL); }, [](Vars& v) { return v.id(v.i); },
+        {"i to &bool",
+         [](Vars&) { return ref(type_t::BOOL); },
+         [](Vars& v) { return v.id(v.i); },
          {"Incompatible argument"}},
-        {"x to int", [](Vars& v) { return v.range(0, 3); }, [](Vars& v) { return v.id(v.x); },
+        {"x to int",
+         [](Vars& v) { return v.range(0, 3); },
+         [](Vars& v) { return v.id(v.x); },
          {"Incompatible argument"}},
-        {"x to &clock", [](Vars&) { return ref(type_t::CLOCK); }, [](Vars& v) { return v.id(v.x); }, {}},
-        {"a[5] to int[5]", [](Vars& v) { return ref(v.array(5, v.defaultInt())); },
-         [](Vars& v) { return v.id(v.a); }, {}},
-        {"a[5] to int[4]", [](Vars& v) { return ref(v.array(4, v.defaultInt())); },
-         [](Vars& v) { return v.id(v.a); }, {"Parameter array size does not match argument array size"}},
-        {"a[5] to int[0,3][4]", [](Vars& v) { return ref(v.array(4, v.range(0, 3))); },
+        {"x to &clock",
+         [](Vars&) { return ref(type_t::CLOCK); },
+         [](Vars& v) { return v.id(v.x); },
+         {}},
+        {"a[5] to int[5]",
+         [](Vars& v) { return ref(v.array(5, v.defaultInt())); },
+         [](Vars& v) { return v.id(v.a); },
+         {}},
+        {"a[5] to int[4]",
+         [](Vars& v) { return ref(v.array(4, v.defaultInt())); },
+         [](Vars& v) { return v.id(v.a); },
+         {"Parameter array size does not match argument array size"}},
+        {"a[5] to int[0,3][4]",
+         [](Vars& v) { return ref(v.array(4, v.range(0, 3))); },
          [](Vars& v) { return v.id(v.a); },
          {"Parameter array size does not match argument array size", MISMATCH}},
-        {"i to int[5]", [](Vars& v) { return ref(v.array(5, v.defaultInt())); },
-         [](Vars& v) { return v.id(v.i); }, {"Incompatible argument to array parameter"}},
+        {"i to int[5]",
+         [](Vars& v) { return ref(v.array(5, v.defaultInt())); },
+         [](Vars& v) { return v.id(v.i); },
+         {"Incompatible argument to array parameter"}},
         {"r to R", [](Vars& v) { return ref(v.R); }, [](Vars& v) { return v.id(v.r); }, {}},
-        {"s to R", [](Vars& v) { return ref(v.R); }, [](Vars& v) { return v.id(v.s); },
+        {"s to R",
+         [](Vars& v) { return ref(v.R); },
+         [](Vars& v) { return v.id(v.s); },
          {"Argument has incompatible type"}},
     };
     // Channels: an argument needs at least the parameter's capabilities.
-    const struct {
+    const struct
+    {
         const char* name;
         int prefixes;
         symbol_t Vars::*argument;
@@ -476,9 +641,10 @@ TEST(TypeCheckerCallArguments, RefusedArgumentLeavesEnclosingExpressionTyped)
     const expression_t sum = v.op(PLUS, v.call(v.f, {argument}), v.lit(1));
     EXPECT_TRUE(checker.annotate(sum));
     EXPECT_TRUE(sum.getType() == type_t::INT);
-    EXPECT_EQ(describe(v.handler.getErrors()),
-              std::vector<std::string>{expected(
-                  "Range of argument is outside of the range of the formal parameter", "", argument)});
+    EXPECT_EQ(
+        describe(v.handler.getErrors()),
+        std::vector<std::string>{expected(
+            "Range of argument is outside of the range of the formal parameter", "", argument)});
 }
 
 TEST(TypeCheckerCallArguments, ChannelCapability)

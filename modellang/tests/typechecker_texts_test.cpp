@@ -15,7 +15,8 @@ using namespace ORKA;
 
 namespace {
 
-struct Load {
+struct Load
+{
     TimedAutomataSystem system;
     ErrorHandler handler;
     std::string text;
@@ -74,18 +75,19 @@ struct Load {
 TEST(TypeCheckerTexts, ModelWithFaults)
 {
     Load load;
-    ASSERT_EQ(load.read("clock x; int i; int[0,3] k; urgent chan u; broadcast chan b;\n"
-                        "int f() { int[0,3] z = 5; return i; }\n"
-                        "int a[2] = { 1, 2 }; const int N = 3;\n"
-                        "process P() {\n"
-                        "  int w = f();\n"
-                        "  state s0 { x <= N }, s1 { x >= 2 };\n"
-                        "  init s0;\n"
-                        "  trans s0 -> s1 { guard x > 1; sync u!; assign i + 1; },\n"
-                        "        s1 -> s0 { guard x < 5 || x > 7; sync b?; assign x = 0, k = 4; };\n"
-                        "}\n"
-                        "system P;\n"),
-              std::vector<std::string>{});
+    ASSERT_EQ(
+        load.read("clock x; int i; int[0,3] k; urgent chan u; broadcast chan b;\n"
+                  "int f() { int[0,3] z = 5; return i; }\n"
+                  "int a[2] = { 1, 2 }; const int N = 3;\n"
+                  "process P() {\n"
+                  "  int w = f();\n"
+                  "  state s0 { x <= N }, s1 { x >= 2 };\n"
+                  "  init s0;\n"
+                  "  trans s0 -> s1 { guard x > 1; sync u!; assign i + 1; },\n"
+                  "        s1 -> s0 { guard x < 5 || x > 7; sync b?; assign x = 0, k = 4; };\n"
+                  "}\n"
+                  "system P;\n"),
+        std::vector<std::string>{});
     const std::string P = "/nta/template[1]";
     EXPECT_EQ(load.check(),
               (std::vector<std::string>{
@@ -141,12 +143,13 @@ TEST(TypeCheckerTexts, CleanModelIsTypedForTheCompiler)
 TEST(TypeCheckerTexts, SizesAndRangesTheCompiledModelCouldNotEvaluate)
 {
     Load load;
-    ASSERT_EQ(load.read("int g() { return 2; }\n"
-                        "int a[g()];\n"
-                        "void h(int n) { int b[n]; for (k : int[0, n]) { b[k] = 0; } }\n"
-                        "process P() { state s; init s; trans s -> s { select j : int[0, g()]; }; }\n"
-                        "system P;\n"),
-              std::vector<std::string>{});
+    ASSERT_EQ(
+        load.read("int g() { return 2; }\n"
+                  "int a[g()];\n"
+                  "void h(int n) { int b[n]; for (k : int[0, n]) { b[k] = 0; } }\n"
+                  "process P() { state s; init s; trans s -> s { select j : int[0, g()]; }; }\n"
+                  "system P;\n"),
+        std::vector<std::string>{});
     const std::string C = "Constant expression expected @ ";
     EXPECT_EQ(load.check(),
               (std::vector<std::string>{

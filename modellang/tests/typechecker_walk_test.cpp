@@ -23,13 +23,13 @@ type_t ref(type_t t)
 std::string edgePath(int t, int e, const char* kind)
 {
     return "/nta/template[" + std::to_string(t) + "]/transition[" + std::to_string(e) +
-           "]/label[@kind=\"" + kind + "\"]";
+        "]/label[@kind=\"" + kind + "\"]";
 }
 
 std::string locationPath(int t, int l)
 {
     return "/nta/template[" + std::to_string(t) + "]/location[" + std::to_string(l) +
-           "]/label[@kind=\"invariant\"]";
+        "]/label[@kind=\"invariant\"]";
 }
 
 TEST(TypeCheckerWalk, GoldenNetworkWithManyFaults)
@@ -77,7 +77,8 @@ TEST(TypeCheckerWalk, GoldenNetworkWithManyFaults)
 
     // Template A: parameters, variables, functions, locations, edges.
     const type_t pType = n.range(2, 1);
-    template_t& A = n.templ("A", {{"p", pType}, {"r", ref(n.defaultInt())}, {"m", constant(type_t::INT)}});
+    template_t& A =
+        n.templ("A", {{"p", pType}, {"r", ref(n.defaultInt())}, {"m", constant(type_t::INT)}});
     error("Invalid integer range", "/nta/template[1]/parameter", pType.getRange().first);
     error("Invalid integer range", "/nta/template[1]/parameter", pType.getRange().second);
 
@@ -127,7 +128,8 @@ TEST(TypeCheckerWalk, GoldenNetworkWithManyFaults)
     error("Invalid integer range", edgePath(1, 4, "select"), selectType.getRange().second);
     e4.guard = n.op(GT, n.id(x), n.lit(1));
     e4.sync = n.sync(n.id(uc), SYNC_SEND);
-    error("Clock guards are not allowed on urgent edges.", edgePath(1, 4, "synchronisation"), e4.sync);
+    error("Clock guards are not allowed on urgent edges.", edgePath(1, 4, "synchronisation"),
+          e4.sync);
     e4.assignment = n.id(c);
     error("Invalid assignment expression", edgePath(1, 4, "assignment"), e4.assignment);
     warnings.push_back(expected("Expression does not have any effect", edgePath(1, 4, "assignment"),
@@ -187,12 +189,14 @@ TEST(TypeCheckerWalk, SwitchDoesNotCheckItsEnclosingBlockAgain)
     TypeChecker checker(&n.system, &n.handler);
     n.system.accept(checker);
     EXPECT_EQ(describe(n.handler.getErrors()),
-              std::vector<std::string>{expected("Initialiser is out of range", "/nta/declaration", five)});
+              std::vector<std::string>{
+                  expected("Initialiser is out of range", "/nta/declaration", five)});
     const auto* record = static_cast<const variable_t*>(a.getData());
     EXPECT_TRUE(record->initialiser.getType() == pair);
 }
 
-struct Body : Network {
+struct Body : Network
+{
     symbol_t x, i, c, r, g;
     Function f;
     Body()
@@ -227,7 +231,8 @@ TEST(TypeCheckerWalk, FaultyConstructsOfRejectedModelsDoNotCrash)
     const expression_t missing = n.dot(n.id(r), "nosuch");
     ASSERT_EQ(missing.getIndex(), -1);
     g.body().push_stat(new ExprStatement(n.call(g.symbol(), {missing})));
-    const expression_t choice = n.op(ASSIGN, n.cond(n.id(b), n.dot(n.id(r), "nosuch"), n.id(x)), n.lit(1));
+    const expression_t choice =
+        n.op(ASSIGN, n.cond(n.id(b), n.dot(n.id(r), "nosuch"), n.id(x)), n.lit(1));
     g.body().push_stat(new ExprStatement(choice));
 
     TypeChecker checker(&n.system, &n.handler);
@@ -257,37 +262,43 @@ TEST(TypeCheckerWalk, FaultyConstructsOfRejectedModelsDoNotCrash)
 TEST(TypeCheckerWalk, FunctionBodies)
 {
     const std::string P = "/nta/declaration";
-    struct Row {
+    struct Row
+    {
         const char* text;
         std::function<std::vector<std::string>(Body&)> build;
     };
     const std::vector<Row> rows = {
-        {"if (x < 3) ;", [&](Body& b) {
+        {"if (x < 3) ;",
+         [&](Body& b) {
              const expression_t cond = b.op(LT, b.id(b.x), b.lit(3));
              b.f.body().push_stat(new IfStatement(cond, new EmptyStatement(), nullptr));
              return std::vector<std::string>{expected("Boolean expected here", P, cond)};
          }},
-        {"if (i < 3) ; else c;", [&](Body& b) {
+        {"if (i < 3) ; else c;",
+         [&](Body& b) {
              const expression_t bad = b.id(b.c);
              b.f.body().push_stat(new IfStatement(b.op(LT, b.id(b.i), b.lit(3)),
                                                   new EmptyStatement(), new ExprStatement(bad)));
              return std::vector<std::string>{expected("Invalid expression in function", P, bad)};
          }},
-        {"x; g(); r; i = 1;", [&](Body& b) {
+        {"x; g(); r; i = 1;",
+         [&](Body& b) {
              b.f.body().push_stat(new ExprStatement(b.id(b.x)));
              b.f.body().push_stat(new ExprStatement(b.call(b.g, {})));
              b.f.body().push_stat(new ExprStatement(b.id(b.r)));
              b.f.body().push_stat(new ExprStatement(b.op(ASSIGN, b.id(b.i), b.lit(1))));
              return std::vector<std::string>{};
          }},
-        {"while (x) ; do ; while (c);", [&](Body& b) {
+        {"while (x) ; do ; while (c);",
+         [&](Body& b) {
              const expression_t first = b.id(b.x), second = b.id(b.c);
              b.f.body().push_stat(new WhileStatement(first, new EmptyStatement()));
              b.f.body().push_stat(new DoWhileStatement(new EmptyStatement(), second));
              return std::vector<std::string>{expected("Boolean expected here", P, first),
                                              expected("Boolean expected here", P, second)};
          }},
-        {"for (c; x < 1; c) x;", [&](Body& b) {
+        {"for (c; x < 1; c) x;",
+         [&](Body& b) {
              const expression_t init = b.id(b.c), cond = b.op(LT, b.id(b.x), b.lit(1));
              const expression_t step = b.id(b.c);
              b.f.body().push_stat(new ForStatement(init, cond, step, new ExprStatement(b.id(b.x))));
@@ -295,17 +306,20 @@ TEST(TypeCheckerWalk, FunctionBodies)
                                              expected("Boolean expected here", P, cond),
                                              expected("Invalid expression in function", P, step)};
          }},
-        {"return x * 2;", [&](Body& b) {
+        {"return x * 2;",
+         [&](Body& b) {
              const expression_t value = b.op(MULT, b.id(b.x), b.lit(2));
              b.f.body().push_stat(new ReturnStatement(value));
              return std::vector<std::string>{
                  expected("Invalid operands to binary operator", P, value)};
          }},
-        {"return c; (not compared with the return type)", [&](Body& b) {
+        {"return c; (not compared with the return type)",
+         [&](Body& b) {
              b.f.body().push_stat(new ReturnStatement(b.id(b.c)));
              return std::vector<std::string>{};
          }},
-        {"{ int[0,3] v = 9; } c;  (the rest is still checked)", [&](Body& b) {
+        {"{ int[0,3] v = 9; } c;  (the rest is still checked)",
+         [&](Body& b) {
              frame_t inner = frame_t::createFrame(b.f.frame);
              const expression_t nine = b.lit(9);
              b.local(b.f, inner, b.range(0, 3), "v", nine);
@@ -315,25 +329,29 @@ TEST(TypeCheckerWalk, FunctionBodies)
              return std::vector<std::string>{expected("Initialiser is out of range", P, nine),
                                              expected("Invalid expression in function", P, bad)};
          }},
-        {"int v = i, w = i++ (local initialisers may read and write state)", [&](Body& b) {
+        {"int v = i, w = i++ (local initialisers may read and write state)",
+         [&](Body& b) {
              b.local(b.f, b.f.frame, b.defaultInt(), "v", b.id(b.i));
              b.local(b.f, b.f.frame, b.defaultInt(), "w", b.un(POSTINCREMENT, b.id(b.i)));
              return std::vector<std::string>{};
          }},
-        {"int v = x * 2 (checked against the type after failed typing)", [&](Body& b) {
+        {"int v = x * 2 (checked against the type after failed typing)",
+         [&](Body& b) {
              const expression_t init = b.op(MULT, b.id(b.x), b.lit(2));
              b.local(b.f, b.f.frame, b.defaultInt(), "v", init);
              return std::vector<std::string>{
                  expected("Invalid operands to binary operator", P, init),
                  expected("Invalid initialiser", P, init)};
          }},
-        {"int a[n] with n a parameter of the function", [&](Body& b) {
+        {"int a[n] with n a parameter of the function",
+         [&](Body& b) {
              const type_t type = b.array(b.id(b.n()), b.defaultInt());
              b.local(b.f, b.f.frame, type, "a");
              return std::vector<std::string>{
                  expected("Constant expression expected", P, type.getArraySize())};
          }},
-        {"for (k : int[0,n]) with n a parameter of the function", [&](Body& b) {
+        {"for (k : int[0,n]) with n a parameter of the function",
+         [&](Body& b) {
              frame_t scope = frame_t::createFrame(b.f.frame);
              const type_t type = b.range(b.lit(0), b.id(b.n()));
              const symbol_t k = b.local(b.f, scope, type, "k");
@@ -341,7 +359,8 @@ TEST(TypeCheckerWalk, FunctionBodies)
              return std::vector<std::string>{
                  expected("Constant expression expected", P, type.getRange().second)};
          }},
-        {"for (k : int[0,3]) k;", [&](Body& b) {
+        {"for (k : int[0,3]) k;",
+         [&](Body& b) {
              frame_t scope = frame_t::createFrame(b.f.frame);
              const symbol_t k = b.local(b.f, scope, b.range(0, 3), "k");
              b.f.body().push_stat(new IterationStatement(k, scope, new ExprStatement(b.id(k))));
@@ -386,11 +405,12 @@ TEST(TypeCheckerWalk, ChangeSetIsCompleteBeforeLaterEdgesAndFunctions)
 
     TypeChecker checker(&n.system, &n.handler);
     n.system.accept(checker);
-    EXPECT_EQ(describe(n.handler.getErrors()),
-              (std::vector<std::string>{
-                  expected("Guard must be side effect free", edgePath(1, 1, "guard"), viaReference.guard),
-                  expected("Guard must be side effect free", edgePath(1, 2, "guard"), viaMember.guard),
-                  expected("Guard must be side effect free", edgePath(1, 3, "guard"), viaCallee.guard)}));
+    EXPECT_EQ(
+        describe(n.handler.getErrors()),
+        (std::vector<std::string>{
+            expected("Guard must be side effect free", edgePath(1, 1, "guard"), viaReference.guard),
+            expected("Guard must be side effect free", edgePath(1, 2, "guard"), viaMember.guard),
+            expected("Guard must be side effect free", edgePath(1, 3, "guard"), viaCallee.guard)}));
     // Change sets are filled in declaration order: outer was checked before
     // the callee it names, so it saw an empty set; later saw writer's.
     EXPECT_EQ(outer.record->changes.count(i), 0u);
@@ -400,7 +420,8 @@ TEST(TypeCheckerWalk, ChangeSetIsCompleteBeforeLaterEdgesAndFunctions)
 
 TEST(TypeCheckerWalk, EdgeRules)
 {
-    struct Row {
+    struct Row
+    {
         const char* text;
         int channelPrefixes; // -1: no synchronisation
         synchronisation_t direction;
@@ -417,23 +438,60 @@ TEST(TypeCheckerWalk, EdgeRules)
     const std::vector<Row> rows = {
         {"urgent, integer guard", prefix::URGENT, SYNC_SEND, intGuard, none, {}, false},
         {"urgent, clock guard", prefix::URGENT, SYNC_RECEIVE, clockGuard, none, {URGENT}, false},
-        {"broadcast sender, clock guard", prefix::BROADCAST, SYNC_SEND, clockGuard, none, {}, false},
-        {"broadcast receiver, integer guard", prefix::BROADCAST, SYNC_RECEIVE, intGuard, none, {}, false},
-        {"broadcast receiver, clock guard", prefix::BROADCAST, SYNC_RECEIVE, clockGuard, none,
-         {RECEIVER}, false},
-        {"urgent broadcast receiver, clock guard", prefix::URGENT | prefix::BROADCAST, SYNC_RECEIVE,
-         clockGuard, none, {URGENT}, false},
+        {"broadcast sender, clock guard",
+         prefix::BROADCAST,
+         SYNC_SEND,
+         clockGuard,
+         none,
+         {},
+         false},
+        {"broadcast receiver, integer guard",
+         prefix::BROADCAST,
+         SYNC_RECEIVE,
+         intGuard,
+         none,
+         {},
+         false},
+        {"broadcast receiver, clock guard",
+         prefix::BROADCAST,
+         SYNC_RECEIVE,
+         clockGuard,
+         none,
+         {RECEIVER},
+         false},
+        {"urgent broadcast receiver, clock guard",
+         prefix::URGENT | prefix::BROADCAST,
+         SYNC_RECEIVE,
+         clockGuard,
+         none,
+         {URGENT},
+         false},
         {"plain channel, clock guard", 0, SYNC_RECEIVE, clockGuard, none, {}, false},
-        {"update i + 1", -1, SYNC_SEND, intGuard, [](Body& b) { return b.op(PLUS, b.id(b.i), b.lit(1)); },
-         {}, true},
+        {"update i + 1",
+         -1,
+         SYNC_SEND,
+         intGuard,
+         [](Body& b) { return b.op(PLUS, b.id(b.i), b.lit(1)); },
+         {},
+         true},
         {"update 2", -1, SYNC_SEND, intGuard, [](Body& b) { return b.lit(2); }, {}, true},
-        {"update g(), g writing nothing", -1, SYNC_SEND, intGuard,
-         [](Body& b) { return b.call(b.g, {}); }, {}, true},
-        {"update i = 1, x = 0", -1, SYNC_SEND, intGuard,
+        {"update g(), g writing nothing",
+         -1,
+         SYNC_SEND,
+         intGuard,
+         [](Body& b) { return b.call(b.g, {}); },
+         {},
+         true},
+        {"update i = 1, x = 0",
+         -1,
+         SYNC_SEND,
+         intGuard,
          [](Body& b) {
-             return b.op(COMMA, b.op(ASSIGN, b.id(b.i), b.lit(1)), b.op(ASSIGN, b.id(b.x), b.lit(0)));
+             return b.op(COMMA, b.op(ASSIGN, b.id(b.i), b.lit(1)),
+                         b.op(ASSIGN, b.id(b.x), b.lit(0)));
          },
-         {}, false},
+         {},
+         false},
     };
     for (const Row& row : rows) {
         Body b;
@@ -461,7 +519,8 @@ TEST(TypeCheckerWalk, InstanceArguments)
 {
     const char* OUTSIDE = "Range of argument is outside of the range of the formal parameter";
     const char* INCOMPATIBLE = "Incompatible argument";
-    struct Vars : Network {
+    struct Vars : Network
+    {
         symbol_t i, a, N;
         template_t* t;
         Vars()
@@ -469,15 +528,17 @@ TEST(TypeCheckerWalk, InstanceArguments)
             i = global(defaultInt(), "i");
             a = global(array(3, defaultInt()), "a");
             N = global(constant(type_t::INT), "N", lit(2));
-            t = &templ("T", {{"v", range(0, 3)},
-                             {"r", ref(defaultInt())},
-                             {"s", constant(ref(range(0, 3)))},
-                             {"q", constant(type_t::INT)}});
+            t = &templ("T",
+                       {{"v", range(0, 3)},
+                        {"r", ref(defaultInt())},
+                        {"s", constant(ref(range(0, 3)))},
+                        {"q", constant(type_t::INT)}});
             // A parameter type may use an earlier parameter.
             t->parameters.addSymbol("w", range(lit(0), id(parameter(*t, "q"))), nullptr);
         }
     };
-    struct Row {
+    struct Row
+    {
         const char* text;
         std::vector<std::pair<std::string, std::function<expression_t(Vars&)>>> bindings;
         const char* message; // on the last binding, or none
@@ -487,7 +548,8 @@ TEST(TypeCheckerWalk, InstanceArguments)
         {"v = N + 1", {{"v", [](Vars& v) { return v.op(PLUS, v.id(v.N), v.lit(1)); }}}, nullptr},
         {"v = 5", {{"v", [](Vars& v) { return v.lit(5); }}}, OUTSIDE},
         {"v = i", {{"v", [](Vars& v) { return v.id(v.i); }}}, INCOMPATIBLE},
-        {"v = i++", {{"v", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.i)); }}},
+        {"v = i++",
+         {{"v", [](Vars& v) { return v.un(POSTINCREMENT, v.id(v.i)); }}},
          "Argument must be side effect free"},
         {"r = i", {{"r", [](Vars& v) { return v.id(v.i); }}}, nullptr},
         {"r = a[2]", {{"r", [](Vars& v) { return v.index(v.id(v.a), v.lit(2)); }}}, nullptr},
@@ -525,7 +587,8 @@ TEST(TypeCheckerWalk, InstanceArguments)
 
 TEST(TypeCheckerProperty, PropertyTable)
 {
-    struct Vars : Network {
+    struct Vars : Network
+    {
         symbol_t x, i, c, inc;
         Vars()
         {
@@ -539,7 +602,8 @@ TEST(TypeCheckerProperty, PropertyTable)
     };
     const char* EFFECT = "Property must be side effect free";
     const char* CONSTRAINT = "Property must be a constraint";
-    struct Row {
+    struct Row
+    {
         const char* text;
         std::function<expression_t(Vars&)> build;
         std::vector<const char*> messages; // each on the property
@@ -553,10 +617,12 @@ TEST(TypeCheckerProperty, PropertyTable)
         {"A<> !(x < 5)", [](Vars& v) { return v.un(NOT, v.op(LT, v.id(v.x), v.lit(5))); }, {}},
         {"E<> deadlock && x > 1",
          [](Vars& v) {
-             return v.op(AND, expression_t::createDeadlock(v.next()), v.op(GT, v.id(v.x), v.lit(1)));
+             return v.op(AND, expression_t::createDeadlock(v.next()),
+                         v.op(GT, v.id(v.x), v.lit(1)));
          },
          {}},
-        {"A[] i++ < 3", [](Vars& v) { return v.op(LT, v.un(POSTINCREMENT, v.id(v.i)), v.lit(3)); },
+        {"A[] i++ < 3",
+         [](Vars& v) { return v.op(LT, v.un(POSTINCREMENT, v.id(v.i)), v.lit(3)); },
          {EFFECT}},
         {"E<> inc() > 0", [](Vars& v) { return v.op(GT, v.call(v.inc, {}), v.lit(0)); }, {EFFECT}},
         {"E<> x", [](Vars& v) { return v.id(v.x); }, {CONSTRAINT}},
@@ -568,7 +634,8 @@ TEST(TypeCheckerProperty, PropertyTable)
              return v.op(LEADSTO, v.op(LT, v.id(v.i), v.lit(1)), v.op(GT, v.id(v.x), v.lit(2)));
          },
          {}},
-        {"i < 1 --> c", [](Vars& v) { return v.op(LEADSTO, v.op(LT, v.id(v.i), v.lit(1)), v.id(v.c)); },
+        {"i < 1 --> c",
+         [](Vars& v) { return v.op(LEADSTO, v.op(LT, v.id(v.i), v.lit(1)), v.id(v.c)); },
          {CONSTRAINT}},
         {"c --> c", [](Vars& v) { return v.op(LEADSTO, v.id(v.c), v.id(v.c)); }, {CONSTRAINT}},
         {"i++ --> x > 1",
@@ -600,8 +667,9 @@ TEST(TypeCheckerProperty, TypeFaultEndsTheCheck)
     TypeChecker checker(&n.system, &n.handler);
     const expression_t product = n.op(MULT, n.id(x), n.lit(2));
     checker.visitProperty(n.op(LT, product, n.lit(3)));
-    EXPECT_EQ(describe(n.handler.getErrors()),
-              std::vector<std::string>{expected("Invalid operands to binary operator", "", product)});
+    EXPECT_EQ(
+        describe(n.handler.getErrors()),
+        std::vector<std::string>{expected("Invalid operands to binary operator", "", product)});
 }
 
 } // namespace

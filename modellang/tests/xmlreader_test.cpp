@@ -23,7 +23,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // One walk of a document into a recording builder.
-struct Walk {
+struct Walk
+{
     int result;
     Lines trace;  // "callback(args) @position"
     Lines calls;  // the trace without positions
@@ -83,7 +84,8 @@ const char* const SYSTEM = "<system>system P;</system>";
 
 TEST(Tags, LooksUpEveryNameExactly)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int tag; // -1: refused
     };
@@ -107,11 +109,11 @@ TEST(Tags, LooksUpEveryNameExactly)
         {"nail", TAG_NAIL},
         {"", -1},
         {"na", -1},
-        {"Nta", -1},          // case-sensitive
-        {"xyz", -1},          // the slot of nta
-        {"branchpoint", -1},  // the slot of source
-        {"queries", -1},      // an empty slot
-        {"transitions", -1},  // weight of the fourth character puts it past the table
+        {"Nta", -1},            // case-sensitive
+        {"xyz", -1},            // the slot of nta
+        {"branchpoint", -1},    // the slot of source
+        {"queries", -1},        // an empty slot
+        {"transitions", -1},    // weight of the fourth character puts it past the table
         {"instantiations", -1}, // longer than any name
         {"labe", -1},
         {"nails", -1},
@@ -206,9 +208,10 @@ TEST_F(Reader, MinimalDocumentInWalkOrder)
                   "  <system>system P;</system>\n"
                   "</nta>\n");
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(w.calls, (Lines{"typeName(0, int, 0)", "declVar(x, 0, false)", "declVarEnd()",
-                              "procBegin(P, 0)", "procState(A, false)", "procStateInit(A)",
-                              "procEnd()", "process(P)", "done()"}));
+    EXPECT_EQ(
+        w.calls,
+        (Lines{"typeName(0, int, 0)", "declVar(x, 0, false)", "declVarEnd()", "procBegin(P, 0)",
+               "procState(A, false)", "procStateInit(A)", "procEnd()", "process(P)", "done()"}));
     EXPECT_EQ(w.errors, Lines{});
 }
 
@@ -260,7 +263,8 @@ TEST_F(Reader, ParametersAndDeclarationsOfTemplates)
         EXPECT_NE(e.find("@/nta/template[3]/parameter @"), std::string::npos) << e;
 }
 
-struct NameCase {
+struct NameCase
+{
     const char* label;
     const char* nameElement; // written inside the location
     const char* built;       // the name procState gets
@@ -272,7 +276,8 @@ void PrintTo(const NameCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class LocationNames : public ORKA::testing::ParserCaseTest<NameCase> {};
+class LocationNames : public ORKA::testing::ParserCaseTest<NameCase>
+{ };
 
 TEST_P(LocationNames, ValidatedOrMadeFromTheId)
 {
@@ -282,16 +287,15 @@ TEST_P(LocationNames, ValidatedOrMadeFromTheId)
                       SYSTEM));
     EXPECT_EQ(w.result, 0);
     const std::string built(c.built);
-    EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)", "procState(" + built + ", false)",
-                              "procStateInit(" + built + ")", "procEnd()", "process(P)",
-                              "done()"}));
+    EXPECT_EQ(w.calls,
+              (Lines{"procBegin(P, 0)", "procState(" + built + ", false)",
+                     "procStateInit(" + built + ")", "procEnd()", "process(P)", "done()"}));
     Lines messages;
     for (const std::string& e : w.errors) {
         messages.push_back(e.substr(0, e.find(" @")));
         // The record names the name element and, with no text parsed yet,
         // carries no position.
-        EXPECT_EQ(e.substr(e.find(" @")),
-                  " @/nta/template[1]/location[1]/name @-1.-1--1.-1");
+        EXPECT_EQ(e.substr(e.find(" @")), " @/nta/template[1]/location[1]/name @-1.-1--1.-1");
     }
     EXPECT_EQ(messages, c.errors);
 }
@@ -299,13 +303,13 @@ TEST_P(LocationNames, ValidatedOrMadeFromTheId)
 INSTANTIATE_TEST_SUITE_P(
     Reader, LocationNames,
     ::testing::Values(
-        NameCase{"NoNameElement", "", "_id7", {}},
-        NameCase{"Plain", "<name>A</name>", "A", {}},
+        NameCase{"NoNameElement", "", "_id7", {}}, NameCase{"Plain", "<name>A</name>", "A", {}},
         NameCase{"PaddedWithBlanks", "<name> \n\tP \r\n</name>", "P", {}},
         NameCase{"AllIdentifierCharacters", "<name>_a$b#c9</name>", "_a$b#c9", {}},
         NameCase{"LongNamesAreNotCut",
                  "<name>a123456789b123456789c123456789d123456789e123456789f123456789g1234</name>",
-                 "a123456789b123456789c123456789d123456789e123456789f123456789g1234", {}},
+                 "a123456789b123456789c123456789d123456789e123456789f123456789g1234",
+                 {}},
         NameCase{"EmptyElementIsSkipped", "<name/>", "_id7", {}},
         NameCase{"BlankTextIsNoText", "<name>   </name>", "_id7", {}},
         NameCase{"CommentsAreSkipped", "<name><!-- c -->A<!-- d -->B</name>", "AB", {}},
@@ -314,18 +318,21 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"LeadingDigit", "<name>1A</name>", "_id7", {"Invalid identifier"}},
         NameCase{"LeadingDollar", "<name>$A</name>", "_id7", {"Invalid identifier"}},
         NameCase{"TrailingSign", "<name>A-</name>", "_id7", {"Invalid identifier"}},
-        NameCase{"OldSyntaxKeyword", "<name>init</name>", "_id7",
+        NameCase{
+            "OldSyntaxKeyword", "<name>init</name>", "_id7", {"Keywords are not allowed here"}},
+        NameCase{"OldSyntaxKeywordCommit",
+                 "<name>commit</name>",
+                 "_id7",
                  {"Keywords are not allowed here"}},
-        NameCase{"OldSyntaxKeywordCommit", "<name>commit</name>", "_id7",
-                 {"Keywords are not allowed here"}},
-        NameCase{"PropertyKeyword", "<name>deadlock</name>", "_id7",
-                 {"Keywords are not allowed here"}},
+        NameCase{
+            "PropertyKeyword", "<name>deadlock</name>", "_id7", {"Keywords are not allowed here"}},
         NameCase{"NewSyntaxKeywordPasses", "<name>select</name>", "select", {}},
         NameCase{"TypeNamePasses", "<name>int</name>", "int", {}}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
 // Keeps the template names as given, the empty one included.
-class TemplateNames : public TraceBuilder {
+class TemplateNames : public TraceBuilder
+{
 public:
     Lines names;
     void procBegin(const char* name, uint32_t n) override
@@ -339,11 +346,13 @@ TEST_F(Reader, TemplateNamesFollowTheSameRules)
 {
     // A template without a usable name is built under the empty name.
     TemplateNames builder;
-    Walk w = walkWith(builder, nta("<template><name> T </name><location id=\"a\"/><init ref=\"a\"/></template>"
-                      "<template><name>urgent</name><location id=\"b\"/><init ref=\"b\"/></template>"
-                      "<template><name>9x</name><location id=\"c\"/><init ref=\"c\"/></template>"
-                      "<template><location id=\"d\"/><init ref=\"d\"/></template>" +
-                      std::string(SYSTEM)));
+    Walk w =
+        walkWith(builder,
+                 nta("<template><name> T </name><location id=\"a\"/><init ref=\"a\"/></template>"
+                     "<template><name>urgent</name><location id=\"b\"/><init ref=\"b\"/></template>"
+                     "<template><name>9x</name><location id=\"c\"/><init ref=\"c\"/></template>"
+                     "<template><location id=\"d\"/><init ref=\"d\"/></template>" +
+                     std::string(SYSTEM)));
     EXPECT_EQ(w.result, 0);
     EXPECT_EQ(builder.names, (Lines{"T", "", "", ""}));
     EXPECT_EQ(w.errors,
@@ -353,17 +362,18 @@ TEST_F(Reader, TemplateNamesFollowTheSameRules)
 
 TEST_F(Reader, CommittedIsReportedBeforeUrgent)
 {
-    Walk w = walk(nta(templateP("<location id=\"a\"><name>A</name><urgent/><committed/></location>"
-                                "<location id=\"b\"><name>B</name><urgent>x</urgent></location>"
-                                "<location id=\"c\"><name>C</name><committed></committed></location>"
-                                "<init ref=\"a\"/>") +
-                      SYSTEM));
+    Walk w =
+        walk(nta(templateP("<location id=\"a\"><name>A</name><urgent/><committed/></location>"
+                           "<location id=\"b\"><name>B</name><urgent>x</urgent></location>"
+                           "<location id=\"c\"><name>C</name><committed></committed></location>"
+                           "<init ref=\"a\"/>") +
+                 SYSTEM));
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(w.calls,
-              (Lines{"procBegin(P, 0)", "procState(A, false)", "procStateCommit(A)",
-                     "procStateUrgent(A)", "procState(B, false)", "procStateUrgent(B)",
-                     "procState(C, false)", "procStateCommit(C)", "procStateInit(A)", "procEnd()",
-                     "process(P)", "done()"}));
+    EXPECT_EQ(
+        w.calls,
+        (Lines{"procBegin(P, 0)", "procState(A, false)", "procStateCommit(A)", "procStateUrgent(A)",
+               "procState(B, false)", "procStateUrgent(B)", "procState(C, false)",
+               "procStateCommit(C)", "procStateInit(A)", "procEnd()", "process(P)", "done()"}));
     EXPECT_EQ(w.errors, Lines{});
 }
 
@@ -388,11 +398,11 @@ TEST_F(Reader, LocationsParseOnlyInvariantLabels)
                           "<init ref=\"a\"/>") +
                       SYSTEM));
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(w.calls,
-              (Lines{"procBegin(P, 0)", "procState(A, false)", "exprId(x)", "exprNat(1)",
-                     "exprBinary(LE)", "exprId(y)", "procState(B, true)", "exprId(x)",
-                     "procState(C, false)", "procStateInit(A)", "procEnd()", "process(P)",
-                     "done()"}));
+    EXPECT_EQ(
+        w.calls,
+        (Lines{"procBegin(P, 0)", "procState(A, false)", "exprId(x)", "exprNat(1)",
+               "exprBinary(LE)", "exprId(y)", "procState(B, true)", "exprId(x)",
+               "procState(C, false)", "procStateInit(A)", "procEnd()", "process(P)", "done()"}));
     ASSERT_FALSE(w.errors.empty());
     for (const std::string& e : w.errors)
         EXPECT_NE(e.find("@/nta/template[1]/location[3]/label[1] @"), std::string::npos) << e;
@@ -400,48 +410,35 @@ TEST_F(Reader, LocationsParseOnlyInvariantLabels)
 
 TEST_F(Reader, TransitionsParseAllFiveKindsInDocumentOrder)
 {
-    Walk w = walk(nta(templateP(
-                          "<location id=\"a\"><name>A</name></location>"
-                          "<location id=\"b\"><name>B</name></location><init ref=\"a\"/>"
-                          "<transition><source ref=\"a\"/><target ref=\"b\"/>"
-                          "<label kind=\"guard\">x</label>"
-                          "<label kind=\"select\">i : int[0,1]</label>"
-                          "<label kind=\"synchronisation\">c!</label>"
-                          "<label kind=\"assignment\">x = 1</label>"
-                          "<label kind=\"invariant\">y</label>"
-                          "<label kind=\"Guard\">no</label><label kind=\"comments\">no</label>"
-                          "<label kind=\"guard\"/><label>no</label>"
-                          "<nail x=\"1\" y=\"2\"/><nail x=\"3\" y=\"4\"> </nail><nail/>"
-                          "</transition>"
-                          // Sources and targets name ids; the names reach the builder.
-                          "<transition><source ref=\"b\"></source><target ref=\"b\"/></transition>") +
-                      SYSTEM));
+    Walk w = walk(
+        nta(templateP("<location id=\"a\"><name>A</name></location>"
+                      "<location id=\"b\"><name>B</name></location><init ref=\"a\"/>"
+                      "<transition><source ref=\"a\"/><target ref=\"b\"/>"
+                      "<label kind=\"guard\">x</label>"
+                      "<label kind=\"select\">i : int[0,1]</label>"
+                      "<label kind=\"synchronisation\">c!</label>"
+                      "<label kind=\"assignment\">x = 1</label>"
+                      "<label kind=\"invariant\">y</label>"
+                      "<label kind=\"Guard\">no</label><label kind=\"comments\">no</label>"
+                      "<label kind=\"guard\"/><label>no</label>"
+                      "<nail x=\"1\" y=\"2\"/><nail x=\"3\" y=\"4\"> </nail><nail/>"
+                      "</transition>"
+                      // Sources and targets name ids; the names reach the builder.
+                      "<transition><source ref=\"b\"></source><target ref=\"b\"/></transition>") +
+            SYSTEM));
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(w.calls,
-              (Lines{"procBegin(P, 0)",
-                     "procState(A, false)",
-                     "procState(B, false)",
-                     "procStateInit(A)",
-                     "procEdgeBegin(A, B)",
-                     "exprId(x)",
-                     "procGuard()",
-                     "exprNat(0)",
-                     "exprNat(1)",
-                     "typeName(0, int, 2)",
-                     "procSelect(i)",
-                     "exprId(c)",
-                     "procSync(SEND)",
-                     "exprId(x)",
-                     "exprNat(1)",
-                     "exprAssignment(ASSIGN)",
-                     "procUpdate()",
-                     "exprId(y)",
-                     "procEdgeEnd(A, B)",
-                     "procEdgeBegin(B, B)",
-                     "procEdgeEnd(B, B)",
-                     "procEnd()",
-                     "process(P)",
-                     "done()"}));
+    EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)",     "procState(A, false)",
+                              "procState(B, false)", "procStateInit(A)",
+                              "procEdgeBegin(A, B)", "exprId(x)",
+                              "procGuard()",         "exprNat(0)",
+                              "exprNat(1)",          "typeName(0, int, 2)",
+                              "procSelect(i)",       "exprId(c)",
+                              "procSync(SEND)",      "exprId(x)",
+                              "exprNat(1)",          "exprAssignment(ASSIGN)",
+                              "procUpdate()",        "exprId(y)",
+                              "procEdgeEnd(A, B)",   "procEdgeBegin(B, B)",
+                              "procEdgeEnd(B, B)",   "procEnd()",
+                              "process(P)",          "done()"}));
     EXPECT_EQ(w.errors, Lines{});
 }
 
@@ -455,11 +452,11 @@ TEST_F(Reader, LocationIdsAreGlobalAndTheLastDefinitionCounts)
                       "<transition><source ref=\"a\"/><target ref=\"a\"/></transition></template>" +
                       SYSTEM));
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)", "procState(A, false)", "procState(A2, false)",
-                              "procStateInit(A2)", "procEdgeBegin(A2, A2)", "procEdgeEnd(A2, A2)",
-                              "procEnd()", "procBegin(Q, 0)", "procStateInit(A2)",
-                              "procEdgeBegin(A2, A2)", "procEdgeEnd(A2, A2)", "procEnd()",
-                              "process(P)", "done()"}));
+    EXPECT_EQ(w.calls,
+              (Lines{"procBegin(P, 0)", "procState(A, false)", "procState(A2, false)",
+                     "procStateInit(A2)", "procEdgeBegin(A2, A2)", "procEdgeEnd(A2, A2)",
+                     "procEnd()", "procBegin(Q, 0)", "procStateInit(A2)", "procEdgeBegin(A2, A2)",
+                     "procEdgeEnd(A2, A2)", "procEnd()", "process(P)", "done()"}));
 }
 
 TEST_F(Reader, LocationsWithoutIdAreBuilt)
@@ -468,9 +465,10 @@ TEST_F(Reader, LocationsWithoutIdAreBuilt)
                                 "<location id=\"\"/><init ref=\"\"/>") +
                       SYSTEM));
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)", "procState(A, false)", "procState(_, false)",
-                              "procState(_, false)", "procStateInit(_)", "procEnd()",
-                              "process(P)", "done()"}));
+    EXPECT_EQ(
+        w.calls,
+        (Lines{"procBegin(P, 0)", "procState(A, false)", "procState(_, false)",
+               "procState(_, false)", "procStateInit(_)", "procEnd()", "process(P)", "done()"}));
 }
 
 TEST_F(Reader, MissingInitialStateAndTheLookAheadPath)
@@ -482,10 +480,11 @@ TEST_F(Reader, MissingInitialStateAndTheLookAheadPath)
                                 "<transition><source ref=\"a\"/><target ref=\"a\"/></transition>") +
                       templateP("<location id=\"b\"/><init/>") + SYSTEM));
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)", "exprId(x)", "exprNat(5)", "exprBinary(LT)",
-                              "procState(A, true)", "procEdgeBegin(A, A)", "procEdgeEnd(A, A)",
-                              "procEnd()", "procBegin(P, 0)", "procState(_b, false)", "procEnd()",
-                              "process(P)", "done()"}));
+    EXPECT_EQ(
+        w.calls,
+        (Lines{"procBegin(P, 0)", "exprId(x)", "exprNat(5)", "exprBinary(LT)", "procState(A, true)",
+               "procEdgeBegin(A, A)", "procEdgeEnd(A, A)", "procEnd()", "procBegin(P, 0)",
+               "procState(_b, false)", "procEnd()", "process(P)", "done()"}));
     EXPECT_EQ(w.errors,
               (Lines{"Missing initial state @/nta/template[1]/transition[1] @2.3-2.8",
                      "Missing initial state @/nta/template[2]/init @2.3-2.8"}));
@@ -512,11 +511,11 @@ TEST_F(Reader, LabelPositionsCountWithinTheMergedText)
         EXPECT_NE(e.find("@/nta/template[2]/transition[2]/label[3] @"), std::string::npos) << e;
     // Each label is parsed on its own, from line 1.
     EXPECT_NE(std::find(w.trace.begin(), w.trace.end(), "exprId(x) @1.1-1.2"), w.trace.end());
-    EXPECT_NE(std::find(w.trace.begin(), w.trace.end(), "exprBinary(LT) @1.1-1.6"),
-              w.trace.end());
+    EXPECT_NE(std::find(w.trace.begin(), w.trace.end(), "exprBinary(LT) @1.1-1.6"), w.trace.end());
 }
 
-struct TextCase {
+struct TextCase
+{
     const char* label;
     std::string declaration; // content of the global declaration element
     std::string edgeLabels;  // label elements of the one transition
@@ -531,7 +530,8 @@ void PrintTo(const TextCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class ElementTexts : public ORKA::testing::ParserCaseTest<TextCase> {};
+class ElementTexts : public ORKA::testing::ParserCaseTest<TextCase>
+{ };
 
 TEST_P(ElementTexts, JoinAllTextChildrenOrRefuseTheText)
 {
@@ -543,9 +543,10 @@ TEST_P(ElementTexts, JoinAllTextChildrenOrRefuseTheText)
                       SYSTEM));
     // Whatever a text holds, the structure around it is read.
     EXPECT_EQ(w.result, 0);
-    const Lines structure = {"procBegin(P, 0)",      "procState(_a, false)", "procStateInit(_a)",
-                             "procEdgeBegin(_a, _a)", "procEdgeEnd(_a, _a)",  "procEnd()",
-                             "process(P)",            "done()"};
+    const Lines structure = {"procBegin(P, 0)",     "procState(_a, false)",
+                             "procStateInit(_a)",   "procEdgeBegin(_a, _a)",
+                             "procEdgeEnd(_a, _a)", "procEnd()",
+                             "process(P)",          "done()"};
     Lines texts;
     Lines built;
     for (size_t i = 0; i < w.calls.size(); ++i) {
@@ -570,44 +571,65 @@ TEST_P(ElementTexts, JoinAllTextChildrenOrRefuseTheText)
 INSTANTIATE_TEST_SUITE_P(
     Reader, ElementTexts,
     ::testing::Values(
-        TextCase{"CommentFirst", "",
+        TextCase{"CommentFirst",
+                 "",
                  "<label kind=\"guard\"><!-- note -->a &gt; 5 &amp;&amp; b</label>",
-                 {{PART_GUARD, "a > 5 && b"}}, {}},
-        TextCase{"CommentInTheMiddle", "",
+                 {{PART_GUARD, "a > 5 && b"}},
+                 {}},
+        TextCase{"CommentInTheMiddle",
+                 "",
                  "<label kind=\"assignment\">a = 1<!-- c -->, zz = 3</label>",
-                 {{PART_ASSIGN, "a = 1, zz = 3"}}, {}},
-        TextCase{"SeveralComments", "int a;<!-- c -->int b;<!-- d --><!-- e -->\nint c;", "",
-                 {{PART_DECLARATIONS, "int a;int b;\nint c;"}}, {}},
-        TextCase{"BlanksBetweenComments", "",
+                 {{PART_ASSIGN, "a = 1, zz = 3"}},
+                 {}},
+        TextCase{"SeveralComments",
+                 "int a;<!-- c -->int b;<!-- d --><!-- e -->\nint c;",
+                 "",
+                 {{PART_DECLARATIONS, "int a;int b;\nint c;"}},
+                 {}},
+        TextCase{"BlanksBetweenComments",
+                 "",
                  "<label kind=\"assignment\">a = 1<!-- c -->  <!-- d -->, b = 2</label>",
-                 {{PART_ASSIGN, "a = 1  , b = 2"}}, {}},
-        TextCase{"ProcessingInstruction", "",
+                 {{PART_ASSIGN, "a = 1  , b = 2"}},
+                 {}},
+        TextCase{"ProcessingInstruction",
+                 "",
                  "<label kind=\"guard\">a<?editor hint?> &lt; b</label>",
-                 {{PART_GUARD, "a < b"}}, {}},
-        TextCase{"CdataTextAndEntity", "",
+                 {{PART_GUARD, "a < b"}},
+                 {}},
+        TextCase{"CdataTextAndEntity",
+                 "",
                  "<label kind=\"guard\"><![CDATA[a <]]> b &amp;&amp;<!-- c --> a &gt; 1</label>",
-                 {{PART_GUARD, "a < b && a > 1"}}, {}},
+                 {{PART_GUARD, "a < b && a > 1"}},
+                 {}},
         // A syntax error is placed within the joined text.
-        TextCase{"ErrorAfterAComment", "", "<label kind=\"guard\">a &lt;<!-- c --> )</label>",
+        TextCase{"ErrorAfterAComment",
+                 "",
+                 "<label kind=\"guard\">a &lt;<!-- c --> )</label>",
                  {{PART_GUARD, "a < )"}},
                  {"syntax error, unexpected ')' @/nta/template[1]/transition[1]/label[1] "
                   "@1.5-1.6"}},
-        TextCase{"CommentsAndBlanksOnly", "<!-- c -->",
+        TextCase{"CommentsAndBlanksOnly",
+                 "<!-- c -->",
                  "<label kind=\"guard\"><!-- c --></label>"
                  "<label kind=\"assignment\"> <!-- c --> </label>",
-                 {}, {}},
+                 {},
+                 {}},
         // The label with the element is refused; the next one is read.
-        TextCase{"ElementInsideLabel", "",
+        TextCase{"ElementInsideLabel",
+                 "",
                  "<label kind=\"guard\">x<b/>y</label><label kind=\"assignment\">a = 1</label>",
                  {{PART_ASSIGN, "a = 1"}},
                  {"Unexpected element b @/nta/template[1]/transition[1]/label[1]/b @-1.-1--1.-1"}},
         // Known names are no exception, only the first element is recorded,
         // and what it holds is not read.
-        TextCase{"ElementTreeInsideDeclaration", "int a;<name>int b;<x>c</x></name><y/>int c;", "",
-                 {}, {"Unexpected element name @/nta/declaration/name @-1.-1--1.-1"}},
+        TextCase{"ElementTreeInsideDeclaration",
+                 "int a;<name>int b;<x>c</x></name><y/>int c;",
+                 "",
+                 {},
+                 {"Unexpected element name @/nta/declaration/name @-1.-1--1.-1"}},
         // A label that is not parsed refuses nothing.
-        TextCase{"ElementInsideIgnoredLabel", "", "<label kind=\"comments\">x<b/>y</label>", {},
-                 {}}),
+        TextCase{
+            "ElementInsideIgnoredLabel", "", "<label kind=\"comments\">x<b/>y</label>", {}, {}}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.label; });
 
 TEST_F(Reader, EmptyInstantiationAndSystemElements)
@@ -619,16 +641,17 @@ TEST_F(Reader, EmptyInstantiationAndSystemElements)
     const std::string templ = templateP("<location id=\"a\"/><init ref=\"a\"/>");
     Walk w = walk(nta(templ + "<instantiation/>S = P();<system/>system P;<queries/>"));
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)", "procState(_a, false)", "procStateInit(_a)",
-                              "procEnd()", "done()"}));
+    EXPECT_EQ(w.calls,
+              (Lines{"procBegin(P, 0)", "procState(_a, false)", "procStateInit(_a)", "procEnd()",
+                     "done()"}));
     ASSERT_FALSE(w.errors.empty());
     for (const std::string& e : w.errors)
         EXPECT_NE(e.find("@/nta/system @1."), std::string::npos) << e;
 
     // Blanks and comments alone are no text either: the same records, at the
     // same positions, as for the empty element.
-    Walk blank = walk(
-        nta(templ + "<instantiation> </instantiation><system>\n <!-- c -->\n</system>"));
+    Walk blank =
+        walk(nta(templ + "<instantiation> </instantiation><system>\n <!-- c -->\n</system>"));
     EXPECT_EQ(blank.calls, w.calls);
     EXPECT_EQ(blank.errors, w.errors);
 
@@ -637,7 +660,8 @@ TEST_F(Reader, EmptyInstantiationAndSystemElements)
     EXPECT_EQ(instantiationOnly.errors, Lines{});
 }
 
-struct AbandonCase {
+struct AbandonCase
+{
     const char* label;
     std::string document;
     std::string error; // "message @path"
@@ -649,7 +673,8 @@ void PrintTo(const AbandonCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class Abandoned : public ORKA::testing::ParserCaseTest<AbandonCase> {};
+class Abandoned : public ORKA::testing::ParserCaseTest<AbandonCase>
+{ };
 
 TEST_P(Abandoned, RecordsTheCauseAtThePathAndNeverEnds)
 {
@@ -670,11 +695,12 @@ INSTANTIATE_TEST_SUITE_P(
     Reader, Abandoned,
     ::testing::Values(
         // libxml2's first message and its line follow the reader's own.
-        AbandonCase{"EmptyText", "",
+        AbandonCase{"EmptyText",
+                    "",
                     "Malformed XML document (line 1: Extra content at the end of the document) @",
                     {}},
-        AbandonCase{"NotXml", "system P;",
-                    "Malformed XML document (line 1: Document is empty) @", {}},
+        AbandonCase{
+            "NotXml", "system P;", "Malformed XML document (line 1: Document is empty) @", {}},
         AbandonCase{"Truncated",
                     "<nta><declaration>int x;</declaration><template><name>P</name>",
                     "Malformed XML document (line 1: Extra content at the end of the document)"
@@ -685,7 +711,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Malformed XML document (line 3: Opening and ending tag mismatch: "
                     "location line 2 and init) @",
                     {}},
-        AbandonCase{"MessageOnTwoLines", "<nta>\xc3\x28</nta>",
+        AbandonCase{"MessageOnTwoLines",
+                    "<nta>\xc3\x28</nta>",
                     "Malformed XML document (line 1: Input is not proper UTF-8, indicate "
                     "encoding ! Bytes: 0xC3 0x28 0x3C 0x2F) @",
                     {}},
@@ -696,40 +723,43 @@ INSTANTIATE_TEST_SUITE_P(
                     nta(templateP("<location id=\"a\"/><branchpoint id=\"b\"/>") + SYSTEM),
                     "Unknown element branchpoint @/nta/template[1]/location[1]",
                     {"procBegin(P, 0)"}},
-        AbandonCase{"InitNamesNoId", nta(templateP("<init ref=\"x\"/>")),
-                    "Unknown location id x @/nta/template[1]/init", {"procBegin(P, 0)"}},
-        AbandonCase{"ForwardReference",
-                    nta(templateP(twoLocations +
-                                  "<transition><source ref=\"a\"/><target ref=\"c\"/></transition>") +
-                        templateP("<location id=\"c\"/><init ref=\"c\"/>") + SYSTEM),
-                    "Unknown location id c @/nta/template[1]/transition[1]/target",
-                    {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)",
-                     "procStateInit(A)"}},
-        AbandonCase{"TargetFirst",
-                    nta(templateP(twoLocations +
-                                  "<transition><target ref=\"a\"/><source ref=\"b\"/></transition>") +
-                        SYSTEM),
-                    "Missing source @/nta/template[1]/transition[1]/target",
-                    {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)",
-                     "procStateInit(A)"}},
-        AbandonCase{"TargetWithoutRef",
-                    nta(templateP(twoLocations +
-                                  "<transition><source ref=\"a\"/><target/></transition>") +
-                        SYSTEM),
-                    "Missing target @/nta/template[1]/transition[1]/target",
-                    {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)",
-                     "procStateInit(A)"}},
-        AbandonCase{"NoSystem", nta(templateP(twoLocations)),
-                    "Unexpected end of document @/nta",
-                    {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)",
-                     "procStateInit(A)"}},
+        AbandonCase{"InitNamesNoId",
+                    nta(templateP("<init ref=\"x\"/>")),
+                    "Unknown location id x @/nta/template[1]/init",
+                    {"procBegin(P, 0)"}},
+        AbandonCase{
+            "ForwardReference",
+            nta(templateP(twoLocations +
+                          "<transition><source ref=\"a\"/><target ref=\"c\"/></transition>") +
+                templateP("<location id=\"c\"/><init ref=\"c\"/>") + SYSTEM),
+            "Unknown location id c @/nta/template[1]/transition[1]/target",
+            {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)", "procStateInit(A)"}},
+        AbandonCase{
+            "TargetFirst",
+            nta(templateP(twoLocations +
+                          "<transition><target ref=\"a\"/><source ref=\"b\"/></transition>") +
+                SYSTEM),
+            "Missing source @/nta/template[1]/transition[1]/target",
+            {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)", "procStateInit(A)"}},
+        AbandonCase{
+            "TargetWithoutRef",
+            nta(templateP(twoLocations + "<transition><source ref=\"a\"/><target/></transition>") +
+                SYSTEM),
+            "Missing target @/nta/template[1]/transition[1]/target",
+            {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)", "procStateInit(A)"}},
+        AbandonCase{
+            "NoSystem",
+            nta(templateP(twoLocations)),
+            "Unexpected end of document @/nta",
+            {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)", "procStateInit(A)"}},
         AbandonCase{"NoSystemAfterInstantiation",
                     nta("<instantiation>S = P();</instantiation>"),
                     "Unexpected end of document @/nta",
                     {"instantiationBegin(S, P)", "instantiationEnd(S, P, 0)"}}),
     [](const ::testing::TestParamInfo<AbandonCase>& info) { return info.param.label; });
 
-struct OrderCase {
+struct OrderCase
+{
     const char* label;
     std::string document;
     Lines errors; // "message @path"
@@ -741,7 +771,8 @@ void PrintTo(const OrderCase& c, std::ostream* out)
     *out << c.label;
 }
 
-class OutOfOrder : public ORKA::testing::ParserCaseTest<OrderCase> {};
+class OutOfOrder : public ORKA::testing::ParserCaseTest<OrderCase>
+{ };
 
 TEST_P(OutOfOrder, TheFirstElementNotReadIsRecorded)
 {
@@ -773,8 +804,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string(SYSTEM)),
                   {"Missing initial state @/nta/template[1]/parameter",
                    "Unexpected element parameter @/nta/template[1]/parameter"},
-                  {"procBegin(P, 0)", "typeName(0, int, 0)", "declVar(x, 0, false)",
-                   "declVarEnd()", "procEnd()", "done()"}},
+                  {"procBegin(P, 0)", "typeName(0, int, 0)", "declVar(x, 0, false)", "declVarEnd()",
+                   "procEnd()", "done()"}},
         OrderCase{"InitAfterTransitions",
                   nta(templateP("<location id=\"a\"/>"
                                 "<transition><source ref=\"a\"/><target ref=\"a\"/></transition>"
@@ -786,20 +817,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "procEdgeEnd(_a, _a)", "procEnd()", "done()"}},
         OrderCase{"Imports",
                   nta("<imports/><declaration>int x;</declaration>" + std::string(SYSTEM)),
-                  {"Unexpected element imports @/nta/imports"}, {"done()"}},
+                  {"Unexpected element imports @/nta/imports"},
+                  {"done()"}},
         OrderCase{"TemplateAfterInstantiation",
                   nta("<instantiation></instantiation>" +
                       templateP("<location id=\"a\"/><init ref=\"a\"/>") + SYSTEM),
-                  {"Unexpected element template @/nta/template[1]"}, {"done()"}},
+                  {"Unexpected element template @/nta/template[1]"},
+                  {"done()"}},
         // Nothing after the system element is read.
         OrderCase{"TemplatesAfterSystem",
                   nta(std::string(SYSTEM) + templateP("<location id=\"a\"/><init ref=\"a\"/>")),
-                  {}, {"process(P)", "done()"}}),
+                  {},
+                  {"process(P)", "done()"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.label; });
 
 // --- Refusals of the builder.
 
-struct RefusalCase {
+struct RefusalCase
+{
     const char* callback; // the callback that throws
     Lines calls;
     Lines errors; // "message @path"
@@ -810,7 +845,8 @@ void PrintTo(const RefusalCase& c, std::ostream* out)
     *out << c.callback;
 }
 
-class Refusals : public ORKA::testing::ParserCaseTest<RefusalCase> {};
+class Refusals : public ORKA::testing::ParserCaseTest<RefusalCase>
+{ };
 
 // Two templates: locations A (urgent, committed) and B, an edge with a guard
 // and a nail, and a second edge without labels.
@@ -845,31 +881,40 @@ INSTANTIATE_TEST_SUITE_P(
         // the elements opened last: the location's committed element, then
         // the init element that follows the last location.
         RefusalCase{"procState",
-                    {"procBegin(P, 0)", "procState(A, false)", "procState(B, false)",
-                     "procStateInit(A)", "procEdgeBegin(A, B)", "exprId(x)", "procGuard()",
-                     "procEdgeEnd(A, B)", "procEdgeBegin(B, A)", "procEdgeEnd(B, A)",
-                     "procEnd()", "procBegin(Q, 0)", "typeName(0, int, 0)",
-                     "declVar(y, 0, false)", "declVarEnd()", "procState(_c, false)",
-                     "procStateInit(_c)", "procEnd()", "process(P)", "done()"},
+                    {"procBegin(P, 0)",     "procState(A, false)",
+                     "procState(B, false)", "procStateInit(A)",
+                     "procEdgeBegin(A, B)", "exprId(x)",
+                     "procGuard()",         "procEdgeEnd(A, B)",
+                     "procEdgeBegin(B, A)", "procEdgeEnd(B, A)",
+                     "procEnd()",           "procBegin(Q, 0)",
+                     "typeName(0, int, 0)", "declVar(y, 0, false)",
+                     "declVarEnd()",        "procState(_c, false)",
+                     "procStateInit(_c)",   "procEnd()",
+                     "process(P)",          "done()"},
                     {"procState refused @/nta/template[1]/location[1]/committed",
                      "procState refused @/nta/template[1]/init",
                      "procState refused @/nta/template[2]/init"}},
         RefusalCase{"procStateCommit",
-                    {"procBegin(P, 0)", "procState(A, false)", "procStateCommit(A)",
-                     "procState(B, false)", "procStateInit(A)", "procEdgeBegin(A, B)",
-                     "exprId(x)", "procGuard()", "procEdgeEnd(A, B)", "procEdgeBegin(B, A)",
-                     "procEdgeEnd(B, A)", "procEnd()", "procBegin(Q, 0)", "typeName(0, int, 0)",
-                     "declVar(y, 0, false)", "declVarEnd()", "procState(_c, false)",
-                     "procStateInit(_c)", "procEnd()", "process(P)", "done()"},
+                    {"procBegin(P, 0)",     "procState(A, false)",  "procStateCommit(A)",
+                     "procState(B, false)", "procStateInit(A)",     "procEdgeBegin(A, B)",
+                     "exprId(x)",           "procGuard()",          "procEdgeEnd(A, B)",
+                     "procEdgeBegin(B, A)", "procEdgeEnd(B, A)",    "procEnd()",
+                     "procBegin(Q, 0)",     "typeName(0, int, 0)",  "declVar(y, 0, false)",
+                     "declVarEnd()",        "procState(_c, false)", "procStateInit(_c)",
+                     "procEnd()",           "process(P)",           "done()"},
                     {"procStateCommit refused @/nta/template[1]/location[1]/committed"}},
         RefusalCase{"procStateInit",
-                    {"procBegin(P, 0)", "procState(A, false)", "procStateCommit(A)",
-                     "procStateUrgent(A)", "procState(B, false)", "procStateInit(A)",
-                     "procEdgeBegin(A, B)", "exprId(x)", "procGuard()", "procEdgeEnd(A, B)",
-                     "procEdgeBegin(B, A)", "procEdgeEnd(B, A)", "procEnd()", "procBegin(Q, 0)",
-                     "typeName(0, int, 0)", "declVar(y, 0, false)", "declVarEnd()",
-                     "procState(_c, false)", "procStateInit(_c)", "procEnd()", "process(P)",
-                     "done()"},
+                    {"procBegin(P, 0)",     "procState(A, false)",
+                     "procStateCommit(A)",  "procStateUrgent(A)",
+                     "procState(B, false)", "procStateInit(A)",
+                     "procEdgeBegin(A, B)", "exprId(x)",
+                     "procGuard()",         "procEdgeEnd(A, B)",
+                     "procEdgeBegin(B, A)", "procEdgeEnd(B, A)",
+                     "procEnd()",           "procBegin(Q, 0)",
+                     "typeName(0, int, 0)", "declVar(y, 0, false)",
+                     "declVarEnd()",        "procState(_c, false)",
+                     "procStateInit(_c)",   "procEnd()",
+                     "process(P)",          "done()"},
                     {"procStateInit refused @/nta/template[1]/init",
                      "procStateInit refused @/nta/template[2]/init"}},
         // The rest of the transition is not read; its label then stands
@@ -881,26 +926,34 @@ INSTANTIATE_TEST_SUITE_P(
                      "procEdgeBegin(A, B)", "procEnd()", "done()"},
                     {"procEdgeBegin refused @/nta/template[1]/transition[1]/label[1]"}},
         RefusalCase{"procEdgeEnd",
-                    {"procBegin(P, 0)", "procState(A, false)", "procStateCommit(A)",
-                     "procStateUrgent(A)", "procState(B, false)", "procStateInit(A)",
-                     "procEdgeBegin(A, B)", "exprId(x)", "procGuard()", "procEdgeEnd(A, B)",
-                     "procEdgeBegin(B, A)", "procEdgeEnd(B, A)", "procEnd()", "procBegin(Q, 0)",
-                     "typeName(0, int, 0)", "declVar(y, 0, false)", "declVarEnd()",
-                     "procState(_c, false)", "procStateInit(_c)", "procEnd()", "process(P)",
-                     "done()"},
+                    {"procBegin(P, 0)",     "procState(A, false)",
+                     "procStateCommit(A)",  "procStateUrgent(A)",
+                     "procState(B, false)", "procStateInit(A)",
+                     "procEdgeBegin(A, B)", "exprId(x)",
+                     "procGuard()",         "procEdgeEnd(A, B)",
+                     "procEdgeBegin(B, A)", "procEdgeEnd(B, A)",
+                     "procEnd()",           "procBegin(Q, 0)",
+                     "typeName(0, int, 0)", "declVar(y, 0, false)",
+                     "declVarEnd()",        "procState(_c, false)",
+                     "procStateInit(_c)",   "procEnd()",
+                     "process(P)",          "done()"},
                     {"procEdgeEnd refused @/nta/template[1]/transition[2]",
                      "procEdgeEnd refused @/nta/template[2]"}},
         RefusalCase{"procBegin",
                     {"procBegin(P, 0)", "done()"},
                     {"procBegin refused @/nta/template[1]/location[1]"}},
         RefusalCase{"procEnd",
-                    {"procBegin(P, 0)", "procState(A, false)", "procStateCommit(A)",
-                     "procStateUrgent(A)", "procState(B, false)", "procStateInit(A)",
-                     "procEdgeBegin(A, B)", "exprId(x)", "procGuard()", "procEdgeEnd(A, B)",
-                     "procEdgeBegin(B, A)", "procEdgeEnd(B, A)", "procEnd()", "procBegin(Q, 0)",
-                     "typeName(0, int, 0)", "declVar(y, 0, false)", "declVarEnd()",
-                     "procState(_c, false)", "procStateInit(_c)", "procEnd()", "process(P)",
-                     "done()"},
+                    {"procBegin(P, 0)",     "procState(A, false)",
+                     "procStateCommit(A)",  "procStateUrgent(A)",
+                     "procState(B, false)", "procStateInit(A)",
+                     "procEdgeBegin(A, B)", "exprId(x)",
+                     "procGuard()",         "procEdgeEnd(A, B)",
+                     "procEdgeBegin(B, A)", "procEdgeEnd(B, A)",
+                     "procEnd()",           "procBegin(Q, 0)",
+                     "typeName(0, int, 0)", "declVar(y, 0, false)",
+                     "declVarEnd()",        "procState(_c, false)",
+                     "procStateInit(_c)",   "procEnd()",
+                     "process(P)",          "done()"},
                     {"procEnd refused @/nta/template[2]", "procEnd refused @/nta/system"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.callback; });
 
@@ -930,9 +983,8 @@ TEST_F(Reader, OldSyntaxFlagReachesTheParser)
 {
     // "select" is a keyword of the new syntax only, so the same text parses
     // differently.
-    const std::string document =
-        nta("<declaration>int select;</declaration>" +
-            templateP("<location id=\"a\"/><init ref=\"a\"/>") + SYSTEM);
+    const std::string document = nta("<declaration>int select;</declaration>" +
+                                     templateP("<location id=\"a\"/><init ref=\"a\"/>") + SYSTEM);
     TraceBuilder newBuilder, oldBuilder;
     ErrorHandler newErrors, oldErrors;
     EXPECT_EQ(parseXMLBuffer(document.c_str(), &newBuilder, &newErrors, true), 0);
@@ -953,22 +1005,24 @@ TEST_F(Reader, EntitiesAreNeitherFetchedNorExpanded)
     close(fd);
 
     const std::string document = std::string("<!DOCTYPE nta [<!ENTITY ext SYSTEM \"file://") +
-                                 path +
-                                 "\"><!ENTITY inner \"int inlined;\">]>"
-                                 "<nta><declaration>int a; &ext; &inner;</declaration>"
-                                 "<template><name>P</name><declaration>&ext;</declaration>"
-                                 "<location id=\"a\"/><init ref=\"a\"/></template>" +
-                                 SYSTEM + "</nta>";
+        path +
+        "\"><!ENTITY inner \"int inlined;\">]>"
+        "<nta><declaration>int a; &ext; &inner;</declaration>"
+        "<template><name>P</name><declaration>&ext;</declaration>"
+        "<location id=\"a\"/><init ref=\"a\"/></template>" +
+        SYSTEM + "</nta>";
     Walk w = walk(document);
     unlink(path);
     EXPECT_EQ(w.result, 0);
     // A text with a reference is not the text written: it is refused, not
     // read around the reference.
-    EXPECT_EQ(w.calls, (Lines{"procBegin(P, 0)", "procState(_a, false)", "procStateInit(_a)",
-                              "procEnd()", "process(P)", "done()"}));
-    EXPECT_EQ(w.errors,
-              (Lines{"Unexpected entity reference ext @/nta/declaration @-1.-1--1.-1",
-                     "Unexpected entity reference ext @/nta/template[1]/declaration @-1.-1--1.-1"}));
+    EXPECT_EQ(w.calls,
+              (Lines{"procBegin(P, 0)", "procState(_a, false)", "procStateInit(_a)", "procEnd()",
+                     "process(P)", "done()"}));
+    EXPECT_EQ(
+        w.errors,
+        (Lines{"Unexpected entity reference ext @/nta/declaration @-1.-1--1.-1",
+               "Unexpected entity reference ext @/nta/template[1]/declaration @-1.-1--1.-1"}));
 }
 
 TEST_F(Reader, LargeDeclarationArrivesAsOneText)
@@ -1012,8 +1066,7 @@ TEST_F(Reader, FilesAreReadLikeBuffers)
             templateP("\n    <location id=\"a\">\n      <name>A</name>\n    </location>\n"
                       "    <init ref=\"a\"/>\n  ") +
             "\n  " + SYSTEM + "\n");
-    ASSERT_EQ(write(fd, document.data(), document.size()),
-              static_cast<ssize_t>(document.size()));
+    ASSERT_EQ(write(fd, document.data(), document.size()), static_cast<ssize_t>(document.size()));
     close(fd);
 
     TraceBuilder fromFile;

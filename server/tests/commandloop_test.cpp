@@ -18,16 +18,31 @@
 namespace {
 
 // A table of injected handlers, one per failure the loop must handle.
-void replyOk() { std::cout << "ok\n.\n"; }
+void replyOk()
+{
+    std::cout << "ok\n.\n";
+}
 void partialThenProtocolError()
 {
     std::cout << "ok\npartial\n";
     throw ProtocolError("bad %s", "request");
 }
-void inputError() { throw InputError("first error"); }
-void outOfMemory() { throw std::bad_alloc(); }
-void internalError() { throw std::runtime_error("boom"); }
-void notAStandardException() { throw 42; }
+void inputError()
+{
+    throw InputError("first error");
+}
+void outOfMemory()
+{
+    throw std::bad_alloc();
+}
+void internalError()
+{
+    throw std::runtime_error("boom");
+}
+void notAStandardException()
+{
+    throw 42;
+}
 
 const Command injected[] = {
     {"quit", nullptr},
@@ -42,12 +57,14 @@ const Command injected[] = {
 const Command* lookupInjected(const char* word, unsigned length)
 {
     for (const Command& c : injected) {
-        if (std::string(c.name) == std::string(word, length)) return &c;
+        if (std::string(c.name) == std::string(word, length))
+            return &c;
     }
     return nullptr;
 }
 
-struct LoopCase {
+struct LoopCase
+{
     const char* name;
     std::string input;
     std::string output;
@@ -96,14 +113,15 @@ TEST(CommandTable, ExactNamesOnly)
     for (const char* word : {"Quit", "quit ", "quit\r", ".", "qui", "versio", "versionx"}) {
         EXPECT_EQ(Services::in_word_set(word, std::strlen(word)), nullptr) << word;
     }
-    EXPECT_EQ(Services::in_word_set("quitx", 4)->name, std::string("quit"));  // length decides
+    EXPECT_EQ(Services::in_word_set("quitx", 4)->name, std::string("quit")); // length decides
 }
 
 // A stray exception in any handler must be answered, not end the process:
 // each command's entry is its handler under the verifier guard.
 TEST(CommandTable, EveryHandlerRunsGuarded)
 {
-    struct Entry {
+    struct Entry
+    {
         const char* name;
         CommandHandler guardedHandler;
     } entries[] = {

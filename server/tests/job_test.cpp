@@ -14,7 +14,8 @@
 
 namespace {
 
-class JobTest : public ServerFixture {
+class JobTest : public ServerFixture
+{
 protected:
     base::Pointer<Job> makeJob() { return new Job(serverState.checker->getSystem(), PropInfo()); }
 };
@@ -51,8 +52,10 @@ TEST_F(JobTest, InitialStateIsTheModelsWhatEverTheBlockHeld)
     block->traceIndex = 12;
     // A stocked pool, so that the state computed on the way is not a new block.
     std::vector<GlobalState*> stock;
-    for (int k = 0; k < 4; ++k) stock.push_back(GlobalState::create(system));
-    for (GlobalState* state : stock) state->release();
+    for (int k = 0; k < 4; ++k)
+        stock.push_back(GlobalState::create(system));
+    for (GlobalState* state : stock)
+        state->release();
     const std::multiset<GlobalState*> pooled(system->statePool.begin(), system->statePool.end());
 
     job->getInitialState(block);

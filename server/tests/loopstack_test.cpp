@@ -10,7 +10,8 @@ constexpr std::size_t MiB = std::size_t{1} << 20;
 
 TEST(LoopStack, SizedToTheAddressSpaceLimit)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::size_t limit;
         std::size_t used;
@@ -24,8 +25,8 @@ TEST(LoopStack, SizedToTheAddressSpaceLimit)
          (900000 * std::size_t{1024} - 40 * MiB) / 4},
         {"a quarter of what 600000 KiB leave", 600000 * std::size_t{1024}, 40 * MiB,
          (600000 * std::size_t{1024} - 40 * MiB) / 4},
-        {"300000 KiB leave less than four times the smallest", 300000 * std::size_t{1024},
-         40 * MiB, 64 * MiB},
+        {"300000 KiB leave less than four times the smallest", 300000 * std::size_t{1024}, 40 * MiB,
+         64 * MiB},
         {"never below the smallest", 200 * MiB, 40 * MiB, 64 * MiB},
         {"a limit below what is used", 30 * MiB, 40 * MiB, 64 * MiB},
     };

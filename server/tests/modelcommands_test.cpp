@@ -19,7 +19,8 @@
 
 namespace {
 
-class ModelCommandsTest : public ServerFixture {};
+class ModelCommandsTest : public ServerFixture
+{ };
 
 const std::string withError = modelS("Proc = P();", "system Proc;", "clock x; int i = j;");
 const std::string notCompilable = modelS("Proc = P();", "system Proc;", "clock x; int i = 1/0;");
@@ -28,7 +29,8 @@ const std::string notCompilable = modelS("Proc = P();", "system Proc;", "clock x
 
 TEST_F(ModelCommandsTest, RefusedDocumentsKeepTheModelWithoutChecker)
 {
-    struct Refused {
+    struct Refused
+    {
         const char* name;
         std::string input;
         std::string error;    // the handler's ProtocolError, "" for none

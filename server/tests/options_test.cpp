@@ -10,7 +10,8 @@ namespace {
 
 // The option values a request may leave behind; defaults are the start-up
 // values.
-struct Stored {
+struct Stored
+{
     int order = 0;
     int reduction = 1;
     int representation = 1;
@@ -24,7 +25,7 @@ struct Stored {
 Stored current()
 {
     const VerificationOptions& options = serverState.searchOptions;
-    return {options.order, options.reduction, options.representation, options.reuse,
+    return {options.order, options.reduction,     options.representation, options.reuse,
             options.trace, serverState.normalise, serverState.zoneFormat, serverState.storeFlag};
 }
 
@@ -41,7 +42,8 @@ void expectStored(const Stored& want, const char* name)
     EXPECT_EQ(got.storeFlag, want.storeFlag) << name;
 }
 
-struct OptionCase {
+struct OptionCase
+{
     const char* name;
     std::string input;
     std::string error; // empty: the reply is "ok", "."
@@ -62,8 +64,7 @@ const OptionCase optionCases[] = {
     {"no option lines", ".\n", "", "", {}},
     {"order 1 then 7 maps to breadth-first", "order 1\norder 7\n.\n", "", "", {}},
     {"order -1 maps to breadth-first", "order 1\norder -1\n.\n", "", "", {}},
-    {"order 2 is random depth-first", "order 2\n.\n", "", "",
-     with([](Stored& s) { s.order = 2; })},
+    {"order 2 is random depth-first", "order 2\n.\n", "", "", with([](Stored& s) { s.order = 2; })},
     {"any representation is stored", "representation 9\n.\n", "", "",
      with([](Stored& s) { s.representation = 9; })},
     {"negative representation is stored", "representation -3\n.\n", "", "",
@@ -72,7 +73,10 @@ const OptionCase optionCases[] = {
      with([](Stored& s) { s.reuse = true; })},
     {"reuse 1 with trailing text", "reuse 1abc\n.\n", "", "",
      with([](Stored& s) { s.reuse = true; })},
-    {"reuse yes is refused", "reuse yes\n.\n", "Protocol violation: T, F, 0 or 1 expected", ".\n",
+    {"reuse yes is refused",
+     "reuse yes\n.\n",
+     "Protocol violation: T, F, 0 or 1 expected",
+     ".\n",
      {}},
     {"trace ignores text after the number", "trace 1 and more words\n.\n", "", "",
      with([](Stored& s) { s.trace = 1; })},
@@ -82,8 +86,8 @@ const OptionCase optionCases[] = {
     {"trace 4 is refused", "trace 4\n.\n", "Invalid setting for trace option", ".\n", {}},
     {"trace -1 is refused", "trace -1\n.\n", "Invalid setting for trace option", ".\n", {}},
     {"reduction 3 is refused", "reduction 3\n.\n", "Invalid reduction", ".\n", {}},
-    {"reduction 0, normalise T, storeFlag 1", "reduction 0\nnormalise T\nstoreFlag 1\n.\n", "",
-     "", with([](Stored& s) {
+    {"reduction 0, normalise T, storeFlag 1", "reduction 0\nnormalise T\nstoreFlag 1\n.\n", "", "",
+     with([](Stored& s) {
          s.reduction = 0;
          s.normalise = true;
          s.storeFlag = true;
@@ -104,7 +108,8 @@ const OptionCase optionCases[] = {
      "trace 2\n.\n", with([](Stored& s) { s.order = 1; })},
 };
 
-class OptionsTest : public ServerFixture {};
+class OptionsTest : public ServerFixture
+{ };
 
 } // namespace
 

@@ -12,7 +12,8 @@
 
 namespace {
 
-class PropertyLimit : public ServerFixture {};
+class PropertyLimit : public ServerFixture
+{ };
 
 // Sixteen factors (x < k || x > k + 1): a product of 2^16 = 65,536
 // conjunctions. Its negation is a disjunction of 16 conjunctions. The
@@ -22,7 +23,7 @@ std::string product()
     std::string text;
     for (int k = 1; k <= 16; ++k)
         text += (k > 1 ? " && " : "") + std::string("(x < ") + std::to_string(k) + " || x > " +
-                std::to_string(k + 1) + ")";
+            std::to_string(k + 1) + ")";
     return text;
 }
 

@@ -10,18 +10,19 @@ std::string modelS(const std::string& instantiation, const std::string& system,
 {
     return "<nta>\n"
            "<declaration>" +
-           declarations + "</declaration>\n"
-           "<template><name>P</name>\n"
-           "<location id=\"a\"><name>A</name><label kind=\"invariant\">x &lt;= 5</label>"
-           "</location>\n"
-           "<location id=\"b\"><name>B</name></location>\n"
-           "<init ref=\"a\"/>\n"
-           "<transition><source ref=\"a\"/><target ref=\"b\"/>"
-           "<label kind=\"guard\">x &gt;= 2</label>"
-           "<label kind=\"assignment\">i = 1, x = 0</label></transition>\n"
-           "</template>\n"
-           "<instantiation>" +
-           instantiation + "</instantiation>\n<system>" + system + "</system>\n</nta>\n";
+        declarations +
+        "</declaration>\n"
+        "<template><name>P</name>\n"
+        "<location id=\"a\"><name>A</name><label kind=\"invariant\">x &lt;= 5</label>"
+        "</location>\n"
+        "<location id=\"b\"><name>B</name></location>\n"
+        "<init ref=\"a\"/>\n"
+        "<transition><source ref=\"a\"/><target ref=\"b\"/>"
+        "<label kind=\"guard\">x &gt;= 2</label>"
+        "<label kind=\"assignment\">i = 1, x = 0</label></transition>\n"
+        "</template>\n"
+        "<instantiation>" +
+        instantiation + "</instantiation>\n<system>" + system + "</system>\n</nta>\n";
 }
 
 HandlerRun runHandler(CommandHandler handler, const std::string& input)

@@ -17,7 +17,8 @@ std::string modelS(const std::string& instantiation = "Proc = P();",
 
 /// What one handler wrote, the message of the ProtocolError or InputError
 /// it threw (empty for none) and the input it left unread.
-struct HandlerRun {
+struct HandlerRun
+{
     std::string output;
     std::string error;
     std::string rest;
@@ -25,7 +26,8 @@ struct HandlerRun {
 
 HandlerRun runHandler(CommandHandler handler, const std::string& input);
 
-class ServerFixture : public ::testing::Test {
+class ServerFixture : public ::testing::Test
+{
 protected:
     static void resetAll();
     void SetUp() override { resetAll(); }

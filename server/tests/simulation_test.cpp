@@ -12,7 +12,8 @@
 
 namespace {
 
-class SimulationTest : public ServerFixture {
+class SimulationTest : public ServerFixture
+{
 protected:
     // Blocks handed out are those made minus those pooled. With the pool
     // stocked beyond any one request's need, a request makes no block, so
@@ -22,8 +23,10 @@ protected:
     {
         System* system = serverState.checker->getSystem().get();
         std::vector<GlobalState*> taken;
-        for (int k = 0; k < 64; ++k) taken.push_back(GlobalState::create(system));
-        for (GlobalState* state : taken) state->release();
+        for (int k = 0; k < 64; ++k)
+            taken.push_back(GlobalState::create(system));
+        for (GlobalState* state : taken)
+            state->release();
         return system->statePool;
     }
     static std::multiset<GlobalState*> asSet(const std::vector<GlobalState*>& blocks)
@@ -68,7 +71,8 @@ const std::string upperGuard =
 
 TEST_F(SimulationTest, TransitionListingGivesEveryBlockBack)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string model;
         std::string state;
@@ -79,7 +83,8 @@ TEST_F(SimulationTest, TransitionListingGivesEveryBlockBack)
         {"a dead end: one deadlocked piece", modelS(), "1\n.\n.\n1\n.\n", ""},
         {"a transition and a deadlocked piece", upperGuard, "0\n.\n0\n1\n0\n.\n.\n.\n", ""},
         {"an empty zone", modelS(), "0\n.\n1\n0\n-2\n.\n.\n0\n.\n", ""},
-        {"a refused constraint", modelS(), "0\n.\n9\n0\n0\n.\n", "State inconsistent with current system"},
+        {"a refused constraint", modelS(), "0\n.\n9\n0\n0\n.\n",
+         "State inconsistent with current system"},
         {"refused at the last line", modelS(), "0\n.\n.\n0\nx\n",
          "No terminating . after integer assignment"},
     };

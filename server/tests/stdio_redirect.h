@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-class StdioRedirect {
+class StdioRedirect
+{
 public:
     explicit StdioRedirect(const std::string& input)
         : in(input), oldIn(std::cin.rdbuf(in.rdbuf())), oldOut(std::cout.rdbuf(out.rdbuf()))

@@ -9,7 +9,10 @@
 
 TEST(TextPrimitives, BlocksDoubleFullStops)
 {
-    struct Case { std::string text, block; };
+    struct Case
+    {
+        std::string text, block;
+    };
     for (const Case& c : {Case{"a.b", "a..b.\n"}, Case{"", ".\n"}, Case{"x\ny.", "x\ny...\n"}}) {
         StdioRedirect io("");
         writeBlock(c.text);
@@ -33,7 +36,11 @@ TEST(TextPrimitives, Vectors)
 
 TEST(TextPrimitives, IntegerReader)
 {
-    struct Case { const char* text; int value; };
+    struct Case
+    {
+        const char* text;
+        int value;
+    };
     for (const Case& c : {Case{" 12ab", 12}, Case{"-3", -3}, Case{"+7 9", 7}, Case{"\t 0", 0},
                           Case{"99999999999", INT_MAX}, Case{"-99999999999", INT_MIN}}) {
         EXPECT_EQ(getInteger(c.text), c.value) << c.text;
@@ -66,11 +73,17 @@ TEST(TextPrimitives, BoolReader)
 
 TEST(TextPrimitives, SpoolToTempEndsAtLoneFullStop)
 {
-    struct Case { std::string input; bool found; std::string body; std::string rest; };
+    struct Case
+    {
+        std::string input;
+        bool found;
+        std::string body;
+        std::string rest;
+    };
     const Case cases[] = {
         {"line1\nline2\n.\nnext\n", true, "line1\nline2\n", "next\n"},
         {"a\r\nb\r\n.\r\nnext", true, "a\nb\n", "next"},
-        {".\nbody\n.\n", true, ".\nbody\n", ""},   // a first line "." does not end the body
+        {".\nbody\n.\n", true, ".\nbody\n", ""}, // a first line "." does not end the body
         {"a.\n..\n.\n", true, "a.\n..\n", ""},
         {"unterminated\n", false, "", ""},
         {"", false, "", ""},

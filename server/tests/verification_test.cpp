@@ -11,7 +11,8 @@
 
 namespace {
 
-class VerificationTest : public ServerFixture {};
+class VerificationTest : public ServerFixture
+{ };
 
 } // namespace
 
@@ -51,8 +52,9 @@ TEST_F(VerificationTest, FatalConditionKeepsTheChecker)
 
     HandlerRun run = runHandler(&guarded<&processModelCheck>, "E<> true\n.\n");
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.error, "Cannot use under-approximation for system with expressions over clock "
-                         "differences and non-zero assignments to clocks.");
+    EXPECT_EQ(run.error,
+              "Cannot use under-approximation for system with expressions over clock "
+              "differences and non-zero assignments to clocks.");
     EXPECT_EQ(serverState.checker.get(), checker);
     EXPECT_NE(serverState.traceStart, nullptr);
 }

@@ -19,15 +19,31 @@ void internalError()
     std::cout << "ok\npartial\n";
     throw Bug("Invalid property type");
 }
-void standardError() { throw std::runtime_error("boom"); }
-void protocolError() { throw ProtocolError("No system received"); }
-void inputError() { throw InputError("Unknown identifier: q."); }
-void outOfMemory() { throw std::bad_alloc(); }
-void answers() { std::cout << "ok\n.\n"; }
+void standardError()
+{
+    throw std::runtime_error("boom");
+}
+void protocolError()
+{
+    throw ProtocolError("No system received");
+}
+void inputError()
+{
+    throw InputError("Unknown identifier: q.");
+}
+void outOfMemory()
+{
+    throw std::bad_alloc();
+}
+void answers()
+{
+    std::cout << "ok\n.\n";
+}
 
 enum class Passes { nothing, protocol, input, memory };
 
-struct GuardCase {
+struct GuardCase
+{
     const char* name;
     CommandHandler handler;
     std::string output;
@@ -42,12 +58,12 @@ const GuardCase guardCases[] = {
      Passes::nothing, false},
     {"protocol errors go to the loop", &protocolError, "", Passes::protocol, true},
     {"input errors go to the loop", &inputError, "", Passes::input, true},
-    {"out of memory goes to the loop without the checker", &outOfMemory, "", Passes::memory,
-     false},
+    {"out of memory goes to the loop without the checker", &outOfMemory, "", Passes::memory, false},
     {"a handler that answers", &answers, "ok\n.\n", Passes::nothing, true},
 };
 
-class VerifierGuardTest : public ServerFixture {};
+class VerifierGuardTest : public ServerFixture
+{ };
 
 } // namespace
 

@@ -21,7 +21,8 @@
 
 namespace {
 
-class WireFormatTest : public ServerFixture {
+class WireFormatTest : public ServerFixture
+{
 protected:
     // Reads a state; the test fails on a refusal.
     GlobalState* readState(const std::string& text)
@@ -74,7 +75,7 @@ std::vector<int> constrainedClocks(const std::string& text)
 {
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line) && line != ".") {}
+    while (std::getline(in, line) && line != ".") { }
     std::vector<int> clocks;
     while (std::getline(in, line) && line != ".") {
         std::string j, bound, stop;
@@ -114,7 +115,8 @@ TEST_F(WireFormatTest, WriterFollowsZoneFormat)
 
 TEST_F(WireFormatTest, WrittenStatesReadBackEqual)
 {
-    struct RoundTrip {
+    struct RoundTrip
+    {
         const char* name;
         int trace;
     };
@@ -135,7 +137,8 @@ TEST_F(WireFormatTest, WrittenStatesReadBackEqual)
         for (int format : {0, 1}) {
             serverState.zoneFormat = format;
             std::string text = written(original);
-            for (int clock : constrainedClocks(text)) EXPECT_NE(clock, tauClock) << c.name;
+            for (int clock : constrainedClocks(text))
+                EXPECT_NE(clock, tauClock) << c.name;
             GlobalState* back = readState(text);
             ASSERT_NE(back, nullptr) << c.name;
             EXPECT_TRUE(back->equalState(expected)) << c.name << " format " << format << "\n"
@@ -152,13 +155,15 @@ TEST_F(WireFormatTest, ReaderRefusals)
 {
     accept(modelS());
     const int limit = 2 * MAX_CLOCK_CONSTANT;
-    struct Refusal {
+    struct Refusal
+    {
         const char* name;
         std::string text;
         const char* message;
     } cases[] = {
         {"negative location", "-1\n.\n.\n0\n.\n", "Bad control state"},
-        {"location past the process's", "2\n.\n.\n0\n.\n", "State inconsistent with current system"},
+        {"location past the process's", "2\n.\n.\n0\n.\n",
+         "State inconsistent with current system"},
         {"location not a number", "A\n.\n.\n0\n.\n", "Bad integer value"},
         {"end of input", "", "Bad integer value"},
         {"no stop after locations", "0\n0\n.\n0\n.\n", "No terminating . after control state"},
@@ -171,15 +176,16 @@ TEST_F(WireFormatTest, ReaderRefusals)
         {"second clock past the zone", "0\n.\n1\n2\n2\n.\n.\n0\n.\n",
          "State inconsistent with current system"},
         {"bound not a number", "0\n.\n1\n0\nten\n.\n.\n0\n.\n", "Bad integer value"},
-        {"bound above the constant range", "0\n.\n1\n0\n" + std::to_string(limit + 2) + "\n.\n.\n0\n.\n",
-         "Bad constraint"},
+        {"bound above the constant range",
+         "0\n.\n1\n0\n" + std::to_string(limit + 2) + "\n.\n.\n0\n.\n", "Bad constraint"},
         {"bound below the constant range",
          "0\n.\n0\n1\n" + std::to_string(-limit - 2) + "\n.\n.\n0\n.\n", "Bad constraint"},
         {"no stop after a constraint", "0\n.\n1\n0\n10\n1\n.\n0\n.\n",
          "No terminating . after constraint"},
         {"missing value", "0\n.\n.\n.\n", "Bad integer value"},
         {"input ends in the values", "0\n.\n.\n", "Bad integer value"},
-        {"no stop after the values", "0\n.\n.\n0\n0\n.\n", "No terminating . after integer assignment"},
+        {"no stop after the values", "0\n.\n.\n0\n0\n.\n",
+         "No terminating . after integer assignment"},
     };
     for (const Refusal& c : cases) {
         // A refused read gives its block back: the pool hands it out next.
@@ -203,13 +209,15 @@ TEST_F(WireFormatTest, ReaderRefusesZonesBeyondTheClockConstants)
     const int wire = 2 * MAX_CLOCK_CONSTANT; // the wire bound of "<= 268435455"
     auto state = [](const std::vector<std::string>& constraints) {
         std::string text = "0\n.\n";
-        for (const std::string& c : constraints) text += c + ".\n";
+        for (const std::string& c : constraints)
+            text += c + ".\n";
         return text + ".\n0\n.\n";
     };
     auto constraint = [](int i, int j, long long bound) {
         return std::to_string(i) + "\n" + std::to_string(j) + "\n" + std::to_string(bound) + "\n";
     };
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string text;
         const char* refusal;
@@ -290,7 +298,8 @@ TEST_F(WireFormatTest, EdgeArrays)
     const Edge* both[] = {system.processes[0]->edges[0].get(), system.processes[1]->edges[0].get(),
                           nullptr};
     const Edge* second[] = {system.processes[1]->edges[0].get(), nullptr};
-    struct EdgeCase {
+    struct EdgeCase
+    {
         ConstEdgeArray edges;
         const char* text;
     } cases[] = {

@@ -10,9 +10,10 @@ namespace {
 using storage::ChainTable;
 
 template <bool backLinks>
-class Chains {
+class Chains
+{
 public:
-    explicit Chains(bool growEarly = false) : table(&allocator, growEarly) {}
+    explicit Chains(bool growEarly = false) : table(&allocator, growEarly) { }
 
     // A new entry with the hash's high bits in its header and a tag after it.
     std::uint32_t add(std::uint32_t hash, std::uint32_t tag)
@@ -53,12 +54,15 @@ public:
 using Tags = std::vector<std::uint32_t>;
 
 template <typename T>
-class ChainTableTest : public ::testing::Test {};
+class ChainTableTest : public ::testing::Test
+{ };
 
-struct SingleLinks {
+struct SingleLinks
+{
     static constexpr bool value = false;
 };
-struct BackLinks {
+struct BackLinks
+{
     static constexpr bool value = true;
 };
 using LinkKinds = ::testing::Types<SingleLinks, BackLinks>;
@@ -95,7 +99,7 @@ TYPED_TEST(ChainTableTest, DoublingSplitsChainsByTheHeader)
         }
     }
     EXPECT_EQ(c.table.mask, 65535u);
-    c.add(6, 6);  // the 32,768th entry
+    c.add(6, 6); // the 32,768th entry
     EXPECT_EQ(c.table.mask, 131071u);
     EXPECT_EQ(c.chain(5), (Tags{1, 3, 5}));
     EXPECT_EQ(c.chain(5 | 0x10000), (Tags{2, 4}));
@@ -104,9 +108,10 @@ TYPED_TEST(ChainTableTest, DoublingSplitsChainsByTheHeader)
 
 TYPED_TEST(ChainTableTest, GrowthThresholds)
 {
-    struct Case {
+    struct Case
+    {
         bool growEarly;
-        std::uint32_t doublingEntry;  // the entry whose link doubles 65,536 buckets
+        std::uint32_t doublingEntry; // the entry whose link doubles 65,536 buckets
         std::uint32_t secondDoublingEntry;
     } cases[] = {{false, 65536, 131072}, {true, 32768, 65536}};
     for (const Case& k : cases) {
@@ -143,11 +148,11 @@ TEST(ChainTableBackLinks, UnlinkFromAnyPlace)
     std::uint32_t b = c.add(9, 2);
     std::uint32_t d = c.add(9, 3);
     std::uint32_t e = c.add(9, 4);
-    c.table.unlink(d);  // in the middle
+    c.table.unlink(d); // in the middle
     EXPECT_EQ(c.chain(9), (Tags{4, 2, 1}));
-    c.table.unlink(e);  // the head
+    c.table.unlink(e); // the head
     EXPECT_EQ(c.chain(9), (Tags{2, 1}));
-    c.table.unlink(a);  // the tail
+    c.table.unlink(a); // the tail
     EXPECT_EQ(c.chain(9), (Tags{2}));
     c.add(9, 5);
     EXPECT_EQ(c.chain(9), (Tags{5, 2}));
@@ -156,4 +161,4 @@ TEST(ChainTableBackLinks, UnlinkFromAnyPlace)
     EXPECT_EQ(c.table.count, 1u);
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@ namespace {
 
 using storage::ClosedZoneCache;
 
-struct Budget {
+struct Budget
+{
     std::size_t bytes;
     std::uint32_t slots;
     std::uint32_t dim;
@@ -18,8 +19,8 @@ struct Budget {
 
 // Room for many, for a few, for exactly two and for one matrix (which keeps
 // nothing).
-const Budget BUDGETS[] = {{1 << 20, 1024, 9}, {64 * 1024, 1024, 26}, {2 * 400, 8, 10},
-                          {400, 8, 10}, {1 << 20, 2, 5}};
+const Budget BUDGETS[] = {
+    {1 << 20, 1024, 9}, {64 * 1024, 1024, 26}, {2 * 400, 8, 10}, {400, 8, 10}, {1 << 20, 2, 5}};
 
 // Writes handle h's matrix as dim * dim copies of h.
 bool fill(ClosedZoneCache& cache, std::uint32_t handle, std::uint32_t dim)
@@ -51,7 +52,8 @@ void expectOwnOrNothing(const ClosedZoneCache& cache, std::uint32_t handle, std:
 TEST(ClosedZoneCache, FindsOnlyTheMatrixOfTheHandleAsked)
 {
     for (const Budget& budget : BUDGETS) {
-        SCOPED_TRACE("bytes " + std::to_string(budget.bytes) + " dim " + std::to_string(budget.dim));
+        SCOPED_TRACE("bytes " + std::to_string(budget.bytes) + " dim " +
+                     std::to_string(budget.dim));
         ClosedZoneCache cache(budget.bytes, budget.slots);
         const bool room = 2 * std::size_t{budget.dim} * budget.dim * 4 <= budget.bytes;
         int found = 0;
@@ -90,7 +92,7 @@ TEST(ClosedZoneCache, ForgetClearAndANewDimensionDropMatrices)
     cache.forget(kept[0]);
     EXPECT_EQ(cache.find(kept[0], 7), nullptr);
     EXPECT_NE(cache.find(kept[1], 7), nullptr) << "only the handle forgotten goes";
-    cache.forget(kept[0]);  // twice, and a handle never kept: no effect
+    cache.forget(kept[0]); // twice, and a handle never kept: no effect
     cache.forget(4 * 5000);
     EXPECT_NE(cache.find(kept[1], 7), nullptr);
 
@@ -107,7 +109,7 @@ TEST(ClosedZoneCache, ForgetClearAndANewDimensionDropMatrices)
     EXPECT_EQ(found, 1);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -141,4 +143,4 @@ TEST(ClosedZoneCache, AHandleInUseOutlivesTheOthersOfItsPair)
     }
 }
 
-}  // namespace
+} // namespace

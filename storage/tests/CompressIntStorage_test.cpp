@@ -10,7 +10,8 @@ namespace {
 using storage::CompressIntStorage;
 using storetest::contentHash;
 
-struct HandleCase {
+struct HandleCase
+{
     const char* what;
     bool isSigned;
     std::vector<std::int32_t> values;
@@ -53,11 +54,12 @@ TEST(CompressIntStorage, InlineAndAllZeroHandles)
     }
 }
 
-struct BlockCase {
+struct BlockCase
+{
     const char* what;
     bool isSigned;
     std::vector<std::int32_t> values;
-    std::uint32_t width;  // code: fields of 2^width bits
+    std::uint32_t width; // code: fields of 2^width bits
     bool differences;
     std::uint32_t dataWords;
 };
@@ -177,4 +179,4 @@ TEST(CompressIntStorage, InlineHandlesIgnoreTheHash)
     EXPECT_NE(store.save(block.data(), 30, 1), store.save(block.data(), 30, 0xffff0000));
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@ using storage::CopyIntStorage;
 // Header word: hash bits 16-31 over the count, or 0x8000 and a count word.
 TEST(CopyIntStorage, EntryLayout)
 {
-    struct Case {
+    struct Case
+    {
         std::uint32_t n;
         bool countWord;
     } cases[] = {{1, false}, {5, false}, {32767, false}, {32768, true}, {40000, true}};
@@ -54,7 +55,7 @@ TEST(CopyIntStorage, ActiveSaveKeepsOnlyTheActiveValues)
 {
     base::DataAllocator allocator;
     CopyIntStorage store(&allocator, false);
-    std::uint32_t mask[2] = {0b101, 0b1};  // positions 0, 2 and 32
+    std::uint32_t mask[2] = {0b101, 0b1}; // positions 0, 2 and 32
     std::vector<std::int32_t> a(33, 1), b(33, 2);
     a[0] = b[0] = 7;
     a[2] = b[2] = -3;
@@ -67,4 +68,4 @@ TEST(CopyIntStorage, ActiveSaveKeepsOnlyTheActiveValues)
     EXPECT_EQ(store.getSize(handle), 3u);
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,8 @@ using storage::DiscreteStorage;
 using namespace storetest;
 
 // Reads the table of either integer store.
-struct TableAccess : CopyIntStorage {
+struct TableAccess : CopyIntStorage
+{
     static const storage::ChainTable<false>& of(const DiscreteStorage& store)
     {
         return dynamic_cast<const CopyIntStorage&>(store).*(&TableAccess::table);
@@ -36,7 +37,8 @@ std::uint32_t entries(const DiscreteStorage& store)
 TEST(DiscreteStorageKinds, FactoryDescriptionAndSpeedKinds)
 {
     base::DataAllocator allocator;
-    struct Case {
+    struct Case
+    {
         unsigned kind;
         bool compressed;
         const char* description;
@@ -47,9 +49,11 @@ TEST(DiscreteStorageKinds, FactoryDescriptionAndSpeedKinds)
         {7, false, "Copy integers"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<DiscreteStorage> store(DiscreteStorage::newInstance(&allocator, false, c.kind));
+        std::unique_ptr<DiscreteStorage> store(
+            DiscreteStorage::newInstance(&allocator, false, c.kind));
         EXPECT_NE(dynamic_cast<CopyIntStorage*>(store.get()), nullptr) << c.kind;
-        EXPECT_EQ(dynamic_cast<CompressIntStorage*>(store.get()) != nullptr, c.compressed) << c.kind;
+        EXPECT_EQ(dynamic_cast<CompressIntStorage*>(store.get()) != nullptr, c.compressed)
+            << c.kind;
         EXPECT_STREQ(DiscreteStorage::description(c.kind), c.description);
     }
     EXPECT_EQ(DiscreteStorage::getKind(0), 0u);
@@ -57,11 +61,13 @@ TEST(DiscreteStorageKinds, FactoryDescriptionAndSpeedKinds)
     EXPECT_EQ(DiscreteStorage::getKind(2), 1u);
 }
 
-class IntStoreTest : public ::testing::TestWithParam<unsigned> {
+class IntStoreTest : public ::testing::TestWithParam<unsigned>
+{
 protected:
     std::unique_ptr<DiscreteStorage> newStore(bool growEarly = false)
     {
-        return std::unique_ptr<DiscreteStorage>(DiscreteStorage::newInstance(&allocator, growEarly, GetParam()));
+        return std::unique_ptr<DiscreteStorage>(
+            DiscreteStorage::newInstance(&allocator, growEarly, GetParam()));
     }
 
     base::DataAllocator allocator;
@@ -103,7 +109,8 @@ void checkRoundTrips(DiscreteStorage& store, std::mt19937& random, bool isSigned
                 } else {
                     handleOf[v] = handle;
                     auto owner = vectorOf.find(handle);
-                    EXPECT_TRUE(owner == vectorOf.end()) << "two vectors share handle " << std::hex << handle;
+                    EXPECT_TRUE(owner == vectorOf.end())
+                        << "two vectors share handle " << std::hex << handle;
                     vectorOf[handle] = v;
                 }
 
@@ -150,7 +157,8 @@ TEST_P(IntStoreTest, ActiveRoundTrips)
                     }
                 }
                 std::uint32_t k = static_cast<std::uint32_t>(active.size());
-                std::uint32_t handle = store->save(v.data(), n, mask.data(), maskWords, contentHash(active));
+                std::uint32_t handle =
+                    store->save(v.data(), n, mask.data(), maskWords, contentHash(active));
                 EXPECT_EQ(handle == 0, k == 0);
 
                 std::vector<std::int32_t> out(n, 77);
@@ -163,7 +171,8 @@ TEST_P(IntStoreTest, ActiveRoundTrips)
                 if (k > 0) {
                     std::vector<std::int32_t> changed = v;
                     changed[activePositions[random() % k]] ^= 4;
-                    EXPECT_FALSE(store->areEqual(changed.data(), n, handle, mask.data(), maskWords));
+                    EXPECT_FALSE(
+                        store->areEqual(changed.data(), n, handle, mask.data(), maskWords));
                 }
                 if (k < n) {
                     // Inactive values do not count, except that the compressed
@@ -175,7 +184,8 @@ TEST_P(IntStoreTest, ActiveRoundTrips)
                         }
                     }
                     bool expected = (handle & 3) != storage::intcompression::ALL_ZERO;
-                    EXPECT_EQ(store->areEqual(changed.data(), n, handle, mask.data(), maskWords), expected);
+                    EXPECT_EQ(store->areEqual(changed.data(), n, handle, mask.data(), maskWords),
+                              expected);
                 }
             }
         }
@@ -267,7 +277,7 @@ TEST_P(IntStoreTest, TreeLoadWritesTheRecordChains)
     std::uint32_t handle = store->save(values, 2, contentHash(values, 2));
     store->load(storage::TreeWriter{table, records.data()}, handle);
     std::uint32_t* expected[8] = {&records[3 * W], &records[5 * W], nullptr, nullptr,
-                                  &records[0], &records[4 * W], nullptr, &records[2 * W]};
+                                  &records[0],     &records[4 * W], nullptr, &records[2 * W]};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(table[i], expected[i]) << "slot " << i;
     }
@@ -278,4 +288,4 @@ INSTANTIATE_TEST_SUITE_P(Kinds, IntStoreTest, ::testing::Values(0u, 1u),
                              return info.param == 0 ? "Copy" : "Compress";
                          });
 
-}  // namespace
+} // namespace

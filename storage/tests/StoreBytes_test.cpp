@@ -38,11 +38,12 @@ std::vector<std::int32_t> vectorNumber(std::int32_t k)
     return v;
 }
 
-struct IntegerCase {
+struct IntegerCase
+{
     const char* name;
     unsigned kind;
     bool growEarly;
-    std::uint32_t firstDoubling;  // the entry whose link doubles the table
+    std::uint32_t firstDoubling; // the entry whose link doubles the table
 };
 
 const IntegerCase integerCases[] = {
@@ -52,12 +53,13 @@ const IntegerCase integerCases[] = {
     {"CompressGrowingEarly", 1, true, 32768},
 };
 
-class IntegerStoreBytesTest : public ::testing::TestWithParam<IntegerCase> {
+class IntegerStoreBytesTest : public ::testing::TestWithParam<IntegerCase>
+{
 protected:
     IntegerStoreBytesTest()
-        : store(storage::DiscreteStorage::newInstance(&allocator, GetParam().growEarly, GetParam().kind))
-    {
-    }
+        : store(storage::DiscreteStorage::newInstance(&allocator, GetParam().growEarly,
+                                                      GetParam().kind))
+    { }
 
     std::uint32_t save(std::int32_t k)
     {
@@ -126,12 +128,13 @@ Zone boundedZone(std::uint32_t dim, std::int32_t c)
     return zone;
 }
 
-struct ZoneCase {
+struct ZoneCase
+{
     const char* name;
     unsigned kind;
-    std::size_t scratchCells;  // of the decoding matrix, 13 clocks at the start
+    std::size_t scratchCells; // of the decoding matrix, 13 clocks at the start
     bool copiesWholeMatrix;
-    bool keepsClosedZones;  // minimal forms: closed matrices are cached
+    bool keepsClosedZones; // minimal forms: closed matrices are cached
 };
 
 const ZoneCase zoneCases[] = {
@@ -142,19 +145,26 @@ const ZoneCase zoneCases[] = {
     {"Int16MinimalGraph", 4, 13 * 13, false, true},
 };
 
-class ZoneStoreBytesTest : public ::testing::TestWithParam<ZoneCase> {
+class ZoneStoreBytesTest : public ::testing::TestWithParam<ZoneCase>
+{
 protected:
-    ZoneStoreBytesTest() : store(storage::ZoneStorage::newInstance(&allocator, false, GetParam().kind)) {}
+    ZoneStoreBytesTest()
+        : store(storage::ZoneStorage::newInstance(&allocator, false, GetParam().kind))
+    { }
 
-    std::uint32_t save(const Zone& zone, std::uint32_t dim) { return store->save(zone.data(), dim, zoneHash(zone)); }
+    std::uint32_t save(const Zone& zone, std::uint32_t dim)
+    {
+        return store->save(zone.data(), dim, zoneHash(zone));
+    }
 
     // The bytes of the closed-zone cache, within its bound, none for copies.
     std::size_t cacheBytes()
     {
         const auto* encoded = dynamic_cast<const storage::DBMStorage*>(store.get());
         const std::size_t bytes = encoded == nullptr ? 0 : encoded->getClosedCacheBytes();
-        EXPECT_LE(bytes, storage::DBMStorage::CLOSED_CACHE_BYTES +
-                             storage::DBMStorage::CLOSED_CACHE_SLOTS * WORD);
+        EXPECT_LE(bytes,
+                  storage::DBMStorage::CLOSED_CACHE_BYTES +
+                      storage::DBMStorage::CLOSED_CACHE_SLOTS * WORD);
         EXPECT_EQ(bytes > 0, GetParam().keepsClosedZones);
         return bytes;
     }
@@ -218,4 +228,4 @@ TEST_P(ZoneStoreBytesTest, EntriesGrowTheAllocatorAndTheLastOneGivesItBack)
 INSTANTIATE_TEST_SUITE_P(Kinds, ZoneStoreBytesTest, ::testing::ValuesIn(zoneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

@@ -29,13 +29,15 @@ using storetest::Zone;
 using storetest::zoneHash;
 
 // Reads the protected state of the stores.
-struct TableAccess : AbstractZoneStorage {
+struct TableAccess : AbstractZoneStorage
+{
     static const storage::ChainTable<true>& of(const ZoneStorage& store)
     {
         return dynamic_cast<const AbstractZoneStorage&>(store).*(&TableAccess::table);
     }
 };
-struct ScratchAccess : DBMStorage {
+struct ScratchAccess : DBMStorage
+{
     static std::uint32_t dimOf(const ZoneStorage& store)
     {
         return dynamic_cast<const DBMStorage&>(store).*(&ScratchAccess::scratchDim);
@@ -54,7 +56,8 @@ std::uint32_t entries(const ZoneStorage& store)
 TEST(ZoneStorageKinds, FactoryDescriptionAndSpeedKinds)
 {
     base::DataAllocator allocator;
-    struct Case {
+    struct Case
+    {
         unsigned kind;
         bool simple, minimal, int16;
         const char* description;
@@ -82,21 +85,27 @@ TEST(ZoneStorageKinds, FactoryDescriptionAndSpeedKinds)
     EXPECT_EQ(ZoneStorage::getKind(2), 4u);
 }
 
-class ZoneStoreTest : public ::testing::TestWithParam<unsigned> {
+class ZoneStoreTest : public ::testing::TestWithParam<unsigned>
+{
 protected:
     std::unique_ptr<ZoneStorage> newStore(bool growEarly = false)
     {
-        return std::unique_ptr<ZoneStorage>(ZoneStorage::newInstance(&allocator, growEarly, GetParam()));
+        return std::unique_ptr<ZoneStorage>(
+            ZoneStorage::newInstance(&allocator, growEarly, GetParam()));
     }
     bool isSimple() const { return GetParam() == 0; }
     // Words of the entry behind a handle: three header words and the zone.
     std::uint32_t entryWords(const ZoneStorage& store, std::uint32_t handle) const
     {
-        const std::int32_t* zone = reinterpret_cast<const std::int32_t*>(allocator.addressOf(handle));
+        const std::int32_t* zone =
+            reinterpret_cast<const std::int32_t*>(allocator.addressOf(handle));
         std::uint32_t dim = store.getNbOfClocks(handle);
         return 3 + (isSimple() ? dim * dim : dbm_getSizeOfMinDBM(zone));
     }
-    std::uint32_t referenceCount(std::uint32_t handle) const { return allocator.addressOf(handle)[-1] & 0xffff; }
+    std::uint32_t referenceCount(std::uint32_t handle) const
+    {
+        return allocator.addressOf(handle)[-1] & 0xffff;
+    }
     Zone loaded(ZoneStorage& store, std::uint32_t handle, std::uint32_t dim)
     {
         Zone zone(std::size_t{dim} * dim, 12345);
@@ -108,13 +117,14 @@ protected:
     std::mt19937 random{4242};
 };
 
-struct Shape {
+struct Shape
+{
     std::uint32_t dim;
     std::int32_t range;
     int constraints;
 };
 // 16-bit bounds fit, do not fit, few and many constraints, the scratch limit.
-const Shape SHAPES[] = {{2, 20, 2}, {3, 20, 3}, {4, 20, 6}, {5, 40000, 6}, {6, 10, 12},
+const Shape SHAPES[] = {{2, 20, 2},     {3, 20, 3},   {4, 20, 6},   {5, 40000, 6},   {6, 10, 12},
                         {8, 30000, 10}, {13, 50, 20}, {14, 50, 20}, {20, 100000, 40}};
 
 TEST_P(ZoneStoreTest, DimensionOneIsHandleZero)
@@ -146,7 +156,8 @@ TEST_P(ZoneStoreTest, RoundTripsAndSharing)
     std::set<std::uint32_t> handles;
     for (const Shape& shape : SHAPES) {
         for (int repeat = 0; repeat < 25; ++repeat) {
-            SCOPED_TRACE("dim " + std::to_string(shape.dim) + " range " + std::to_string(shape.range));
+            SCOPED_TRACE("dim " + std::to_string(shape.dim) + " range " +
+                         std::to_string(shape.range));
             Zone zone = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
             std::uint32_t hash = zoneHash(zone);
             std::uint32_t handle = store->save(zone.data(), shape.dim, hash);
@@ -227,7 +238,8 @@ std::vector<std::pair<Zone, Zone>> relatedPairs(std::mt19937& random, const Shap
         Zone b = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
         Zone tighter = a;
         std::uint32_t i = 1 + random() % (shape.dim - 1);
-        if (dbm_constrain1(tighter.data(), shape.dim, i, 0, dbm_bound2raw(shape.range / 3, false))) {
+        if (dbm_constrain1(tighter.data(), shape.dim, i, 0,
+                           dbm_bound2raw(shape.range / 3, false))) {
             pairs.push_back({a, tighter});
             pairs.push_back({tighter, a});
         }
@@ -249,7 +261,8 @@ TEST_P(ZoneStoreTest, RelationAgreesWithTheUnpackedZones)
         for (const auto& [given, stored] : relatedPairs(random, shape)) {
             std::uint32_t handle = store->save(stored.data(), shape.dim, zoneHash(stored));
             relation_t expected = dbm_relation(given.data(), stored.data(), shape.dim);
-            EXPECT_EQ(store->relation(given.data(), shape.dim, handle), expected) << "dim " << shape.dim;
+            EXPECT_EQ(store->relation(given.data(), shape.dim, handle), expected)
+                << "dim " << shape.dim;
             ++seen[expected];
         }
     }
@@ -305,11 +318,13 @@ TEST_P(ZoneStoreTest, AHandleGivenOutAgainNamesItsNewZone)
             // A different zone whose entry has the same size takes the freed words.
             Zone fresh;
             for (int draw = 0; draw < 50 && fresh.empty(); ++draw) {
-                Zone candidate = randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
+                Zone candidate =
+                    randomZoneBySteps(random, shape.dim, shape.range, shape.constraints);
                 if (candidate == old) {
                     continue;
                 }
-                const std::uint32_t probe = store->save(candidate.data(), shape.dim, zoneHash(candidate));
+                const std::uint32_t probe =
+                    store->save(candidate.data(), shape.dim, zoneHash(candidate));
                 if (entryWords(*store, probe) == words) {
                     fresh = candidate;
                 }
@@ -347,7 +362,8 @@ TEST_P(ZoneStoreTest, InexactRelationOnlyTellsInclusion)
             std::uint32_t handle = store->save(stored.data(), shape.dim, zoneHash(stored));
             relation_t exactAnswer = dbm_relation(given.data(), stored.data(), shape.dim);
             bool included = exactAnswer == SUBSET || exactAnswer == EQUAL;
-            EXPECT_EQ(store->relation(given.data(), shape.dim, handle), included ? SUBSET : DIFFERENT);
+            EXPECT_EQ(store->relation(given.data(), shape.dim, handle),
+                      included ? SUBSET : DIFFERENT);
             EXPECT_EQ(store->coverRelation(given.data(), shape.dim, handle),
                       exactAnswer == EQUAL ? SUBSET : exactAnswer)
                 << "covering ignores the setting";
@@ -383,14 +399,15 @@ TEST_P(ZoneStoreTest, LastDeallocateUnlinksAndReturnsTheWords)
         std::uint32_t handle = store->save(zone.data(), shape.dim, hash);
         std::uint32_t* entry = allocator.addressOf(handle) - 3;
         std::uint32_t words = entryWords(*store, handle);
-        allocator.allocate(5);  // the entry is no longer the last block cut
+        allocator.allocate(5); // the entry is no longer the last block cut
         store->save(zone.data(), shape.dim, hash);
         store->deallocate(handle);
         EXPECT_EQ(entries(*store), 1u);
         EXPECT_EQ(referenceCount(handle), 1u);
         store->deallocate(handle);
         EXPECT_EQ(entries(*store), 0u);
-        EXPECT_EQ(allocator.allocate(words), entry) << "the words wait on the free list of their size";
+        EXPECT_EQ(allocator.allocate(words), entry)
+            << "the words wait on the free list of their size";
     }
 }
 
@@ -450,7 +467,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ZoneStoreTest, ::testing::Values(0u, 1u, 2u, 3u,
                          });
 
 // The encoded stores: form of the stored zone and scratch matrix growth.
-class EncodedZoneStoreTest : public ZoneStoreTest {};
+class EncodedZoneStoreTest : public ZoneStoreTest
+{ };
 
 TEST_P(EncodedZoneStoreTest, StoredFormFollowsTheKind)
 {
@@ -463,7 +481,8 @@ TEST_P(EncodedZoneStoreTest, StoredFormFollowsTheKind)
         for (int repeat = 0; repeat < 20; ++repeat) {
             Zone zone = randomZoneBySteps(random, 6, range, 8);
             std::uint32_t handle = store->save(zone.data(), 6, zoneHash(zone));
-            std::uint32_t type = dbm_getRepresentationType(reinterpret_cast<const std::int32_t*>(allocator.addressOf(handle)));
+            std::uint32_t type = dbm_getRepresentationType(
+                reinterpret_cast<const std::int32_t*>(allocator.addressOf(handle)));
             bool fits = dbm_getMaxRange(zone.data(), 6) <= 32765;
             ++(fits ? fitting : wide);
             std::uint32_t width = int16 && fits ? 3 : 0;
@@ -519,4 +538,4 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EncodedZoneStoreTest, ::testing::Values(1u, 2u, 
                              return "Kind" + std::to_string(info.param);
                          });
 
-}  // namespace
+} // namespace

@@ -34,7 +34,8 @@ TEST(ZoneStoreContracts, BrokenCallsStopInTheDebugBuild)
         const std::pair<const char*, std::function<void()>> cases[] = {
             {"saving an empty zone", [&] { store->save(emptied.data(), 3, 3); }},
             {"relation in another dimension", [&] { store->relation(wider.data(), 4, handle); }},
-            {"convex union in another dimension", [&] { store->convexUnion(wider.data(), 4, handle); }},
+            {"convex union in another dimension",
+             [&] { store->convexUnion(wider.data(), 4, handle); }},
             {"a handle whose last reference is gone", [&] { store->getNbOfClocks(released); }},
             {"a handle no pool holds", [&] { store->getNbOfClocks(0x7f000000u); }},
         };

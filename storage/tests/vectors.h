@@ -31,21 +31,25 @@ enum class Values { Zero, Bits, Tiny, Small, Byte, Short, Full, Rising, SteepRis
 
 inline const char* name(Values kind)
 {
-    static const char* names[] = {"zero", "bits", "tiny", "small", "byte", "short", "full", "rising", "steep", "constant"};
+    static const char* names[] = {"zero",  "bits", "tiny",   "small", "byte",
+                                  "short", "full", "rising", "steep", "constant"};
     return names[static_cast<int>(kind)];
 }
 
-inline const Values ALL_VALUES[] = {Values::Zero,  Values::Bits,   Values::Tiny,   Values::Small,
-                                    Values::Byte,  Values::Short,  Values::Full,   Values::Rising,
-                                    Values::SteepRising, Values::Constant};
+inline const Values ALL_VALUES[] = {
+    Values::Zero,  Values::Bits, Values::Tiny,   Values::Small,       Values::Byte,
+    Values::Short, Values::Full, Values::Rising, Values::SteepRising, Values::Constant};
 
-inline const std::uint32_t LENGTHS[] = {1, 2, 3, 4, 6, 7, 12, 13, 22, 23, 24, 40, 300, 2047, 2048, 2100};
+inline const std::uint32_t LENGTHS[] = {1,  2,  3,  4,  6,   7,    12,   13,
+                                        22, 23, 24, 40, 300, 2047, 2048, 2100};
 
 // A random vector of n values of the family; signed families are centred on 0.
-inline std::vector<std::int32_t> randomVector(std::mt19937& random, Values kind, std::uint32_t n, bool isSigned)
+inline std::vector<std::int32_t> randomVector(std::mt19937& random, Values kind, std::uint32_t n,
+                                              bool isSigned)
 {
     auto range = [&](std::int64_t low, std::int64_t high) {
-        return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+        return static_cast<std::int32_t>(
+            std::uniform_int_distribution<std::int64_t>(low, high)(random));
     };
     std::vector<std::int32_t> v(n);
     std::int32_t base = range(-1000000, 1000000);
@@ -59,8 +63,14 @@ inline std::vector<std::int32_t> randomVector(std::mt19937& random, Values kind,
         case Values::Byte: v[i] = isSigned ? range(-128, 127) : range(0, 255); break;
         case Values::Short: v[i] = isSigned ? range(-32768, 32767) : range(0, 65535); break;
         case Values::Full: v[i] = static_cast<std::int32_t>(random()); break;
-        case Values::Rising: running += range(0, 3); v[i] = static_cast<std::int32_t>(running); break;
-        case Values::SteepRising: running += range(0, 5000); v[i] = static_cast<std::int32_t>(running); break;
+        case Values::Rising:
+            running += range(0, 3);
+            v[i] = static_cast<std::int32_t>(running);
+            break;
+        case Values::SteepRising:
+            running += range(0, 5000);
+            v[i] = static_cast<std::int32_t>(running);
+            break;
         case Values::Constant: v[i] = base; break;
         }
     }
@@ -72,4 +82,4 @@ inline std::vector<std::uint32_t> asUnsigned(const std::vector<std::int32_t>& v)
     return std::vector<std::uint32_t>(v.begin(), v.end());
 }
 
-}  // namespace storetest
+} // namespace storetest

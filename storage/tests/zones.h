@@ -17,4 +17,4 @@ inline std::uint32_t zoneHash(const Zone& zone)
     return hash_computeU32(zone.data(), zone.size(), 0);
 }
 
-}  // namespace storetest
+} // namespace storetest

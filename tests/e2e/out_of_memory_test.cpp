@@ -39,7 +39,8 @@ constexpr rlim_t LIMIT_MARGIN = rlim_t{256} << 20;
 constexpr int CANNOT_LIMIT = 125; // the child's status when setrlimit refused
 
 const char* const GREETING = "ok\n.\n";
-const char* const OUT_OF_MEMORY = "error\nOut of memory. See \nREADME.md\nfor more information.\n.\n";
+const char* const OUT_OF_MEMORY =
+    "error\nOut of memory. See \nREADME.md\nfor more information.\n.\n";
 const char* const VERSION = "ok\nTAVRIN version 3..5..6, Apr 2005 -- server...\n";
 
 struct Outcome
@@ -149,7 +150,8 @@ std::string document(const std::string& declarations, const std::string& locatio
                      const std::string& transitions)
 {
     return "<nta>\n<declaration>" + declarations + "</declaration>\n<template><name>P</name>\n" +
-           locations + "<init ref=\"a\"/>\n" + transitions + "</template>\n<system>system P;</system>\n</nta>\n";
+        locations + "<init ref=\"a\"/>\n" + transitions +
+        "</template>\n<system>system P;</system>\n</nta>\n";
 }
 
 // n counts up to a million; every step writes one of 200 elements, so that
@@ -157,14 +159,14 @@ std::string document(const std::string& declarations, const std::string& locatio
 // pass and every run ends at n = 1000000.
 std::string growing(bool invariant)
 {
-    return document(std::string(invariant ? "clock x; " : "") +
-                        "int[0,1000000] n; int[0,1000000] b[200];",
-                    invariant ? "<location id=\"a\"><name>A</name><label kind=\"invariant\">x &lt;= "
-                                "0</label></location>\n"
-                              : "<location id=\"a\"><name>A</name></location>\n",
-                    "<transition><source ref=\"a\"/><target ref=\"a\"/><label kind=\"guard\">n "
-                    "&lt; 1000000</label><label kind=\"assignment\">n++, b[n % 200] = "
-                    "n</label></transition>\n");
+    return document(
+        std::string(invariant ? "clock x; " : "") + "int[0,1000000] n; int[0,1000000] b[200];",
+        invariant ? "<location id=\"a\"><name>A</name><label kind=\"invariant\">x &lt;= "
+                    "0</label></location>\n"
+                  : "<location id=\"a\"><name>A</name></location>\n",
+        "<transition><source ref=\"a\"/><target ref=\"a\"/><label kind=\"guard\">n "
+        "&lt; 1000000</label><label kind=\"assignment\">n++, b[n % 200] = "
+        "n</label></transition>\n");
 }
 
 // The reply of "newXMLSystem2" accepting growing(invariant).
@@ -173,8 +175,7 @@ std::string growingAccepted(bool invariant)
     std::string names = "n";
     for (int k = 0; k < 200; ++k)
         names += " b[" + std::to_string(k) + "]";
-    return "ok\n.\n1\n" + names + " .\n" + (invariant ? "t(0) x .\n" : "t(0) .\n") +
-           "P\nP\n.\n.\n";
+    return "ok\n.\n1\n" + names + " .\n" + (invariant ? "t(0) x .\n" : "t(0) .\n") + "P\nP\n.\n.\n";
 }
 
 const char* const FAILING_IN_B_ACCEPTED = "ok\n.\n1\ni a[0] a[1] .\nt(0) x .\nP\nP\n.\n.\n";
@@ -187,10 +188,10 @@ std::string send(const std::string& command, const std::string& body)
 struct Case
 {
     const char* name;
-    std::string before;       // requests answered before the failing one
+    std::string before; // requests answered before the failing one
     std::string beforeReply;
-    std::string failing;      // the request that runs out of memory
-    std::string after;        // requests after it, "version" first
+    std::string failing; // the request that runs out of memory
+    std::string after;   // requests after it, "version" first
     std::string afterReply;
 };
 
@@ -205,13 +206,15 @@ std::vector<Case> cases()
         {"property of 3,000,000 terms", kept, FAILING_IN_B_ACCEPTED,
          send("modelCheck", "E<> " + sum + " > 0"), checkKept, keptReply},
         {"initialiser of 3,000,000 terms, syntaxCheck", "", "",
-         send("syntaxCheck", document("int x = " + sum + ";",
-                                      "<location id=\"a\"><name>A</name></location>\n", "")),
+         send("syntaxCheck",
+              document("int x = " + sum + ";", "<location id=\"a\"><name>A</name></location>\n",
+                       "")),
          "version\n", VERSION},
         {"initialiser of 3,000,000 terms, newXMLSystem2: the kept model stays", kept,
          FAILING_IN_B_ACCEPTED,
-         send("newXMLSystem2", document("int x = " + sum + ";",
-                                        "<location id=\"a\"><name>A</name></location>\n", "")),
+         send("newXMLSystem2",
+              document("int x = " + sum + ";", "<location id=\"a\"><name>A</name></location>\n",
+                       "")),
          checkKept, keptReply},
         {"reachability search", send("newXMLSystem2", growing(false)) + reduction0,
          growingAccepted(false) + "ok\n.\n", send("modelCheck", "E<> n == 1000000 && b[0] == 1"),

@@ -15,7 +15,8 @@ void drain(int fd, std::string& into)
 {
     char buffer[65536];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) into.append(buffer, n);
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        into.append(buffer, n);
     close(fd);
 }
 
@@ -25,21 +26,27 @@ bool runServer(const std::string& server, const std::string& input, ServerRun& r
                unsigned long addressSpaceKiB)
 {
     int toChild[2], fromChild[2], errorsOfChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0 || pipe(errorsOfChild) != 0) return false;
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0 || pipe(errorsOfChild) != 0)
+        return false;
     pid_t pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0)
+        return false;
     if (pid == 0) {
         dup2(toChild[0], 0);
         dup2(fromChild[1], 1);
         dup2(errorsOfChild[1], 2);
-        close(toChild[0]); close(toChild[1]);
-        close(fromChild[0]); close(fromChild[1]);
-        close(errorsOfChild[0]); close(errorsOfChild[1]);
+        close(toChild[0]);
+        close(toChild[1]);
+        close(fromChild[0]);
+        close(fromChild[1]);
+        close(errorsOfChild[0]);
+        close(errorsOfChild[1]);
         if (addressSpaceKiB != 0) {
             rlimit limit{};
             getrlimit(RLIMIT_AS, &limit);
             limit.rlim_cur = static_cast<rlim_t>(addressSpaceKiB) * 1024;
-            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(skippedStatus);
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(skippedStatus);
         }
         execl(server.c_str(), server.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -54,7 +61,8 @@ bool runServer(const std::string& server, const std::string& input, ServerRun& r
         size_t sent = 0;
         while (sent < input.size()) {
             ssize_t n = write(toChild[1], input.data() + sent, input.size() - sent);
-            if (n <= 0) break;  // the server may quit before reading everything
+            if (n <= 0)
+                break; // the server may quit before reading everything
             sent += static_cast<size_t>(n);
         }
         close(toChild[1]);

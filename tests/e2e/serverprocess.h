@@ -6,10 +6,11 @@
 
 namespace e2e {
 
-struct ServerRun {
+struct ServerRun
+{
     std::string output;
     std::string errors;
-    int status = 0;  // the exit status, or 128 + the signal that ended it
+    int status = 0; // the exit status, or 128 + the signal that ended it
 };
 
 // The exit status with which a server that could not be given its

@@ -53,8 +53,8 @@ struct Property
 
 struct Option
 {
-    const char* setting;  // the lines of "setOptions"
-    const char* extra;    // values of the meta variables it adds, lines
+    const char* setting; // the lines of "setOptions"
+    const char* extra;   // values of the meta variables it adds, lines
 };
 
 const Option someTrace{"trace 1\n", ""};
@@ -64,10 +64,10 @@ struct Sweep
 {
     const char* name;
     const char* model;
-    std::vector<int> locationCounts;           // per process
-    std::vector<std::vector<long>> values;     // choices per integer variable
-    std::vector<std::string> zones;            // constraint lines of each zone tried
-    std::string initial;                       // the initial state's text
+    std::vector<int> locationCounts;       // per process
+    std::vector<std::vector<long>> values; // choices per integer variable
+    std::vector<std::string> zones;        // constraint lines of each zone tried
+    std::string initial;                   // the initial state's text
     std::vector<Property> properties;
     bool clockFree;
     // Shortest traces add a meta variable, and so a value to each state.
@@ -84,9 +84,11 @@ std::string stateText(const std::vector<long>& locations, const std::string& zon
                       const std::vector<long>& values, const std::string& extra)
 {
     std::string text;
-    for (long l : locations) text += std::to_string(l) + "\n";
+    for (long l : locations)
+        text += std::to_string(l) + "\n";
     text += ".\n" + zone + ".\n";
-    for (long v : values) text += std::to_string(v) + "\n";
+    for (long v : values)
+        text += std::to_string(v) + "\n";
     return text + extra + ".\n";
 }
 
@@ -111,7 +113,8 @@ std::vector<std::vector<long>> locationVectors(const std::vector<int>& counts)
     std::vector<std::vector<long>> choices;
     for (int n : counts) {
         choices.emplace_back();
-        for (int l = 0; l < n; ++l) choices.back().push_back(l);
+        for (int l = 0; l < n; ++l)
+            choices.back().push_back(l);
     }
     return product(choices);
 }
@@ -128,7 +131,8 @@ std::vector<Start> starts(const Sweep& sweep, const Option& option)
     for (const std::vector<long>& locations : locationVectors(sweep.locationCounts))
         for (const std::vector<long>& values : product(sweep.values))
             for (const std::string& zone : sweep.zones)
-                all.push_back({stateText(locations, zone, values, option.extra), locations, values});
+                all.push_back(
+                    {stateText(locations, zone, values, option.extra), locations, values});
     return all;
 }
 
@@ -146,35 +150,63 @@ Goal no(Goal a)
 }
 
 const std::vector<Sweep> sweeps = {
-    {"int guard", "int_guard_step.xml", {2}, {{-1, 0, 1}}, {""}, "0\n.\n.\n0\n.\n",
+    {"int guard",
+     "int_guard_step.xml",
+     {2},
+     {{-1, 0, 1}},
+     {""},
+     "0\n.\n.\n0\n.\n",
      {{"E<> P.B", at(0, 1)},
       {"A[] P.A", no(at(0, 0))},
       {"E[] P.A", at(0, 0)},
       {"A<> P.B", no(at(0, 1))}},
      true},
-    {"handshake", "handshake_named.xml", {2, 2}, {}, {""}, "0\n0\n.\n.\n.\n",
-     {{"E<> S.B && R.B", both(at(0, 1), at(1, 1))},
-      {"E<> R.B", at(1, 1)},
-      {"A[] !S.B", at(0, 1)}},
+    {"handshake",
+     "handshake_named.xml",
+     {2, 2},
+     {},
+     {""},
+     "0\n0\n.\n.\n.\n",
+     {{"E<> S.B && R.B", both(at(0, 1), at(1, 1))}, {"E<> R.B", at(1, 1)}, {"A[] !S.B", at(0, 1)}},
      true},
-    {"broadcast", "broadcast_named.xml", {2, 3, 3}, {{0, 1}}, {""}, "0\n0\n0\n.\n.\n0\n.\n",
+    {"broadcast",
+     "broadcast_named.xml",
+     {2, 3, 3},
+     {{0, 1}},
+     {""},
+     "0\n0\n0\n.\n.\n0\n.\n",
      {{"E<> S.B && R1.C && R2.C", both(at(0, 1), both(at(1, 2), at(2, 2)))},
       {"A[] !(S.B && R1.B)", both(at(0, 1), at(1, 1))}},
      true},
-    {"committed", "committed_handshake.xml", {3, 3}, {}, {""}, "0\n0\n.\n.\n.\n",
+    {"committed",
+     "committed_handshake.xml",
+     {3, 3},
+     {},
+     {""},
+     "0\n0\n.\n.\n.\n",
      {{"E<> Q.C", at(1, 2)}, {"E<> P.M && Q.B", both(at(0, 2), at(1, 1))}},
      true},
-    {"guarded loop", "guarded_loop.xml", {2}, {{0, 1}},
+    {"guarded loop",
+     "guarded_loop.xml",
+     {2},
+     {{0, 1}},
      {"", bound(1, 0, 0), bound(1, 0, 2) + bound(0, 1, -2), bound(0, 1, -3)},
      "0\n.\n1\n0\n0\n.\n.\n0\n.\n",
      {{"E[] x <= 1", {}}, {"A<> x > 1", {}}, {"P.C --> x > 1", {}}, {"E<> P.A", {}}},
      false},
-    {"model s", "model_s.xml", {2}, {{0, 7}},
+    {"model s",
+     "model_s.xml",
+     {2},
+     {{0, 7}},
      {"", bound(1, 0, 0), bound(1, 0, 6) + bound(0, 1, -4)},
      "0\n.\n1\n0\n0\n.\n.\n0\n.\n",
      {{"E<> Proc.B", {}}, {"A[] Proc.A", {}}, {"E<> Proc.B && x > 3", {}}, {"A<> i == 1", {}}},
-     false, {&someTrace, &shortestTrace}},
-    {"fischer", "fischer.xml", {4, 4}, {{0, 1}},
+     false,
+     {&someTrace, &shortestTrace}},
+    {"fischer",
+     "fischer.xml",
+     {4, 4},
+     {{0, 1}},
      {"", bound(1, 0, 4) + bound(2, 0, 4)},
      "0\n0\n.\n1\n0\n0\n.\n2\n0\n0\n.\n.\n0\n.\n",
      {{"E<> P1.wait", {}}, {"E<> P1.cs && P2.wait", {}}, {"P1.req --> P1.cs", {}}},
@@ -189,7 +221,8 @@ std::string session(const Sweep& sweep, const Option& option, const std::string&
     const std::string check = "modelCheck\n" + property + "\n.\n";
     input += check;
     input += "startState\n" + sweep.initial + check;
-    for (const Start& s : all) input += "startState\n" + s.text + check;
+    for (const Start& s : all)
+        input += "startState\n" + s.text + check;
     return input;
 }
 
@@ -209,7 +242,8 @@ Relation relationOf(const Sweep& sweep, const Option& option, const std::vector<
     e2e::MarkedSession simulator;
     simulator.send("newXMLSystem2\n" + fileText(models + "/" + sweep.model) + "\n.\n");
     simulator.send("setOptions\n" + std::string(option.setting) + ".\n");
-    for (const Start& s : all) simulator.ask("getTransitions\n" + s.text);
+    for (const Start& s : all)
+        simulator.ask("getTransitions\n" + s.text);
     Relation relation;
     if (!simulator.run(server)) {
         ADD_FAILURE() << "cannot run " << server;
@@ -232,8 +266,8 @@ Relation relationOf(const Sweep& sweep, const Option& option, const std::vector<
 
 // Whether the steps, taken from start through the listed transitions (every
 // branch), reach a state that meets the goal.
-bool replays(const Relation& relation, const Start& start, const wire::Trace& trace, size_t processes,
-             const Goal& goal)
+bool replays(const Relation& relation, const Start& start, const wire::Trace& trace,
+             size_t processes, const Goal& goal)
 {
     Discrete first = start.locations;
     first.insert(first.end(), start.values.begin(), start.values.end());
@@ -242,23 +276,25 @@ bool replays(const Relation& relation, const Start& start, const wire::Trace& tr
         std::set<Discrete> next;
         for (const Discrete& d : layer) {
             auto found = relation.find(d);
-            if (found == relation.end()) continue;
+            if (found == relation.end())
+                continue;
             for (const auto& [edges, target] : found->second)
-                if (edges == step.edges) next.insert(target);
+                if (edges == step.edges)
+                    next.insert(target);
         }
         layer = next;
     }
     for (const Discrete& d : layer) {
         const Discrete locations(d.begin(), d.begin() + static_cast<long>(processes));
         const Discrete values(d.begin() + static_cast<long>(processes), d.end());
-        if (goal(locations, values)) return true;
+        if (goal(locations, values))
+            return true;
     }
     return false;
 }
 
 class StartStateSweep : public ::testing::TestWithParam<Sweep>
-{
-};
+{ };
 
 TEST_P(StartStateSweep, EveryTraceReplaysThroughListedTransitions)
 {
@@ -273,7 +309,8 @@ TEST_P(StartStateSweep, EveryTraceReplaysThroughListedTransitions)
             SCOPED_TRACE(property.text);
             const std::string input = session(sweep, option, property.text, all);
             const e2e::TraceCheck check = e2e::checkTraces(server, input);
-            for (const std::string& fault : check.faults) ADD_FAILURE() << fault;
+            for (const std::string& fault : check.faults)
+                ADD_FAILURE() << fault;
             steps += check.steps;
             ASSERT_EQ(check.replies.size(), all.size() + 2);
 
@@ -301,7 +338,8 @@ TEST_P(StartStateSweep, EveryTraceReplaysThroughListedTransitions)
                     EXPECT_EQ(key(reply.verdict->trace->first), key(wire::readState(sent)));
                 } else {
                     ++refused;
-                    EXPECT_EQ(reply.verdict->error, "CAUGHT EXCEPTION: Goal state does not satisfy property");
+                    EXPECT_EQ(reply.verdict->error,
+                              "CAUGHT EXCEPTION: Goal state does not satisfy property");
                 }
                 if (sweep.clockFree && property.goal) {
                     const bool expected = replays(relation, all[k], *reference.verdict->trace,
@@ -322,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Models, StartStateSweep, ::testing::ValuesIn(sweeps),
                          [](const ::testing::TestParamInfo<Sweep>& info) {
                              std::string name;
                              for (const char* c = info.param.name; *c != '\0'; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
                              return name;
                          });
 

@@ -21,7 +21,8 @@ std::string markReply(size_t n)
 std::string labels(const std::vector<std::string>& edges)
 {
     std::string text;
-    for (const std::string& e : edges) text += (text.empty() ? "" : ", ") + e;
+    for (const std::string& e : edges)
+        text += (text.empty() ? "" : ", ") + e;
     return "(" + text + ")";
 }
 
@@ -36,7 +37,8 @@ size_t MarkedSession::ask(const std::string& request)
 {
     pieces.push_back({request, true});
     return static_cast<size_t>(std::count_if(pieces.begin(), pieces.end(),
-                                             [](const Piece& p) { return p.asked; })) - 1;
+                                             [](const Piece& p) { return p.asked; })) -
+        1;
 }
 
 bool MarkedSession::run(const std::string& server)
@@ -44,12 +46,15 @@ bool MarkedSession::run(const std::string& server)
     std::string input;
     size_t marks = 0;
     for (const Piece& piece : pieces) {
-        if (piece.asked) input += markWord(marks++) + "\n";
+        if (piece.asked)
+            input += markWord(marks++) + "\n";
         input += piece.text;
-        if (piece.asked) input += markWord(marks++) + "\n";
+        if (piece.asked)
+            input += markWord(marks++) + "\n";
     }
     ServerRun result;
-    if (!runServer(server, input, result)) return false;
+    if (!runServer(server, input, result))
+        return false;
 
     // Cut the output at each mark's reply, in order; the segment between the
     // two marks of an asked request is its reply.
@@ -59,7 +64,8 @@ bool MarkedSession::run(const std::string& server)
     size_t at = 0, mark = 0;
     bool reached = true;
     for (const Piece& piece : pieces) {
-        if (!piece.asked) continue;
+        if (!piece.asked)
+            continue;
         std::optional<std::string> reply;
         std::string prior;
         for (int side = 0; side < 2 && reached; ++side) {
@@ -72,7 +78,8 @@ bool MarkedSession::run(const std::string& server)
             (side == 0 ? prior : reply.emplace()) = all.substr(at, found - at);
             at = found + expected.size();
         }
-        if (!reached) reply.reset();
+        if (!reached)
+            reply.reset();
         before.push_back(prior);
         answered.push_back(reply);
     }
@@ -86,7 +93,8 @@ std::string MarkedSession::outputWithout(const std::vector<bool>& dropped) const
     std::string text;
     for (size_t k = 0; k < answered.size(); ++k) {
         text += before[k];
-        if (answered[k] && !(k < dropped.size() && dropped[k])) text += *answered[k];
+        if (answered[k] && !(k < dropped.size() && dropped[k]))
+            text += *answered[k];
     }
     return text + tail;
 }
@@ -133,7 +141,8 @@ std::vector<ModelCheckRequest> findModelChecks(const std::string& input)
             first = false;
             bodyLine = after;
         }
-        if (!closed) break;
+        if (!closed)
+            break;
     }
     return found;
 }
@@ -143,11 +152,14 @@ std::optional<std::string> stepFault(const std::vector<wire::ListedTransition>& 
 {
     bool sameEdges = false;
     for (const wire::ListedTransition& t : listed) {
-        if (t.step.edges != step.edges) continue;
+        if (t.step.edges != step.edges)
+            continue;
         sameEdges = true;
-        if (wire::lies(step.state, t.step.state)) return std::nullopt;
+        if (wire::lies(step.state, t.step.state))
+            return std::nullopt;
     }
-    if (!sameEdges) return "the edges " + labels(step.edges) + " are no transition listed from the state";
+    if (!sameEdges)
+        return "the edges " + labels(step.edges) + " are no transition listed from the state";
     return "the state reached after " + labels(step.edges) + " lies in no target of theirs";
 }
 
@@ -156,14 +168,16 @@ namespace {
 std::string requestName(size_t k, const std::string& property)
 {
     std::string shown = property;
-    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    while (!shown.empty() && shown.back() == '\n')
+        shown.pop_back();
     return "modelCheck " + std::to_string(k + 1) + " (" + shown + ")";
 }
 
 // The session with its modelCheck requests asked, and after each that
 // traces holds, one "getTransitions" per step for the step's state. The
 // numbers of those queries go to queries.
-MarkedSession markedSession(const std::string& input, const std::vector<ModelCheckRequest>& requests,
+MarkedSession markedSession(const std::string& input,
+                            const std::vector<ModelCheckRequest>& requests,
                             const std::vector<const wire::Trace*>& traces,
                             std::vector<std::vector<size_t>>& queries)
 {
@@ -175,7 +189,8 @@ MarkedSession markedSession(const std::string& input, const std::vector<ModelChe
         session.send(input.substr(at, r.begin - at));
         session.ask(input.substr(r.begin, r.end - r.begin));
         at = r.end;
-        if (k >= traces.size() || traces[k] == nullptr) continue;
+        if (k >= traces.size() || traces[k] == nullptr)
+            continue;
         const wire::Trace& trace = *traces[k];
         for (size_t s = 0; s < trace.path.size(); ++s) {
             const wire::State& from = s == 0 ? trace.first : trace.path[s - 1].state;
@@ -210,11 +225,13 @@ void checkSteps(const std::string& name, const wire::Trace& trace,
                 whole = false;
             }
         } catch (const wire::ParseError& e) {
-            check.faults.push_back(where + ": unreadable listing: " + e.message + "\n" + *listings[s]);
+            check.faults.push_back(where + ": unreadable listing: " + e.message + "\n" +
+                                   *listings[s]);
             whole = false;
         }
     }
-    if (whole) ++check.traces;
+    if (whole)
+        ++check.traces;
 }
 
 } // namespace
@@ -246,7 +263,8 @@ TraceCheck checkTraces(const std::string& server, const std::string& input,
             try {
                 reply.verdict = wire::readModelCheckReply(*reply.reply);
             } catch (const wire::ParseError& e) {
-                check.faults.push_back(requestName(k, reply.property) + ": unreadable reply: " + e.message);
+                check.faults.push_back(requestName(k, reply.property) +
+                                       ": unreadable reply: " + e.message);
             }
         }
         check.replies.push_back(std::move(reply));
@@ -265,18 +283,21 @@ TraceCheck checkTraces(const std::string& server, const std::string& input,
     for (size_t k = 0; k < requests.size(); ++k) {
         const std::string name = requestName(k, requests[k].property);
         if (second.replies()[asked++] != check.replies[k].reply)
-            check.faults.push_back(name + ": its reply changed when the simulator was asked after it");
+            check.faults.push_back(name +
+                                   ": its reply changed when the simulator was asked after it");
         std::vector<std::optional<std::string>> listings;
         for (size_t q : queries[k]) {
             isQuery[q] = true;
             listings.push_back(second.replies()[q]);
             ++asked;
         }
-        if (traces[k] != nullptr) checkSteps(name, *traces[k], listings, check);
+        if (traces[k] != nullptr)
+            checkSteps(name, *traces[k], listings, check);
     }
     // The queries' replies are the only difference to the plain session.
     if (second.outputWithout(isQuery) != unmarked)
-        check.faults.push_back("the session's output changed when the simulator was asked after its traces");
+        check.faults.push_back(
+            "the session's output changed when the simulator was asked after its traces");
     if (!second.errors().empty())
         check.faults.push_back("the server wrote to standard error:\n" + second.errors());
     return check;

@@ -72,16 +72,16 @@ std::vector<ModelCheckRequest> findModelChecks(const std::string& input);
 struct CheckedReply
 {
     std::string property;
-    std::optional<std::string> reply;  // none when the server never got to it
+    std::optional<std::string> reply; // none when the server never got to it
     std::optional<wire::Verdict> verdict;
 };
 
 struct TraceCheck
 {
-    std::vector<CheckedReply> replies;  // one per request of findModelChecks
-    size_t traces = 0;                  // traces whose every step was checked
+    std::vector<CheckedReply> replies; // one per request of findModelChecks
+    size_t traces = 0;                 // traces whose every step was checked
     size_t steps = 0;
-    std::vector<std::string> faults;    // empty when everything held
+    std::vector<std::string> faults; // empty when everything held
 };
 
 // Runs input on server with its modelCheck replies cut out, then again

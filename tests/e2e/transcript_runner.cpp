@@ -45,7 +45,10 @@ std::string unescape(const std::string& text)
             case 't': out += '\t'; break;
             case 'n': out += '\n'; break;
             case '\\': out += '\\'; break;
-            default: out += '\\'; out += next; break;
+            default:
+                out += '\\';
+                out += next;
+                break;
             }
         } else {
             out += text[i];
@@ -57,14 +60,16 @@ std::string unescape(const std::string& text)
 bool readFile(const std::string& path, std::string& contents)
 {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
+    if (!file)
+        return false;
     std::ostringstream buffer;
     buffer << file.rdbuf();
     contents = buffer.str();
     return true;
 }
 
-struct Transcript {
+struct Transcript
+{
     std::string input;
     std::string output;
     int status = 0;
@@ -98,11 +103,14 @@ bool parseTranscript(const std::string& path, Transcript& t)
             into += contents;
             return true;
         };
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         if (line.rfind(">@ ", 0) == 0) {
-            if (!fileBytes(t.input)) return false;
+            if (!fileBytes(t.input))
+                return false;
         } else if (line.rfind("<@ ", 0) == 0) {
-            if (!fileBytes(t.output)) return false;
+            if (!fileBytes(t.output))
+                return false;
         } else if (line.rfind(">|", 0) == 0) {
             t.input += payload(3);
         } else if (line.rfind("<|", 0) == 0) {
@@ -128,7 +136,8 @@ bool parseTranscript(const std::string& path, Transcript& t)
 bool canLowerAddressSpace(rlim_t kib)
 {
     rlimit limit{};
-    if (getrlimit(RLIMIT_AS, &limit) != 0) return false;
+    if (getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
     const rlim_t bytes = kib * 1024;
     return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > bytes;
 }
@@ -137,9 +146,12 @@ std::string visible(const std::string& text)
 {
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += "\\n\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\n')
+            out += "\\n\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -154,10 +166,11 @@ int main(int argc, char** argv)
     }
     signal(SIGPIPE, SIG_IGN);
     Transcript t;
-    if (!parseTranscript(argv[2], t)) return 2;
+    if (!parseTranscript(argv[2], t))
+        return 2;
     if (t.addressSpaceKiB != 0 && !canLowerAddressSpace(t.addressSpaceKiB)) {
-        std::cout << "skipped: the address-space limit cannot be lowered to "
-                  << t.addressSpaceKiB << " KiB\n";
+        std::cout << "skipped: the address-space limit cannot be lowered to " << t.addressSpaceKiB
+                  << " KiB\n";
         return skipped;
     }
     e2e::ServerRun run;
@@ -173,9 +186,11 @@ int main(int argc, char** argv)
     bool ok = true;
     if (output != t.output) {
         size_t at = 0;
-        while (at < output.size() && at < t.output.size() && output[at] == t.output[at]) ++at;
-        std::cerr << "output differs at byte " << at << "\n--- expected\n" << visible(t.output)
-                  << "\n--- received\n" << visible(output) << "\n";
+        while (at < output.size() && at < t.output.size() && output[at] == t.output[at])
+            ++at;
+        std::cerr << "output differs at byte " << at << "\n--- expected\n"
+                  << visible(t.output) << "\n--- received\n"
+                  << visible(output) << "\n";
         ok = false;
     }
     if (!run.errors.empty()) {
@@ -188,7 +203,8 @@ int main(int argc, char** argv)
     }
     if (ok && t.addressSpaceKiB == 0 && !e2e::findModelChecks(t.input).empty()) {
         const e2e::TraceCheck check = e2e::checkTraces(argv[1], t.input, &output);
-        for (const std::string& fault : check.faults) std::cerr << "trace check: " << fault << "\n";
+        for (const std::string& fault : check.faults)
+            std::cerr << "trace check: " << fault << "\n";
         std::cout << "traces checked: " << check.traces << ", steps: " << check.steps << "\n";
         ok = check.faults.empty();
     }

@@ -10,7 +10,8 @@ Lines::Lines(const std::string& text)
     size_t from = 0;
     while (from < text.size()) {
         size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         lines.push_back(text.substr(from, end - from));
         from = end + 1;
     }
@@ -18,7 +19,8 @@ Lines::Lines(const std::string& text)
 
 const std::string& Lines::peek() const
 {
-    if (atEnd()) throw ParseError{"the reply ends early"};
+    if (atEnd())
+        throw ParseError{"the reply ends early"};
     return lines[next];
 }
 
@@ -31,8 +33,9 @@ const std::string& Lines::take()
 
 void Lines::expect(const std::string& line)
 {
-    if (peek() != line) throw ParseError{"line " + std::to_string(next + 1) + ": \"" + lines[next] +
-                                         "\" where \"" + line + "\" belongs"};
+    if (peek() != line)
+        throw ParseError{"line " + std::to_string(next + 1) + ": \"" + lines[next] + "\" where \"" +
+                         line + "\" belongs"};
     ++next;
 }
 
@@ -50,7 +53,8 @@ long Lines::takeNumber()
 std::string Lines::slice(size_t from, size_t to) const
 {
     std::string text;
-    for (size_t k = from; k < to && k < lines.size(); ++k) text += lines[k] + "\n";
+    for (size_t k = from; k < to && k < lines.size(); ++k)
+        text += lines[k] + "\n";
     return text;
 }
 
@@ -58,7 +62,8 @@ State readState(Lines& lines)
 {
     State state;
     const size_t from = lines.position();
-    while (lines.peek() != ".") state.locations.push_back(lines.takeNumber());
+    while (lines.peek() != ".")
+        state.locations.push_back(lines.takeNumber());
     lines.take();
     while (lines.peek() != ".") {
         Constraint c{};
@@ -66,11 +71,13 @@ State readState(Lines& lines)
         c.j = lines.takeNumber();
         c.bound = lines.takeNumber();
         lines.expect(".");
-        if (c.i < 0 || c.j < 0) throw ParseError{"a negative clock number"};
+        if (c.i < 0 || c.j < 0)
+            throw ParseError{"a negative clock number"};
         state.constraints.push_back(c);
     }
     lines.take();
-    while (lines.peek() != ".") state.values.push_back(lines.takeNumber());
+    while (lines.peek() != ".")
+        state.values.push_back(lines.takeNumber());
     lines.take();
     state.text = lines.slice(from, lines.position());
     return state;
@@ -81,7 +88,8 @@ namespace {
 Step readStep(Lines& lines, long edges)
 {
     Step step;
-    for (long k = 0; k < edges; ++k) step.edges.push_back(lines.take());
+    for (long k = 0; k < edges; ++k)
+        step.edges.push_back(lines.take());
     lines.expect(".");
     step.state = readState(lines);
     return step;
@@ -95,16 +103,19 @@ Trace readTrace(Lines& lines)
     const std::string header = lines.take();
     char* end = nullptr;
     trace.steps = std::strtol(header.c_str(), &end, 10);
-    if (*end != ' ') throw ParseError{"trace header \"" + header + "\""};
+    if (*end != ' ')
+        throw ParseError{"trace header \"" + header + "\""};
     const char* second = end + 1;
     trace.cycle = std::strtol(second, &end, 10);
-    if (end == second || *end != '\0') throw ParseError{"trace header \"" + header + "\""};
+    if (end == second || *end != '\0')
+        throw ParseError{"trace header \"" + header + "\""};
     if (trace.steps < 0 || trace.cycle < 0 || trace.cycle > trace.steps)
         throw ParseError{"trace header \"" + header + "\""};
     trace.first = readState(lines);
     for (long k = 0; k < trace.steps; ++k) {
         const long edges = lines.takeNumber();
-        if (edges <= 0) throw ParseError{"a trace step of " + std::to_string(edges) + " edges"};
+        if (edges <= 0)
+            throw ParseError{"a trace step of " + std::to_string(edges) + " edges"};
         trace.path.push_back(readStep(lines, edges));
     }
     lines.expect(".");
@@ -121,15 +132,17 @@ std::vector<ListedTransition> readTransitionListing(const std::string& reply)
         t.source = readState(lines);
         const long edges = lines.takeNumber();
         if (edges == 0) {
-            lines.expect(".");  // a deadlocked piece
+            lines.expect("."); // a deadlocked piece
             continue;
         }
-        if (edges < 0) throw ParseError{"a transition of " + std::to_string(edges) + " edges"};
+        if (edges < 0)
+            throw ParseError{"a transition of " + std::to_string(edges) + " edges"};
         t.step = readStep(lines, edges);
         listed.push_back(std::move(t));
     }
     lines.take();
-    if (!lines.atEnd()) throw ParseError{"text after the listing: \"" + lines.peek() + "\""};
+    if (!lines.atEnd())
+        throw ParseError{"text after the listing: \"" + lines.peek() + "\""};
     return listed;
 }
 
@@ -140,7 +153,7 @@ Verdict readModelCheckReply(const std::string& reply)
     if (lines.peek() == "error") {
         lines.take();
         verdict.error = lines.take();
-        return verdict;  // what follows are the replies to the request's lines
+        return verdict; // what follows are the replies to the request's lines
     }
     lines.expect("ok");
     verdict.letter = lines.take();
@@ -155,7 +168,8 @@ Verdict readModelCheckReply(const std::string& reply)
     } else {
         verdict.trace = readTrace(lines);
     }
-    if (!lines.atEnd()) throw ParseError{"text after the reply: \"" + lines.peek() + "\""};
+    if (!lines.atEnd())
+        throw ParseError{"text after the reply: \"" + lines.peek() + "\""};
     return verdict;
 }
 
@@ -173,7 +187,8 @@ int64_t fromWire(long wire)
 
 int64_t plus(int64_t a, int64_t b, int64_t infinite)
 {
-    if (a == infinite || b == infinite) return infinite;
+    if (a == infinite || b == infinite)
+        return infinite;
     const int64_t ca = (a - (a & 1)) / 2, cb = (b - (b & 1)) / 2;
     const bool weak = (a & 1) != 0 && (b & 1) != 0;
     return 2 * (ca + cb) + (weak ? 1 : 0);
@@ -199,16 +214,21 @@ Zone::Zone(const std::vector<Constraint>& constraints, size_t dimension)
             for (size_t j = 0; j < dim; ++j)
                 at(i, j) = std::min(at(i, j), plus(at(i, k), at(k, j), INFINITE));
     for (size_t i = 0; i < dim; ++i)
-        if (at(i, i) < LE_ZERO) empty = true;
+        if (at(i, i) < LE_ZERO)
+            empty = true;
 }
 
 bool Zone::isSubsetOf(const Zone& other) const
 {
-    if (dim != other.dim) throw ParseError{"zones of different dimensions"};
-    if (empty) return true;
-    if (other.empty) return false;
+    if (dim != other.dim)
+        throw ParseError{"zones of different dimensions"};
+    if (empty)
+        return true;
+    if (other.empty)
+        return false;
     for (size_t k = 0; k < cells.size(); ++k)
-        if (cells[k] > other.cells[k]) return false;
+        if (cells[k] > other.cells[k])
+            return false;
     return true;
 }
 
@@ -216,13 +236,15 @@ size_t dimensionOf(const std::vector<const State*>& states)
 {
     long highest = 0;
     for (const State* s : states)
-        for (const Constraint& c : s->constraints) highest = std::max({highest, c.i, c.j});
+        for (const Constraint& c : s->constraints)
+            highest = std::max({highest, c.i, c.j});
     return static_cast<size_t>(highest) + 1;
 }
 
 bool lies(const State& inner, const State& outer)
 {
-    if (inner.locations != outer.locations || inner.values != outer.values) return false;
+    if (inner.locations != outer.locations || inner.values != outer.values)
+        return false;
     const size_t dim = dimensionOf({&inner, &outer});
     return Zone(inner.constraints, dim).isSubsetOf(Zone(outer.constraints, dim));
 }

@@ -45,10 +45,10 @@ struct Constraint
 
 struct State
 {
-    std::vector<long> locations;  // one per process
+    std::vector<long> locations; // one per process
     std::vector<Constraint> constraints;
-    std::vector<long> values;     // integer variables, then meta variables
-    std::string text;             // the state's lines, each with its line break
+    std::vector<long> values; // integer variables, then meta variables
+    std::string text;         // the state's lines, each with its line break
 };
 
 // A state: locations, ".", constraints of four lines each, ".", values, ".".
@@ -64,7 +64,7 @@ struct Step
 
 struct Trace
 {
-    long steps = 0;  // the header's two numbers
+    long steps = 0; // the header's two numbers
     long cycle = 0;
     State first;
     std::vector<Step> path;
@@ -86,9 +86,9 @@ std::vector<ListedTransition> readTransitionListing(const std::string& reply);
 // The reply of "modelCheck".
 struct Verdict
 {
-    std::string letter;            // "T", "F", "M"; empty for an error reply
-    std::optional<Trace> trace;    // when the reply holds one
-    std::optional<std::string> error;  // the message of an error after the verdict (or alone)
+    std::string letter;               // "T", "F", "M"; empty for an error reply
+    std::optional<Trace> trace;       // when the reply holds one
+    std::optional<std::string> error; // the message of an error after the verdict (or alone)
 };
 Verdict readModelCheckReply(const std::string& reply);
 

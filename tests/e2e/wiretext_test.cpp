@@ -17,8 +17,14 @@ namespace {
 const std::string server = TAVRIN_SERVER;
 
 // Wire bounds: 2c for <= c, 2c + 1 for < c.
-long le(long c) { return 2 * c; }
-long lt(long c) { return 2 * c + 1; }
+long le(long c)
+{
+    return 2 * c;
+}
+long lt(long c)
+{
+    return 2 * c + 1;
+}
 
 struct InclusionCase
 {
@@ -116,17 +122,31 @@ TEST(TraceSteps, AStepIsAListedTransitionWhoseTargetHoldsItsState)
     const std::string bUpTo2v1 = "1\n.\n1\n0\n4\n.\n.\n1\n.\n";
     const std::vector<StepCase> cases = {
         {"same edges, same target", {listed({"0 1"}, bUpTo2)}, step({"0 1"}, bUpTo2), true},
-        {"same edges, state inside the target", {listed({"0 1"}, bUpTo3)}, step({"0 1"}, bUpTo2), true},
-        {"same edges, state beyond the target", {listed({"0 1"}, bUpTo2)}, step({"0 1"}, bUpTo3), false},
+        {"same edges, state inside the target",
+         {listed({"0 1"}, bUpTo3)},
+         step({"0 1"}, bUpTo2),
+         true},
+        {"same edges, state beyond the target",
+         {listed({"0 1"}, bUpTo2)},
+         step({"0 1"}, bUpTo3),
+         false},
         {"other edges", {listed({"0 2"}, bUpTo2)}, step({"0 1"}, bUpTo2), false},
-        {"edges in another order", {listed({"0 1", "1 1"}, bUpTo2)}, step({"1 1", "0 1"}, bUpTo2), false},
-        {"a part of a synchronisation", {listed({"0 1", "1 1"}, bUpTo2)}, step({"0 1"}, bUpTo2), false},
+        {"edges in another order",
+         {listed({"0 1", "1 1"}, bUpTo2)},
+         step({"1 1", "0 1"}, bUpTo2),
+         false},
+        {"a part of a synchronisation",
+         {listed({"0 1", "1 1"}, bUpTo2)},
+         step({"0 1"}, bUpTo2),
+         false},
         {"another location", {listed({"0 1"}, cUpTo2)}, step({"0 1"}, bUpTo2), false},
         {"another value", {listed({"0 1"}, bUpTo2)}, step({"0 1"}, bUpTo2v1), false},
         {"nothing listed", {}, step({"0 1"}, bUpTo2), false},
         // Edges of one label (the unfolding of a select) can list twice.
         {"the second of two with the same labels",
-         {listed({"0 1"}, cUpTo2), listed({"0 1"}, bUpTo3)}, step({"0 1"}, bUpTo2), true},
+         {listed({"0 1"}, cUpTo2), listed({"0 1"}, bUpTo3)},
+         step({"0 1"}, bUpTo2),
+         true},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,8 +161,8 @@ TEST(WireReplies, ModelCheckRepliesOfEveryForm)
     EXPECT_FALSE(none.trace.has_value());
     EXPECT_FALSE(none.error.has_value());
 
-    const wire::Verdict traced =
-        wire::readModelCheckReply("ok\nF\n2 1\n0\n.\n.\n.\n1\n0 1\n.\n1\n.\n.\n.\n2\n0 2\n1 1\n.\n1\n.\n.\n.\n.\n");
+    const wire::Verdict traced = wire::readModelCheckReply(
+        "ok\nF\n2 1\n0\n.\n.\n.\n1\n0 1\n.\n1\n.\n.\n.\n2\n0 2\n1 1\n.\n1\n.\n.\n.\n.\n");
     EXPECT_EQ(traced.letter, "F");
     ASSERT_TRUE(traced.trace.has_value());
     EXPECT_EQ(traced.trace->steps, 2);
@@ -150,8 +170,8 @@ TEST(WireReplies, ModelCheckRepliesOfEveryForm)
     ASSERT_EQ(traced.trace->path.size(), 2u);
     EXPECT_EQ(traced.trace->path[1].edges, (std::vector<std::string>{"0 2", "1 1"}));
 
-    const wire::Verdict refused =
-        wire::readModelCheckReply("ok\nT\nerror\nCAUGHT EXCEPTION: Goal state does not satisfy property\n.\n");
+    const wire::Verdict refused = wire::readModelCheckReply(
+        "ok\nT\nerror\nCAUGHT EXCEPTION: Goal state does not satisfy property\n.\n");
     EXPECT_EQ(refused.letter, "T");
     EXPECT_EQ(refused.error, "CAUGHT EXCEPTION: Goal state does not satisfy property");
 
@@ -168,11 +188,10 @@ TEST(WireReplies, ModelCheckRepliesOfEveryForm)
 
 TEST(WireReplies, TransitionListingsKeepTransitionsAndSkipDeadlockedPieces)
 {
-    const std::string reply =
-        "ok\n0\n.\n.\n.\n1\n0 1\n.\n1\n.\n.\n.\n"  // a transition
-        "0\n.\n.\n.\n2\n0 2\n1 1\n.\n2\n.\n.\n.\n"  // a synchronisation
-        "0\n.\n.\n.\n0\n.\n"                        // a deadlocked piece
-        ".\n";
+    const std::string reply = "ok\n0\n.\n.\n.\n1\n0 1\n.\n1\n.\n.\n.\n"  // a transition
+                              "0\n.\n.\n.\n2\n0 2\n1 1\n.\n2\n.\n.\n.\n" // a synchronisation
+                              "0\n.\n.\n.\n0\n.\n"                       // a deadlocked piece
+                              ".\n";
     const std::vector<wire::ListedTransition> listed = wire::readTransitionListing(reply);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].step.edges, (std::vector<std::string>{"0 1"}));
@@ -186,14 +205,15 @@ struct FindCase
 {
     const char* what;
     std::string input;
-    std::vector<std::string> properties;  // of the requests found, in order
+    std::vector<std::string> properties; // of the requests found, in order
 };
 
 TEST(ModelCheckRequests, FoundWhereTheServerReadsThem)
 {
     const std::vector<FindCase> cases = {
         {"one", "modelCheck\nE<> p\n.\n", {"E<> p\n"}},
-        {"two around other commands", "version\nmodelCheck\nA[] p\n.\nquit\nmodelCheck\nE[] q\n.\n",
+        {"two around other commands",
+         "version\nmodelCheck\nA[] p\n.\nquit\nmodelCheck\nE[] q\n.\n",
          {"A[] p\n", "E[] q\n"}},
         {"a first body line \".\" is body", "modelCheck\n.\n.\n", {".\n"}},
         {"an empty first line ends at the next", "modelCheck\n\n.\n", {"\n"}},
@@ -202,7 +222,9 @@ TEST(ModelCheckRequests, FoundWhereTheServerReadsThem)
         {"no end line", "modelCheck\nE<> p\n", {}},
         {"an end line without line break", "modelCheck\nE<> p\n.", {}},
         {"not the command", "modelCheck \nE<> p\n.\nmodelcheck\nE<> p\n.\n", {}},
-        {"a body line that reads like the command", "modelCheck\nmodelCheck\n.\n", {"modelCheck\n"}},
+        {"a body line that reads like the command",
+         "modelCheck\nmodelCheck\n.\n",
+         {"modelCheck\n"}},
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,8 +13,7 @@ class Trace;
 class AbstractJob : public base::Object
 {
 public:
-    enum status_t
-    {
+    enum status_t {
         NONE = 0, // before any report
         RUNNING = 1,
         SATISFIED = 2,

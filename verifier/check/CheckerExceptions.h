@@ -21,8 +21,7 @@ private:
 class InvalidOptionsException : public std::exception
 {
 public:
-    explicit InvalidOptionsException(const char* format, ...)
-        __attribute__((format(printf, 2, 3)));
+    explicit InvalidOptionsException(const char* format, ...) __attribute__((format(printf, 2, 3)));
     const char* what() const noexcept override { return message; }
 
 private:

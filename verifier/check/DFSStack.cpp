@@ -86,8 +86,8 @@ bool DFSStack::tryPut(Transition* item)
     }
     const uint32_t hash = discreteHash(state);
     if (origin != nullptr) {
-        for (HashTable::Node* found = HashTable::find(hash, index.getBucket(hash)); found != nullptr;
-             found = HashTable::find(hash, found->next)) {
+        for (HashTable::Node* found = HashTable::find(hash, index.getBucket(hash));
+             found != nullptr; found = HashTable::find(hash, found->next)) {
             const Node* node = static_cast<const Node*>(found);
             if (!onPath(node) || !node->state->discEqual(state))
                 continue;
@@ -257,10 +257,9 @@ bool DFSStack::prestabilizable(const Node* node, GlobalState* state, ConstEdgeAr
 size_t DFSStack::getBytesHeld() const
 {
     size_t bytes = index.getBucketCount() * sizeof(HashTable::Node*) +
-                   chunks.size() * NODES_PER_CHUNK * sizeof(Node) +
-                   chunks.capacity() * sizeof(chunks[0]) +
-                   spareRegions.capacity() * sizeof(UnpackedRegion*) +
-                   loop.capacity() * sizeof(PreNode) + closing.capacity() * sizeof(GlobalState*);
+        chunks.size() * NODES_PER_CHUNK * sizeof(Node) + chunks.capacity() * sizeof(chunks[0]) +
+        spareRegions.capacity() * sizeof(UnpackedRegion*) + loop.capacity() * sizeof(PreNode) +
+        closing.capacity() * sizeof(GlobalState*);
     for (const UnpackedRegion* region : spareRegions)
         bytes += UnpackedRegion::sizeOf(region->getDimension()) * sizeof(int32_t);
     return bytes;

@@ -36,7 +36,7 @@ class DFSStack : public pipeline::AbstractFilter<Transition, std::pair<int, int>
 public:
     struct Node : HashTable::Node
     {
-        GlobalState* state; // owned
+        GlobalState* state;   // owned
         ConstEdgeArray edges; // interned; the empty array for a root
         Node* below;
         Node* above;  // null for the top

@@ -41,14 +41,14 @@ CDDDeadlockExpr::CDDDeadlockExpr(const base::Pointer<System>& system)
     helper->prepare();
 }
 
-CDDDeadlockExpr::CDDDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) {}
+CDDDeadlockExpr::CDDDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) { }
 
 void CDDDeadlockExpr::accept(TCTLVisitor& visitor)
 {
     visitor.visitCDDDeadlockExpr(this);
 }
 
-void CDDDeadlockExpr::print(std::ostream&) const {}
+void CDDDeadlockExpr::print(std::ostream&) const { }
 
 base::Pointer<TCTLExpression> CDDDeadlockExpr::negate()
 {
@@ -66,7 +66,7 @@ void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
     splitInto(states, [this](GlobalState* s) { return helper->getDeadlock(s); });
 }
 
-NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) {}
+NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) { }
 
 void NotDeadlockExpr::accept(TCTLVisitor& visitor)
 {

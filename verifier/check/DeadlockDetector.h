@@ -24,8 +24,7 @@
 // does the part that can delay into a valuation where the condition fails.
 // Keys: SYSTEM, EXPRESSION (the condition; its negation is kept); every key
 // also reaches the parts.
-class DeadlockDetector
-    : public pipeline::CompoundFilter<Transition, std::pair<int, int>>
+class DeadlockDetector : public pipeline::CompoundFilter<Transition, std::pair<int, int>>
 {
 public:
     DeadlockDetector();

@@ -63,7 +63,7 @@ private:
     const UnpackedRegion* reach = nullptr;
     const UnpackedRegion* now = nullptr;
     UnpackedRegion* scratch = nullptr; // heap zone of the system's dimension
-    bool delays = false; // the source lets time pass
+    bool delays = false;               // the source lets time pass
     bool soon = false;
     pipeline::Sink<GlobalState>* head = nullptr;
     ZoneRemainder rest; // of the source zone, during getDeadlock

@@ -17,8 +17,7 @@ class GlobalState;
 // Keys: EXPRESSION (the OrExpr of p and q: p goes to the reachability
 // search, not q to the liveness search); every other key reaches the
 // reachability search first, then the liveness search.
-class LeadsToChecker
-    : public pipeline::CompoundFilter<GlobalState, std::pair<int, int>>
+class LeadsToChecker : public pipeline::CompoundFilter<GlobalState, std::pair<int, int>>
 {
 public:
     // reach: the model checker's reachability filter, not owned; it must

@@ -35,15 +35,12 @@ PassedWaitingList* ListFactory::createPassedWaitingList()
         throw Bug("Representation not supported");
     order_t order;
     switch (options.order) {
-    case ORDER_BREADTH_FIRST:
-        order = QUEUE_ORDER;
-        break;
+    case ORDER_BREADTH_FIRST: order = QUEUE_ORDER; break;
     case ORDER_DEPTH_FIRST:
     case ORDER_RANDOM_DEPTH_FIRST: // the random order comes from the sorting filter
         order = STACK_ORDER;
         break;
-    default:
-        throw Bug("Order not supported");
+    default: throw Bug("Order not supported");
     }
     if (representation == REPRESENTATION_BIT_STATE)
         return createBitStateHashingPassedWaitingList(order);
@@ -71,14 +68,9 @@ PassedList* ListFactory::createPassedList()
     switch (options.representation) {
     case REPRESENTATION_DBM:
     case REPRESENTATION_COMPACT:
-    case REPRESENTATION_CONVEX_HULL:
-        list = createDBMPassedList();
-        break;
-    case REPRESENTATION_BIT_STATE:
-        list = createBitStatePassedList();
-        break;
-    default:
-        throw Bug("Representation not supported");
+    case REPRESENTATION_CONVEX_HULL: list = createDBMPassedList(); break;
+    case REPRESENTATION_BIT_STATE: list = createBitStatePassedList(); break;
+    default: throw Bug("Representation not supported");
     }
     const bool reduce = options.representation == REPRESENTATION_COMPACT;
     pipeline::REDUCE_KEY.send(list, &reduce);

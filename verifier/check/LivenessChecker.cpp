@@ -167,7 +167,7 @@ void LivenessChecker::search(GlobalState* root)
 size_t LivenessChecker::getBytesHeld() const
 {
     return (passed != nullptr ? passed->getBytesHeld() : 0) + stack->getBytesHeld() +
-           waiting->getBytesHeld();
+        waiting->getBytesHeld();
 }
 
 LivenessChecker* createLivenessChecker(const FilterConfiguration& configuration)

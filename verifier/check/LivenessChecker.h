@@ -32,8 +32,7 @@ class GlobalState;
 // Keys: STOP; EXPRESSION (the condition; chooses the delay filter);
 // PASSEDLISTFACTORY (creates the passed list, owned, and sends PASSEDLIST);
 // TRACESTORE (traced when not null); every key also reaches the parts.
-class LivenessChecker
-    : public pipeline::CompoundFilter<GlobalState, std::pair<int, int>>
+class LivenessChecker : public pipeline::CompoundFilter<GlobalState, std::pair<int, int>>
 {
 public:
     // Throws Bug "Search stage missing: <name>" when the configuration

@@ -84,8 +84,7 @@ const char* ModelChecker::normalisationFor(int kind, bool hasDifferences, bool l
         if (hasDifferences)
             return DIFFERENCE_NORMALISATION_FILTER;
         return lu ? LU_LOCAL_NORMALISATION_FILTER : LOCAL_NORMALISATION_FILTER;
-    case NORMALISATION_DIFFERENCE:
-        return DIFFERENCE_NORMALISATION_FILTER;
+    case NORMALISATION_DIFFERENCE: return DIFFERENCE_NORMALISATION_FILTER;
     case NORMALISATION_LOCAL:
         if (hasDifferences)
             throw SystemException(
@@ -98,8 +97,7 @@ const char* ModelChecker::normalisationFor(int kind, bool hasDifferences, bool l
         if (!lu)
             throw SystemException("Cannot use LU extrapolation for this property");
         return LU_LOCAL_NORMALISATION_FILTER;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -208,7 +206,7 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
     reset(state, bounds, lu);
 
     const bool under = options.representation == REPRESENTATION_BIT_STATE ||
-                       options.representation > REPRESENTATION_CONVEX_HULL;
+        options.representation > REPRESENTATION_CONVEX_HULL;
     const bool mixed = hasDifferences && nonZeroClockUpdates;
     const bool over = options.representation == REPRESENTATION_CONVEX_HULL || mixed;
     if (under && mixed) {
@@ -241,8 +239,8 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
         job->setTrace(traceStore->createTrace(outcome.first),
                       traceStore->createTrace(outcome.first, outcome.second));
     }
-    static const AbstractJob::status_t verdicts[] = {
-        AbstractJob::SATISFIED, AbstractJob::MAYBE, AbstractJob::NOT_SATISFIED};
+    static const AbstractJob::status_t verdicts[] = {AbstractJob::SATISFIED, AbstractJob::MAYBE,
+                                                     AbstractJob::NOT_SATISFIED};
     job->setStatus(verdicts[c]);
 }
 
@@ -259,8 +257,8 @@ void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
 
     if (reachabilityFilter != nullptr && !hasDifferences && bounds == savedInfo &&
         initialState != nullptr && state->equalState(initialState) && costFunction == nullptr &&
-        supCostFunction == nullptr && pruningFunction == nullptr && options.representation != REPRESENTATION_BIT_STATE &&
-        options.reuse && lu == savedLU) {
+        supCostFunction == nullptr && pruningFunction == nullptr &&
+        options.representation != REPRESENTATION_BIT_STATE && options.reuse && lu == savedLU) {
         deallocate(state);
         reused = true;
         return;
@@ -311,15 +309,12 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
     std::unique_ptr<StopSink> sink;
     switch (options.trace) {
     case TRACE_NONE:
-    case TRACE_SOME:
-        sink = std::make_unique<StopSink>(reachabilityFilter, costFunction);
-        break;
+    case TRACE_SOME: sink = std::make_unique<StopSink>(reachabilityFilter, costFunction); break;
     case TRACE_SHORTEST:
     case TRACE_FASTEST:
         sink = std::make_unique<MinCostSink>(reachabilityFilter, costFunction);
         break;
-    default:
-        throw Bug("Cannot handle the requested trace type.");
+    default: throw Bug("Cannot handle the requested trace type.");
     }
     reachabilityFilter->setSink(sink.get());
     pipeline::EXPRESSION_KEY.send(reachabilityFilter, condition.get());
@@ -404,12 +399,13 @@ ModelChecker::Witness ModelChecker::liveness(base::Pointer<TCTLExpression> condi
 ModelChecker::Witness ModelChecker::leadsto(base::Pointer<TCTLExpression> condition)
 {
     prepareReachabilityFilter();
-    std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reachabilityFilter, configuration));
+    std::unique_ptr<LeadsToChecker> checker(
+        createLeadsToChecker(reachabilityFilter, configuration));
     // The leads-to checker lets go of the reachability filter as it
     // unprepares; the filter outlives it.
-    Witness witness = runToWitness(*checker, system.get(), traceStore.get(), &savedInfo,
-                                   condition.get(), &options.passedSize,
-                                   reused ? nullptr : initialState, livenessBytes);
+    Witness witness =
+        runToWitness(*checker, system.get(), traceStore.get(), &savedInfo, condition.get(),
+                     &options.passedSize, reused ? nullptr : initialState, livenessBytes);
     witness.found = !witness.found;
     return witness;
 }

@@ -17,8 +17,7 @@
 // The record a reachability search is handed after it ran (STATISTICS).
 // No component fills it in this system.
 struct Statistics
-{
-};
+{ };
 
 // Checks one property at a time against its model, which it keeps active.
 // The verdict, the trace and fatal conditions go to the job. The explored

@@ -19,11 +19,10 @@ Path::~Path()
     // it goes, so that every deletion here finds a node without a parent.
     base::Pointer<Path> up = parent;
     parent = nullptr;
-    while (up && up->getReferenceCount() == 1)
-    {
+    while (up && up->getReferenceCount() == 1) {
         base::Pointer<Path> next = up->parent;
         up->parent = nullptr;
-        up = next;  // deletes the detached node
+        up = next; // deletes the detached node
     }
 }
 
@@ -31,8 +30,7 @@ Path* Path::link()
 {
     assert(child == nullptr);
     Path* node = this;
-    while (node->parent)
-    {
+    while (node->parent) {
         node->parent->child = node;
         node = node->parent.get();
     }

@@ -25,8 +25,8 @@ public:
     // root and returns the root. Iterative.
     Path* link();
 
-    base::Pointer<Path> parent;  // null for the root
-    Path* child = nullptr;       // not counted; null until link()
-    ConstEdgeArray edges;        // the step into this node; empty for the root
-    GlobalState* state;          // after the step and the delay; owned
+    base::Pointer<Path> parent; // null for the root
+    Path* child = nullptr;      // not counted; null until link()
+    ConstEdgeArray edges;       // the step into this node; empty for the root
+    GlobalState* state;         // after the step and the delay; owned
 };

@@ -16,18 +16,12 @@ namespace {
 int typeOf(Constants::kind_t kind)
 {
     switch (kind) {
-    case Constants::EF:
-        return E_DIAMOND;
-    case Constants::EG:
-        return E_BOX;
-    case Constants::AF:
-        return A_DIAMOND;
-    case Constants::AG:
-        return A_BOX;
-    case Constants::LEADSTO:
-        return LEADS_TO;
-    default:
-        return -1;
+    case Constants::EF: return E_DIAMOND;
+    case Constants::EG: return E_BOX;
+    case Constants::AF: return A_DIAMOND;
+    case Constants::AG: return A_BOX;
+    case Constants::LEADSTO: return LEADS_TO;
+    default: return -1;
     }
 }
 
@@ -39,15 +33,13 @@ bool tooComplex(int type, const base::Pointer<TCTLExpression>& condition,
 {
     switch (type) {
     case E_DIAMOND:
-    case E_BOX:
-        return condition->normalFormSize() > NORMAL_FORM_LIMIT;
+    case E_BOX: return condition->normalFormSize() > NORMAL_FORM_LIMIT;
     case A_BOX:
-    case A_DIAMOND:
-        return condition->negate()->normalFormSize() > NORMAL_FORM_LIMIT;
+    case A_DIAMOND: return condition->negate()->normalFormSize() > NORMAL_FORM_LIMIT;
     default:
         assert(type == LEADS_TO && right);
         return condition->normalFormSize() > NORMAL_FORM_LIMIT ||
-               right->negate()->normalFormSize() > NORMAL_FORM_LIMIT;
+            right->negate()->normalFormSize() > NORMAL_FORM_LIMIT;
     }
 }
 
@@ -56,8 +48,7 @@ bool tooComplex(int type, const base::Pointer<TCTLExpression>& condition,
 PropertyBuilder::PropertyBuilder(const base::Pointer<CommonBuilder>& commonBuilder)
     : ORKA::ExpressionBuilder(commonBuilder->getSystem()), commonBuilder(commonBuilder),
       typeChecker(commonBuilder->getSystem(), &errorLog)
-{
-}
+{ }
 
 PropertyBuilder::~PropertyBuilder() = default;
 
@@ -107,8 +98,8 @@ void PropertyBuilder::property(Constants::kind_t kind, int line)
     if (kind == Constants::LEADSTO) {
         expression_t p = fragments[fragments.size() - 2];
         expression_t q = fragments.back();
-        info.formula = expression_t::createBinary(position, Constants::LEADSTO, p, q,
-                                                  ORKA::type_t::UNKNOWN);
+        info.formula =
+            expression_t::createBinary(position, Constants::LEADSTO, p, q, ORKA::type_t::UNKNOWN);
         base::Pointer<TCTLExpression> left = commonBuilder->compileTCTLExpression(p);
         base::Pointer<TCTLExpression> right = commonBuilder->compileTCTLExpression(q);
         info.condition = new OrExpr(left, right);

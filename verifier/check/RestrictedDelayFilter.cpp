@@ -146,12 +146,11 @@ void RestrictedDelayFilter::setProperty(const int* key, const void* value)
             for (const base::Pointer<TCTLExpression>& atom : conjunctions[j]) {
                 const Class c = classify(atom);
                 switch (c.kind) {
-                case Kind::discrete:
-                    discreteOf.push_back(c.discreteIndex);
-                    break;
+                case Kind::discrete: discreteOf.push_back(c.discreteIndex); break;
                 case Kind::deadlocked:
                 case Kind::live: {
-                    const Deadlock kind = c.kind == Kind::deadlocked ? Deadlock::deadlocked : Deadlock::live;
+                    const Deadlock kind =
+                        c.kind == Kind::deadlocked ? Deadlock::deadlocked : Deadlock::live;
                     if (split.deadlock == Deadlock::none) {
                         split.deadlock = kind;
                         split.deadlockAtom = atom.get();
@@ -164,9 +163,7 @@ void RestrictedDelayFilter::setProperty(const int* key, const void* value)
                     timedAtoms.push_back(atom.get());
                     clockAtoms.push_back(static_cast<const ClockExpr*>(atom.get()));
                     break;
-                case Kind::timed:
-                    timedAtoms.push_back(atom.get());
-                    break;
+                case Kind::timed: timedAtoms.push_back(atom.get()); break;
                 }
             }
             split.discreteEnd = static_cast<uint32_t>(discreteOf.size());
@@ -283,8 +280,7 @@ int RestrictedDelayFilter::delayInto(const GlobalState* state, size_t from, size
             inTo->delayAction();
             entered = own->evalInvariant(inTo) && evaluateTime(inTo, to);
         }
-        const bool covered =
-            entered && count == 1 &&
+        const bool covered = entered && count == 1 &&
             (pieces[0]->getZone()->relation(inTo->getZone()) & SUPERSET) != 0;
         if (entered && !covered)
             pieces[count++] = inTo;
@@ -364,8 +360,9 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
         Pieces starts(*this);
         starts.push(state->copy());
         GlobalState* start = starts.states.front();
-        const bool meets = crossing == 0 ? evaluateFuzzy(start, start->getZone(), to)
-                                         : approachByDelay(start->getZone()) && evaluateTime(start, to);
+        const bool meets = crossing == 0
+            ? evaluateFuzzy(start, start->getZone(), to)
+            : approachByDelay(start->getZone()) && evaluateTime(start, to);
         if (!meets)
             continue;
         Pieces cut(*this);
@@ -527,7 +524,7 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
             if (kept && delays) {
                 piece->delayAction();
                 kept = system->evalInvariant(piece) && evaluateTime(piece, j) &&
-                       held.addIfNew(piece->getZone());
+                    held.addIfNew(piece->getZone());
                 if (kept) {
                     visited[j] = 1;
                     checkTouching(edges, piece, j, visited);

@@ -154,7 +154,8 @@ private:
     // atoms of the conjunction hold (the state itself when it has none).
     // An atom that cannot be evaluated gives no piece. On an exception
     // nothing is appended.
-    void cutDeadlock(GlobalState* state, size_t conjunction, Cut cut, std::vector<GlobalState*>& out) const;
+    void cutDeadlock(GlobalState* state, size_t conjunction, Cut cut,
+                     std::vector<GlobalState*>& out) const;
     // The pieces of conjunction `to` that time reaches from the state (as
     // for delayInto, `to` holding deadlock atoms), appended to out, which
     // owns them (also those appended before an exception).
@@ -177,18 +178,18 @@ private:
 
     base::Pointer<System> system;
     std::vector<base::Pointer<TCTLExpression>> atoms; // distinct, kept alive
-    std::vector<const TCTLExpression*> discreteAtoms;  // distinct
+    std::vector<const TCTLExpression*> discreteAtoms; // distinct
     std::vector<uint32_t> discreteOf;                 // indices into discreteAtoms
     std::vector<const TCTLExpression*> timedAtoms;
     std::vector<const ClockExpr*> clockAtoms;
-    std::vector<Split> splits; // per conjunction
+    std::vector<Split> splits;          // per conjunction
     std::vector<int8_t> discreteValues; // per distinct discrete atom: -1 unknown
     std::vector<char> visited;
     std::vector<Frame> stack;
     std::vector<GlobalState*> pending; // the pieces of the frames, null once taken
-    ZoneCover held;          // the pieces taken from the state in hand
-    ZoneCover passedOn;      // those of them passed on
-    bool collecting = false; // inside tryPut, which resets both
+    ZoneCover held;                    // the pieces taken from the state in hand
+    ZoneCover passedOn;                // those of them passed on
+    bool collecting = false;           // inside tryPut, which resets both
     mutable std::vector<std::unique_ptr<std::vector<GlobalState*>>> lists; // of Pieces
     mutable size_t listsLent = 0;
 };

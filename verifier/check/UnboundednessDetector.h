@@ -10,8 +10,7 @@
 // ever: no process urgent, none committed, no urgent synchronisation
 // enabled (asked in this order), and no clock bounded from above in the
 // zone (already cut to the condition by the delay filter). Key: SYSTEM.
-class UnboundednessDetector
-    : public pipeline::AbstractFilter<Transition, std::pair<int, int>>
+class UnboundednessDetector : public pipeline::AbstractFilter<Transition, std::pair<int, int>>
 {
 public:
     void setProperty(const int* key, const void* value) override;

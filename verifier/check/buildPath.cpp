@@ -20,7 +20,7 @@ namespace {
 class Append
 {
 public:
-    explicit Append(std::list<base::Pointer<Path>>& paths) : paths(&paths) {}
+    explicit Append(std::list<base::Pointer<Path>>& paths) : paths(&paths) { }
 
     bool operator()(Transition* piece) const
     {
@@ -45,8 +45,7 @@ public:
     bool tryPut(Transition* transition) override
     {
         assert(sink != nullptr && !wanted.isNull());
-        if (!transition->second.equals(wanted))
-        {
+        if (!transition->second.equals(wanted)) {
             transition->first->release();
             return false;
         }
@@ -83,7 +82,8 @@ void buildPath(FilterConfiguration& configuration, const GlobalState* start,
     chain.add(delay);
     SuccessorFilter* successor = createStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
     chain.add(successor);
-    TransitionFilter* transitions = createStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
+    TransitionFilter* transitions =
+        createStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
     chain.add(transitions);
     auto* selector = new StepSelector();
     chain.add(selector);
@@ -103,19 +103,17 @@ void buildPath(FilterConfiguration& configuration, const GlobalState* start,
     delay->setSink(append);
     chain.prepare();
 
-    leaves.push_back(base::Pointer<Path>());  // the layer marker
+    leaves.push_back(base::Pointer<Path>()); // the layer marker
     Transition root(start->copy(), ConstEdgeArray::empty());
     delay->tryPut(&root);
 
     // Each branch state goes through the transition filter, so that a step
     // is taken only where the searches themselves would find it enabled.
-    for (trace->reset(); !trace->atEnd(); trace->next())
-    {
+    for (trace->reset(); !trace->atEnd(); trace->next()) {
         leaves.pop_front();
         leaves.push_back(base::Pointer<Path>());
         selector->select(trace->getCurrent());
-        while (leaves.front())
-        {
+        while (leaves.front()) {
             transitions->tryPut(leaves.front()->state->copy());
             leaves.pop_front();
         }
@@ -130,8 +128,7 @@ base::Pointer<Path> buildPath(FilterConfiguration& configuration, const GlobalSt
     assert(goal);
     std::list<base::Pointer<Path>> leaves;
     buildPath(configuration, start, trace, leaves);
-    for (const base::Pointer<Path>& leaf : leaves)
-    {
+    for (const base::Pointer<Path>& leaf : leaves) {
         StateListGuard test;
         test.states.push_back(leaf->state->copy());
         goal->evaluateMulti(test.states);

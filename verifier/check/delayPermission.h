@@ -8,5 +8,5 @@
 inline bool mayDelay(const System& system, const GlobalState* state)
 {
     return !system.isUrgentState(state) && system.committed(state) == 0 &&
-           !system.hasUrgentEdges(state);
+        !system.hasUrgentEdges(state);
 }

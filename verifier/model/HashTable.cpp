@@ -12,7 +12,10 @@ HashTable::HashTable(unsigned bits)
     buckets = new Node*[bucketCount]();
 }
 
-HashTable::~HashTable() { delete[] buckets; }
+HashTable::~HashTable()
+{
+    delete[] buckets;
+}
 
 HashTable::Node* HashTable::find(uint32_t hash, Node* start)
 {
@@ -48,11 +51,9 @@ void HashTable::resize()
     limit *= 2;
     buckets = new Node*[bucketCount]();
     const uint32_t splitBit = uint32_t{1} << shift;
-    for (size_t b = 0; b < oldCount; ++b)
-    {
+    for (size_t b = 0; b < oldCount; ++b) {
         Node* node = old[b];
-        while (node != nullptr)
-        {
+        while (node != nullptr) {
             Node* next = node->next;
             Node** head = &buckets[2 * b + ((node->hash & splitBit) ? 1 : 0)];
             node->next = *head;
@@ -66,8 +67,7 @@ void HashTable::resize()
 void HashTable::remove(Node* node)
 {
     Node** link = &buckets[bucketOf(node->hash)];
-    while (*link != node)
-    {
+    while (*link != node) {
         assert(*link != nullptr && "node not in the table");
         link = &(*link)->next;
     }

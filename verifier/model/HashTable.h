@@ -20,7 +20,7 @@ public:
     };
 
     // 4096 buckets.
-    HashTable() : HashTable(12) {}
+    HashTable() : HashTable(12) { }
     // 2^bits buckets, 1 <= bits <= 31.
     explicit HashTable(unsigned bits);
     HashTable(const HashTable&) = delete;

@@ -51,14 +51,14 @@ struct VerificationOptions
 {
     // A Representation, with REPRESENTATION_PASSED_MODE possibly added.
     int32_t representation = REPRESENTATION_COMPACT;
-    int32_t order = ORDER_BREADTH_FIRST;     // a SearchOrder
-    int32_t trace = TRACE_NONE;              // a TraceKind
-    int32_t reduction = REDUCTION_COMMITTED; // a ReductionLevel, copied to spaceOpt
-    int32_t passedSize = 1 << 27;            // bits of a bit-state table
-    bool warnings = false;                   // copied to the global warnings
-    bool reuse = false;                      // a search may continue the previous one
-    bool verbose = false;                    // progress reports
-    bool sweepLine = false;                  // the sweep-line passed-and-waiting list
+    int32_t order = ORDER_BREADTH_FIRST;                 // a SearchOrder
+    int32_t trace = TRACE_NONE;                          // a TraceKind
+    int32_t reduction = REDUCTION_COMMITTED;             // a ReductionLevel, copied to spaceOpt
+    int32_t passedSize = 1 << 27;                        // bits of a bit-state table
+    bool warnings = false;                               // copied to the global warnings
+    bool reuse = false;                                  // a search may continue the previous one
+    bool verbose = false;                                // progress reports
+    bool sweepLine = false;                              // the sweep-line passed-and-waiting list
     int32_t normalisationKind = NORMALISATION_AUTOMATIC; // a NormalisationKind
 };
 

@@ -18,10 +18,7 @@ class CompoundFilter : public AbstractFilter<I, O>
 public:
     void prepare() override { parts.prepare(); }
     void unprepare() override { parts.unprepare(); }
-    void setProperty(const int* key, const void* value) override
-    {
-        parts.setProperty(key, value);
-    }
+    void setProperty(const int* key, const void* value) override { parts.setProperty(key, value); }
 
 protected:
     ConnectableCollection parts;

@@ -16,9 +16,9 @@ public:
     virtual ~Connectable() = default;
 
     // Called once the pipeline is wired and configured, before any item.
-    virtual void prepare() {}
+    virtual void prepare() { }
     // Called after the last item of a run.
-    virtual void unprepare() {}
+    virtual void unprepare() { }
     // key: one of the globals of pipeline/keys.h, compared by address only;
     // an unknown key is ignored. value: of the key's own type, valid only
     // during the call; a receiver that needs it later copies it or takes

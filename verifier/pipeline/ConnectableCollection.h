@@ -33,7 +33,7 @@ public:
     int size() const { return static_cast<int>(parts.size()); }
 
 private:
-    std::vector<Connectable*> parts;  // oldest first
+    std::vector<Connectable*> parts; // oldest first
 };
 
 } // namespace pipeline

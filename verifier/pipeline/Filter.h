@@ -7,7 +7,6 @@ namespace pipeline {
 
 template <class I, class O>
 class Filter : public Sink<I>, public Generator<O>
-{
-};
+{ };
 
 } // namespace pipeline

@@ -12,7 +12,7 @@ template <class F, class T>
 class FunctionToSinkAdapter : public Sink<T>
 {
 public:
-    explicit FunctionToSinkAdapter(F function) : function(std::move(function)) {}
+    explicit FunctionToSinkAdapter(F function) : function(std::move(function)) { }
 
     bool tryPut(T* item) override { return function(item); }
 

@@ -9,7 +9,7 @@ namespace pipeline {
 // The one place where a function pointer and an object pointer meet; both
 // are one word here. Null maps to null.
 template <class F>
-    requires std::is_function_v<std::remove_pointer_t<F>>
+requires std::is_function_v<std::remove_pointer_t<F>>
 const void* functionToValue(F function)
 {
     static_assert(sizeof(F) == sizeof(const void*));
@@ -20,8 +20,7 @@ const void* functionToValue(F function)
 
 // value must come from functionToValue<F> (or be null).
 template <class F>
-    requires std::is_function_v<std::remove_pointer_t<F>>
-F valueToFunction(const void* value)
+requires std::is_function_v<std::remove_pointer_t<F>> F valueToFunction(const void* value)
 {
     static_assert(sizeof(F) == sizeof(const void*));
     F function;

@@ -4,10 +4,10 @@ namespace pipeline {
 
 // One array per key: distinct objects have distinct addresses, which no
 // pooling of equal literals can merge. Aligned because the key is an int*.
-#define PIPELINE_KEY(name)                                             \
-    namespace {                                                        \
-    alignas(int) constexpr char name##_TEXT[] = "old-zaltrone:" #name; \
-    }                                                                  \
+#define PIPELINE_KEY(name)                                                                         \
+    namespace {                                                                                    \
+    alignas(int) constexpr char name##_TEXT[] = "old-zaltrone:" #name;                             \
+    }                                                                                              \
     const int* const name = reinterpret_cast<const int*>(name##_TEXT);
 
 PIPELINE_KEY(STATISTICS)

@@ -26,18 +26,16 @@ void NewProgress::setProperty(const int* key, const void* value)
 bool NewProgress::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr);
-    if (count >= interval)
-    {
+    if (count >= interval) {
         timeval now;
         clock(&now);
         const double elapsed = static_cast<double>(now.tv_sec - last.tv_sec) +
-                               static_cast<double>(now.tv_usec - last.tv_usec) / 1000000.0;
-        if (elapsed > 0)
-        {
+            static_cast<double>(now.tv_usec - last.tv_usec) / 1000000.0;
+        if (elapsed > 0) {
             // A very short interval must not overflow the conversion.
             const double perSecond = count / elapsed;
-            const unsigned rate = perSecond >= 4294967295.0 ? 4294967295u
-                                                            : static_cast<unsigned>(perSecond);
+            const unsigned rate =
+                perSecond >= 4294967295.0 ? 4294967295u : static_cast<unsigned>(perSecond);
             std::cerr << "Throughput: " << rate << " states/sec, "
                       << "Load: " << (waiting != nullptr ? waiting->getSize() : 0) << " states"
                       << "                    " << '\r';

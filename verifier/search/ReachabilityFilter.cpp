@@ -13,8 +13,7 @@
 bool ReachabilityFork::tryPut(GlobalState* state)
 {
     assert(first != nullptr && second != nullptr);
-    if (!first->tryPut(state))
-    {
+    if (!first->tryPut(state)) {
         state->release();
         return false;
     }
@@ -39,7 +38,8 @@ ReachabilityFilter::ReachabilityFilter(const FilterConfiguration& configuration)
     parts.add(queryFilter);
     successorFilter = createStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
     parts.add(successorFilter);
-    transitionFilter = createStage<pipeline::Filter<GlobalState, Transition>>(configuration, NEW_TRANSITION_FILTER);
+    transitionFilter = createStage<pipeline::Filter<GlobalState, Transition>>(
+        configuration, NEW_TRANSITION_FILTER);
     parts.add(transitionFilter);
     progressFilter = createStage<SuccessorFilter>(configuration, PROGRESS_FILTER);
     parts.add(progressFilter);
@@ -47,12 +47,12 @@ ReachabilityFilter::ReachabilityFilter(const FilterConfiguration& configuration)
     parts.add(traceStoreFilter);
     fork = new ReachabilityFork();
     parts.add(fork);
-    toStateFilter = dynamic_cast<SuccessorToGlobalStateFilter*>(createSuccessorToGlobalStateFilter());
+    toStateFilter =
+        dynamic_cast<SuccessorToGlobalStateFilter*>(createSuccessorToGlobalStateFilter());
     parts.add(toStateFilter);
     sortingFilter = createStage<SortingFilter>(configuration, SORTING_FILTER);
     parts.add(sortingFilter);
-    if (sortingFilter != nullptr)
-    {
+    if (sortingFilter != nullptr) {
         observableEntry = new pipeline::ObservableFilter<GlobalState>(sortingFilter);
         parts.add(observableEntry);
     }
@@ -76,17 +76,14 @@ void ReachabilityFilter::setProperty(const int* key, const void* value)
         reuse = *pipeline::REUSE_KEY.read(value);
     else if (key == pipeline::SYSTEM_KEY)
         system = pipeline::SYSTEM_KEY.read(value);
-    else if (key == pipeline::PWLISTFACTORY_KEY)
-    {
-        if (list == nullptr)
-        {
+    else if (key == pipeline::PWLISTFACTORY_KEY) {
+        if (list == nullptr) {
             auto factory = pipeline::PWLISTFACTORY_KEY.read(value);
             list = factory();
             if (list != nullptr)
                 pipeline::PWLIST_KEY.send(this, list);
         }
-    }
-    else if (key == pipeline::TRACESTORE_KEY)
+    } else if (key == pipeline::TRACESTORE_KEY)
         tracing = pipeline::TRACESTORE_KEY.read(value) != nullptr;
 
     parts.setProperty(key, value);
@@ -111,12 +108,10 @@ void ReachabilityFilter::prepare()
     if (extrapolationFilter == nullptr)
         throw Bug("Search stage missing: %s", NORMALISATION_FILTER);
 
-    if (observableEntry != nullptr)
-    {
+    if (observableEntry != nullptr) {
         entry = observableEntry;
         observableEntry->setSink(transitionFilter);
-    }
-    else
+    } else
         entry = transitionFilter;
 
     pipeline::Generator<Transition>* successorTail = transitionFilter;
@@ -136,8 +131,7 @@ void ReachabilityFilter::prepare()
     successorTail->setSink(toStateFilter);
 
     pipeline::Generator<GlobalState>* stateTail = toStateFilter;
-    if (clockReductionFilter != nullptr)
-    {
+    if (clockReductionFilter != nullptr) {
         stateTail->setSink(clockReductionFilter);
         stateTail = clockReductionFilter;
     }
@@ -148,12 +142,10 @@ void ReachabilityFilter::prepare()
     fork->setSecondSink(queryFilter);
     queryFilter->setSink(sink);
 
-    if (reuse)
-    {
+    if (reuse) {
         activeExpansion = expansionFilter;
         expansionFilter->setSink(queryFilter);
-    }
-    else
+    } else
         activeExpansion = nullptr;
 
     parts.prepare();
@@ -171,15 +163,12 @@ bool ReachabilityFilter::tryPut(GlobalState* initial)
 {
     assert(entry != nullptr && list != nullptr && system);
     stop = false;
-    if (initial != nullptr)
-    {
+    if (initial != nullptr) {
         list->clear();
         Transition start(initial->copy(), ConstEdgeArray::empty());
         start.first->saveFlag = 1;
         delayFilter->tryPut(&start);
-    }
-    else if (activeExpansion != nullptr)
-    {
+    } else if (activeExpansion != nullptr) {
         std::unique_ptr<pipeline::Source<GlobalStateReference*>> stored(list->enumerate());
         GlobalStateReference* reference = nullptr;
         while (stored && !stop && stored->tryGet(&reference))
@@ -187,8 +176,7 @@ bool ReachabilityFilter::tryPut(GlobalState* initial)
     }
 
     GlobalStateReference* reference = nullptr;
-    while (!stop && list->tryGet(&reference))
-    {
+    while (!stop && list->tryGet(&reference)) {
         GlobalState* state = GlobalState::create(system.get());
         reference->writeTo(state);
         reference->release(state->saveFlag == 0);

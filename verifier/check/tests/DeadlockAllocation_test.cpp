@@ -19,16 +19,17 @@ using countingnew::allocations;
 namespace {
 
 class DeadlockAllocation : public ModelFixture
-{
-};
+{ };
 
 TEST_F(DeadlockAllocation, WarmEvaluationsAllocateNothing)
 {
     XmlTemplate p;
     p.name = "P";
     p.locations = {{"A", ""}, {"B", "y <= 4"}, {"C", ""}, {"D", ""}};
-    p.edges = {{"A", "B", "x <= 5", "", "x = 0"}, {"A", "C", "y >= 2 && y <= 3 && i == 0", "", "i = 1"},
-               {"B", "A", "", "", ""}, {"D", "A", "x >= 7", "", ""}};
+    p.edges = {{"A", "B", "x <= 5", "", "x = 0"},
+               {"A", "C", "y >= 2 && y <= 3 && i == 0", "", "i = 1"},
+               {"B", "A", "", "", ""},
+               {"D", "A", "x >= 7", "", ""}};
     TavrinSystem* s = activate(xmlModel("clock x, y; int i;", {p}, "system P;"));
     ASSERT_NE(s, nullptr);
     base::Pointer<TCTLExpression> deadlock = new CDDDeadlockExpr(s->getSystem());

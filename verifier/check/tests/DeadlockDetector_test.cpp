@@ -87,46 +87,134 @@ const auto always = [](double) { return true; };
 const auto never = [](double) { return false; };
 
 const std::vector<DetectorCase> cases = {
-    {"UnguardedIntoFreeTarget", process({{"A", ""}, {"B", ""}}, {{"A", "B", "", "", ""}}), "true",
-     always, 0, 10, HORIZON, true, {{always, always}}},
+    {"UnguardedIntoFreeTarget",
+     process({{"A", ""}, {"B", ""}}, {{"A", "B", "", "", ""}}),
+     "true",
+     always,
+     0,
+     10,
+     HORIZON,
+     true,
+     {{always, always}}},
     // The target's invariant excludes x in (2, 5]: those never move.
     {"UnguardedIntoClockInvariant",
-     process({{"L", "x <= 5"}, {"M", "x <= 2"}}, {{"L", "M", "", "", ""}}), "true", always, 0, 5,
-     5, true, {{always, [](double x) { return x <= 2; }}}},
+     process({{"L", "x <= 5"}, {"M", "x <= 2"}}, {{"L", "M", "", "", ""}}),
+     "true",
+     always,
+     0,
+     5,
+     5,
+     true,
+     {{always, [](double x) { return x <= 2; }}}},
     {"UnguardedBlockedByIntegerInvariant",
-     process({{"A", ""}, {"B", "i < 1"}}, {{"A", "B", "", "", "i = 1"}}), "true", always, 0, 4,
-     HORIZON, true, {}},
+     process({{"A", ""}, {"B", "i < 1"}}, {{"A", "B", "", "", "i = 1"}}),
+     "true",
+     always,
+     0,
+     4,
+     HORIZON,
+     true,
+     {}},
     {"UnguardedResetIntoInvariant",
-     process({{"L", "x <= 5"}, {"M", "x <= 2"}}, {{"L", "M", "", "", "x = 0"}}), "true", always, 0,
-     5, 5, true, {{always, always, true}}},
+     process({{"L", "x <= 5"}, {"M", "x <= 2"}}, {{"L", "M", "", "", "x = 0"}}),
+     "true",
+     always,
+     0,
+     5,
+     5,
+     true,
+     {{always, always, true}}},
     {"NoEdgesConditionTrue", process({{"A", ""}}, {}), "true", always, 0, 3, HORIZON, true, {}},
-    {"NoEdgesDelayLeavesCondition", process({{"A", ""}}, {}), "x < 3",
-     [](double x) { return x < 3; }, 0, 2, HORIZON, true, {}},
-    {"NoEdgesInvariantKeepsCondition", process({{"A", "x <= 2"}}, {}), "x < 3",
-     [](double x) { return x < 3; }, 0, 2, 2, true, {}},
-    {"GuardReachedByDelay", process({{"A", ""}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}), "true",
-     always, 0, 3, HORIZON, true, {{[](double x) { return x >= 5; }, always}}},
+    {"NoEdgesDelayLeavesCondition",
+     process({{"A", ""}}, {}),
+     "x < 3",
+     [](double x) { return x < 3; },
+     0,
+     2,
+     HORIZON,
+     true,
+     {}},
+    {"NoEdgesInvariantKeepsCondition",
+     process({{"A", "x <= 2"}}, {}),
+     "x < 3",
+     [](double x) { return x < 3; },
+     0,
+     2,
+     2,
+     true,
+     {}},
+    {"GuardReachedByDelay",
+     process({{"A", ""}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
+     "true",
+     always,
+     0,
+     3,
+     HORIZON,
+     true,
+     {{[](double x) { return x >= 5; }, always}}},
     {"GuardBeyondInvariant",
-     process({{"A", "x <= 4"}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}), "true", always, 0, 3,
-     4, true, {{[](double x) { return x >= 5; }, always}}},
-    {"GuardBeyondCondition", process({{"A", ""}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
-     "x < 4", [](double x) { return x < 4; }, 0, 3, HORIZON, true,
+     process({{"A", "x <= 4"}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
+     "true",
+     always,
+     0,
+     3,
+     4,
+     true,
+     {{[](double x) { return x >= 5; }, always}}},
+    {"GuardBeyondCondition",
+     process({{"A", ""}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
+     "x < 4",
+     [](double x) { return x < 4; },
+     0,
+     3,
+     HORIZON,
+     true,
      {{[](double x) { return x >= 5; }, always}}},
     {"CommittedCannotWait",
-     process({{"A", "", false, true}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}), "true", always,
-     0, 6, HORIZON, false, {{[](double x) { return x >= 5; }, always}}},
+     process({{"A", "", false, true}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
+     "true",
+     always,
+     0,
+     6,
+     HORIZON,
+     false,
+     {{[](double x) { return x >= 5; }, always}}},
     {"CommittedAllEnabled",
-     process({{"A", "", false, true}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}), "true", always,
-     5, 6, HORIZON, false, {{[](double x) { return x >= 5; }, always}}},
+     process({{"A", "", false, true}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
+     "true",
+     always,
+     5,
+     6,
+     HORIZON,
+     false,
+     {{[](double x) { return x >= 5; }, always}}},
     {"UrgentCannotWait",
-     process({{"A", "", true, false}, {"B", ""}}, {{"A", "B", "x >= 2", "", ""}}), "true", always,
-     1, 3, HORIZON, false, {{[](double x) { return x >= 2; }, always}}},
+     process({{"A", "", true, false}, {"B", ""}}, {{"A", "B", "x >= 2", "", ""}}),
+     "true",
+     always,
+     1,
+     3,
+     HORIZON,
+     false,
+     {{[](double x) { return x >= 2; }, always}}},
     {"GuardIntoTargetInvariant",
-     process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "x >= 4", "", ""}}), "true", always, 0, 2,
-     HORIZON, true, {{[](double x) { return x >= 4; }, [](double x) { return x <= 3; }}}},
+     process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "x >= 4", "", ""}}),
+     "true",
+     always,
+     0,
+     2,
+     HORIZON,
+     true,
+     {{[](double x) { return x >= 4; }, [](double x) { return x <= 3; }}}},
     {"NeverEnabledIntegerGuard",
-     process({{"A", ""}, {"B", ""}}, {{"A", "B", "i == 1", "", ""}}), "true", always, 0, 2, HORIZON,
-     true, {{never, never}}},
+     process({{"A", ""}, {"B", ""}}, {{"A", "B", "i == 1", "", ""}}),
+     "true",
+     always,
+     0,
+     2,
+     HORIZON,
+     true,
+     {{never, never}}},
 };
 
 class RecordingReports : public pipeline::Sink<std::pair<int, int>>
@@ -141,8 +229,7 @@ public:
 };
 
 class Detector : public ModelFixture, public ::testing::WithParamInterface<DetectorCase>
-{
-};
+{ };
 
 TEST_P(Detector, ReportsExactlyTheOracleWitnesses)
 {
@@ -179,15 +266,20 @@ TEST_P(Detector, ReportsExactlyTheOracleWitnesses)
         before->release();
         s->release();
     }
-    const std::vector<std::pair<int, int>> expected =
-        expectedReport(c) ? std::vector<std::pair<int, int>>{{7, 7}, {7, 7}}
-                          : std::vector<std::pair<int, int>>{};
+    const std::vector<std::pair<int, int>> expected = expectedReport(c)
+        ? std::vector<std::pair<int, int>>{{7, 7}, {7, 7}}
+        : std::vector<std::pair<int, int>>{};
     EXPECT_EQ(sink.reports, expected);
     // The oracle itself, against the verdicts worked out by hand.
-    const std::set<std::string> reportedByHand = {
-        "UnguardedIntoClockInvariant", "UnguardedBlockedByIntegerInvariant", "NoEdgesConditionTrue",
-        "NoEdgesInvariantKeepsCondition", "GuardBeyondInvariant", "CommittedCannotWait",
-        "UrgentCannotWait", "GuardIntoTargetInvariant", "NeverEnabledIntegerGuard"};
+    const std::set<std::string> reportedByHand = {"UnguardedIntoClockInvariant",
+                                                  "UnguardedBlockedByIntegerInvariant",
+                                                  "NoEdgesConditionTrue",
+                                                  "NoEdgesInvariantKeepsCondition",
+                                                  "GuardBeyondInvariant",
+                                                  "CommittedCannotWait",
+                                                  "UrgentCannotWait",
+                                                  "GuardIntoTargetInvariant",
+                                                  "NeverEnabledIntegerGuard"};
     EXPECT_EQ(expectedReport(c), reportedByHand.count(c.name) == 1);
 }
 
@@ -212,8 +304,7 @@ std::ostream& operator<<(std::ostream& out, const ZoneCase& c)
 }
 
 class DetectorZones : public ModelFixture, public ::testing::WithParamInterface<ZoneCase>
-{
-};
+{ };
 
 XmlTemplate named(const char* name, std::vector<XmlLocation> locations, std::vector<XmlEdge> edges)
 {
@@ -225,19 +316,31 @@ XmlTemplate named(const char* name, std::vector<XmlLocation> locations, std::vec
 const ZoneCase zoneCases[] = {
     // x == 1 may delay into the guard x > 1 before the invariant x <= 2 ends.
     {"InstantBeforeItsGuard",
-     {named("P", {{"A", "x <= 2"}, {"B", ""}}, {{"A", "B", "x > 1", "", ""}})}, {1}, {1}, false,
+     {named("P", {{"A", "x <= 2"}, {"B", ""}}, {{"A", "B", "x > 1", "", ""}})},
+     {1},
+     {1},
+     false,
      false},
     {"InstantBeyondItsGuard",
-     {named("P", {{"A", "x <= 2"}, {"B", ""}}, {{"A", "B", "x < 1", "", ""}})}, {1}, {1}, false,
+     {named("P", {{"A", "x <= 2"}, {"B", ""}}, {{"A", "B", "x < 1", "", ""}})},
+     {1},
+     {1},
+     false,
      true},
     // y > 2 comes only while x < 3 where y is within 1 of x; the loop resets
     // x, so the step back alone would not see that bound.
     {"ResetHidesTheInvariant",
-     {named("P", {{"A", "x < 3"}}, {{"A", "A", "x > 2 && y > 2", "", "x = 0"}})}, {0, 0}, {2, 0},
-     true, true},
+     {named("P", {{"A", "x < 3"}}, {{"A", "A", "x > 2 && y > 2", "", "x = 0"}})},
+     {0, 0},
+     {2, 0},
+     true,
+     true},
     {"ResetWithEveryValuationReachingTheGuard",
-     {named("P", {{"A", "x < 3"}}, {{"A", "A", "x > 2 && y > 2", "", "x = 0"}})}, {0, 0}, {0, 0},
-     true, false},
+     {named("P", {{"A", "x < 3"}}, {{"A", "A", "x > 2 && y > 2", "", "x = 0"}})},
+     {0, 0},
+     {0, 0},
+     true,
+     false},
 };
 
 TEST_P(DetectorZones, ReportsWhatNoDelayLeadsOutOf)

@@ -37,10 +37,10 @@ std::string strips(int n)
            "<label kind=\"assignment\">y = 0</label></transition>"
            "<transition><source ref=\"b\"/><target ref=\"c\"/>"
            "<label kind=\"select\">k : int[1," +
-           std::to_string(n) +
-           "]</label><label kind=\"guard\">x - y == k</label></transition>"
-           "<transition><source ref=\"c\"/><target ref=\"c\"/></transition>"
-           "</template><system>system P;</system></nta>";
+        std::to_string(n) +
+        "]</label><label kind=\"guard\">x - y == k</label></transition>"
+        "<transition><source ref=\"c\"/><target ref=\"c\"/></transition>"
+        "</template><system>system P;</system></nta>";
 }
 
 // A lets time pass up to x == 50, B is urgent and leaves for C (which
@@ -48,16 +48,17 @@ std::string strips(int n)
 std::string points(int n)
 {
     return "<nta><declaration>clock x;</declaration><template><name>P</name>"
-           "<location id=\"a\"><name>A</name><label kind=\"invariant\">x &lt;= 50</label></location>"
+           "<location id=\"a\"><name>A</name><label kind=\"invariant\">x &lt;= "
+           "50</label></location>"
            "<location id=\"b\"><name>B</name><urgent/></location>"
            "<location id=\"c\"><name>C</name></location><init ref=\"a\"/>"
            "<transition><source ref=\"a\"/><target ref=\"b\"/></transition>"
            "<transition><source ref=\"b\"/><target ref=\"c\"/>"
            "<label kind=\"select\">k : int[1," +
-           std::to_string(n) +
-           "]</label><label kind=\"guard\">x == k</label></transition>"
-           "<transition><source ref=\"c\"/><target ref=\"c\"/></transition>"
-           "</template><system>system P;</system></nta>";
+        std::to_string(n) +
+        "]</label><label kind=\"guard\">x == k</label></transition>"
+        "<transition><source ref=\"c\"/><target ref=\"c\"/></transition>"
+        "</template><system>system P;</system></nta>";
 }
 
 // Deadlocked in B: x - y (strips) or x (points) is no integer in 1 .. n.
@@ -114,8 +115,8 @@ TEST_F(DeadlockDiagramLimit, PiecesBeyondSixtyFourIntervals)
             deadlock->evaluateMulti(pieces);
             for (int quarter = 0; quarter <= 4 * (n + 3); ++quarter) {
                 const double value = quarter / 4.0;
-                const std::vector<double> v =
-                    differences ? std::vector<double>{0, value + 0.5, 0.5} : std::vector<double>{0, value};
+                const std::vector<double> v = differences ? std::vector<double>{0, value + 0.5, 0.5}
+                                                          : std::vector<double>{0, value};
                 int in = 0;
                 for (const GlobalState* piece : pieces)
                     in += zoneContains(piece, v) ? 1 : 0;
@@ -217,8 +218,8 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsTheModelChecker)
     const std::string cause = "Clock difference diagram needs a node of more than 16 intervals";
     // Reachability, the liveness delay filter and its deadlock detector,
     // and the leads-to roots all meet the deadlocked part of B.
-    const char* properties[] = {"E<> deadlock", "A[] !deadlock", "E[] !deadlock", "E[] !P.C",
-                                "A<> P.C", "deadlock --> P.C"};
+    const char* properties[] = {"E<> deadlock", "A[] !deadlock", "E[] !deadlock",
+                                "E[] !P.C",     "A<> P.C",       "deadlock --> P.C"};
     for (const char* property : properties) {
         SCOPED_TRACE(property);
         VerificationOptions options;

@@ -255,7 +255,8 @@ protected:
     {
         base::Pointer<TCTLExpression> condition = checker->compileTCTLExpression(j);
         if (j->type == A_BOX || j->type == E_DIAMOND) {
-            base::Pointer<TCTLExpression> goal = j->type == E_DIAMOND ? condition : condition->negate();
+            base::Pointer<TCTLExpression> goal =
+                j->type == E_DIAMOND ? condition : condition->negate();
             GlobalState* start = checker->getInitial();
             base::Pointer<Path> leaf;
             try {
@@ -317,11 +318,13 @@ TEST_F(DeadlockOracle, HandMadeNetworks)
          liveBelowTwo,
          {either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, at(0, 0))),
           either(both(clock(X, Rel::Less, 2), at(0, 0)), both(DEADLOCK, at(0, 0))),
-          either(both(clock(X, Rel::LessEqual, 2), at(0, 0)), both(DEADLOCK, clock(X, Rel::Greater, 2))),
+          either(both(clock(X, Rel::LessEqual, 2), at(0, 0)),
+                 both(DEADLOCK, clock(X, Rel::Greater, 2))),
           either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, clock(X, Rel::Greater, 3)))}},
         {"NeverDeadlocks",
          neverDeadlocks,
-         {either(DEADLOCK, clock(X, Rel::Less, 5)), both(no(DEADLOCK), clock(X, Rel::Greater, 11))}},
+         {either(DEADLOCK, clock(X, Rel::Less, 5)),
+          both(no(DEADLOCK), clock(X, Rel::Greater, 11))}},
     };
     const std::vector<Formula> every = {DEADLOCK, no(DEADLOCK), either(DEADLOCK, at(0, 0))};
     Counts counts;
@@ -358,8 +361,8 @@ TEST_F(DeadlockOracle, HandMadeNetworks)
     // Live on [0, 2], deadlocked after: always in L0, live or not.
     const Network upToTwo = liveUpToTwo();
     const regions::RegionGraph upToTwoGraph(upToTwo, 3);
-    EXPECT_TRUE(upToTwoGraph.existsAlways(
-        either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, at(0, 0)))));
+    EXPECT_TRUE(
+        upToTwoGraph.existsAlways(either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, at(0, 0)))));
     EXPECT_FALSE(upToTwoGraph.existsAlways(
         either(both(no(DEADLOCK), at(0, 0)), both(DEADLOCK, clock(X, Rel::Greater, 3)))));
     const Network never = neverDeadlocks();

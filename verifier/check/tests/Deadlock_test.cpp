@@ -93,49 +93,67 @@ const std::vector<DeadlockCase> cases = {
     {"TargetInvariantNeverMet",
      "clock x;",
      process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "", "", ""}}),
-     4, 8, true,
+     4,
+     8,
+     true,
      {{always, [](double x) { return x <= 3; }}}},
     {"TargetInvariantMetBelowThree",
      "clock x;",
      process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "", "", ""}}),
-     2, 6, true,
+     2,
+     6,
+     true,
      {{always, [](double x) { return x <= 3; }}}},
     {"GuardAtMostFive",
      "clock x;",
      process({{"A", ""}, {"B", ""}}, {{"A", "B", "x <= 5", "", ""}}),
-     0, 10, true,
+     0,
+     10,
+     true,
      {{[](double x) { return x <= 5; }, always}}},
     {"GuardAtLeastFive",
      "clock x;",
      process({{"A", ""}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
-     0, 10, true,
+     0,
+     10,
+     true,
      {{[](double x) { return x >= 5; }, always}}},
     {"GuardAtLeastFiveCommitted",
      "clock x;",
      process({{"A", "", false, true}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
-     0, 10, false,
+     0,
+     10,
+     false,
      {{[](double x) { return x >= 5; }, always}}},
     {"GuardAtLeastFiveUrgent",
      "clock x;",
      process({{"A", "", true, false}, {"B", ""}}, {{"A", "B", "x >= 5", "", ""}}),
-     0, 10, false,
+     0,
+     10,
+     false,
      {{[](double x) { return x >= 5; }, always}}},
     {"ResetIntoTargetInvariant",
      "clock x;",
      process({{"A", ""}, {"B", "x <= 3"}}, {{"A", "B", "x > 4", "", "x = 0"}}),
-     0, 10, true,
+     0,
+     10,
+     true,
      {{[](double x) { return x > 4; }, [](double x) { return x <= 3; }, true}}},
     // The loop at 5 <= x <= 12 is open from every valuation, also from a
     // zone that time has not yet widened.
     {"NeverDeadlocks",
      "clock x;",
      process({{"A", "x <= 12"}}, {{"A", "A", "x >= 5", "", "x = 0"}}),
-     0, 12, true,
+     0,
+     12,
+     true,
      {{[](double x) { return x >= 5; }, [](double x) { return x <= 12; }, true}}},
     {"NeverDeadlocksFromZero",
      "clock x;",
      process({{"A", "x <= 12"}}, {{"A", "A", "x >= 5", "", "x = 0"}}),
-     0, 0, true,
+     0,
+     0,
+     true,
      {{[](double x) { return x >= 5; }, [](double x) { return x <= 12; }, true}}},
     // An enabled urgent sender forbids delay; its own edge leads into an
     // invariant that holds only up to 3, the other edge opens at 5.
@@ -143,7 +161,9 @@ const std::vector<DeadlockCase> cases = {
      "clock x; urgent broadcast chan u;",
      process({{"A", ""}, {"B", "x <= 3"}, {"C", ""}},
              {{"A", "B", "", "u!", ""}, {"A", "C", "x >= 5", "", ""}}),
-     0, 8, false,
+     0,
+     8,
+     false,
      {{always, [](double x) { return x <= 3; }}, {[](double x) { return x >= 5; }, always}}},
 };
 
@@ -255,8 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Models, DeadlockAtoms, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class DeadlockAtomSharing : public ModelFixture
-{
-};
+{ };
 
 TEST_F(DeadlockAtomSharing, NegationsShareOneHelperAndPrint)
 {
@@ -336,38 +355,73 @@ XmlTemplate named(const char* name, std::vector<XmlLocation> locations, std::vec
 
 // L0 delays and resets y at will, then moves to L1 (x <= 1), whose only
 // edge needs y >= 1 and resets x.
-const XmlTemplate resetHidesInvariant =
-    named("P0", {{"L0", ""}, {"L1", "x <= 1"}},
-          {{"L0", "L1", "", "", ""}, {"L0", "L0", "", "", "y = 0"}, {"L1", "L1", "y >= 1", "", "x = 0"}});
+const XmlTemplate resetHidesInvariant = named(
+    "P0", {{"L0", ""}, {"L1", "x <= 1"}},
+    {{"L0", "L1", "", "", ""}, {"L0", "L0", "", "", "y = 0"}, {"L1", "L1", "y >= 1", "", "x = 0"}});
 // The same with an edge out of L1 at exactly x == 1 && y == 0 into L2,
 // which loops: no valuation with integer clocks is deadlocked in L1.
-const XmlTemplate betweenIntegers =
-    named("P0", {{"L0", ""}, {"L1", "x <= 1"}, {"L2", ""}},
-          {{"L0", "L1", "", "", ""},
-           {"L0", "L0", "", "", "y = 0"},
-           {"L1", "L1", "y >= 1", "", "x = 0"},
-           {"L1", "L2", "x == 1 && y == 0", "", ""},
-           {"L2", "L2", "", "", ""}});
+const XmlTemplate betweenIntegers = named("P0", {{"L0", ""}, {"L1", "x <= 1"}, {"L2", ""}},
+                                          {{"L0", "L1", "", "", ""},
+                                           {"L0", "L0", "", "", "y = 0"},
+                                           {"L1", "L1", "y >= 1", "", "x = 0"},
+                                           {"L1", "L2", "x == 1 && y == 0", "", ""},
+                                           {"L2", "L2", "", "", ""}});
 // P0 stops time in L1 (x <= 0); P1 leaves L1 only when y >= 1, resetting x.
 const XmlTemplate stopsTime =
     named("P0", {{"L0", ""}, {"L1", "x <= 0"}}, {{"L0", "L1", "", "", "x = 0"}});
 const XmlTemplate waitsForY =
-    named("P1", {{"L0", ""}, {"L1", ""}}, {{"L0", "L1", "", "", ""}, {"L1", "L0", "y >= 1", "", "x = 0"}});
+    named("P1", {{"L0", ""}, {"L1", ""}},
+          {{"L0", "L1", "", "", ""}, {"L1", "L0", "y >= 1", "", "x = 0"}});
 
 const std::vector<ZoneCase> zoneCases = {
     // From y < x, reaching y == 1 takes longer than x <= 1 allows.
-    {"ResetHidesInvariant", "clock x, y;", {resetHidesInvariant}, "system P0;", {"L1"}, {0, 0}, {1, 1},
-     true, [](double x, double y) { return y < x; }},
+    {"ResetHidesInvariant",
+     "clock x, y;",
+     {resetHidesInvariant},
+     "system P0;",
+     {"L1"},
+     {0, 0},
+     {1, 1},
+     true,
+     [](double x, double y) { return y < x; }},
     // x == 1 cannot wait: stuck unless y == 1 already.
-    {"ResetHidesInvariantAtTheBound", "clock x, y;", {resetHidesInvariant}, "system P0;", {"L1"},
-     {1, 0}, {1, 1}, false, [](double, double y) { return y < 1; }},
-    {"DeadlockBetweenIntegers", "clock x, y;", {betweenIntegers}, "system P0;", {"L1"}, {0, 0}, {1, 1},
-     true, [](double x, double y) { return y < x && !(x == 1 && y == 0); }},
-    {"OtherProcessStopsTime", "clock x, y;", {stopsTime, waitsForY}, "system P0, P1;", {"L1", "L1"},
-     {0, 0}, {0, 3}, false, [](double, double y) { return y < 1; }},
+    {"ResetHidesInvariantAtTheBound",
+     "clock x, y;",
+     {resetHidesInvariant},
+     "system P0;",
+     {"L1"},
+     {1, 0},
+     {1, 1},
+     false,
+     [](double, double y) { return y < 1; }},
+    {"DeadlockBetweenIntegers",
+     "clock x, y;",
+     {betweenIntegers},
+     "system P0;",
+     {"L1"},
+     {0, 0},
+     {1, 1},
+     true,
+     [](double x, double y) { return y < x && !(x == 1 && y == 0); }},
+    {"OtherProcessStopsTime",
+     "clock x, y;",
+     {stopsTime, waitsForY},
+     "system P0, P1;",
+     {"L1", "L1"},
+     {0, 0},
+     {0, 3},
+     false,
+     [](double, double y) { return y < 1; }},
     // P1 can always move on from L0.
-    {"OtherProcessStopsTimeButOneMoves", "clock x, y;", {stopsTime, waitsForY}, "system P0, P1;",
-     {"L1", "L0"}, {0, 0}, {0, 3}, false, [](double, double) { return false; }},
+    {"OtherProcessStopsTimeButOneMoves",
+     "clock x, y;",
+     {stopsTime, waitsForY},
+     "system P0, P1;",
+     {"L1", "L0"},
+     {0, 0},
+     {0, 3},
+     false,
+     [](double, double) { return false; }},
 };
 
 std::ostream& operator<<(std::ostream& out, const ZoneCase& c)
@@ -376,8 +430,7 @@ std::ostream& operator<<(std::ostream& out, const ZoneCase& c)
 }
 
 class DeadlockZones : public ModelFixture, public ::testing::WithParamInterface<ZoneCase>
-{
-};
+{ };
 
 TEST_P(DeadlockZones, PiecesAreExactlyTheDeadlockedValuations)
 {

@@ -114,22 +114,39 @@ TEST_F(DelayFilters, RestrictedPieceSequences)
         {"BorderIntoUnbounded", {{"A", ""}}, "(x < 5 || x > 3)", 0, 0, {"(3,inf)", "[0,5)"}},
         {"DiscreteAtomBothWays",
          {{"A", "x <= 3"}, {"B", ""}},
-         "(x < 1 || P.A)", 0, 0,
+         "(x < 1 || P.A)",
+         0,
+         0,
          {"[0,3]"}}, // [0,1) lies in [0,3], found from it; the second conjunction's piece repeats it
-        {"FailingDiscreteAtomNeverEntered", {{"A", ""}}, "(x < 2 || (i == 1 && x > 1))", 0, 0,
+        {"FailingDiscreteAtomNeverEntered",
+         {{"A", ""}},
+         "(x < 2 || (i == 1 && x > 1))",
+         0,
+         0,
          {"[0,2)"}},
-        {"CommittedOnlyCut", {{"A", "", false, true}}, "(x < 5 || x > 3)", 0, 4,
+        {"CommittedOnlyCut",
+         {{"A", "", false, true}},
+         "(x < 5 || x > 3)",
+         0,
+         4,
          {"[0,4]"}}, // (3,4] lies in [0,4]
-        {"UrgentOnlyCut", {{"A", "", true, false}}, "(x < 1 || x > 1)", 0, 4,
-         {"[0,1)", "(1,4]"}},
+        {"UrgentOnlyCut", {{"A", "", true, false}}, "(x < 1 || x > 1)", 0, 4, {"[0,1)", "(1,4]"}},
         {"OpenGapNeverCrossed", {{"A", ""}}, "(x < 1 || x > 1)", 0, 0, {"[0,1)"}},
         {"ClosedLeftSideCrosses", {{"A", ""}}, "(x <= 1 || x > 1)", 0, 0, {"(1,inf)", "[0,1]"}},
         {"ClosedRightSideCrosses", {{"A", ""}}, "(x < 1 || x >= 1)", 0, 0, {"[1,inf)", "[0,1)"}},
         {"InvariantEndsTheSecond", {{"A", "x <= 4"}}, "(x < 2 || x > 3)", 0, 0, {"[0,2)"}},
-        {"ChainOfThree", {{"A", ""}}, "(x <= 1 || (x >= 1 && x <= 2) || x >= 2)", 0, 0,
+        {"ChainOfThree",
+         {{"A", ""}},
+         "(x <= 1 || (x >= 1 && x <= 2) || x >= 2)",
+         0,
+         0,
          {"[2,inf)", "[1,2]", "[0,1]"}},
         // The deadlock atom is not tested loosely; the exact cut decides.
-        {"DeadlockAtomLeftToExactCut", {{"A", ""}}, "(x < 2 || deadlock)", 0, 0,
+        {"DeadlockAtomLeftToExactCut",
+         {{"A", ""}},
+         "(x < 2 || deadlock)",
+         0,
+         0,
          {"[0,inf)"}}, // [0,2) lies in it
         {"StartOutsideEverything", {{"A", ""}}, "(x < 1 || x > 5)", 2, 3, {}},
     };
@@ -360,9 +377,9 @@ TEST_F(DelayFilters, BothMatchThePointOracle)
                 low[k] = static_cast<int>(random() % 4);
                 high[k] = low[k] + static_cast<int>(random() % 3);
             }
-            SCOPED_TRACE(std::to_string(round) + ": " + text(phi) + " inv " + inv.text + " x in [" + std::to_string(low[0]) +
-                         "," + std::to_string(high[0]) + "] y in [" + std::to_string(low[1]) +
-                         "," + std::to_string(high[1]) + "]");
+            SCOPED_TRACE(std::to_string(round) + ": " + text(phi) + " inv " + inv.text + " x in [" +
+                         std::to_string(low[0]) + "," + std::to_string(high[0]) + "] y in [" +
+                         std::to_string(low[1]) + "," + std::to_string(high[1]) + "]");
             compile(text(phi));
             // Every other start zone also bounds x - y, from the box's corner.
             const int skew = round % 2 ? high[0] - low[1] - static_cast<int>(random() % 3) : 99;

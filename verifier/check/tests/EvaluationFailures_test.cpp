@@ -35,29 +35,29 @@ struct Row
 
 const Row rows[] = {
     // Reachability: E<> and its dual.
-    {"E<> a[i] == 0", "T"},                  // A
-    {"E<> P.B && a[i] == 0", "F"},           // one atom, false in B
-    {"E<> a[i] != 0", "F"},                  // nowhere
-    {"A[] a[i] == 0", "F"},                  // B
-    {"A[] a[i] == 0 || a[i] != 0", "F"},     // one atom, false in B
-    {"A[] (x > 5 || a[i] == 0)", "F"},       // B has x <= 3
-    {"A[] (x <= 3 || a[i] == 0)", "T"},      // B has x <= 3
-    {"E<> x > i * 300000000", "T"},          // A: i is 0
-    {"E<> P.C && x > i * 300000000", "F"},   // C: the bound is beyond range
+    {"E<> a[i] == 0", "T"},                // A
+    {"E<> P.B && a[i] == 0", "F"},         // one atom, false in B
+    {"E<> a[i] != 0", "F"},                // nowhere
+    {"A[] a[i] == 0", "F"},                // B
+    {"A[] a[i] == 0 || a[i] != 0", "F"},   // one atom, false in B
+    {"A[] (x > 5 || a[i] == 0)", "F"},     // B has x <= 3
+    {"A[] (x <= 3 || a[i] == 0)", "T"},    // B has x <= 3
+    {"E<> x > i * 300000000", "T"},        // A: i is 0
+    {"E<> P.C && x > i * 300000000", "F"}, // C: the bound is beyond range
     // Liveness: E[] and its dual.
-    {"E[] a[i] == 0", "F"},                  // A must be left for B
-    {"E[] (P.A || a[i] != 0)", "F"},         // the same
-    {"E[] (x <= 3 || a[i] == 0)", "T"},      // A, B within x <= 3, C for ever
-    {"A<> a[i] != 0", "F"},                  // nowhere
+    {"E[] a[i] == 0", "F"},             // A must be left for B
+    {"E[] (P.A || a[i] != 0)", "F"},    // the same
+    {"E[] (x <= 3 || a[i] == 0)", "T"}, // A, B within x <= 3, C for ever
+    {"A<> a[i] != 0", "F"},             // nowhere
     {"A<> P.C", "T"},
-    {"A<> (x > 5 && a[i] == 0)", "T"},       // C for ever, past x = 5
+    {"A<> (x > 5 && a[i] == 0)", "T"}, // C for ever, past x = 5
     {"A<> (x > 5 && a[i] != 0)", "F"},
     // Leads-to.
     {"P.A --> a[i] != 0", "F"},
     {"P.A --> P.C", "T"},
-    {"P.B --> a[i] == 0", "T"},              // from B, C comes
-    {"a[i] == 0 --> P.B", "F"},              // from C, B never comes
-    {"a[i] != 0 --> P.A", "T"},              // no state satisfies the left side
+    {"P.B --> a[i] == 0", "T"}, // from B, C comes
+    {"a[i] == 0 --> P.B", "F"}, // from C, B never comes
+    {"a[i] != 0 --> P.A", "T"}, // no state satisfies the left side
     // Constant bounds: the largest one a zone takes, and beyond it.
     {"E<> x > 268435455", "T"},
     {"A[] x <= 268435455", "F"},
@@ -75,8 +75,7 @@ const Row rows[] = {
 };
 
 class EvaluationFailures : public CheckerFixture
-{
-};
+{ };
 
 TEST_F(EvaluationFailures, EveryKindCountsFailingAtomsFalse)
 {

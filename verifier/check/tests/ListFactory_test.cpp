@@ -82,13 +82,13 @@ struct ListCase
 TEST_F(ListFactoryTest, PassedWaitingListByRepresentationAndOrder)
 {
     const ListCase cases[] = {
-        {0, 0, false, Kind::Zones, false},      {0, 1, false, Kind::Zones, true},
-        {0, 2, false, Kind::Zones, true},       {1, 0, false, Kind::Zones, false},
-        {1, 1, false, Kind::Zones, true},       {1, 2, false, Kind::Zones, true},
-        {2, 0, false, Kind::BitState, false},   {2, 1, false, Kind::BitState, true},
-        {2, 2, false, Kind::BitState, true},    {3, 0, false, Kind::ConvexHull, false},
-        {3, 1, false, Kind::ConvexHull, true},  {3, 2, false, Kind::ConvexHull, true},
-        {0, 0, true, Kind::SweepLine, false},   {1, 1, true, Kind::SweepLine, true},
+        {0, 0, false, Kind::Zones, false},     {0, 1, false, Kind::Zones, true},
+        {0, 2, false, Kind::Zones, true},      {1, 0, false, Kind::Zones, false},
+        {1, 1, false, Kind::Zones, true},      {1, 2, false, Kind::Zones, true},
+        {2, 0, false, Kind::BitState, false},  {2, 1, false, Kind::BitState, true},
+        {2, 2, false, Kind::BitState, true},   {3, 0, false, Kind::ConvexHull, false},
+        {3, 1, false, Kind::ConvexHull, true}, {3, 2, false, Kind::ConvexHull, true},
+        {0, 0, true, Kind::SweepLine, false},  {1, 1, true, Kind::SweepLine, true},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE("representation " + std::to_string(c.representation) + " order " +

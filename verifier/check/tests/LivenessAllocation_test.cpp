@@ -26,8 +26,7 @@ using countingnew::allocations;
 namespace {
 
 class LivenessAllocation : public ModelFixture
-{
-};
+{ };
 
 // The keys every search here shares: the counting passed list, the
 // system, no trace store, the bounds of its conditions.
@@ -110,7 +109,6 @@ TEST_F(LivenessAllocation, WarmSearchesAllocateTheSameWhateverTheirSize)
     root->release();
 }
 
-
 // Runs each E[] property twice on a fresh checker over the active system
 // and answers, per property, what the second search allocated; none has
 // a witness, and both searches store the same states (at least
@@ -122,7 +120,8 @@ struct Case
 };
 
 template <size_t N>
-void expectSecondSearchAllocatesNothing(TavrinSystem* system, const Case (&cases)[N], int minimumStored)
+void expectSecondSearchAllocatesNothing(TavrinSystem* system, const Case (&cases)[N],
+                                        int minimumStored)
 {
     base::Pointer<PropertyBuilder> builder = system->getPropertyBuilder();
     std::string text;

@@ -12,8 +12,7 @@
 namespace {
 
 class LivenessBytesTest : public CheckerFixture
-{
-};
+{ };
 
 TEST_F(LivenessBytesTest, LivenessSearchCountsItsPassedListAndStacksForItsJobOnly)
 {
@@ -39,8 +38,7 @@ TEST_F(LivenessBytesTest, LivenessSearchCountsItsPassedListAndStacksForItsJobOnl
         {"A<> P1.cs1", livenessTables},
         {"P1.req1 --> P1.cs1", 2 * livenessTables},
     };
-    for (const auto& k : cases)
-    {
+    for (const auto& k : cases) {
         SCOPED_TRACE(k.property);
         const std::string verdict = verify(c, k.property);
         ASSERT_TRUE(verdict == "T" || verdict == "F") << verdict;

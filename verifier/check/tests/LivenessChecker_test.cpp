@@ -68,8 +68,8 @@ class Parts : public ModelFixture
 protected:
     TavrinSystem* load(std::vector<XmlLocation> locations, std::vector<XmlEdge> edges)
     {
-        return activate(xmlModel("clock x; int i;", {process(std::move(locations), std::move(edges))},
-                                 "system P;"));
+        return activate(xmlModel("clock x; int i;",
+                                 {process(std::move(locations), std::move(edges))}, "system P;"));
     }
 };
 
@@ -86,7 +86,8 @@ public:
 
 TEST_F(Parts, WaitingStackKeepsInternedTransitionsNewestFirst)
 {
-    TavrinSystem* system = load({{"A", ""}, {"B", ""}}, {{"A", "B", "", "", ""}, {"A", "A", "", "", ""}});
+    TavrinSystem* system =
+        load({{"A", ""}, {"B", ""}}, {{"A", "B", "", "", ""}, {"A", "A", "", "", ""}});
     ASSERT_NE(system, nullptr);
     GlobalState* s = system->getInitial();
     const Edge* first[] = {system->getSystem()->processes[0]->edges[0].get(), nullptr};
@@ -162,12 +163,13 @@ TEST_F(Parts, ExploredStatesAreNotExpandedAgainFromALaterRoot)
     // p holds in B and C, both lead into D, from which the invariant forces
     // the move into q. Liveness explores B and D from the first root, then
     // only C: D is covered.
-    TavrinSystem* system = load({{"A", ""}, {"B", "x <= 1"}, {"C", "x <= 1"}, {"D", "x <= 1"}, {"E", ""}},
-                                {{"A", "B", "", "", ""},
-                                 {"A", "C", "", "", ""},
-                                 {"B", "D", "", "", "x = 0"},
-                                 {"C", "D", "", "", "x = 0"},
-                                 {"D", "E", "", "", ""}});
+    TavrinSystem* system =
+        load({{"A", ""}, {"B", "x <= 1"}, {"C", "x <= 1"}, {"D", "x <= 1"}, {"E", ""}},
+             {{"A", "B", "", "", ""},
+              {"A", "C", "", "", ""},
+              {"B", "D", "", "", "x = 0"},
+              {"C", "D", "", "", "x = 0"},
+              {"D", "E", "", "", ""}});
     ASSERT_NE(system, nullptr);
     for (int order = 0; order <= 1; ++order) {
         SCOPED_TRACE(order);
@@ -188,8 +190,9 @@ TEST_F(Parts, TheFirstWitnessStopsTheReachabilitySearch)
     // Every state satisfies p and may delay for ever where q never holds:
     // the root is the witness, and the search never gets past A's
     // successors.
-    TavrinSystem* system = load({{"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}},
-                                {{"A", "B", "", "", ""}, {"B", "C", "", "", ""}, {"C", "D", "", "", ""}});
+    TavrinSystem* system =
+        load({{"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}},
+             {{"A", "B", "", "", ""}, {"B", "C", "", "", ""}, {"C", "D", "", "", ""}});
     ASSERT_NE(system, nullptr);
     const live::CheckOutcome outcome = live::check(*system, "true --> false", live::CheckOptions());
     EXPECT_EQ(outcome.verdict, 'F');
@@ -201,8 +204,8 @@ TEST_F(Parts, TheFirstWitnessStopsTheReachabilitySearch)
 TEST_F(Parts, TransitionsAreTakenInReverseEnumerationOrder)
 {
     // Both targets deadlock; the witness is the one of the last edge.
-    TavrinSystem* system =
-        load({{"A", "x <= 1"}, {"B", ""}, {"C", ""}}, {{"A", "B", "", "", ""}, {"A", "C", "", "", ""}});
+    TavrinSystem* system = load({{"A", "x <= 1"}, {"B", ""}, {"C", ""}},
+                                {{"A", "B", "", "", ""}, {"A", "C", "", "", ""}});
     ASSERT_NE(system, nullptr);
     live::CheckOutcome outcome = live::check(*system, "E[] !P.A || x < 1", live::CheckOptions());
     ASSERT_TRUE(outcome.found);

@@ -39,8 +39,7 @@ constexpr unsigned LARGE_MODELS = 8;
 constexpr unsigned REGRESSIONS[] = {495, 4904};
 
 class Oracle : public ModelFixture
-{
-};
+{ };
 
 TEST_F(Oracle, VerdictsOfTheRegionGraph)
 {
@@ -61,8 +60,9 @@ TEST_F(Oracle, VerdictsOfTheRegionGraph)
         for (int round = 0; round < 3; ++round) {
             const Formula phi = generate.formula(net, generate.size.depth);
             const Formula other = generate.formula(net, generate.size.depth);
-            const int largest = std::max({regions::largestConstant(net), regions::largestConstant(phi),
-                                          regions::largestConstant(other), 1});
+            const int largest =
+                std::max({regions::largestConstant(net), regions::largestConstant(phi),
+                          regions::largestConstant(other), 1});
             const regions::RegionGraph graph(net, largest);
             struct Query
             {
@@ -87,7 +87,8 @@ TEST_F(Oracle, VerdictsOfTheRegionGraph)
                         live::CheckOptions options;
                         options.representation = representation;
                         options.order = order;
-                        const live::CheckOutcome outcome = live::check(*system, query.text, options);
+                        const live::CheckOutcome outcome =
+                            live::check(*system, query.text, options);
                         SCOPED_TRACE(::testing::Message()
                                      << "seed " << seed << " " << query.text << " rep "
                                      << representation << " order " << order << "\n"

@@ -74,7 +74,8 @@ std::vector<Formula> contradictoryBounds(int count)
 {
     std::vector<Formula> bounds;
     for (int n = 1; n <= count; ++n)
-        bounds.push_back(clockBound(n % 2 ? Y : X, ((n - 1) / 2) % 2 ? Rel::GreaterEqual : Rel::LessEqual, n));
+        bounds.push_back(
+            clockBound(n % 2 ? Y : X, ((n - 1) / 2) % 2 ? Rel::GreaterEqual : Rel::LessEqual, n));
     return bounds;
 }
 
@@ -141,8 +142,7 @@ Stretch onDiagonal(const GlobalState* piece, double horizon)
 }
 
 class LivenessPieces : public ModelFixture
-{
-};
+{ };
 
 TEST_F(LivenessPieces, DelayPiecesStayWithinTheDistinctZones)
 {
@@ -153,7 +153,8 @@ TEST_F(LivenessPieces, DelayPiecesStayWithinTheDistinctZones)
         ASSERT_NE(system, nullptr);
         // What the search of A<> keeps: the negated conjunction, a
         // disjunction of count single bounds that holds everywhere.
-        const std::string text = regions::formulaText(combine(Formula::And, contradictoryBounds(count)));
+        const std::string text =
+            regions::formulaText(combine(Formula::And, contradictoryBounds(count)));
         base::Pointer<PropertyBuilder> builder = system->getPropertyBuilder();
         builder->parse(("A<> " + text).c_str());
         ASSERT_FALSE(builder->hasErrors()) << text;
@@ -255,18 +256,21 @@ TEST_F(LivenessPieces, VerdictsOfTheRegionGraph)
             const Formula conjunction = combine(Formula::And, bounds);
             std::vector<Formula> flippedBounds;
             for (const Formula& b : bounds)
-                flippedBounds.push_back(clockBound(b.bound.clock, flipped(b.bound.rel), b.bound.constant));
+                flippedBounds.push_back(
+                    clockBound(b.bound.clock, flipped(b.bound.rel), b.bound.constant));
             const Formula disjunction = combine(Formula::Or, flippedBounds);
             Formula atStart;
             atStart.kind = Formula::At;
-            const regions::RegionGraph graph(net, std::max(regions::largestConstant(conjunction), 1));
+            const regions::RegionGraph graph(net,
+                                             std::max(regions::largestConstant(conjunction), 1));
             struct Query
             {
                 std::string text;
                 bool holds;
             };
             const Query queries[] = {
-                {"A<> " + regions::formulaText(conjunction), !graph.existsAlways(negation(conjunction))},
+                {"A<> " + regions::formulaText(conjunction),
+                 !graph.existsAlways(negation(conjunction))},
                 {"E[] " + regions::formulaText(disjunction), graph.existsAlways(disjunction)},
                 {regions::formulaText(atStart) + " --> " + regions::formulaText(conjunction),
                  graph.leadsTo(atStart, conjunction)},

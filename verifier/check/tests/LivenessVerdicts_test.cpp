@@ -58,8 +58,7 @@ const std::vector<VerdictCase> cases = {
 };
 
 class Verdicts : public ModelFixture, public ::testing::WithParamInterface<VerdictCase>
-{
-};
+{ };
 
 TEST_P(Verdicts, AgreeUnderEveryOrderTraceAndReuse)
 {
@@ -78,9 +77,9 @@ TEST_P(Verdicts, AgreeUnderEveryOrderTraceAndReuse)
                     options.trace = trace;
                     options.reuse = reuse;
                     const live::CheckOutcome outcome = live::check(*system, c.property, options);
-                    SCOPED_TRACE(::testing::Message() << "rep " << representation << " order "
-                                                      << order << " trace " << trace << " reuse "
-                                                      << reuse);
+                    SCOPED_TRACE(::testing::Message()
+                                 << "rep " << representation << " order " << order << " trace "
+                                 << trace << " reuse " << reuse);
                     if (expected != '?') {
                         EXPECT_EQ(outcome.verdict, expected);
                     } else {

@@ -98,7 +98,7 @@ TEST_F(ModelCheckerLiveness, HandWorkedVerdictsUnderEverySetting)
                             RecordingJob* job = lastJob();
                             const bool existential = job->type == 1 || job->type == 2;
                             const bool witness = trace != 0 && representation != 3 &&
-                                                 verdict == (existential ? "T" : "F");
+                                verdict == (existential ? "T" : "F");
                             EXPECT_EQ(job->traceCalls, witness ? 1 : 0) << verdict;
                             if (job->traceCalls == 1 && job->type != 1) {
                                 EXPECT_EQ(live::replayTraces(*checker, job->tail, job->cycle,

@@ -106,13 +106,14 @@ NetworkSpec deadlockProne(unsigned seed)
                 continue;
             int bounded = pick(0, 1);
             if (process.locations[l].invariant.empty())
-                process.locations[l].invariant.push_back(
-                    {bounded, fixture::NO_CLOCK, pick(0, 1) ? Rel::LessEqual : Rel::Less, pick(1, 3)});
+                process.locations[l].invariant.push_back({bounded, fixture::NO_CLOCK,
+                                                          pick(0, 1) ? Rel::LessEqual : Rel::Less,
+                                                          pick(1, 3)});
             else
                 bounded = process.locations[l].invariant.front().x;
             fixture::EdgeSpec& wait = process.edge(l, pick(0, count - 1));
-            wait.clockGuard.push_back(
-                {1 - bounded, fixture::NO_CLOCK, pick(0, 1) ? Rel::GreaterEqual : Rel::Greater, pick(1, 3)});
+            wait.clockGuard.push_back({1 - bounded, fixture::NO_CLOCK,
+                                       pick(0, 1) ? Rel::GreaterEqual : Rel::Greater, pick(1, 3)});
             wait.resets.push_back({bounded, 0});
         }
         // A way to set the clocks apart, as the first shape needs.
@@ -122,8 +123,8 @@ NetworkSpec deadlockProne(unsigned seed)
     if (pick(0, 1) == 0) {
         fixture::ProcessSpec& stopper = n.process("Q");
         stopper.location("Q_0");
-        const int stop = stopper.location("Q_1", false, false,
-                                          {{0, fixture::NO_CLOCK, Rel::LessEqual, 0}});
+        const int stop =
+            stopper.location("Q_1", false, false, {{0, fixture::NO_CLOCK, Rel::LessEqual, 0}});
         fixture::EdgeSpec& enter = stopper.edge(0, stop);
         enter.clockGuard.push_back({1, fixture::NO_CLOCK, Rel::GreaterEqual, pick(0, 2)});
         enter.resets.push_back({0, 0});
@@ -171,8 +172,10 @@ std::vector<Property> properties(const NetworkSpec& n, const regionoracle::Facts
         for (int c : {0, 1, 2}) {
             const std::string bound = std::to_string(c);
             // The regions' values decide the bounds on integer constants.
-            const bool deadAbove = some([&](const auto& r) { return r.deadlocked && r.scaled[k] > 6 * c; });
-            const bool liveFrom = some([&](const auto& r) { return !r.deadlocked && r.scaled[k] >= 6 * c; });
+            const bool deadAbove =
+                some([&](const auto& r) { return r.deadlocked && r.scaled[k] > 6 * c; });
+            const bool liveFrom =
+                some([&](const auto& r) { return !r.deadlocked && r.scaled[k] >= 6 * c; });
             out.push_back({"E<> deadlock && " + n.clocks[k] + " > " + bound, deadAbove});
             out.push_back({"A[] !deadlock || " + n.clocks[k] + " <= " + bound, !deadAbove});
             out.push_back({"E<> !deadlock && " + n.clocks[k] + " >= " + bound, liveFrom});
@@ -180,8 +183,7 @@ std::vector<Property> properties(const NetworkSpec& n, const regionoracle::Facts
     for (size_t k = 0; k < n.clocks.size(); ++k) {
         const int32_t largest = facts.largestScaled[k];
         for (int c : {1, 2})
-            out.push_back(
-                {"A[] " + n.clocks[k] + " <= " + std::to_string(c), largest <= 6 * c});
+            out.push_back({"A[] " + n.clocks[k] + " <= " + std::to_string(c), largest <= 6 * c});
         out.push_back({"A[] " + n.clocks[k] + " < 3", largest < 18});
     }
     return out;
@@ -248,8 +250,7 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
             SCOPED_TRACE("representation " + std::to_string(representation) + " order " +
                          std::to_string(options.order) + " reduction " +
                          std::to_string(options.reduction) + " reuse " +
-                         std::to_string(options.reuse) + " trace " +
-                         std::to_string(options.trace));
+                         std::to_string(options.reuse) + " trace " + std::to_string(options.trace));
             srand48(seed);
             ModelChecker* checker = this->checker(document, options);
             ASSERT_NE(checker, nullptr) << document;

@@ -62,7 +62,6 @@ protected:
     std::vector<GlobalState*> starts;
 };
 
-
 TEST_F(ModelCheckerReuse, EachConditionAndTheAnswerOfAFreshChecker)
 {
     const struct
@@ -82,8 +81,8 @@ TEST_F(ModelCheckerReuse, EachConditionAndTheAnswerOfAFreshChecker)
         {"all hold, hulls", handmodels::hull(), 3, 1, true, "E<> P.L", "E<> P.C", -1, true},
         {"stopped search goes on", handmodels::simple(), 0, 1, true, "E<> P.B", "A[] i <= 1", -1,
          true},
-        {"finished search queried again", handmodels::hull(), 0, 1, true, "E<> P.C", "E<> P.L",
-         -1, true},
+        {"finished search queried again", handmodels::hull(), 0, 1, true, "E<> P.C", "E<> P.L", -1,
+         true},
         {"reuse off", handmodels::simple(), 0, 0, false, "E<> P.B", "A[] P.A", -1, false},
         {"bit states", handmodels::simple(), 2, 0, true, "E<> P.B", "A[] P.A", -1, false},
         {"shortest traces", handmodels::simple(), 0, 2, true, "E<> P.B", "A[] P.A", -1, false},

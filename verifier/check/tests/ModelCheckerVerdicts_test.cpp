@@ -56,9 +56,9 @@ std::vector<ModelRows> table()
         {"U urgent B", handmodels::strict(Waiting::Urgent), {{"E<> P.C", "F", "M", "F"}}},
         {"U committed B", handmodels::strict(Waiting::Committed), {{"E<> P.C", "F", "M", "F"}}},
         {"D", handmodels::differences(), {{"E<> P.B", "M", FATAL_UNDER, "M"}}},
-        {"Fischer", handmodels::fischer(false),
-         {{"A[] not (P1.cs1 && P2.cs2)", "T", "M", "*"}}},
-        {"Fischer faulty", handmodels::fischer(true),
+        {"Fischer", handmodels::fischer(false), {{"A[] not (P1.cs1 && P2.cs2)", "T", "M", "*"}}},
+        {"Fischer faulty",
+         handmodels::fischer(true),
          {{"A[] not (P1.cs1 && P2.cs2)", "F", "*", "*"}}},
     };
 }
@@ -80,8 +80,7 @@ std::string describe(const Setting& s, int representation)
 }
 
 class ModelCheckerVerdicts : public CheckerFixture
-{
-};
+{ };
 
 TEST_F(ModelCheckerVerdicts, HandWorkedTableUnderEverySetting)
 {
@@ -113,9 +112,9 @@ TEST_F(ModelCheckerVerdicts, HandWorkedTableUnderEverySetting)
                 // One checker for all rows, so that reuse continues searches.
                 for (const Row& row : model.rows) {
                     SCOPED_TRACE(row.property);
-                    const char* expected = representation <= 1   ? row.exact
-                                           : representation == 2 ? row.bitState
-                                                                 : row.convexHull;
+                    const char* expected = representation <= 1 ? row.exact
+                        : representation == 2                  ? row.bitState
+                                                               : row.convexHull;
                     const std::string verdict = verify(checker, row.property);
                     if (std::string(expected) == "*")
                         EXPECT_TRUE(verdict == row.exact || verdict == "M") << verdict;
@@ -124,8 +123,7 @@ TEST_F(ModelCheckerVerdicts, HandWorkedTableUnderEverySetting)
 
                     RecordingJob* job = lastJob();
                     const bool existential = job->type == E_DIAMOND;
-                    const bool traceAllowed =
-                        setting.trace != TRACE_NONE &&
+                    const bool traceAllowed = setting.trace != TRACE_NONE &&
                         ((existential && verdict == "T") || (!existential && verdict == "F"));
                     EXPECT_EQ(job->traceCalls, traceAllowed ? 1 : 0) << verdict;
                     if (job->traceCalls == 1) {

@@ -25,8 +25,7 @@ const char* const NEED_DIFFERENCES =
 const char* const NO_LU = "Cannot use LU extrapolation for this property";
 
 class ModelCheckerTest : public CheckerFixture
-{
-};
+{ };
 
 TEST(ModelCheckerOptions, FastestTracesNeedLUExtrapolation)
 {
@@ -134,10 +133,8 @@ TEST_F(ModelCheckerTest, ExtrapolationOfTheSearchAndItsRefusals)
         {"reachability", handmodels::simple(), 0, 0, "E<> P.B", "T", Extrapolation::LU},
         {"invariance", handmodels::simple(), 1, 0, "A[] P.A", "F", Extrapolation::LU},
         {"deadlock", handmodels::simple(), 0, 0, "E<> deadlock", "T", Extrapolation::Local},
-        {"differences", handmodels::differences(), 0, 0, "E<> P.B", "M",
-         Extrapolation::Difference},
-        {"difference kind", handmodels::simple(), 0, 1, "E<> P.B", "T",
-         Extrapolation::Difference},
+        {"differences", handmodels::differences(), 0, 0, "E<> P.B", "M", Extrapolation::Difference},
+        {"difference kind", handmodels::simple(), 0, 1, "E<> P.B", "T", Extrapolation::Difference},
         {"local kind", handmodels::simple(), 0, 2, "E<> P.B", "T", Extrapolation::Local},
         {"local kind, differences", handmodels::differences(), 0, 2, "E<> P.B", NEED_DIFFERENCES,
          Extrapolation::Difference},
@@ -148,8 +145,7 @@ TEST_F(ModelCheckerTest, ExtrapolationOfTheSearchAndItsRefusals)
          Extrapolation::Difference},
         {"fastest, differences", handmodels::differences(), 3, 0, "E<> P.B", NEED_DIFFERENCES,
          Extrapolation::Difference},
-        {"fastest, E[]", handmodels::simple(), 3, 0, "E[] P.A", NO_LU,
-         Extrapolation::Difference},
+        {"fastest, E[]", handmodels::simple(), 3, 0, "E[] P.A", NO_LU, Extrapolation::Difference},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,8 +277,9 @@ TEST_F(ModelCheckerTest, TraceComesBeforeTheVerdict)
     checker->modelCheck(j.get());
     EXPECT_EQ(j->traceCalls, 1);
     EXPECT_EQ(j->statusesBeforeTrace, 1);
-    EXPECT_EQ(j->statuses, (std::vector<AbstractJob::status_t>{AbstractJob::RUNNING,
-                                                                AbstractJob::NOT_SATISFIED}));
+    EXPECT_EQ(
+        j->statuses,
+        (std::vector<AbstractJob::status_t>{AbstractJob::RUNNING, AbstractJob::NOT_SATISFIED}));
 }
 
 TEST_F(ModelCheckerTest, FatalConditionEndsTheCheckWithoutVerdict)

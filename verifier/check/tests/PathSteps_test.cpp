@@ -64,10 +64,10 @@ fixture::NetworkSpec network()
 struct Case
 {
     const char* what;
-    std::vector<int> locations;       // of every process
+    std::vector<int> locations; // of every process
     int32_t v;
-    std::vector<Proc> step;           // the edge of each named process, in this order
-    bool takes;                       // the step is a transition of the state
+    std::vector<Proc> step; // the edge of each named process, in this order
+    bool takes;             // the step is a transition of the state
 };
 
 // Q starts in L unless a case puts it in its committed K.
@@ -101,8 +101,7 @@ TEST(PathSteps, AStepSurvivesOnlyAsATransitionEnabledInTheBranchState)
     const fixture::NetworkSpec spec = network();
     fixture::SystemFixture compiled(spec);
     FilterConfiguration configuration;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<const Edge*> edges;
         for (Proc p : c.step)
@@ -115,16 +114,12 @@ TEST(PathSteps, AStepSurvivesOnlyAsATransitionEnabledInTheBranchState)
         GlobalState* start = compiled.state(c.locations, {c.v});
         std::list<base::Pointer<Path>> leaves;
         buildPath(configuration, start, base::Pointer<Trace>(trace), leaves);
-        if (!c.takes)
-        {
+        if (!c.takes) {
             EXPECT_TRUE(leaves.empty());
-        }
-        else
-        {
+        } else {
             ASSERT_EQ(leaves.size(), 1u);
             const GlobalState* reached = leaves.front()->state;
-            for (int p = 0; p < PROCESSES; ++p)
-            {
+            for (int p = 0; p < PROCESSES; ++p) {
                 bool moves = false;
                 for (Proc q : c.step)
                     moves = moves || q == p;
@@ -151,7 +146,7 @@ TEST(PathSteps, ALaterStepThatIsNoTransitionGivesTheGoalError)
     auto traceOf = [&](size_t steps) {
         auto* trace = new MTSTrace();
         for (size_t k = 0; k < steps; ++k)
-            trace->pushFront(ConstEdgeArray(internal));  // P is in B after the first
+            trace->pushFront(ConstEdgeArray(internal)); // P is in B after the first
         trace->reset();
         return base::Pointer<Trace>(trace);
     };
@@ -159,13 +154,10 @@ TEST(PathSteps, ALaterStepThatIsNoTransitionGivesTheGoalError)
 
     base::Pointer<Path> leaf = buildPath(configuration, start, traceOf(1), anyState);
     EXPECT_EQ(leaf->state->getLocation(P)->localIndex, 1u);
-    try
-    {
+    try {
         buildPath(configuration, start, traceOf(2), anyState);
         ADD_FAILURE() << "the second step leaves A, where P no longer is";
-    }
-    catch (const Bug& bug)
-    {
+    } catch (const Bug& bug) {
         EXPECT_STREQ(bug.what(), "Goal state does not satisfy property");
     }
     start->release();

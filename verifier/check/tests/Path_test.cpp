@@ -54,14 +54,14 @@ fixture::NetworkSpec model()
     return network;
 }
 
-constexpr unsigned X = 1;  // zone index of x
+constexpr unsigned X = 1; // zone index of x
 
 // Holds where process 0 is at local location `local`; never tightens.
 class AtLocation : public Expression
 {
 public:
-    explicit AtLocation(unsigned local) : local(local) {}
-    void accept(ExpressionVisitor&) override {}
+    explicit AtLocation(unsigned local) : local(local) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override
     {
         return state->getLocation(0)->localIndex == local ? 1 : 0;
@@ -132,8 +132,7 @@ protected:
 
 TEST_F(PathTest, EmptyTraceGivesTheDelayedStartAsOnlyRoot)
 {
-    for (base::Pointer<Trace> empty : {base::Pointer<Trace>(new NullTrace()), trace({})})
-    {
+    for (base::Pointer<Trace> empty : {base::Pointer<Trace>(new NullTrace()), trace({})}) {
         std::list<base::Pointer<Path>> leaves;
         buildPath(configuration, start, empty, leaves);
         ASSERT_EQ(leaves.size(), 1u);
@@ -150,13 +149,11 @@ TEST_F(PathTest, EmptyTraceGivesTheDelayedStartAsOnlyRoot)
 
     base::Pointer<Path> found = buildPath(configuration, start, trace({}), at(0));
     EXPECT_FALSE(found->parent);
-    try
-    {
-        buildPath(configuration, start, trace({}), atWithClock(0, {0, fixture::NO_CLOCK, Relation::Greater, 5}));
+    try {
+        buildPath(configuration, start, trace({}),
+                  atWithClock(0, {0, fixture::NO_CLOCK, Relation::Greater, 5}));
         FAIL() << "a goal the start does not meet";
-    }
-    catch (const Bug& bug)
-    {
+    } catch (const Bug& bug) {
         EXPECT_STREQ(bug.what(), "Goal state does not satisfy property");
     }
     expectStartUntouched();
@@ -175,8 +172,7 @@ TEST_F(PathTest, StepsGiveOneNodeMoreAndLinkFromTheRoot)
         {{AB, BC}, 2, 1},
         {{AB, BC, CC, CC, CC}, 2, 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.steps.size());
         std::list<base::Pointer<Path>> leaves;
         buildPath(configuration, start, trace(c.steps), leaves);
@@ -195,8 +191,7 @@ TEST_F(PathTest, StepsGiveOneNodeMoreAndLinkFromTheRoot)
             forward.push_back(node);
         ASSERT_EQ(forward.size(), c.steps.size() + 1);
         EXPECT_EQ(forward.back(), leaf);
-        for (size_t k = 0; k < c.steps.size(); ++k)
-        {
+        for (size_t k = 0; k < c.steps.size(); ++k) {
             EXPECT_EQ(forward[k + 1]->edges, edges(c.steps[k]));
             EXPECT_EQ(forward[k + 1]->parent.get(), forward[k]);
         }
@@ -223,23 +218,19 @@ TEST_F(PathTest, ZonesAlongThePathAreThoseAfterEachStepAndDelay)
 TEST_F(PathTest, BlockedStepEndsTheOnlyBranch)
 {
     const std::vector<std::vector<Step>> blocked = {
-        {AD},          // the first step, against A's invariant
-        {AB, BC, CD},  // a later one, against C's invariant
+        {AD},         // the first step, against A's invariant
+        {AB, BC, CD}, // a later one, against C's invariant
         {AB, BC, CD, CC},
     };
-    for (const std::vector<Step>& steps : blocked)
-    {
+    for (const std::vector<Step>& steps : blocked) {
         SCOPED_TRACE(steps.size());
         std::list<base::Pointer<Path>> leaves;
         buildPath(configuration, start, trace(steps), leaves);
         EXPECT_TRUE(leaves.empty());
-        try
-        {
+        try {
             buildPath(configuration, start, trace(steps), at(3));
             FAIL() << "no branch survives";
-        }
-        catch (const Bug& bug)
-        {
+        } catch (const Bug& bug) {
             EXPECT_STREQ(bug.what(), "Goal state does not satisfy property");
         }
     }
@@ -267,18 +258,16 @@ public:
 private:
     struct Split : pipeline::Sink<Transition>
     {
-        explicit Split(SplittingDelayFilter& owner) : owner(owner) {}
+        explicit Split(SplittingDelayFilter& owner) : owner(owner) { }
         bool tryPut(Transition* transition) override
         {
             GlobalState* low = transition->first->copy();
             const constraint_t atMostOne{X, 0, dbm_bound2raw(1, false)};
             bool any = false;
-            if (low->tighten(&atMostOne, 1))
-            {
+            if (low->tighten(&atMostOne, 1)) {
                 Transition piece(low, transition->second);
                 any = owner.sink->tryPut(&piece) || any;
-            }
-            else
+            } else
                 low->release();
             const constraint_t aboveOne{0, X, dbm_bound2raw(-1, true)};
             if (transition->first->tighten(&aboveOne, 1))
@@ -307,7 +296,8 @@ TEST_F(PathTest, BranchesFollowEveryPieceAndALaterOneMayMeetTheGoal)
     EXPECT_EQ(upperOf(roots.back().get()), dbm_bound2raw(5, false));
 
     const ClockConstraint xAboveOne{0, fixture::NO_CLOCK, Relation::Greater, 1};
-    base::Pointer<Path> later = buildPath(configuration, start, trace({}), atWithClock(0, xAboveOne));
+    base::Pointer<Path> later =
+        buildPath(configuration, start, trace({}), atWithClock(0, xAboveOne));
     EXPECT_EQ(lowerOf(later.get()), dbm_bound2raw(-1, true));
     // The goal was tested on a copy: the leaf keeps its whole piece.
     EXPECT_EQ(upperOf(later.get()), dbm_bound2raw(5, false));
@@ -322,7 +312,8 @@ TEST_F(PathTest, BranchesFollowEveryPieceAndALaterOneMayMeetTheGoal)
     EXPECT_EQ(upperOf(leaves.front().get()), dbm_bound2raw(1, false));
     EXPECT_EQ(upperOf(leaves.back().get()), dbm_INFINITY);
 
-    base::Pointer<Path> found = buildPath(configuration, start, trace({AB}), atWithClock(1, xAboveOne));
+    base::Pointer<Path> found =
+        buildPath(configuration, start, trace({AB}), atWithClock(1, xAboveOne));
     EXPECT_EQ(localOf(found.get()), 1u);
     EXPECT_EQ(lowerOf(found.get()), dbm_bound2raw(-1, true));
     EXPECT_EQ(found->parent->parent, nullptr);
@@ -331,18 +322,14 @@ TEST_F(PathTest, BranchesFollowEveryPieceAndALaterOneMayMeetTheGoal)
 
 TEST_F(PathTest, MissingStagesAreRefused)
 {
-    for (const char* name : {DELAY_FILTER, NEW_SUCCESSOR_FILTER, NEW_TRANSITION_FILTER})
-    {
+    for (const char* name : {DELAY_FILTER, NEW_SUCCESSOR_FILTER, NEW_TRANSITION_FILTER}) {
         FilterConfiguration lacking;
         lacking.addMapping(name, FilterConfiguration::Factory(nullptr));
         std::list<base::Pointer<Path>> leaves;
-        try
-        {
+        try {
             buildPath(lacking, start, trace({AB}), leaves);
             FAIL() << name;
-        }
-        catch (const Bug& bug)
-        {
+        } catch (const Bug& bug) {
             EXPECT_EQ(std::string(bug.what()), std::string("Search stage missing: ") + name);
         }
         EXPECT_TRUE(leaves.empty());
@@ -378,7 +365,7 @@ TEST_F(PathTest, MillionNodePathsLinkAndFreeWithoutDeepRecursion)
         ++back;
     EXPECT_EQ(back, steps);
     EXPECT_EQ(node, root);
-    sibling = nullptr;  // frees the rest
+    sibling = nullptr; // frees the rest
     expectStartUntouched();
 }
 
@@ -391,8 +378,7 @@ TEST(PathReplayOfSearchTraces, FirstGoalOfASearchIsTheLeaf)
     auto twoInside = [](const GlobalState* s) {
         return s->getLocation(0)->localIndex == 3 && s->getLocation(1)->localIndex == 3;
     };
-    for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-    {
+    for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
         SCOPED_TRACE(order);
         harness::SearchOptions options;
         options.order = order;

@@ -107,8 +107,7 @@ protected:
 };
 
 class PropertyTexts : public PropertyBuilderFixture, public ::testing::WithParamInterface<Case>
-{
-};
+{ };
 
 TEST_P(PropertyTexts, GiveRecordsOrTheFirstError)
 {
@@ -141,10 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
               {0, 3, 4, "i == 1", "integer"}},
              nullptr},
         Case{"ClockCondition", "A[] x <= 3", {{0, 0, 1, "x <= 3", "clock"}}, nullptr},
-        Case{"Conjunction",
-             "E<> x <= 3 && i == 0",
-             {{1, 0, 1, "x <= 3 && i == 0", "and"}},
-             nullptr},
+        Case{
+            "Conjunction", "E<> x <= 3 && i == 0", {{1, 0, 1, "x <= 3 && i == 0", "and"}}, nullptr},
         // The keyword compiles to the deadlock atom; its negation to the other.
         Case{"Deadlock",
              "E<> deadlock\nA[] !deadlock\n",
@@ -161,10 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LeadsToLeftSideError", "j == 1 --> i == 0", {}, "Unknown identifier: j"},
         Case{"LeadsToRightSideError", "i == 0 --> k == 0", {}, "Unknown identifier: k"},
         // The left side is checked first, so its error comes first.
-        Case{"LeadsToChecksLeftFirst",
-             "(i = 1) --> Proc",
-             {},
-             "Property must be side effect free"},
+        Case{"LeadsToChecksLeftFirst", "(i = 1) --> Proc", {}, "Property must be side effect free"},
         Case{"LeadsToChecksRightToo", "i == 1 --> Proc", {}, "Property must be a constraint"},
         Case{"SideEffect", "A[] i = 1", {}, "Property must be side effect free"},
         Case{"NotAConstraint", "E<> Proc", {}, "Property must be a constraint"},
@@ -215,8 +209,9 @@ TEST_F(PropertyBuilderFixture, SecondParseKeepsNothingOfTheFirst)
     ASSERT_TRUE(builder->hasErrors());
     builder->parse("E<> i == 1\nA[] i == 0");
     EXPECT_FALSE(builder->hasErrors());
-    EXPECT_EQ(records(), (std::vector<Record>{{1, 0, 1, "i == 1", "integer"},
-                                              {0, 1, 2, "i == 0", "integer"}}));
+    EXPECT_EQ(
+        records(),
+        (std::vector<Record>{{1, 0, 1, "i == 1", "integer"}, {0, 1, 2, "i == 0", "integer"}}));
 }
 
 // A compile exception reaches the caller; the builder serves the next text.

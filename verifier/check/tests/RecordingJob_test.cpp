@@ -8,8 +8,7 @@
 namespace {
 
 class RecordingJobTest : public ModelFixture
-{
-};
+{ };
 
 TEST_F(RecordingJobTest, FillsTheStartStateAndThrowsOnFatalError)
 {

@@ -60,7 +60,10 @@ private:
     std::unique_ptr<Inner> inner;
 };
 
-pipeline::Connectable* createListCatchingStage() { return new ListCatchingStage(); }
+pipeline::Connectable* createListCatchingStage()
+{
+    return new ListCatchingStage();
+}
 
 size_t residentBytes()
 {
@@ -78,8 +81,7 @@ size_t residentBytes()
 uint32_t encodedWords(const UnpackedRegion* zone)
 {
     uint32_t words = UINT32_MAX;
-    for (bool minimal : {false, true})
-    {
+    for (bool minimal : {false, true}) {
         int32_t* block = dbm_writeToMinDBMWithOffset(zone->getMatrix(), zone->getDimension(),
                                                      minimal, true, base_newallocator, 0);
         words = std::min(words, dbm_getSizeOfMinDBM(block));
@@ -89,14 +91,13 @@ uint32_t encodedWords(const UnpackedRegion* zone)
 }
 
 class SearchBytesTest : public CheckerFixture
-{
-};
+{ };
 
 TEST_F(SearchBytesTest, FinishedSearchHoldsItsStatesAndNoMoreThanTheProcessGrew)
 {
     VerificationOptions options;
     options.reduction = REDUCTION_NONE;
-    options.trace = TRACE_SOME;  // the trace store is a part too
+    options.trace = TRACE_SOME; // the trace store is a part too
     ModelChecker* c = checker(fixture::modelDocument(models::fischer(8, false, 2)), options);
     ASSERT_NE(c, nullptr);
     c->getConfiguration().addMapping(NEW_TRANSITION_FILTER, &createListCatchingStage);
@@ -120,8 +121,7 @@ TEST_F(SearchBytesTest, FinishedSearchHoldsItsStatesAndNoMoreThanTheProcessGrew)
     std::unique_ptr<pipeline::Source<GlobalStateReference*>> states(searchedList->enumerate());
     ASSERT_NE(states, nullptr);
     int enumerated = 0;
-    for (GlobalStateReference* reference = nullptr; states->tryGet(&reference); ++enumerated)
-    {
+    for (GlobalStateReference* reference = nullptr; states->tryGet(&reference); ++enumerated) {
         reference->writeTo(block);
         const UnpackedRegion* zone = block->getZone();
         const int32_t* cells = zone->getMatrix();
@@ -134,7 +134,7 @@ TEST_F(SearchBytesTest, FinishedSearchHoldsItsStatesAndNoMoreThanTheProcessGrew)
     // Every stored state but the initial one was reached by a step.
     const size_t steps = static_cast<size_t>(stored) - 1;
     const size_t needed = static_cast<size_t>(stored) * 4 * sizeof(uint32_t) + zoneBytes +
-                          steps * (sizeof(ConstEdgeArray) + sizeof(int));
+        steps * (sizeof(ConstEdgeArray) + sizeof(int));
 
     const size_t held = c->getSearchBytes();
     EXPECT_GE(held, needed) << zones.size() << " distinct zones";

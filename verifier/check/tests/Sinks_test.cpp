@@ -125,7 +125,7 @@ public:
     int getSize() const override { return size; }
     pipeline::Source<GlobalStateReference*>* enumerate() const override { return nullptr; }
     bool lookup(GlobalState*) override { return false; }
-    void clear() override {}
+    void clear() override { }
     int getNumberOfStates() const override { return 0; }
     int size = 0;
 };

@@ -54,12 +54,10 @@ XmlTemplate twoLocations(const std::string& name)
 }
 
 const std::string modelA = xmlModel("clock x; int a;", {twoLocations("P")}, "system P;");
-const std::string modelB =
-    xmlModel("clock y, z; int b; chan c;", {twoLocations("Q")}, "system Q;");
+const std::string modelB = xmlModel("clock y, z; int b; chan c;", {twoLocations("Q")}, "system Q;");
 
 class Activation : public ModelFixture
-{
-};
+{ };
 
 TEST_F(Activation, RegistriesFollowTheActiveSystem)
 {
@@ -131,8 +129,7 @@ struct InternalRow
 };
 
 class InternalVariables : public ModelFixture, public ::testing::WithParamInterface<InternalRow>
-{
-};
+{ };
 
 TEST_P(InternalVariables, AreAddedInOrderAndGoWithTheSystem)
 {
@@ -164,13 +161,12 @@ TEST_P(InternalVariables, AreAddedInOrderAndGoWithTheSystem)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, InternalVariables,
-    ::testing::Values(InternalRow{false, false, false, {"t(0)", "x"}, {"m"}},
-                      InternalRow{true, false, false, {"t(0)", "x", "#tau"}, {"m"}},
-                      InternalRow{false, true, false, {"t(0)", "x"}, {"m", "#depth"}},
-                      InternalRow{false, false, true, {"t(0)", "x"}, {"m", "#passed mode"}},
-                      InternalRow{true, true, true,
-                                  {"t(0)", "x", "#tau"},
-                                  {"m", "#depth", "#passed mode"}}));
+    ::testing::Values(
+        InternalRow{false, false, false, {"t(0)", "x"}, {"m"}},
+        InternalRow{true, false, false, {"t(0)", "x", "#tau"}, {"m"}},
+        InternalRow{false, true, false, {"t(0)", "x"}, {"m", "#depth"}},
+        InternalRow{false, false, true, {"t(0)", "x"}, {"m", "#passed mode"}},
+        InternalRow{true, true, true, {"t(0)", "x", "#tau"}, {"m", "#depth", "#passed mode"}}));
 
 // The clock pairs of a model must fit the CDD levels; "#tau" counts.
 TEST_F(Activation, ClockLimitRefusesCleanlyAndTheNextModelActivates)
@@ -184,8 +180,8 @@ TEST_F(Activation, ClockLimitRefusesCleanlyAndTheNextModelActivates)
 
     activate(modelB); // displaced by the failing one
     // t(0), the array and "#tau": one clock too many.
-    const std::string tooMany = xmlModel("clock c[" + std::to_string(limit - 1) + "];",
-                                         {twoLocations("P")}, "system P;");
+    const std::string tooMany =
+        xmlModel("clock c[" + std::to_string(limit - 1) + "];", {twoLocations("P")}, "system P;");
     ORKA::TimedAutomataSystem* network = load(tooMany);
     ASSERT_NE(network, nullptr);
     try {
@@ -218,9 +214,9 @@ TEST_F(Activation, ClockLimitRefusesCleanlyAndTheNextModelActivates)
 // A failed activation after a good one: the good one is gone too.
 TEST_F(Activation, FailedActivationDisplacesTheActiveOneAndLeavesNone)
 {
-    const std::string tooMany = xmlModel(
-        "clock c[" + std::to_string(TavrinSystem::maxClocks() - 1) + "];",
-        {twoLocations("P")}, "system P;");
+    const std::string tooMany =
+        xmlModel("clock c[" + std::to_string(TavrinSystem::maxClocks() - 1) + "];",
+                 {twoLocations("P")}, "system P;");
     ORKA::TimedAutomataSystem* network = load(tooMany);
     ASSERT_NE(network, nullptr);
     EXPECT_THROW(TavrinSystem(network, true, false, false), RuntimeError);

@@ -5,16 +5,11 @@
 std::string verdictLetter(AbstractJob::status_t status)
 {
     switch (status) {
-    case AbstractJob::SATISFIED:
-        return "T";
-    case AbstractJob::NOT_SATISFIED:
-        return "F";
-    case AbstractJob::MAYBE:
-        return "M";
-    case AbstractJob::RUNNING:
-        return "running";
-    default:
-        return "none";
+    case AbstractJob::SATISFIED: return "T";
+    case AbstractJob::NOT_SATISFIED: return "F";
+    case AbstractJob::MAYBE: return "M";
+    case AbstractJob::RUNNING: return "running";
+    default: return "none";
     }
 }
 

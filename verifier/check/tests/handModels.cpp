@@ -30,9 +30,7 @@ std::string strict(Waiting b)
 {
     XmlTemplate p;
     p.name = "P";
-    p.locations = {{"A", ""},
-                   {"B", "", b == Waiting::Urgent, b == Waiting::Committed},
-                   {"C", ""}};
+    p.locations = {{"A", ""}, {"B", "", b == Waiting::Urgent, b == Waiting::Committed}, {"C", ""}};
     p.edges = {{"A", "B", "x < 1", "", ""}, {"B", "C", "x > 1", "", ""}};
     return xmlModel("clock x;", {p}, "system P;");
 }

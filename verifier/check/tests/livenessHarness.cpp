@@ -58,14 +58,10 @@ template <int ORDER>
 PassedWaitingList* (*waitingListOf(int representation))()
 {
     switch (representation) {
-    case 1:
-        return &passedWaitingList<ORDER, 1>;
-    case 2:
-        return &passedWaitingList<ORDER, 2>;
-    case 3:
-        return &passedWaitingList<ORDER, 3>;
-    default:
-        return &passedWaitingList<ORDER, 0>;
+    case 1: return &passedWaitingList<ORDER, 1>;
+    case 2: return &passedWaitingList<ORDER, 2>;
+    case 3: return &passedWaitingList<ORDER, 3>;
+    default: return &passedWaitingList<ORDER, 0>;
     }
 }
 
@@ -119,7 +115,7 @@ void releaseAll(std::vector<GlobalState*>& states)
 class CountingPassedList : public PassedList
 {
 public:
-    CountingPassedList() : inner(createDBMPassedList()) {}
+    CountingPassedList() : inner(createDBMPassedList()) { }
     void prepare() override { inner->prepare(); }
     void unprepare() override { inner->unprepare(); }
     void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
@@ -152,12 +148,9 @@ PassedList* countingPassedList()
 PassedList* (*passedListOf(int representation))()
 {
     switch (representation) {
-    case 1:
-        return &passedList<1>;
-    case 2:
-        return &passedList<2>;
-    default:
-        return &passedList<0>;
+    case 1: return &passedList<1>;
+    case 2: return &passedList<2>;
+    default: return &passedList<0>;
     }
 }
 
@@ -209,8 +202,8 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
         reach.reset(createReachabilityFilter(configuration));
         pipeline::REUSE_KEY.send(reach, &options.reuse);
         PassedWaitingList* (*waiting)() = options.order == ORDER_BREADTH_FIRST
-                                              ? waitingListOf<0>(options.representation)
-                                              : waitingListOf<1>(options.representation);
+            ? waitingListOf<0>(options.representation)
+            : waitingListOf<1>(options.representation);
         pipeline::PWLISTFACTORY_KEY.send(reach, waiting);
         pipeline::SYSTEM_KEY.send(reach, compiled.get());
         pipeline::TRACESTORE_KEY.send(reach, outcome.store.get());
@@ -256,8 +249,8 @@ std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome)
                         outcome.store->createTrace(outcome.first, outcome.second), outcome.kept);
 }
 
-std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail, base::Pointer<Trace> cycle,
-                         base::Pointer<TCTLExpression> kept)
+std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail,
+                         base::Pointer<Trace> cycle, base::Pointer<TCTLExpression> kept)
 {
     base::Pointer<System> compiled = system.getSystem();
     std::vector<GlobalState*> initial{system.getInitial()};

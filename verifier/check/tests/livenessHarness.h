@@ -27,7 +27,7 @@ struct CheckOptions
 
 struct CheckOutcome
 {
-    int type = -1;   // 2 E[], 3 A<>, 4 leads-to
+    int type = -1;      // 2 E[], 3 A<>, 4 leads-to
     bool found = false; // a witness (for A<> and --> a counterexample) was reported
     int first = -1;
     int second = -1;
@@ -64,7 +64,7 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
 // it also has the discrete part of the tail's end); otherwise what failed.
 std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome);
 // The same for a tail and a cycle handed out by the model checker.
-std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail, base::Pointer<Trace> cycle,
-                         base::Pointer<TCTLExpression> kept);
+std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail,
+                         base::Pointer<Trace> cycle, base::Pointer<TCTLExpression> kept);
 
 } // namespace live

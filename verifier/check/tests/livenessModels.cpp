@@ -55,7 +55,8 @@ std::string modelL5()
 
 std::string modelN()
 {
-    return one({{"A", "x <= 3"}, {"B", "x <= 3"}, {"C", ""}}, {{"A", "B", "", "", ""}, {"B", "C", "", "", ""}});
+    return one({{"A", "x <= 3"}, {"B", "x <= 3"}, {"C", ""}},
+               {{"A", "B", "", "", ""}, {"B", "C", "", "", ""}});
 }
 
 std::string modelQ()

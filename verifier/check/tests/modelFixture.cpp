@@ -12,17 +12,10 @@ std::string escaped(const std::string& text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        default:
-            out += c;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        default: out += c;
         }
     }
     return out;
@@ -59,8 +52,8 @@ std::string xmlModel(const std::string& declarations, const std::vector<XmlTempl
         if (!t.locations.empty())
             out << "<init ref=\"" << t.name << "_" << t.locations.front().name << "\"/>\n";
         for (const XmlEdge& e : t.edges) {
-            out << "<transition><source ref=\"" << t.name << "_" << e.source
-                << "\"/><target ref=\"" << t.name << "_" << e.target << "\"/>";
+            out << "<transition><source ref=\"" << t.name << "_" << e.source << "\"/><target ref=\""
+                << t.name << "_" << e.target << "\"/>";
             label(out, "guard", e.guard);
             label(out, "synchronisation", e.sync);
             label(out, "assignment", e.assign);

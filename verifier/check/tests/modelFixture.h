@@ -61,8 +61,8 @@ protected:
     ORKA::TimedAutomataSystem* load(const std::string& xml);
     // load(), then a TavrinSystem over it kept by the fixture (null when
     // the load failed).
-    TavrinSystem* activate(const std::string& xml, bool addTau = false,
-                           bool depthTracking = false, bool passedMode = false);
+    TavrinSystem* activate(const std::string& xml, bool addTau = false, bool depthTracking = false,
+                           bool passedMode = false);
 
     std::vector<base::Pointer<TavrinSystem>> systems;
 

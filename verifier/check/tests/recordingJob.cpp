@@ -9,8 +9,7 @@
 
 RecordingJob::RecordingJob(int type, ORKA::expression_t expression, GlobalState* start)
     : type(type), expression(expression), start(start)
-{
-}
+{ }
 
 void RecordingJob::setTrace(base::Pointer<Trace> tail, base::Pointer<Trace> cycle)
 {

@@ -13,7 +13,7 @@
 class JobFatalError : public std::runtime_error
 {
 public:
-    explicit JobFatalError(const std::string& message) : std::runtime_error(message) {}
+    explicit JobFatalError(const std::string& message) : std::runtime_error(message) { }
 };
 
 class RecordingJob : public AbstractJob

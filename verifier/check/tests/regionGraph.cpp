@@ -16,16 +16,11 @@ const char* const CLOCK_NAMES[] = {"x", "y", "z"};
 const char* relText(Rel rel)
 {
     switch (rel) {
-    case Rel::Less:
-        return "<";
-    case Rel::LessEqual:
-        return "<=";
-    case Rel::Equal:
-        return "==";
-    case Rel::GreaterEqual:
-        return ">=";
-    case Rel::Greater:
-        return ">";
+    case Rel::Less: return "<";
+    case Rel::LessEqual: return "<=";
+    case Rel::Equal: return "==";
+    case Rel::GreaterEqual: return ">=";
+    case Rel::Greater: return ">";
     }
     return "?";
 }
@@ -72,12 +67,13 @@ std::string modelText(const Network& network)
             for (int clock : e.resets)
                 assign += (assign.empty() ? "" : ", ") + std::string(CLOCK_NAMES[clock]) + " = 0";
             if (e.assign >= 0)
-                assign += (assign.empty() ? "" : ", ") + std::string("i = ") + std::to_string(e.assign);
-            t.edges.push_back({"L" + std::to_string(e.source), "L" + std::to_string(e.target),
-                               conjunction(e.guard, e.intEquals >= 0
-                                                        ? "i == " + std::to_string(e.intEquals)
-                                                        : ""),
-                               "", assign});
+                assign +=
+                    (assign.empty() ? "" : ", ") + std::string("i = ") + std::to_string(e.assign);
+            t.edges.push_back(
+                {"L" + std::to_string(e.source), "L" + std::to_string(e.target),
+                 conjunction(e.guard,
+                             e.intEquals >= 0 ? "i == " + std::to_string(e.intEquals) : ""),
+                 "", assign});
         }
         templates.push_back(t);
     }
@@ -87,24 +83,17 @@ std::string modelText(const Network& network)
 std::string formulaText(const Formula& f)
 {
     switch (f.kind) {
-    case Formula::True:
-        return "true";
-    case Formula::False:
-        return "false";
-    case Formula::At:
-        return "P" + std::to_string(f.process) + ".L" + std::to_string(f.location);
-    case Formula::Clock:
-        return boundText(f.bound);
-    case Formula::IntEquals:
-        return "i == " + std::to_string(f.value);
-    case Formula::Not:
-        return "!(" + formulaText(f.operands[0]) + ")";
+    case Formula::True: return "true";
+    case Formula::False: return "false";
+    case Formula::At: return "P" + std::to_string(f.process) + ".L" + std::to_string(f.location);
+    case Formula::Clock: return boundText(f.bound);
+    case Formula::IntEquals: return "i == " + std::to_string(f.value);
+    case Formula::Not: return "!(" + formulaText(f.operands[0]) + ")";
     case Formula::And:
         return "(" + formulaText(f.operands[0]) + " && " + formulaText(f.operands[1]) + ")";
     case Formula::Or:
         return "(" + formulaText(f.operands[0]) + " || " + formulaText(f.operands[1]) + ")";
-    case Formula::Deadlock:
-        return "deadlock";
+    case Formula::Deadlock: return "deadlock";
     }
     return "?";
 }
@@ -174,16 +163,11 @@ bool RegionGraph::satisfies(const Bound& b, const Region& r) const
     const int n = integerPart(r, b.clock);
     const bool zero = rank(r, b.clock) == 0 && n <= largest;
     switch (b.rel) {
-    case Rel::Less:
-        return n < b.constant;
-    case Rel::LessEqual:
-        return n < b.constant || (n == b.constant && zero);
-    case Rel::Equal:
-        return n == b.constant && zero;
-    case Rel::GreaterEqual:
-        return n >= b.constant;
-    case Rel::Greater:
-        return n > b.constant || (n == b.constant && !zero);
+    case Rel::Less: return n < b.constant;
+    case Rel::LessEqual: return n < b.constant || (n == b.constant && zero);
+    case Rel::Equal: return n == b.constant && zero;
+    case Rel::GreaterEqual: return n >= b.constant;
+    case Rel::Greater: return n > b.constant || (n == b.constant && !zero);
     }
     return false;
 }
@@ -248,24 +232,15 @@ bool RegionGraph::holds(const Formula& f, size_t node) const
 {
     const Region& r = nodes[node];
     switch (f.kind) {
-    case Formula::True:
-        return true;
-    case Formula::False:
-        return false;
-    case Formula::At:
-        return r[f.process] == f.location;
-    case Formula::Clock:
-        return satisfies(f.bound, r);
-    case Formula::IntEquals:
-        return r[processes] == f.value;
-    case Formula::Not:
-        return !holds(f.operands[0], node);
-    case Formula::And:
-        return holds(f.operands[0], node) && holds(f.operands[1], node);
-    case Formula::Or:
-        return holds(f.operands[0], node) || holds(f.operands[1], node);
-    case Formula::Deadlock:
-        return deadlocked[node] != 0;
+    case Formula::True: return true;
+    case Formula::False: return false;
+    case Formula::At: return r[f.process] == f.location;
+    case Formula::Clock: return satisfies(f.bound, r);
+    case Formula::IntEquals: return r[processes] == f.value;
+    case Formula::Not: return !holds(f.operands[0], node);
+    case Formula::And: return holds(f.operands[0], node) && holds(f.operands[1], node);
+    case Formula::Or: return holds(f.operands[0], node) || holds(f.operands[1], node);
+    case Formula::Deadlock: return deadlocked[node] != 0;
     }
     return false;
 }

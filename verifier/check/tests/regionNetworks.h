@@ -22,8 +22,7 @@ public:
     // draws are those the generator always made.
     Generator(unsigned seed, Size size, bool deadlockAtoms = false)
         : size(size), deadlockAtoms(deadlockAtoms), random(seed)
-    {
-    }
+    { }
     const Size size;
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }

@@ -77,7 +77,8 @@ void Explorer::canonical(State& s) const
         int32_t& v = clock(s, k);
         if (v == cap || v % SCALE == 0)
             continue;
-        const auto rank = std::find(fractions.begin(), fractions.end(), v % SCALE) - fractions.begin();
+        const auto rank =
+            std::find(fractions.begin(), fractions.end(), v % SCALE) - fractions.begin();
         const int32_t fraction = fractions.size() == 1 ? 3 : (rank == 0 ? 2 : 4);
         v = v - v % SCALE + fraction;
     }
@@ -123,21 +124,11 @@ bool Explorer::holds(const State& s, const std::vector<ClockConstraint>& constra
         const int32_t b = SCALE * c.bound;
         bool ok = false;
         switch (c.relation) {
-        case Rel::Less:
-            ok = v < b;
-            break;
-        case Rel::LessEqual:
-            ok = v <= b;
-            break;
-        case Rel::Equal:
-            ok = v == b;
-            break;
-        case Rel::GreaterEqual:
-            ok = v >= b;
-            break;
-        case Rel::Greater:
-            ok = v > b;
-            break;
+        case Rel::Less: ok = v < b; break;
+        case Rel::LessEqual: ok = v <= b; break;
+        case Rel::Equal: ok = v == b; break;
+        case Rel::GreaterEqual: ok = v >= b; break;
+        case Rel::Greater: ok = v > b; break;
         }
         if (!ok)
             return false;

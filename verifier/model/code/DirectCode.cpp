@@ -16,11 +16,41 @@
 #include "verifier/model/exceptions.h"
 
 // The opcodes first, with their own values, then the fused forms.
-enum class DirectCode::Kind : uint8_t
-{
-    push, loadvar, plus, mult, div, mod, band, bor, bxor, blsh, brsh, land, lt, le, eq, min, max,
-    assign, assignN, increment, uminus, lnot, copy, pop, swap, cexpr, array, jmp, jmpz, data, halt,
-    call, ret, nop,
+enum class DirectCode::Kind : uint8_t {
+    push,
+    loadvar,
+    plus,
+    mult,
+    div,
+    mod,
+    band,
+    bor,
+    bxor,
+    blsh,
+    brsh,
+    land,
+    lt,
+    le,
+    eq,
+    min,
+    max,
+    assign,
+    assignN,
+    increment,
+    uminus,
+    lnot,
+    copy,
+    pop,
+    swap,
+    cexpr,
+    array,
+    jmp,
+    jmpz,
+    data,
+    halt,
+    call,
+    ret,
+    nop,
     loadInt,      // push the integer at offset
     loadMeta,     // push the meta value at offset
     loadLocation, // push whether process `operand` is in the ControlState
@@ -29,12 +59,12 @@ enum class DirectCode::Kind : uint8_t
     ltConstant,
     leConstant,
     eqConstant,
-    jumpIfZeroKeep,   // copy then jmpz
-    jumpIfZeroSetOne, // the same landing past negations: the top becomes 1
-    negateJumpIfZeroKeep, // not, copy, jmpz
+    jumpIfZeroKeep,         // copy then jmpz
+    jumpIfZeroSetOne,       // the same landing past negations: the top becomes 1
+    negateJumpIfZeroKeep,   // not, copy, jmpz
     negateJumpIfZeroSetOne, // the same landing past negations: the top becomes 1
-    andNot,           // not then and
-    toBoolean,        // not twice
+    andNot,                 // not then and
+    toBoolean,              // not twice
 };
 
 namespace {
@@ -141,8 +171,8 @@ bool DirectCode::decode(const Program& program, int start)
 bool DirectCode::isJump(Kind kind)
 {
     return kind == Kind::jmp || kind == Kind::jmpz || kind == Kind::jumpIfZeroKeep ||
-           kind == Kind::jumpIfZeroSetOne || kind == Kind::negateJumpIfZeroKeep ||
-           kind == Kind::negateJumpIfZeroSetOne;
+        kind == Kind::jumpIfZeroSetOne || kind == Kind::negateJumpIfZeroKeep ||
+        kind == Kind::negateJumpIfZeroSetOne;
 }
 
 int DirectCode::decodeBody(const Program& program, int address, std::vector<Body>& bodies,
@@ -231,15 +261,16 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
         at += hasOperand(static_cast<Opcode>(w)) ? 2 : 1;
     }
     for (int a = start; a <= end; ++a)
-        if (isTarget[static_cast<size_t>(a - start)] && !isInstruction[static_cast<size_t>(a - start)])
+        if (isTarget[static_cast<size_t>(a - start)] &&
+            !isInstruction[static_cast<size_t>(a - start)])
             return false;
 
     // Second pass: depths (consistent at every join, within maxDepth) and
     // the direct instructions.
     std::vector<int> opIndexAt(depthAt.size(), -1);
     std::vector<size_t> jumps; // ops whose operand is still an address
-    int depth = 0;     // of the fall-through path, -1 when unreachable
-    int constantEndsAt = -1; // address just past the last constant pushed
+    int depth = 0;             // of the fall-through path, -1 when unreachable
+    int constantEndsAt = -1;   // address just past the last constant pushed
     const unsigned variableCount = table->size();
     auto slot = [&](int address) { return static_cast<size_t>(address - start); };
     for (int at = start; at <= end;) {
@@ -301,10 +332,9 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                    isOpcode(program.wordAt(after + 2), Opcode::array) && value >= 0 &&
                    static_cast<unsigned>(value) < variableCount) {
                 const int32_t index = program.wordAt(after + 1);
-                const Variable* child =
-                    index < 0 ? nullptr
-                              : table->get(static_cast<unsigned>(value))
-                                    ->getChild(static_cast<unsigned>(index));
+                const Variable* child = index < 0 ? nullptr
+                                                  : table->get(static_cast<unsigned>(value))
+                                                        ->getChild(static_cast<unsigned>(index));
                 if (child == nullptr)
                     break; // the failure is the array instruction's, at run time
                 value = static_cast<int32_t>(child->getIndex());
@@ -386,7 +416,8 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     return false;
                 recorded = depth;
                 jumps.push_back(decoded.size());
-                decoded.push_back({DirectCode::Kind::negateJumpIfZeroKeep, target, line, 0, nullptr});
+                decoded.push_back(
+                    {DirectCode::Kind::negateJumpIfZeroKeep, target, line, 0, nullptr});
                 at = afterNext + 2;
                 continue;
             }
@@ -444,8 +475,8 @@ void DirectCode::threadShortCircuits(std::vector<Op>& code)
         size_t target = static_cast<size_t>(jump.operand);
         for (;;) {
             const Op& landing = code[target];
-            const bool shortCircuit = landing.kind == Kind::jumpIfZeroKeep ||
-                                      landing.kind == Kind::jumpIfZeroSetOne;
+            const bool shortCircuit =
+                landing.kind == Kind::jumpIfZeroKeep || landing.kind == Kind::jumpIfZeroSetOne;
             if (landing.kind == Kind::negateJumpIfZeroKeep) {
                 top = !top;
                 if (top)
@@ -482,19 +513,11 @@ bool DirectCode::isConstant(int32_t& value) const
     int32_t top = ops[0].operand;
     for (size_t k = 1; k < ops.size(); ++k) {
         switch (ops[k].kind) {
-        case Kind::uminus:
-            top = wrapping::negate(top);
-            break;
-        case Kind::plusConstant:
-            top = wrapping::plus(top, ops[k].operand);
-            break;
-        case Kind::nop:
-            break;
-        case Kind::halt:
-            value = top;
-            return true;
-        default:
-            return false;
+        case Kind::uminus: top = wrapping::negate(top); break;
+        case Kind::plusConstant: top = wrapping::plus(top, ops[k].operand); break;
+        case Kind::nop: break;
+        case Kind::halt: value = top; return true;
+        default: return false;
         }
     }
     return false;
@@ -541,8 +564,7 @@ bool DirectCode::readsOnlyLocations(std::vector<LocationTest>& tests) const
         case Kind::negateJumpIfZeroKeep:
         case Kind::negateJumpIfZeroSetOne:
         case Kind::andNot:
-        case Kind::toBoolean:
-            break;
+        case Kind::toBoolean: break;
         default:
             // Reads other data, writes, or may fail (division, shifts,
             // indices, clock constraints).
@@ -581,15 +603,9 @@ int DirectCode::runOps(GlobalState* state) const
 
     for (const Op* op = code;; ++op) {
         switch (op->kind) {
-        case Kind::push:
-            s[++sp] = op->operand;
-            break;
-        case Kind::loadInt:
-            s[++sp] = integers[op->operand];
-            break;
-        case Kind::loadMeta:
-            s[++sp] = metas[op->operand];
-            break;
+        case Kind::push: s[++sp] = op->operand; break;
+        case Kind::loadInt: s[++sp] = integers[op->operand]; break;
+        case Kind::loadMeta: s[++sp] = metas[op->operand]; break;
         case Kind::loadLocation:
             s[++sp] = locations[op->operand] == static_cast<uint32_t>(op->second) ? 1 : 0;
             break;
@@ -616,9 +632,7 @@ int DirectCode::runOps(GlobalState* state) const
             --sp;
             s[sp] = (s[sp] != 0 && s[sp + 1] == 0) ? 1 : 0;
             break;
-        case Kind::toBoolean:
-            s[sp] = s[sp] != 0 ? 1 : 0;
-            break;
+        case Kind::toBoolean: s[sp] = s[sp] != 0 ? 1 : 0; break;
         case Kind::jumpIfZeroSetOne:
             if (s[sp] == 0) {
                 s[sp] = 1;
@@ -628,21 +642,11 @@ int DirectCode::runOps(GlobalState* state) const
         case Kind::loadVariable:
             s[++sp] = static_cast<const Variable*>(op->pointer)->getValue(state);
             break;
-        case Kind::plusConstant:
-            s[sp] = wrapping::plus(s[sp], op->operand);
-            break;
-        case Kind::ltConstant:
-            s[sp] = s[sp] < op->operand ? 1 : 0;
-            break;
-        case Kind::leConstant:
-            s[sp] = s[sp] <= op->operand ? 1 : 0;
-            break;
-        case Kind::eqConstant:
-            s[sp] = s[sp] == op->operand ? 1 : 0;
-            break;
-        case Kind::loadvar:
-            s[sp] = variable(s[sp])->getValue(state);
-            break;
+        case Kind::plusConstant: s[sp] = wrapping::plus(s[sp], op->operand); break;
+        case Kind::ltConstant: s[sp] = s[sp] < op->operand ? 1 : 0; break;
+        case Kind::leConstant: s[sp] = s[sp] <= op->operand ? 1 : 0; break;
+        case Kind::eqConstant: s[sp] = s[sp] == op->operand ? 1 : 0; break;
+        case Kind::loadvar: s[sp] = variable(s[sp])->getValue(state); break;
         case Kind::plus:
             --sp;
             s[sp] = wrapping::plus(s[sp], s[sp + 1]);
@@ -677,8 +681,7 @@ int DirectCode::runOps(GlobalState* state) const
             break;
         case Kind::blsh:
             if (s[sp] < 0)
-                throw CannotEvaluateExpression("Left shift count is negative at line %d",
-                                               op->line);
+                throw CannotEvaluateExpression("Left shift count is negative at line %d", op->line);
             --sp;
             s[sp] = wrapping::shiftLeft(s[sp], s[sp + 1]);
             break;
@@ -740,19 +743,13 @@ int DirectCode::runOps(GlobalState* state) const
             --sp;
             break;
         }
-        case Kind::uminus:
-            s[sp] = wrapping::negate(s[sp]);
-            break;
-        case Kind::lnot:
-            s[sp] = s[sp] == 0 ? 1 : 0;
-            break;
+        case Kind::uminus: s[sp] = wrapping::negate(s[sp]); break;
+        case Kind::lnot: s[sp] = s[sp] == 0 ? 1 : 0; break;
         case Kind::copy:
             s[sp + 1] = s[sp];
             ++sp;
             break;
-        case Kind::pop:
-            --sp;
-            break;
+        case Kind::pop: --sp; break;
         case Kind::swap: {
             const int32_t top = s[sp];
             s[sp] = s[sp - 1];
@@ -786,17 +783,13 @@ int DirectCode::runOps(GlobalState* state) const
             s[sp] = static_cast<int32_t>(child->getIndex());
             break;
         }
-        case Kind::jmp:
-            op = code + op->operand - 1;
-            break;
+        case Kind::jmp: op = code + op->operand - 1; break;
         case Kind::jmpz:
             if (s[sp--] == 0)
                 op = code + op->operand - 1;
             break;
-        case Kind::halt:
-            return s[sp];
-        case Kind::nop:
-            break;
+        case Kind::halt: return s[sp];
+        case Kind::nop: break;
         case Kind::call:
             if constexpr (!withCalls) {
                 assert(false && "no calls decoded");
@@ -822,9 +815,7 @@ int DirectCode::runOps(GlobalState* state) const
             s[++sp] = result;
             break;
         }
-        case Kind::data:
-            assert(false && "not decoded");
-            throw Bug("Unsupported operation");
+        case Kind::data: assert(false && "not decoded"); throw Bug("Unsupported operation");
         }
     }
 }

@@ -112,8 +112,7 @@ private:
                        std::vector<Body>& bodies, Reach& reach);
     // The index in `bodies` of the decoded body of the function starting at
     // `address` (decoded now when new), with its reach; -1 when it cannot be.
-    int decodeBody(const Program& program, int address, std::vector<Body>& bodies,
-                   Reach& reach);
+    int decodeBody(const Program& program, int address, std::vector<Body>& bodies, Reach& reach);
 
     std::vector<Op> ops;
     const VariableTable* table = nullptr; // for references known only at run time

@@ -74,10 +74,9 @@ int Product::compute(int left, int right) const
 std::pair<int, int> Product::getInnerRange(std::pair<int, int> left,
                                            std::pair<int, int> right) const
 {
-    const int products[] = {wrapping::times(left.first, right.first),
-                            wrapping::times(left.first, right.second),
-                            wrapping::times(left.second, right.first),
-                            wrapping::times(left.second, right.second)};
+    const int products[] = {
+        wrapping::times(left.first, right.first), wrapping::times(left.first, right.second),
+        wrapping::times(left.second, right.first), wrapping::times(left.second, right.second)};
     const auto [low, high] = std::minmax_element(std::begin(products), std::end(products));
     return {*low, *high};
 }

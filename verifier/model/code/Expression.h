@@ -26,7 +26,7 @@ public:
 class Constant : public Expression
 {
 public:
-    explicit Constant(int value) : value(value) {}
+    explicit Constant(int value) : value(value) { }
     int getValue() const { return value; }
     void accept(ExpressionVisitor& visitor) override;
     int evaluate(PublicState* state) const override;
@@ -39,7 +39,7 @@ private:
 class NotExpression : public Expression
 {
 public:
-    explicit NotExpression(const base::Pointer<Expression>& operand) : operand(operand) {}
+    explicit NotExpression(const base::Pointer<Expression>& operand) : operand(operand) { }
     const base::Pointer<Expression>& getOperand() const { return operand; }
     void accept(ExpressionVisitor& visitor) override;
     int evaluate(PublicState* state) const override;
@@ -54,8 +54,7 @@ class CommaExpression : public Expression
 public:
     CommaExpression(const base::Pointer<Expression>& left, const base::Pointer<Expression>& right)
         : left(left), right(right)
-    {
-    }
+    { }
     // Releases the right operand before the left one.
     ~CommaExpression() override;
     void accept(ExpressionVisitor& visitor) override;
@@ -73,8 +72,7 @@ class BinaryExpression : public Expression
 public:
     BinaryExpression(const base::Pointer<Expression>& left, const base::Pointer<Expression>& right)
         : left(left), right(right)
-    {
-    }
+    { }
     // Releases the right operand before the left one.
     ~BinaryExpression() override;
     const base::Pointer<Expression>& getLeft() const { return left; }

@@ -19,7 +19,7 @@ bool isAssignment(kind_t kind)
 bool isIncrement(kind_t kind)
 {
     return kind == POSTINCREMENT || kind == PREINCREMENT || kind == POSTDECREMENT ||
-           kind == PREDECREMENT;
+        kind == PREDECREMENT;
 }
 
 bool isBinaryOperator(kind_t kind)
@@ -38,8 +38,7 @@ void addWithSubVariables(const Variable* v, std::set<const Variable*>& out)
 
 ExpressionAnalyser::ExpressionAnalyser(const Interpreter& interpreter, const Variable* root)
     : interpreter(interpreter), root(root), ranges(interpreter.getValuation())
-{
-}
+{ }
 
 const expression_t* ExpressionAnalyser::boundExpression(const symbol_t& symbol) const
 {
@@ -78,21 +77,17 @@ const Variable* ExpressionAnalyser::collectGuaranteedIndex(expression_t e) const
     }
     case DOT: {
         const Variable* record = collectGuaranteedIndex(e[0]);
-        return record && e.getIndex() >= 0
-                   ? record->getChild(static_cast<unsigned>(e.getIndex()))
-                   : nullptr;
+        return record && e.getIndex() >= 0 ? record->getChild(static_cast<unsigned>(e.getIndex()))
+                                           : nullptr;
     }
     case PREINCREMENT:
-    case PREDECREMENT:
-        return collectGuaranteedIndex(e[0]);
-    case COMMA:
-        return collectGuaranteedIndex(e[1]);
+    case PREDECREMENT: return collectGuaranteedIndex(e[0]);
+    case COMMA: return collectGuaranteedIndex(e[1]);
     case INLINEIF: {
         const Variable* whenTrue = collectGuaranteedIndex(e[1]);
         return whenTrue == collectGuaranteedIndex(e[2]) ? whenTrue : nullptr;
     }
-    default:
-        return isAssignment(e.getKind()) ? collectGuaranteedIndex(e[0]) : nullptr;
+    default: return isAssignment(e.getKind()) ? collectGuaranteedIndex(e[0]) : nullptr;
     }
 }
 
@@ -134,12 +129,8 @@ void ExpressionAnalyser::collectPossibleIndex(expression_t e, std::set<const Var
         return;
     }
     case PREINCREMENT:
-    case PREDECREMENT:
-        collectPossibleIndex(e[0], out);
-        return;
-    case COMMA:
-        collectPossibleIndex(e[1], out);
-        return;
+    case PREDECREMENT: collectPossibleIndex(e[0], out); return;
+    case COMMA: collectPossibleIndex(e[1], out); return;
     case INLINEIF:
         collectPossibleIndex(e[1], out);
         collectPossibleIndex(e[2], out);

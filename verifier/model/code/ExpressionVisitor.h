@@ -14,10 +14,10 @@ class ExpressionVisitor
 {
 public:
     virtual ~ExpressionVisitor() = default;
-    virtual void visitProduct(Product*) {}
-    virtual void visitCommaExpression(CommaExpression*) {}
-    virtual void visitConstant(Constant*) {}
-    virtual void visitConstantArray(ConstantArray*) {}
-    virtual void visitStateExpression(StateExpression*) {}
-    virtual void visitNotExpression(NotExpression*) {}
+    virtual void visitProduct(Product*) { }
+    virtual void visitCommaExpression(CommaExpression*) { }
+    virtual void visitConstant(Constant*) { }
+    virtual void visitConstantArray(ConstantArray*) { }
+    virtual void visitStateExpression(StateExpression*) { }
+    virtual void visitNotExpression(NotExpression*) { }
 };

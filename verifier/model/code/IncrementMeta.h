@@ -9,9 +9,9 @@
 class IncrementMeta : public Expression
 {
 public:
-    explicit IncrementMeta(int32_t index) : index(index) {}
+    explicit IncrementMeta(int32_t index) : index(index) { }
     // Visits nothing.
-    void accept(ExpressionVisitor&) override {}
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override;
     std::pair<int, int> getRange() const { return {0, 0}; }
     int32_t getIndex() const { return index; }

@@ -5,10 +5,10 @@
 namespace {
 
 const char* const mnemonics[opcodeCount] = {
-    "push ",  "loadvar", "plus",   "mult",  "div",    "mod",    "band",  "bor",   "bxor",
-    "blsh",   "brsh",    "and",    "lt",    "le",     "eq",     "min",   "max",   "assign",
-    "assignN", "increment", "uminus", "not", "copy",  "pop",    "swap",  "cexpr", "array",
-    "jmp ",   "jmpz ",   "data ",  "halt",  "call ",  "return", "nop"};
+    "push ",   "loadvar",   "plus",   "mult", "div",   "mod",    "band", "bor",   "bxor",
+    "blsh",    "brsh",      "and",    "lt",   "le",    "eq",     "min",  "max",   "assign",
+    "assignN", "increment", "uminus", "not",  "copy",  "pop",    "swap", "cexpr", "array",
+    "jmp ",    "jmpz ",     "data ",  "halt", "call ", "return", "nop"};
 
 } // namespace
 

@@ -3,8 +3,7 @@
 
 // The instructions of the bytecode machine. push, jmp, jmpz and data are
 // followed by one operand word; the others stand alone.
-enum class Opcode : int32_t
-{
+enum class Opcode : int32_t {
     push = 0,
     loadvar = 1,
     plus = 2,

@@ -21,8 +21,8 @@ constexpr std::size_t initialStackSize = 1024;
 // code the compiler emits.
 [[maybe_unused]] constexpr uint8_t operandsTaken[opcodeCount] = {
     0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, // push .. max
-    2, 2, 2, 1, 1, 1, 1, 2, 4, 2,                    // assign .. array
-    0, 1, 0, 0, 1, 1, 0};                            // jmp .. nop
+    2, 2, 2, 1, 1, 1, 1, 2, 4, 2,                      // assign .. array
+    0, 1, 0, 0, 1, 1, 0};                              // jmp .. nop
 
 // Restores the flag of the program's own stack on every way out of a run.
 class RunGuard
@@ -39,8 +39,7 @@ private:
 
 Program::Program(const base::Pointer<VariableTable>& table)
     : table(table), stack(initialStackSize, 0)
-{
-}
+{ }
 
 int Program::add(int line, int word)
 {
@@ -188,9 +187,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             room(1);
             s[++sp] = words[pc++];
             break;
-        case word(Opcode::loadvar):
-            s[sp] = variable(s[sp])->getValue(state);
-            break;
+        case word(Opcode::loadvar): s[sp] = variable(s[sp])->getValue(state); break;
         case word(Opcode::plus):
             --sp;
             s[sp] = wrapping::plus(s[sp], s[sp + 1]);
@@ -288,20 +285,14 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             --sp;
             break;
         }
-        case word(Opcode::uminus):
-            s[sp] = wrapping::negate(s[sp]);
-            break;
-        case word(Opcode::lnot):
-            s[sp] = s[sp] == 0 ? 1 : 0;
-            break;
+        case word(Opcode::uminus): s[sp] = wrapping::negate(s[sp]); break;
+        case word(Opcode::lnot): s[sp] = s[sp] == 0 ? 1 : 0; break;
         case word(Opcode::copy):
             room(1);
             s[sp + 1] = s[sp];
             ++sp;
             break;
-        case word(Opcode::pop):
-            --sp;
-            break;
+        case word(Opcode::pop): --sp; break;
         case word(Opcode::swap): {
             const int32_t top = s[sp];
             s[sp] = s[sp - 1];
@@ -365,8 +356,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             sp += static_cast<std::size_t>(n);
             break;
         }
-        case word(Opcode::halt):
-            return s[sp];
+        case word(Opcode::halt): return s[sp];
         case word(Opcode::call): {
             room(2);
             const int32_t callee = s[sp];
@@ -390,10 +380,8 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             fp = static_cast<std::size_t>(savedFrame);
             break;
         }
-        case word(Opcode::nop):
-            break;
-        default:
-            throw Bug("Unsupported operation");
+        case word(Opcode::nop): break;
+        default: throw Bug("Unsupported operation");
         }
     }
 }

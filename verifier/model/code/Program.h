@@ -115,11 +115,10 @@ class ProgramExpression : public Expression
 public:
     ProgramExpression(const base::Pointer<Program>& program, int start)
         : program(program), start(start)
-    {
-    }
+    { }
     int getStart() const { return start; }
     // Visits nothing: bytecode is an opaque leaf to visitors.
-    void accept(ExpressionVisitor&) override {}
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override;
     // Whether evaluations on state blocks take the direct form (decodes it
     // when not done yet).

@@ -19,7 +19,7 @@ class PublicState;
 class Variable
 {
 public:
-    explicit Variable(ORKA::symbol_t symbol = ORKA::symbol_t()) : symbol(std::move(symbol)) {}
+    explicit Variable(ORKA::symbol_t symbol = ORKA::symbol_t()) : symbol(std::move(symbol)) { }
     Variable(const Variable&) = delete;
     Variable& operator=(const Variable&) = delete;
     virtual ~Variable() = default;

@@ -16,7 +16,8 @@ class ControlState;
 class ConstantVariable : public Variable
 {
 public:
-    ConstantVariable(ORKA::symbol_t symbol, int value) : Variable(std::move(symbol)), value(value) {}
+    ConstantVariable(ORKA::symbol_t symbol, int value) : Variable(std::move(symbol)), value(value)
+    { }
     int getValue(const PublicState* state) const override;
     // "<index>: const <name> = <value>".
     void print(std::ostream& out) const override;
@@ -30,7 +31,7 @@ private:
 class ClockVariable : public Variable
 {
 public:
-    ClockVariable(ORKA::symbol_t symbol, int clock) : Variable(std::move(symbol)), clock(clock) {}
+    ClockVariable(ORKA::symbol_t symbol, int clock) : Variable(std::move(symbol)), clock(clock) { }
     int getValue(const PublicState* state) const override;
     // Refuses values below 0 and above the largest clock constant (such a
     // bound would corrupt the zone); otherwise resets the clock to `value`.
@@ -52,8 +53,7 @@ class RegularVariable : public Variable
 public:
     RegularVariable(ORKA::symbol_t symbol, unsigned offset)
         : Variable(std::move(symbol)), offset(offset)
-    {
-    }
+    { }
     int getValue(const PublicState* state) const override;
     // Refuses values outside the registry range, leaving the state as it is.
     bool setValue(PublicState* state, int value) override;
@@ -71,8 +71,7 @@ class MetaVariable : public Variable
 public:
     MetaVariable(ORKA::symbol_t symbol, unsigned offset)
         : Variable(std::move(symbol)), offset(offset)
-    {
-    }
+    { }
     int getValue(const PublicState* state) const override;
     bool setValue(PublicState* state, int value) override;
     std::string getName() const override;
@@ -89,8 +88,7 @@ class Location : public Variable
 public:
     Location(ORKA::symbol_t symbol, unsigned process, const ControlState* controlState)
         : Variable(std::move(symbol)), process(process), controlState(controlState)
-    {
-    }
+    { }
     int getValue(const PublicState* state) const override;
     // The control state's name.
     std::string getName() const override;
@@ -110,8 +108,7 @@ class StaticVariable : public Variable
 public:
     StaticVariable(ORKA::symbol_t symbol, std::string name, int min, int max)
         : Variable(std::move(symbol)), name(std::move(name)), min(min), max(max)
-    {
-    }
+    { }
     int getValue(const PublicState* state) const override;
     // Refuses values outside [min, max], keeping the old value.
     bool setValue(PublicState* state, int value) override;

@@ -64,7 +64,8 @@ std::set<unsigned> VariableTable::extractVariables(const std::set<const Variable
     std::set<unsigned> offsets;
     for (const Variable* v : members)
         if (typeid(*v) == typeid(RegularVariable))
-            offsets.insert(static_cast<unsigned>(static_cast<const RegularVariable*>(v)->getOffset()));
+            offsets.insert(
+                static_cast<unsigned>(static_cast<const RegularVariable*>(v)->getOffset()));
     return offsets;
 }
 

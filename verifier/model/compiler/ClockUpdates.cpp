@@ -90,8 +90,7 @@ bool ClockUpdateScan::mayBeNonZero(const Interpreter& interpreter, expression_t 
         pending.pop_back();
         if (node.empty())
             continue;
-        if (node.getKind() == Constants::ASSIGN &&
-            node[0].getType().getBase() == type_t::CLOCK) {
+        if (node.getKind() == Constants::ASSIGN && node[0].getType().getBase() == type_t::CLOCK) {
             try {
                 if (ranges.getRange(node[1]).upper > 0)
                     return true;

@@ -26,7 +26,10 @@ namespace {
 // The range of containers and constants: what a state variable may hold.
 constexpr int32_t STATIC_LIMIT = 1073741823;
 
-std::string text(expression_t e) { return e.toString(true); }
+std::string text(expression_t e)
+{
+    return e.toString(true);
+}
 
 base::Pointer<TCTLExpression> alwaysTrue()
 {
@@ -120,8 +123,8 @@ void CommonBuilder::addFrame(Variable* parent, const Arguments& arguments, Valua
     }
 }
 
-void CommonBuilder::addVariable(Variable* parent, Interpreter& interpreter,
-                                const std::string& name, type_t type, symbol_t symbol)
+void CommonBuilder::addVariable(Variable* parent, Interpreter& interpreter, const std::string& name,
+                                type_t type, symbol_t symbol)
 {
     const type_t base = type.getBase();
     if (base == type_t::ARRAY) {
@@ -143,8 +146,8 @@ void CommonBuilder::addVariable(Variable* parent, Interpreter& interpreter,
             table->addStaticVariable(parent, symbol, name, -STATIC_LIMIT, STATIC_LIMIT);
         const frame_t fields = type.getRecordFields();
         for (int32_t i = 0; i < fields.getSize(); ++i)
-            addVariable(record, interpreter, name + "." + fields[i].getName(),
-                        fields[i].getType(), fields[i]);
+            addVariable(record, interpreter, name + "." + fields[i].getName(), fields[i].getType(),
+                        fields[i]);
     } else if (base == type_t::INT || base == type_t::BOOL) {
         if (type.hasPrefix(prefix::CONSTANT)) {
             table->addStaticVariable(parent, symbol, name, -STATIC_LIMIT, STATIC_LIMIT);
@@ -169,8 +172,7 @@ void CommonBuilder::addVariable(Variable* parent, Interpreter& interpreter,
 Variable* CommonBuilder::resolveRef(Variable* scope, Interpreter& interpreter, expression_t e)
 {
     switch (e.getKind()) {
-    case Constants::IDENTIFIER:
-        return scope->resolve(e.getSymbol());
+    case Constants::IDENTIFIER: return scope->resolve(e.getSymbol());
     case Constants::ARRAY_INDEX: {
         const int32_t index = interpreter.evaluate(e[1]);
         Variable* array = resolveRef(scope, interpreter, e[0]);
@@ -178,16 +180,13 @@ Variable* CommonBuilder::resolveRef(Variable* scope, Interpreter& interpreter, e
     }
     case Constants::DOT: {
         Variable* record = resolveRef(scope, interpreter, e[0]);
-        return record && e.getIndex() >= 0
-                   ? record->getChild(static_cast<unsigned>(e.getIndex()))
-                   : nullptr;
+        return record && e.getIndex() >= 0 ? record->getChild(static_cast<unsigned>(e.getIndex()))
+                                           : nullptr;
     }
     case Constants::INLINEIF:
         return resolveRef(scope, interpreter, interpreter.evaluate(e[0]) != 0 ? e[1] : e[2]);
-    case Constants::COMMA:
-        return resolveRef(scope, interpreter, e[1]);
-    default:
-        return nullptr;
+    case Constants::COMMA: return resolveRef(scope, interpreter, e[1]);
+    default: return nullptr;
     }
 }
 
@@ -264,11 +263,10 @@ void CommonBuilder::addLocation(Variable* scope, Interpreter& interpreter, Compi
 {
     assert(process);
     const type_t type = location.symbol.getType();
-    ControlState* c = system->locations.add(static_cast<unsigned>(process->index),
-                                            static_cast<unsigned>(location.index),
-                                            location.symbol.getName(),
-                                            type.hasPrefix(prefix::COMMITTED),
-                                            type.hasPrefix(prefix::URGENT));
+    ControlState* c =
+        system->locations.add(static_cast<unsigned>(process->index),
+                              static_cast<unsigned>(location.index), location.symbol.getName(),
+                              type.hasPrefix(prefix::COMMITTED), type.hasPrefix(prefix::URGENT));
     if (!c)
         throw RuntimeError("Cannot handle systems with more than 65535 locations");
     if (location.invariant.empty())

@@ -277,9 +277,7 @@ bool Compiler::addExpression(expression_t e)
         if (e.getType().hasPrefix(prefix::REFERENCE))
             add(Opcode::loadvar); // the parameter holds the reference
         return true;
-    case CONSTANT_VALUE:
-        addPush(e.getValue());
-        return false;
+    case CONSTANT_VALUE: addPush(e.getValue()); return false;
     case ARRAY_INDEX:
         addRef(e[0]);
         addValue(e[1]);
@@ -288,7 +286,11 @@ bool Compiler::addExpression(expression_t e)
     case POSTINCREMENT:
     case POSTDECREMENT:
         addRef(e[0]);
-        add(Opcode::copy).add(Opcode::loadvar).add(Opcode::swap).add(Opcode::copy).add(Opcode::loadvar);
+        add(Opcode::copy)
+            .add(Opcode::loadvar)
+            .add(Opcode::swap)
+            .add(Opcode::copy)
+            .add(Opcode::loadvar);
         addPush(kind == POSTINCREMENT ? 1 : -1);
         add(Opcode::plus).add(Opcode::assign).add(Opcode::pop);
         return false;
@@ -308,8 +310,7 @@ bool Compiler::addExpression(expression_t e)
         addPush(e.getIndex());
         add(Opcode::array);
         return true;
-    case INLINEIF:
-        return addInlineIf(e);
+    case INLINEIF: return addInlineIf(e);
     case COMMA:
         addExpression(e[0]);
         add(Opcode::pop);
@@ -333,8 +334,7 @@ bool Compiler::addExpression(expression_t e)
         add(Opcode::swap).add(Opcode::assignN);
         return true;
     }
-    default:
-        throw Bug("Cannot build expression");
+    default: throw Bug("Cannot build expression");
     }
 }
 
@@ -437,8 +437,7 @@ void Compiler::addCall(expression_t e)
         } else {
             addValue(argument);
             // The checker lets an integer stand for a boolean parameter.
-            if (parameter.getBase() == type_t::BOOL &&
-                argument.getType().getBase() != type_t::BOOL)
+            if (parameter.getBase() == type_t::BOOL && argument.getType().getBase() != type_t::BOOL)
                 add(Opcode::lnot).add(Opcode::lnot);
         }
     }
@@ -464,20 +463,15 @@ void Compiler::addClockCondition(expression_t e)
     sides.normalise(e[1], false);
     switch (e.getKind()) {
     case LT:
-    case LE:
-        addClockExpr(sides.first, sides.second, false, sides.bound, e.getKind() == LT);
-        return;
+    case LE: addClockExpr(sides.first, sides.second, false, sides.bound, e.getKind() == LT); return;
     case EQ:
         addClockExpr(sides.first, sides.second, false, sides.bound, false);
         addClockExpr(sides.second, sides.first, true, sides.bound, false);
         add(Opcode::land);
         return;
     case GE:
-    case GT:
-        addClockExpr(sides.second, sides.first, true, sides.bound, e.getKind() == GT);
-        return;
-    default:
-        throw Bug("Cannot normalise %s", e.toString(false).c_str());
+    case GT: addClockExpr(sides.second, sides.first, true, sides.bound, e.getKind() == GT); return;
+    default: throw Bug("Cannot normalise %s", e.toString(false).c_str());
     }
 }
 

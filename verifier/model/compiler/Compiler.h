@@ -86,8 +86,8 @@ public:
     // Leaves 1 when the state's zone meets x - y < c (strict) or x - y <= c,
     // with c negated when `negate` is set. Empty clocks stand for the
     // reference clock, an empty bound for 0.
-    void addClockExpr(ORKA::expression_t x, ORKA::expression_t y, bool negate,
-                      ORKA::expression_t c, bool strict);
+    void addClockExpr(ORKA::expression_t x, ORKA::expression_t y, bool negate, ORKA::expression_t c,
+                      bool strict);
 
     // --- Statements of function bodies; each answers 0.
     int visitEmptyStatement(ORKA::EmptyStatement* stat) override;

@@ -98,8 +98,8 @@ int Compiler::visitBlockStatement(BlockStatement* stat)
         symbol_t symbol = frame[i];
         const type_t type = symbol.getType();
         const type_t base = type.getBase();
-        if (!type.hasPrefix(prefix::REFERENCE) && base != type_t::INT &&
-            base != type_t::BOOL && base != type_t::ARRAY && base != type_t::RECORD) {
+        if (!type.hasPrefix(prefix::REFERENCE) && base != type_t::INT && base != type_t::BOOL &&
+            base != type_t::ARRAY && base != type_t::RECORD) {
             // A type name or a channel declared in a body holds no value; it
             // is represented all the same, like every symbol of a scope.
             table->addConstant(scope, symbol, 0);

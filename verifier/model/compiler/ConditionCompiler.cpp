@@ -74,16 +74,13 @@ base::Pointer<TCTLExpression> CommonBuilder::compileTCTLExpression(Variable* sco
     case Constants::EQ:
     case Constants::NEQ:
     case Constants::GE:
-    case Constants::GT:
-        return compileClockExpr(scope, interpreter, compiler, e);
-    case Constants::NOT:
-        return compileTCTLExpression(scope, interpreter, compiler, e[0])->negate();
+    case Constants::GT: return compileClockExpr(scope, interpreter, compiler, e);
+    case Constants::NOT: return compileTCTLExpression(scope, interpreter, compiler, e[0])->negate();
     case Constants::DEADLOCK:
         if (const DeadlockAtomFactory& factory = getDeadlockAtomFactory())
             return factory(system);
         break;
-    default:
-        break;
+    default: break;
     }
     throw Bug("Operation %d not supported.", static_cast<int>(e.getKind()));
 }
@@ -127,23 +124,19 @@ base::Pointer<TCTLExpression> CommonBuilder::compileClockExpr(Variable* scope,
     }
     const std::pair<int, int> negatedRange(negateBoundSaturating(range.second),
                                            negateBoundSaturating(range.first));
-    auto negatedBound = [&] {
-        return base::Pointer<Expression>(new Product(new Constant(-1), c));
-    };
+    auto negatedBound = [&] { return base::Pointer<Expression>(new Product(new Constant(-1), c)); };
     auto forward = [&](bool strict) {
         return base::Pointer<TCTLExpression>(
             new ClockExpr(Constraint(x.index, y.index, c, strict, x.clocks, y.clocks, range)));
     };
     auto backward = [&](bool strict) {
-        return base::Pointer<TCTLExpression>(new ClockExpr(
-            Constraint(y.index, x.index, negatedBound(), strict, y.clocks, x.clocks, negatedRange)));
+        return base::Pointer<TCTLExpression>(new ClockExpr(Constraint(
+            y.index, x.index, negatedBound(), strict, y.clocks, x.clocks, negatedRange)));
     };
 
     switch (e.getKind()) {
-    case Constants::LT:
-        return forward(true);
-    case Constants::LE:
-        return forward(false);
+    case Constants::LT: return forward(true);
+    case Constants::LE: return forward(false);
     case Constants::EQ: {
         const base::Pointer<TCTLExpression> upper = forward(false);
         return conjunction(upper, backward(false));
@@ -152,12 +145,9 @@ base::Pointer<TCTLExpression> CommonBuilder::compileClockExpr(Variable* scope,
         const base::Pointer<TCTLExpression> below = forward(true);
         return new OrExpr(below, backward(true));
     }
-    case Constants::GE:
-        return backward(false);
-    case Constants::GT:
-        return backward(true);
-    default:
-        throw Bug("Operation %d not supported.", static_cast<int>(e.getKind()));
+    case Constants::GE: return backward(false);
+    case Constants::GT: return backward(true);
+    default: throw Bug("Operation %d not supported.", static_cast<int>(e.getKind()));
     }
 }
 
@@ -176,7 +166,7 @@ expression_t CommonBuilder::extractClockGuard(expression_t e)
             return left.getType().getBase() == base || right.getType().getBase() == base;
         };
         const type_t type = is(type_t::CONSTRAINT) ? type_t::CONSTRAINT
-                            : is(type_t::GUARD)    ? type_t::GUARD
+            : is(type_t::GUARD)                    ? type_t::GUARD
                                                    : type_t::INVARIANT;
         return expression_t::createBinary(e.getPosition(), Constants::AND, left, right, type);
     }

@@ -51,8 +51,7 @@ constraint_t evaluateConstraint(const Constraint& constraint, PublicState* state
 
 ClockExpr::ClockExpr(const Constraint& constraint, Unevaluable when)
     : constraints{constraint}, when(when)
-{
-}
+{ }
 
 ClockExpr::ClockExpr(std::vector<Constraint> constraints, Unevaluable when)
     : constraints(std::move(constraints)), when(when)
@@ -70,8 +69,9 @@ base::Pointer<TCTLExpression> ClockExpr::negate()
     const Unevaluable opposite = negated(when);
     base::Pointer<TCTLExpression> result(new ClockExpr(constraints.front().negated(), opposite));
     for (size_t k = 1; k < constraints.size(); ++k)
-        result = new OrExpr(result, base::Pointer<TCTLExpression>(
-                                        new ClockExpr(constraints[k].negated(), opposite)));
+        result = new OrExpr(
+            result,
+            base::Pointer<TCTLExpression>(new ClockExpr(constraints[k].negated(), opposite)));
     return result;
 }
 
@@ -131,7 +131,8 @@ bool ClockExpr::evaluateFuzzy(const GlobalState* state, UnpackedRegion* zone) co
     for (size_t k = 0; k < constraints.size(); ++k)
         assert(raw[k].i < zone->getDimension() && raw[k].j < zone->getDimension());
     if (constraints.size() == 1)
-        return dbm_constrain1(zone->getMatrix(), zone->getDimension(), raw[0].i, raw[0].j, raw[0].value);
+        return dbm_constrain1(zone->getMatrix(), zone->getDimension(), raw[0].i, raw[0].j,
+                              raw[0].value);
     return dbm_constrainN(zone->getMatrix(), zone->getDimension(), raw,
                           static_cast<uint32_t>(constraints.size()));
 }

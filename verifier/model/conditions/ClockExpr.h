@@ -18,13 +18,12 @@ class ClockExpr : public AbstractTCTLExpression
 public:
     explicit ClockExpr(const Constraint& constraint, Unevaluable when = Unevaluable::raise);
     // At least one constraint.
-    explicit ClockExpr(std::vector<Constraint> constraints,
-                       Unevaluable when = Unevaluable::raise);
+    explicit ClockExpr(std::vector<Constraint> constraints, Unevaluable when = Unevaluable::raise);
 
     void accept(TCTLVisitor& visitor) override;
     bool atomic() const override { return false; }
     // Writes nothing.
-    void print(std::ostream&) const override {}
+    void print(std::ostream&) const override { }
     // One constraint: a ClockExpr of its negation; several: the left-nested
     // OrExpr of the negated constraints, each in a ClockExpr of its own.
     // Their answer when unevaluable is negated(whenUnevaluable()).
@@ -57,7 +56,7 @@ private:
     bool constantForm() const;
 
     std::vector<Constraint> constraints;
-    mutable int8_t constant = -1;  // -1 not known yet, 0 no, 1 yes
+    mutable int8_t constant = -1; // -1 not known yet, 0 no, 1 yes
     mutable constraint_t constantRaw[INLINE_CONSTRAINTS];
     Unevaluable when;
 };

@@ -20,13 +20,13 @@ struct Constraint
     // bound; the range is (-highest, -lowest), saturating at INT_MAX.
     Constraint negated() const;
 
-    base::Pointer<Expression> i;      // index of the first clock; 0 is the reference clock
-    base::Pointer<Expression> j;      // index of the second clock
-    base::Pointer<Expression> bound;  // the integer bound
-    bool strict;                      // true for <
-    std::set<unsigned> iClocks;       // every index i may yield; empty for the reference clock
-    std::set<unsigned> jClocks;       // the same for j
-    std::pair<int, int> range;        // lowest and highest value of bound
+    base::Pointer<Expression> i;     // index of the first clock; 0 is the reference clock
+    base::Pointer<Expression> j;     // index of the second clock
+    base::Pointer<Expression> bound; // the integer bound
+    bool strict;                     // true for <
+    std::set<unsigned> iClocks;      // every index i may yield; empty for the reference clock
+    std::set<unsigned> jClocks;      // the same for j
+    std::pair<int, int> range;       // lowest and highest value of bound
 };
 
 // -value, with INT_MIN mapped to INT_MAX so that a range stays ordered.

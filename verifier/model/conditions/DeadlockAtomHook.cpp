@@ -12,8 +12,17 @@ DeadlockAtomFactory& installed()
 
 } // namespace
 
-void setDeadlockAtomFactory(DeadlockAtomFactory factory) { installed() = std::move(factory); }
+void setDeadlockAtomFactory(DeadlockAtomFactory factory)
+{
+    installed() = std::move(factory);
+}
 
-const DeadlockAtomFactory& getDeadlockAtomFactory() { return installed(); }
+const DeadlockAtomFactory& getDeadlockAtomFactory()
+{
+    return installed();
+}
 
-void resetDeadlockAtomFactory() { installed() = nullptr; }
+void resetDeadlockAtomFactory()
+{
+    installed() = nullptr;
+}

@@ -27,8 +27,6 @@ void NormalisationHelper::normalise(expression_t e, bool positive)
         normalise(e[0], positive);
         normalise(e[1], !positive);
         return;
-    default:
-        (positive ? first : second) = e;
-        return;
+    default: (positive ? first : second) = e; return;
     }
 }

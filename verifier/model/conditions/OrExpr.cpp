@@ -60,8 +60,7 @@ void dropCoveredPieces(std::list<GlobalState*>& lefts, std::list<GlobalState*>& 
 OrExpr::OrExpr(const base::Pointer<TCTLExpression>& left,
                const base::Pointer<TCTLExpression>& right)
     : left(left), right(right)
-{
-}
+{ }
 
 void OrExpr::accept(TCTLVisitor& visitor)
 {

@@ -15,7 +15,7 @@ public:
     void accept(TCTLVisitor& visitor) override;
     bool atomic() const override { return true; }
     // Writes nothing.
-    void print(std::ostream&) const override {}
+    void print(std::ostream&) const override { }
     // An adaptor over a new NotExpression of the expression, answering
     // negated(whenUnevaluable()) where it cannot be evaluated.
     base::Pointer<TCTLExpression> negate() override;

@@ -14,10 +14,10 @@ class TCTLVisitor
 {
 public:
     virtual ~TCTLVisitor() = default;
-    virtual void visitCDDDeadlockExpr(CDDDeadlockExpr*) {}
-    virtual void visitNotDeadlockExpr(NotDeadlockExpr*) {}
-    virtual void visitClockExpr(ClockExpr*) {}
-    virtual void visitAndExpr(AndExpr*) {}
-    virtual void visitOrExpr(OrExpr*) {}
-    virtual void visitTCTLExpressionAdaptor(TCTLExpressionAdaptor*) {}
+    virtual void visitCDDDeadlockExpr(CDDDeadlockExpr*) { }
+    virtual void visitNotDeadlockExpr(NotDeadlockExpr*) { }
+    virtual void visitClockExpr(ClockExpr*) { }
+    virtual void visitAndExpr(AndExpr*) { }
+    virtual void visitOrExpr(OrExpr*) { }
+    virtual void visitTCTLExpressionAdaptor(TCTLExpressionAdaptor*) { }
 };

@@ -36,11 +36,9 @@ uint32_t hashOf(const Edge* const* edges, size_t length)
     constexpr size_t chunk = 8;
     uint32_t words[2 * chunk];
     uint32_t hash = 0;
-    for (size_t start = 0; start < length; start += chunk)
-    {
+    for (size_t start = 0; start < length; start += chunk) {
         const size_t count = length - start < chunk ? length - start : chunk;
-        for (size_t k = 0; k < count; ++k)
-        {
+        for (size_t k = 0; k < count; ++k) {
             const uint64_t value = reinterpret_cast<uintptr_t>(edges[start + k]);
             words[2 * k] = static_cast<uint32_t>(value);
             words[2 * k + 1] = static_cast<uint32_t>(value >> 32);
@@ -78,8 +76,7 @@ ConstEdgeArray ConstEdgeArray::intern() const
     const uint32_t hash = hashOf(edges, n);
     HashTable& table = internTable();
     for (HashTable::Node* node = HashTable::find(hash, table.getBucket(hash)); node != nullptr;
-         node = HashTable::find(hash, node->next))
-    {
+         node = HashTable::find(hash, node->next)) {
         InternEntry* entry = reinterpret_cast<InternEntry*>(node);
         if (entry->length == n && equals(ConstEdgeArray(entry->words())))
             return ConstEdgeArray(entry->words());
@@ -101,11 +98,9 @@ void EdgeArray::assign(ConstEdgeArray other)
 void resetEdgeArrayInterning()
 {
     HashTable& table = internTable();
-    for (size_t b = 0; b < table.getBucketCount(); ++b)
-    {
+    for (size_t b = 0; b < table.getBucketCount(); ++b) {
         HashTable::Node* node = table.clear(b);
-        while (node != nullptr)
-        {
+        while (node != nullptr) {
             HashTable::Node* next = node->next;
             std::free(node);
             node = next;
@@ -113,4 +108,7 @@ void resetEdgeArrayInterning()
     }
 }
 
-size_t internedEdgeArrayCount() { return internTable().getCount(); }
+size_t internedEdgeArrayCount()
+{
+    return internTable().getCount();
+}

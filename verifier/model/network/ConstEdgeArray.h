@@ -11,7 +11,7 @@ class ConstEdgeArray
 {
 public:
     ConstEdgeArray() = default;
-    explicit ConstEdgeArray(const Edge* const* edges) : edges(edges) {}
+    explicit ConstEdgeArray(const Edge* const* edges) : edges(edges) { }
 
     // The zero word the empty array points at.
     static const Edge* const null;
@@ -42,7 +42,7 @@ private:
 class EdgeArray
 {
 public:
-    explicit EdgeArray(const Edge** edges) : edges(edges) {}
+    explicit EdgeArray(const Edge** edges) : edges(edges) { }
 
     // Copies the other array's words, terminator included; this array's
     // storage holds at least other.length() words.

@@ -6,8 +6,7 @@ ControlState::ControlState(unsigned index, unsigned processIndex, unsigned local
                            std::string name, bool committed, bool urgent)
     : processIndex(processIndex), index(index), localIndex(localIndex), committed(committed),
       urgent(urgent), name(std::move(name))
-{
-}
+{ }
 
 void ControlState::setInvariant(const base::Pointer<TCTLExpression>& condition, std::string text)
 {

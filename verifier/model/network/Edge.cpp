@@ -21,13 +21,10 @@ bool Edge::evalIntegerGuards(const PublicState* state) const
 {
     if (!integerGuard)
         return true;
-    try
-    {
+    try {
         // Guards are free of effects; evaluation only needs a mutable view.
         return integerGuard->evaluate(const_cast<PublicState*>(state)) != 0;
-    }
-    catch (const CannotEvaluateExpression& failure)
-    {
+    } catch (const CannotEvaluateExpression& failure) {
         warnGuard(failure);
         return false;
     }
@@ -37,12 +34,9 @@ bool Edge::evalClockGuards(PublicState* state) const
 {
     if (!clockGuard)
         return true;
-    try
-    {
+    try {
         return clockGuard->evaluate(state);
-    }
-    catch (const CannotEvaluateExpression& failure)
-    {
+    } catch (const CannotEvaluateExpression& failure) {
         warnGuard(failure);
         return false;
     }

@@ -77,7 +77,7 @@ private:
     std::set<int> channels;
     // The synchronisation's value when it is a constant, worked out at the
     // first evalSync after setSync.
-    mutable int8_t syncConstant = -1;  // -1 not known yet, 0 no, 1 yes
+    mutable int8_t syncConstant = -1; // -1 not known yet, 0 no, 1 yes
     mutable int32_t syncValue = 0;
     std::set<unsigned> writtenClocks;
     std::set<unsigned> readVariables;

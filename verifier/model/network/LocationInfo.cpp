@@ -2,7 +2,6 @@
 
 #include "verifier/model/exceptions.h"
 
-
 LocationInfo::LocationInfo(unsigned capacity) : capacity(capacity)
 {
     if (capacity > maxLocations)

@@ -21,8 +21,8 @@ public:
     // Appends a location whose index is the number of entries before the
     // call (empty channel sets) and returns it; null, adding nothing, when
     // the table is full.
-    ControlState* add(unsigned processIndex, unsigned localIndex, std::string name,
-                      bool committed, bool urgent);
+    ControlState* add(unsigned processIndex, unsigned localIndex, std::string name, bool committed,
+                      bool urgent);
 
     // index < size().
     ControlState* get(unsigned index) { return &entries[index]; }
@@ -39,5 +39,5 @@ private:
     static constexpr uint8_t URGENT = 2;
 
     std::vector<ControlState> entries;
-    std::vector<uint8_t> kinds;  // per entry, COMMITTED | URGENT
+    std::vector<uint8_t> kinds; // per entry, COMMITTED | URGENT
 };

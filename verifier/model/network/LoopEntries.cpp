@@ -11,16 +11,15 @@ constexpr uint32_t unseen = std::numeric_limits<uint32_t>::max();
 CellKind cellOf(const CellRows& rows, uint32_t source, uint32_t target)
 {
     const std::vector<LocationCell>& row = rows[source];
-    const auto found = std::lower_bound(
-        row.begin(), row.end(), target,
-        [](const LocationCell& cell, uint32_t t) { return cell.target < t; });
+    const auto found =
+        std::lower_bound(row.begin(), row.end(), target,
+                         [](const LocationCell& cell, uint32_t t) { return cell.target < t; });
     return found != row.end() && found->target == target ? found->kind : CellKind::none;
 }
 
 // The depth-first search that marks where it closes cycles. Returns the
 // order in which it first reached each location (unseen for unreachable).
-std::vector<uint32_t> closeCycles(const CellRows& rows, uint32_t initial,
-                                  std::vector<bool>& marks)
+std::vector<uint32_t> closeCycles(const CellRows& rows, uint32_t initial, std::vector<bool>& marks)
 {
     const uint32_t n = static_cast<uint32_t>(rows.size());
     std::vector<uint32_t> reached(n, unseen);
@@ -45,12 +44,10 @@ std::vector<uint32_t> closeCycles(const CellRows& rows, uint32_t initial,
     };
 
     enter(initial);
-    while (!stack.empty())
-    {
+    while (!stack.empty()) {
         Frame& frame = stack.back();
         const uint32_t c = frame.location;
-        if (frame.nextCell == rows[c].size())
-        {
+        if (frame.nextCell == rows[c].size()) {
             stack.pop_back();
             path.pop_back();
             pathPosition[c] = unseen;
@@ -60,16 +57,14 @@ std::vector<uint32_t> closeCycles(const CellRows& rows, uint32_t initial,
         const uint32_t i = cell.target;
         if (i == c || cell.kind == CellKind::none)
             continue;
-        if (pathPosition[i] == unseen)
-        {
+        if (pathPosition[i] == unseen) {
             if (reached[i] == unseen)
                 enter(i); // may reallocate the stack: frame is not used below
             continue;
         }
         // A cycle closes at i: path[pathPosition[i]] ... c, then back to i.
         bool marked = false, sends = false, receives = false;
-        for (uint32_t k = pathPosition[i]; k < path.size(); ++k)
-        {
+        for (uint32_t k = pathPosition[i]; k < path.size(); ++k) {
             const uint32_t a = path[k];
             const uint32_t b = k + 1 < path.size() ? path[k + 1] : i;
             const CellKind step = cellOf(rows, a, b);
@@ -103,8 +98,7 @@ std::vector<std::vector<uint32_t>> stronglyConnected(const CellRows& rows,
     std::vector<std::vector<uint32_t>> parts;
     uint32_t counter = 0;
 
-    for (const uint32_t root : locations)
-    {
+    for (const uint32_t root : locations) {
         if (index[root] != unseen)
             continue;
         auto open = [&](uint32_t v) {
@@ -114,12 +108,10 @@ std::vector<std::vector<uint32_t>> stronglyConnected(const CellRows& rows,
             calls.push_back(Frame{v, 0});
         };
         open(root);
-        while (!calls.empty())
-        {
+        while (!calls.empty()) {
             Frame& frame = calls.back();
             const uint32_t v = frame.location;
-            if (frame.nextCell < rows[v].size())
-            {
+            if (frame.nextCell < rows[v].size()) {
                 const LocationCell cell = rows[v][frame.nextCell++];
                 const uint32_t w = cell.target;
                 if (!inside[w] || !use(cell.kind))
@@ -133,12 +125,10 @@ std::vector<std::vector<uint32_t>> stronglyConnected(const CellRows& rows,
             calls.pop_back();
             if (!calls.empty())
                 low[calls.back().location] = std::min(low[calls.back().location], low[v]);
-            if (low[v] == index[v])
-            {
+            if (low[v] == index[v]) {
                 std::vector<uint32_t> part;
                 uint32_t w;
-                do
-                {
+                do {
                     w = stack.back();
                     stack.pop_back();
                     onStack[w] = false;
@@ -171,8 +161,7 @@ bool holdsLiveCycle(const CellRows& rows, const std::vector<uint32_t>& part,
 
 CellKind combineCells(CellKind cell, CellKind edge)
 {
-    switch (edge)
-    {
+    switch (edge) {
     case CellKind::sending: return CellKind::sending;
     case CellKind::internal: return cell == CellKind::sending ? cell : CellKind::internal;
     case CellKind::receiving: return cell == CellKind::none ? CellKind::receiving : cell;
@@ -187,8 +176,7 @@ CellRows buildCellRows(uint32_t locations, std::vector<EdgeCell> edges)
         return x.source != y.source ? x.source < y.source : x.target < y.target;
     });
     CellRows rows(locations);
-    for (const EdgeCell& edge : edges)
-    {
+    for (const EdgeCell& edge : edges) {
         assert(edge.source < locations && edge.target < locations);
         std::vector<LocationCell>& row = rows[edge.source];
         if (row.empty() || row.back().target != edge.target)
@@ -215,8 +203,7 @@ std::vector<bool> findLoopEntries(const CellRows& rows, uint32_t initial)
         if (reached[v] != unseen && !marks[v])
             work[0].push_back(v);
     std::vector<bool> inside(n, false);
-    while (!work.empty())
-    {
+    while (!work.empty()) {
         const std::vector<uint32_t> region = std::move(work.back());
         work.pop_back();
         for (const uint32_t v : region)
@@ -224,8 +211,7 @@ std::vector<bool> findLoopEntries(const CellRows& rows, uint32_t initial)
         auto parts = stronglyConnected(rows, region, inside, [](CellKind) { return true; });
         for (const uint32_t v : region)
             inside[v] = false;
-        for (std::vector<uint32_t>& part : parts)
-        {
+        for (std::vector<uint32_t>& part : parts) {
             if (part.size() < 2)
                 continue; // a lone location's self-loop was handled by the search
             for (const uint32_t v : part)
@@ -235,9 +221,9 @@ std::vector<bool> findLoopEntries(const CellRows& rows, uint32_t initial)
                 inside[v] = false;
             if (!live)
                 continue;
-            const auto first = std::min_element(part.begin(), part.end(), [&](uint32_t x, uint32_t y) {
-                return reached[x] < reached[y];
-            });
+            const auto first =
+                std::min_element(part.begin(), part.end(),
+                                 [&](uint32_t x, uint32_t y) { return reached[x] < reached[y]; });
             marks[*first] = true;
             part.erase(first);
             work.push_back(std::move(part));

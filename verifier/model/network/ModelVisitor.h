@@ -16,10 +16,10 @@ class ModelVisitor
 {
 public:
     virtual ~ModelVisitor() = default;
-    virtual void visitSystem(System*) {}
-    virtual void visitProcess(Process*) {}
-    virtual void visitControlState(ControlState*) {}
-    virtual void visitEdge(Edge*) {}
+    virtual void visitSystem(System*) { }
+    virtual void visitProcess(Process*) { }
+    virtual void visitControlState(ControlState*) { }
+    virtual void visitEdge(Edge*) { }
 };
 
 // A part of the network that a ModelVisitor can walk.

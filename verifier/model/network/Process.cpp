@@ -10,8 +10,7 @@
 Process::Process(unsigned locationCount, std::string name)
     : locations(locationCount, nullptr), edgesFrom(locationCount), edgesTo(locationCount),
       loopEntry(locationCount, false), name(std::move(name))
-{
-}
+{ }
 
 void Process::setControlState(int localIndex, ControlState* location)
 {
@@ -35,8 +34,7 @@ void fileSynchronisation(const base::Pointer<Edge>& edge)
     ControlState* source = edge->source;
     const std::set<int>& ids = edge->getChannels();
     bool urgent = false, broadcast = false;
-    for (const int id : ids)
-    {
+    for (const int id : ids) {
         if (id == 0)
             continue;
         const int bit = std::abs(id) - 1;
@@ -46,14 +44,11 @@ void fileSynchronisation(const base::Pointer<Edge>& edge)
         broadcast = broadcast || channel.broadcast;
         if (channel.broadcast)
             continue;
-        if (id < 0)
-        {
+        if (id < 0) {
             source->channels.addInputChannel(bit);
             if (channel.urgent)
                 source->urgentChannels.addInputChannel(bit);
-        }
-        else
-        {
+        } else {
             source->channels.addOutputChannel(bit);
             if (channel.urgent)
                 source->urgentChannels.addOutputChannel(bit);
@@ -75,8 +70,7 @@ void Process::buildProcess()
         location->buildState();
     std::vector<EdgeCell> cells;
     cells.reserve(edges.size());
-    for (const base::Pointer<Edge>& edge : edges)
-    {
+    for (const base::Pointer<Edge>& edge : edges) {
         edge->setProcessObject(this);
         const unsigned from = edge->source->localIndex;
         const unsigned to = edge->target->localIndex;

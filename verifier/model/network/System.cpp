@@ -17,8 +17,7 @@
 
 System::System(unsigned processCount, unsigned locationCount)
     : processes(processCount), locations(locationCount)
-{
-}
+{ }
 
 System::~System()
 {
@@ -75,7 +74,10 @@ void System::accept(ModelVisitor& visitor)
     visitor.visitSystem(this);
 }
 
-size_t System::getSizeOfUnpackedState() const { return GlobalState::sizeOf(this); }
+size_t System::getSizeOfUnpackedState() const
+{
+    return GlobalState::sizeOf(this);
+}
 
 GlobalState* System::calcInitial()
 {
@@ -88,14 +90,10 @@ GlobalState* System::calcInitial()
     // A recycled block keeps its last user's bookkeeping words.
     state->saveFlag = 0;
     state->traceIndex = -1;
-    if (initialisation)
-    {
-        try
-        {
+    if (initialisation) {
+        try {
             initialisation->evaluate(state);
-        }
-        catch (...)
-        {
+        } catch (...) {
             state->release();
             throw;
         }
@@ -113,18 +111,14 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
 
 bool System::evalInvariant(GlobalState* state) const
 {
-    for (unsigned p = 0; p < processes.size(); ++p)
-    {
+    for (unsigned p = 0; p < processes.size(); ++p) {
         const ControlState* location = locationOf(state, p);
         if (!location->invariant)
             continue;
-        try
-        {
+        try {
             if (!location->invariant->evaluate(state))
                 return false;
-        }
-        catch (const CannotEvaluateExpression& failure)
-        {
+        } catch (const CannotEvaluateExpression& failure) {
             if (warnings)
                 std::cerr << "Cannot evaluate invariant: " << failure.what() << '\n';
             return false;
@@ -164,30 +158,24 @@ bool System::hasUrgentEdges(const GlobalState* state) const
                 return true;
     // Candidates are the processes whose location may synchronise urgently;
     // pairs j before k in process order.
-    for (unsigned j = 0; j < count; ++j)
-    {
+    for (unsigned j = 0; j < count; ++j) {
         const ControlState* first = locationOf(state, j);
         if (!first->urgentChannels.canSynchronise())
             continue;
-        for (unsigned k = j + 1; k < count; ++k)
-        {
+        for (unsigned k = j + 1; k < count; ++k) {
             const ControlState* second = locationOf(state, k);
             if (!second->urgentChannels.canSynchronise() ||
                 !first->urgentChannels.canSynchroniseWith(second->urgentChannels))
                 continue;
-            for (const base::Pointer<Edge>& q : first->urgentEdges)
-            {
-                try
-                {
+            for (const base::Pointer<Edge>& q : first->urgentEdges) {
+                try {
                     const int channel = q->evalSync(state);
                     if (!q->evalIntegerGuards(state))
                         continue;
                     for (const base::Pointer<Edge>& r : second->urgentEdges)
                         if (r->evalSync(state) == -channel && r->evalIntegerGuards(state))
                             return true;
-                }
-                catch (const CannotEvaluateExpression& failure)
-                {
+                } catch (const CannotEvaluateExpression& failure) {
                     if (warnings)
                         std::cerr << "Cannot evaluate synchronisation: " << failure.what() << '\n';
                 }
@@ -201,8 +189,7 @@ bool System::noSave(ConstEdgeArray edges, const GlobalState* state) const
 {
     if (edges.isNull() || edges[0] == nullptr)
         return false;
-    for (size_t k = 0; edges[k] != nullptr; ++k)
-    {
+    for (size_t k = 0; edges[k] != nullptr; ++k) {
         const Edge* edge = edges[k];
         const unsigned p = static_cast<unsigned>(edge->processIndex);
         if (processes[p]->loopEntry[locationOf(state, p)->localIndex])
@@ -214,8 +201,7 @@ bool System::noSave(ConstEdgeArray edges, const GlobalState* state) const
 bool System::stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRegion* zone) const
 {
     RegionRecorder recorder(state, recorderBuffers);
-    if (!edges.isNull() && edges[0] != nullptr)
-    {
+    if (!edges.isNull() && edges[0] != nullptr) {
         for (size_t k = 0; edges[k] != nullptr; ++k)
             edges[k]->evalClockGuards(&recorder);
         for (size_t k = 0; edges[k] != nullptr; ++k)
@@ -231,15 +217,13 @@ bool System::stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRe
     int32_t* dbm = zone->getMatrix();
     const uint32_t dim = zone->getDimension();
     const std::vector<RegionRecorder::reset_t>& resets = recorder.getResets();
-    for (auto reset = resets.rbegin(); reset != resets.rend(); ++reset)
-    {
+    for (auto reset = resets.rbegin(); reset != resets.rend(); ++reset) {
         // The clock equals the value: its upper and its lower bound.
-        const constraint_t equal[2] = {
-            {reset->clock, 0, dbm_bound2raw(reset->value, false)},
-            {0, reset->clock, dbm_bound2raw(-reset->value, false)}};
-        if (CheckedZoneArithmetic::active() ? !constrainCheckedZone(dbm, dim, equal, 2)
-                                            : !dbm_constrainClock(dbm, dim, reset->clock,
-                                                                  reset->value))
+        const constraint_t equal[2] = {{reset->clock, 0, dbm_bound2raw(reset->value, false)},
+                                       {0, reset->clock, dbm_bound2raw(-reset->value, false)}};
+        if (CheckedZoneArithmetic::active()
+                ? !constrainCheckedZone(dbm, dim, equal, 2)
+                : !dbm_constrainClock(dbm, dim, reset->clock, reset->value))
             return false;
         dbm_freeClock(dbm, dim, reset->clock);
     }

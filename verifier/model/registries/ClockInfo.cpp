@@ -9,4 +9,7 @@ int ClockInfo::addClock(std::string name)
     return index;
 }
 
-void ClockInfo::clear() { clocks.clear(); }
+void ClockInfo::clear()
+{
+    clocks.clear();
+}

@@ -24,7 +24,10 @@ base::Pointer<Expression> constant(int v)
     return entry;
 }
 
-void resetConstantCache() { cache().clear(); }
+void resetConstantCache()
+{
+    cache().clear();
+}
 
 base::Pointer<Expression> compileValue(Compiler& compiler, ORKA::expression_t e)
 {

@@ -12,7 +12,7 @@ class VariableInfo
 public:
     struct variable_t
     {
-        int32_t min;   // closed range an assignment may store
+        int32_t min; // closed range an assignment may store
         int32_t max;
         int32_t init;  // value in the initial state before initialisers run
         int32_t index; // position in the registry

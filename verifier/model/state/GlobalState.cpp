@@ -27,8 +27,8 @@ struct PayloadShape
     size_t words() const
     {
         return processes + IntegerTable::sizeOf(static_cast<int>(integers)) +
-               IntegerTable::sizeOf(static_cast<int>(metas)) +
-               UnpackedRegion::sizeOf(static_cast<uint32_t>(dimension));
+            IntegerTable::sizeOf(static_cast<int>(metas)) +
+            UnpackedRegion::sizeOf(static_cast<uint32_t>(dimension));
     }
 };
 
@@ -40,7 +40,10 @@ PayloadShape shapeOf(const System* system)
 
 } // namespace
 
-size_t GlobalState::payloadWords(const System* system) { return shapeOf(system).words(); }
+size_t GlobalState::payloadWords(const System* system)
+{
+    return shapeOf(system).words();
+}
 
 size_t GlobalState::sizeOf(const System* system)
 {
@@ -48,19 +51,16 @@ size_t GlobalState::sizeOf(const System* system)
 }
 
 GlobalState::GlobalState(System* system, unsigned processCount)
-    : saveFlag(0), traceIndex(-1), zone(nullptr), integers(nullptr), metas(nullptr),
-      system(system), processCount(processCount)
-{
-}
+    : saveFlag(0), traceIndex(-1), zone(nullptr), integers(nullptr), metas(nullptr), system(system),
+      processCount(processCount)
+{ }
 
 GlobalState* GlobalState::create(System* system)
 {
-    while (!system->statePool.empty())
-    {
+    while (!system->statePool.empty()) {
         GlobalState* state = system->statePool.back();
         system->statePool.pop_back();
-        if (state != nullptr)
-        {
+        if (state != nullptr) {
             // Registries must not change while a model's states exist.
             assert(static_cast<unsigned>(state->integers->getCount()) == integerInfo.getCount());
             assert(static_cast<unsigned>(state->metas->getCount()) == metaInfo.getCount());
@@ -113,7 +113,7 @@ GlobalState& GlobalState::operator=(const GlobalState& other)
     // Locations, both tables and the zone are one run of payload words of
     // equal shape; the counts and the dimension copied along are equal.
     const size_t words = reinterpret_cast<const uint32_t*>(zone) +
-                         UnpackedRegion::sizeOf(zone->getDimension()) - payload();
+        UnpackedRegion::sizeOf(zone->getDimension()) - payload();
     base_copyBest(payload(), other.payload(), words);
     traceIndex = other.traceIndex;
     saveFlag = other.saveFlag;
@@ -157,14 +157,20 @@ void GlobalState::reset(unsigned clock, int value)
     dbm_updateValue(zone->getMatrix(), zone->getDimension(), clock, value);
 }
 
-void GlobalState::delayAction() { dbm_up(zone->getMatrix(), zone->getDimension()); }
+void GlobalState::delayAction()
+{
+    dbm_up(zone->getMatrix(), zone->getDimension());
+}
 
 bool GlobalState::isUnbounded() const
 {
     return zone != nullptr && dbm_isUnbounded(zone->getMatrix(), zone->getDimension());
 }
 
-void GlobalState::delay(unsigned, GlobalState**) { throw Bug("Not implemented"); }
+void GlobalState::delay(unsigned, GlobalState**)
+{
+    throw Bug("Not implemented");
+}
 
 ControlState* GlobalState::getLocation(unsigned process) const
 {
@@ -200,8 +206,7 @@ relation_t GlobalState::relation(const GlobalState* other) const
         return zones;
     const int mine = discreteCost(this);
     const int theirs = discreteCost(other);
-    switch (zones)
-    {
+    switch (zones) {
     case DIFFERENT: return DIFFERENT;
     case SUPERSET: return mine <= theirs ? SUPERSET : DIFFERENT;
     case SUBSET: return mine >= theirs ? SUBSET : DIFFERENT;
@@ -215,7 +220,10 @@ int GlobalState::getDiscreteCost() const
     return discreteCost == nullptr ? 0 : discreteCost(this);
 }
 
-void GlobalState::setDiscreteCost(int (*cost)(const GlobalState*)) { discreteCost = cost; }
+void GlobalState::setDiscreteCost(int (*cost)(const GlobalState*))
+{
+    discreteCost = cost;
+}
 
 void GlobalState::serialize(std::ostream& out, bool minimal) const
 {
@@ -228,8 +236,7 @@ void GlobalState::serialize(std::ostream& out, bool minimal) const
     const bool hasTau = tauClock > 0 && static_cast<uint32_t>(tauClock) < dim;
     const uint32_t tau = hasTau ? static_cast<uint32_t>(tauClock) : dim;
     std::vector<uint32_t> keep;
-    if (minimal && dim > 0)
-    {
+    if (minimal && dim > 0) {
         // The minimal set of the zone with "#tau" forgotten, so that no
         // constraint of another clock is implied only through it.
         std::vector<int32_t> withoutTau(cells, cells + size_t{dim} * dim);
@@ -238,17 +245,15 @@ void GlobalState::serialize(std::ostream& out, bool minimal) const
         keep.assign(std::max<size_t>(1, (size_t{dim} * dim + 31) / 32), 0u);
         dbm_analyzeForMinDBM(withoutTau.data(), dim, keep.data());
     }
-    for (uint32_t i = 0; i < dim; ++i)
-    {
+    for (uint32_t i = 0; i < dim; ++i) {
         if (i == tau)
             continue;
-        for (uint32_t j = 0; j < dim; ++j)
-        {
+        for (uint32_t j = 0; j < dim; ++j) {
             if (j == tau)
                 continue;
             const size_t cell = size_t{i} * dim + j;
-            const bool write = minimal ? ((keep[cell / 32] >> (cell % 32)) & 1) != 0
-                                       : cells[cell] != dbm_INFINITY;
+            const bool write =
+                minimal ? ((keep[cell / 32] >> (cell % 32)) & 1) != 0 : cells[cell] != dbm_INFINITY;
             if (write)
                 out << i << '\n' << j << '\n' << (cells[cell] ^ 1) << "\n.\n";
         }

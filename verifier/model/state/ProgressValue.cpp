@@ -14,8 +14,7 @@ ProgressValue::ProgressValue(GlobalState* state,
 
 ProgressValue::ProgressValue(const std::vector<base::Pointer<Expression>>& measures)
     : values(measures.size(), LEAST)
-{
-}
+{ }
 
 bool operator!=(const ProgressValue& a, const ProgressValue& b)
 {

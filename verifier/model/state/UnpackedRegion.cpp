@@ -49,7 +49,7 @@ UnpackedRegion& UnpackedRegion::operator=(const UnpackedRegion& source)
 bool UnpackedRegion::operator==(const UnpackedRegion& other) const
 {
     return dimension == other.dimension &&
-           base_areEqual(getMatrix(), other.getMatrix(), size_t{dimension} * dimension) != 0;
+        base_areEqual(getMatrix(), other.getMatrix(), size_t{dimension} * dimension) != 0;
 }
 
 bool UnpackedRegion::intersect(const UnpackedRegion* other)
@@ -63,13 +63,11 @@ bool UnpackedRegion::intersect(const UnpackedRegion* other)
 
 relation_t UnpackedRegion::checked(relation_t code)
 {
-    switch (code)
-    {
+    switch (code) {
     case DIFFERENT:
     case SUPERSET:
     case SUBSET:
-    case EQUAL:
-        return code;
+    case EQUAL: return code;
     }
     throw Bug("This should be unreachable");
 }
@@ -92,13 +90,15 @@ UnpackedRegion* UnpackedRegion::microDelay() const
     return result;
 }
 
-cdd UnpackedRegion::asCDD() const { return cdd(cdd_from_dbm(getMatrix(), dimension)); }
+cdd UnpackedRegion::asCDD() const
+{
+    return cdd(cdd_from_dbm(getMatrix(), dimension));
+}
 
 void UnpackedRegion::zeroRegion()
 {
     base_fill(getMatrix(), size_t{dimension} * dimension, dbm_LE_ZERO);
-    if (tauClock >= 0 && static_cast<uint32_t>(tauClock) < dimension)
-    {
+    if (tauClock >= 0 && static_cast<uint32_t>(tauClock) < dimension) {
         int32_t* row = getMatrix() + size_t{static_cast<uint32_t>(tauClock)} * dimension;
         for (uint32_t j = 0; j < dimension; ++j)
             if (j != static_cast<uint32_t>(tauClock))
@@ -106,11 +106,10 @@ void UnpackedRegion::zeroRegion()
     }
 }
 
-int32_t* UnpackedRegion::writeToMinDBMWithOffset(bool minimise, bool try16,
-                                                 allocator_t allocator, uint32_t offset) const
+int32_t* UnpackedRegion::writeToMinDBMWithOffset(bool minimise, bool try16, allocator_t allocator,
+                                                 uint32_t offset) const
 {
-    return dbm_writeToMinDBMWithOffset(getMatrix(), dimension, minimise, try16, allocator,
-                                       offset);
+    return dbm_writeToMinDBMWithOffset(getMatrix(), dimension, minimise, try16, allocator, offset);
 }
 
 void UnpackedRegion::readFromMinDBM(const int32_t* encoded)

@@ -84,7 +84,7 @@ public:
     void readFromMinDBM(const int32_t* encoded);
 
 private:
-    explicit UnpackedRegion(uint32_t dim) : dimension(dim) {}
+    explicit UnpackedRegion(uint32_t dim) : dimension(dim) { }
     ~UnpackedRegion() = default;
 
     static relation_t checked(relation_t code);

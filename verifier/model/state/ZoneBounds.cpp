@@ -46,7 +46,10 @@ bool rawWithinRange(int64_t raw)
 }
 
 // Raw sum of two finite raw bounds: the constants add, strict when either is.
-int64_t addFinite(int64_t a, int64_t b) { return a + b - ((a | b) & 1); }
+int64_t addFinite(int64_t a, int64_t b)
+{
+    return a + b - ((a | b) & 1);
+}
 
 } // namespace
 
@@ -105,8 +108,7 @@ BoundedClosure closeWithinClockConstants(int32_t* dbm, uint32_t dim)
     return BoundedClosure::closed;
 }
 
-bool constrainCheckedZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
-                          uint32_t n)
+bool constrainCheckedZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n)
 {
     assert(withinClockConstants(dbm, dim));
     for (uint32_t k = 0; k < n; ++k) {

@@ -12,10 +12,10 @@
 #include <cstdint>
 
 enum class BoundedClosure {
-    closed,     // the matrix holds the closure; every finite bound in range
-    empty,      // the zone is empty; [0][0] is -1, the other cells as given
-    outOfRange  // non-empty, but its closure holds a bound beyond the range;
-                // the matrix is as given
+    closed,    // the matrix holds the closure; every finite bound in range
+    empty,     // the zone is empty; [0][0] is -1, the other cells as given
+    outOfRange // non-empty, but its closure holds a bound beyond the range;
+               // the matrix is as given
 };
 
 // Every finite cell of the dim * dim matrix bounds a constant within
@@ -68,11 +68,9 @@ private:
 // and answers whether it stays non-empty. Checked as said above: false,
 // with [0][0] -1 and the bound recorded, when a bound would leave the
 // range.
-bool constrainCheckedZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
-                          uint32_t n);
+bool constrainCheckedZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n);
 
-inline bool constrainZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
-                          uint32_t n)
+inline bool constrainZone(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n)
 {
     if (CheckedZoneArithmetic::active()) [[unlikely]]
         return constrainCheckedZone(dbm, dim, constraints, n);

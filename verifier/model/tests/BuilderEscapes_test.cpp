@@ -25,8 +25,7 @@ struct EscapeCase
 };
 
 class Escapes : public testing::TestWithParam<EscapeCase>
-{
-};
+{ };
 
 TEST_P(Escapes, BuildOrReport)
 {
@@ -114,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "process P() { state s; init s; trans s -> s { guard b || x < 3; }; }\n"
                    "system P;",
                    ""},
-        EscapeCase{"ProcessGivenTwice",
-                   "process P() { state s; init s; }\nsystem P, P;", "Not a template: P"}),
+        EscapeCase{"ProcessGivenTwice", "process P() { state s; init s; }\nsystem P, P;",
+                   "Not a template: P"}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
 // The readers let a process take the name of a global record; the names

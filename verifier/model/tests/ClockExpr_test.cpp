@@ -52,7 +52,8 @@ TEST(ClockExprOracle, EvaluateAndNegationSplitTheZone)
             const base::Pointer<TCTLExpression> again = negation->negate();
             SCOPED_TRACE(describe(leaf) + " on " + describeZone(zone, dimension));
 
-            struct Use {
+            struct Use
+            {
                 const char* name;
                 const base::Pointer<TCTLExpression>& condition;
                 bool satisfying;
@@ -64,7 +65,7 @@ TEST(ClockExprOracle, EvaluateAndNegationSplitTheZone)
                 bool someInside = false;
                 const auto expected = [&](const Point& p) {
                     const bool inside = contains(zone, dimension, p, grid.scale) &&
-                                        holds(leaf, p, grid.scale, {}) == use.satisfying;
+                        holds(leaf, p, grid.scale, {}) == use.satisfying;
                     someInside |= inside;
                     return inside;
                 };
@@ -115,8 +116,8 @@ TEST(ClockExprOracle, FuzzyEvaluationRelaxesStrictLowerBoundsOnly)
 
             bool someInside = false;
             const auto expected = [&](const Point& p) {
-                const bool inside = contains(zone, dimension, p, grid.scale) &&
-                                    holds(relaxed, p, grid.scale, {});
+                const bool inside =
+                    contains(zone, dimension, p, grid.scale) && holds(relaxed, p, grid.scale, {});
                 someInside |= inside;
                 return inside;
             };
@@ -139,7 +140,8 @@ TEST(ClockExprFuzzy, StrictLowerBoundBecomesNonStrictDifferenceStaysStrict)
     ASSERT_TRUE(dbm_constrain1(zone.data(), 3, 2, 0, dbm_bound2raw(10, false)));
     ASSERT_TRUE(dbm_constrain1(zone.data(), 3, 2, 1, dbm_bound2raw(3, false)));
     GlobalState* state = world.state(zone);
-    struct Case {
+    struct Case
+    {
         const char* text;
         Condition leaf;
         bool fuzzyHolds, exactHolds;
@@ -172,7 +174,8 @@ TEST(ClockExprFuzzy, StrictLowerBoundBecomesNonStrictDifferenceStaysStrict)
 TEST(ClockExprNegation, SwapsClocksFlipsStrictnessAndNegatesBoundAndRange)
 {
     StateWorld world(3, 1);
-    struct Case {
+    struct Case
+    {
         bool strict;
         std::pair<int, int> range, negatedRange;
         int32_t bound;
@@ -231,9 +234,8 @@ TEST(ClockExprNegation, SeveralConstraintsGiveLeftNestedDisjunction)
                                 clockLeaf(2, 1, 2, false)};
     std::vector<Constraint> constraints;
     for (const Condition& leaf : leaves)
-        constraints.push_back(
-            Constraint(constant(int32_t(leaf.i)), constant(int32_t(leaf.j)), constant(leaf.c),
-                       leaf.strict, {}, {}, {leaf.c, leaf.c}));
+        constraints.push_back(Constraint(constant(int32_t(leaf.i)), constant(int32_t(leaf.j)),
+                                         constant(leaf.c), leaf.strict, {}, {}, {leaf.c, leaf.c}));
     base::Pointer<TCTLExpression> clock(new ClockExpr(constraints));
     const base::Pointer<TCTLExpression> negated = clock->negate();
 
@@ -254,10 +256,12 @@ TEST(ClockExprNegation, SeveralConstraintsGiveLeftNestedDisjunction)
     dbm_init(zone.data(), 3);
     GlobalState* state = world.state(zone);
     ASSERT_TRUE(clock->evaluate(state));
-    EXPECT_EQ(compareOnGrid(grid, zoneOf(state), [&](const Point& p) {
-                  return holds(leaves[0], p, grid.scale, {}) && holds(leaves[1], p, grid.scale, {}) &&
-                         holds(leaves[2], p, grid.scale, {});
-              }),
+    EXPECT_EQ(compareOnGrid(grid, zoneOf(state),
+                            [&](const Point& p) {
+                                return holds(leaves[0], p, grid.scale, {}) &&
+                                    holds(leaves[1], p, grid.scale, {}) &&
+                                    holds(leaves[2], p, grid.scale, {});
+                            }),
               "");
     state->release();
     GlobalState* other = world.state(zone);
@@ -271,16 +275,17 @@ TEST(ClockExprBounds, BoundOutsideClockConstantRangeCannotBeEvaluated)
     Matrix zone(4);
     dbm_init(zone.data(), 2);
     const int32_t limit = (1 << 28) - 1;
-    struct Case {
+    struct Case
+    {
         int32_t bound;
         bool accepted;
-    } cases[] = {{limit, true},     {-limit, true},  {limit + 1, false},
+    } cases[] = {{limit, true},       {-limit, true},   {limit + 1, false},
                  {-limit - 1, false}, {INT_MAX, false}, {INT_MIN, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bound);
         for (bool strict : {false, true}) {
-            base::Pointer<TCTLExpression> upper(new ClockExpr(
-                Constraint(constant(1), constant(0), constant(c.bound), strict, {1}, {}, {c.bound, c.bound})));
+            base::Pointer<TCTLExpression> upper(new ClockExpr(Constraint(
+                constant(1), constant(0), constant(c.bound), strict, {1}, {}, {c.bound, c.bound})));
             GlobalState* state = world.state(zone);
             UnpackedRegion* given = UnpackedRegion::create(2, true);
             if (c.accepted) {
@@ -288,7 +293,8 @@ TEST(ClockExprBounds, BoundOutsideClockConstantRangeCannotBeEvaluated)
                 if (c.bound >= 0) {
                     EXPECT_EQ(state->getZone()->at(1, 0), dbm_bound2raw(c.bound, strict));
                 }
-                EXPECT_NO_THROW(dynamic_cast<const ClockExpr*>(upper.get())->evaluateFuzzy(state, given));
+                EXPECT_NO_THROW(
+                    dynamic_cast<const ClockExpr*>(upper.get())->evaluateFuzzy(state, given));
             } else {
                 try {
                     upper->evaluate(state);
@@ -297,8 +303,9 @@ TEST(ClockExprBounds, BoundOutsideClockConstantRangeCannotBeEvaluated)
                     EXPECT_STREQ(e.what(), "Clock bound out of range");
                 }
                 EXPECT_EQ(zoneOf(state), zone);
-                EXPECT_THROW(dynamic_cast<const ClockExpr*>(upper.get())->evaluateFuzzy(state, given),
-                             CannotEvaluateExpression);
+                EXPECT_THROW(
+                    dynamic_cast<const ClockExpr*>(upper.get())->evaluateFuzzy(state, given),
+                    CannotEvaluateExpression);
             }
             UnpackedRegion::remove(given);
             state->release();
@@ -311,8 +318,9 @@ TEST(ClockExprBounds, FailureOfAClockIndexPassesThrough)
     StateWorld world(2, 1);
     Matrix zone(4);
     dbm_init(zone.data(), 2);
-    base::Pointer<TCTLExpression> clock(new ClockExpr(Constraint(
-        base::Pointer<Expression>(new FailingWhen(0, 1)), constant(0), constant(3), false, {1}, {}, {3, 3})));
+    base::Pointer<TCTLExpression> clock(
+        new ClockExpr(Constraint(base::Pointer<Expression>(new FailingWhen(0, 1)), constant(0),
+                                 constant(3), false, {1}, {}, {3, 3})));
     GlobalState* state = world.state(zone);
     EXPECT_THROW(clock->evaluate(state), CannotEvaluateExpression);
     state->release();

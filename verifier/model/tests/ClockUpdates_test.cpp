@@ -22,13 +22,12 @@ struct UpdateCase
 std::string modelOf(const UpdateCase& c)
 {
     return std::string("clock x;\n") + c.declarations + "\nprocess T(" + c.parameters + ") {\n" +
-           c.locals + "\nstate S; init S; trans S -> S { assign " + c.assignment +
-           "; };\n}\nP = T(" + c.arguments + ");\nsystem P;\n";
+        c.locals + "\nstate S; init S; trans S -> S { assign " + c.assignment + "; };\n}\nP = T(" +
+        c.arguments + ");\nsystem P;\n";
 }
 
 class NonZeroClockUpdates : public testing::TestWithParam<UpdateCase>
-{
-};
+{ };
 
 TEST_P(NonZeroClockUpdates, Answer)
 {
@@ -48,20 +47,18 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"RangeAtMostZero", "int[-3,0] i;", "", "", "x = i", "", false},
         UpdateCase{"InCalledFunction", "void f() { x = 5; }", "", "", "f()", "", true},
         UpdateCase{"ZeroInCalledFunction", "void f() { x = 0; }", "", "", "f()", "", false},
-        UpdateCase{"CalledTransitively", "void g() { if (true) { x = 2; } } void f() { g(); }",
-                   "", "", "f()", "", true},
-        UpdateCase{"InLocalFunction", "", "", "void f() { for (i : int[0,1]) { x = i; } }",
-                   "f()", "", true},
+        UpdateCase{"CalledTransitively", "void g() { if (true) { x = 2; } } void f() { g(); }", "",
+                   "", "f()", "", true},
+        UpdateCase{"InLocalFunction", "", "", "void f() { for (i : int[0,1]) { x = i; } }", "f()",
+                   "", true},
         UpdateCase{"InAfterUpdate", "after_update { x = 3 }", "", "", "x = 0", "", true},
         UpdateCase{"InBeforeUpdate", "before_update { x = 1 }", "", "", "1", "", true},
         UpdateCase{"ThroughReferenceParameter", "clock y;", "clock &c", "", "c = 4", "y", true},
         UpdateCase{"ThroughFunctionReferenceParameter", "void r(clock &c) { c = 4; }", "", "",
                    "r(x)", "", true},
-        UpdateCase{"ValueParameterKeepsItsRange", "", "int[0,2] v", "", "x = v, v = 2", "0",
-                   true},
+        UpdateCase{"ValueParameterKeepsItsRange", "", "int[0,2] v", "", "x = v, v = 2", "0", true},
         UpdateCase{"ConstantParameterBound", "", "const int v", "", "x = v", "0", false},
-        UpdateCase{"UnrangedValue", "void f(const int v) { x = v; }", "", "", "f(0)", "",
-                   true}),
+        UpdateCase{"UnrangedValue", "void f(const int v) { x = v; }", "", "", "f(0)", "", true}),
     [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -86,9 +86,8 @@ TEST(CommonBuilder, TwoProcessesWithArraysRecordChannelsAndSelects)
         "edge 2 C->C guard 1 shared 1 true sync u! {2} update 1 writes{}",
     };
     EXPECT_EQ(model.dump(), expected);
-    const Lines initial = {"P=A",      "Q=C",      "g=1",      "r.f=0",    "r.g=0",
-                           "P.a[0]=0", "P.a[1]=0", "P.a[2]=0", "Q.a[0]=0", "Q.a[1]=0",
-                           "Q.a[2]=0"};
+    const Lines initial = {"P=A",      "Q=C",      "g=1",      "r.f=0",    "r.g=0",   "P.a[0]=0",
+                           "P.a[1]=0", "P.a[2]=0", "Q.a[0]=0", "Q.a[1]=0", "Q.a[2]=0"};
     EXPECT_EQ(model.initial(), initial);
 }
 
@@ -115,8 +114,7 @@ const char* const parameters =
     "system P1, P2;\n";
 
 // The Variable a process's scope holds for the template symbol `name`.
-const Variable* member(const BuiltModel& model, const std::string& process,
-                       const std::string& name)
+const Variable* member(const BuiltModel& model, const std::string& process, const std::string& name)
 {
     const Variable* root = model.builder->getTable()->get(0);
     for (unsigned i = 0; i < static_cast<unsigned>(root->size()); ++i) {
@@ -173,9 +171,9 @@ TEST(CommonBuilder, ReferenceValueAndConstantParameters)
             n = model.builder->getTable()->get(i);
     ASSERT_TRUE(n);
     EXPECT_EQ(n->getValue(nullptr), 0);
-    const Lines initial = {"P1=S",        "P2=S",        "v=6",          "w[0]=5",
-                           "w[1]=2",      "g=0",         "P1.val=2",     "P1.local=1",
-                           "P1.narrow=1", "P2.val=0",    "P2.local=3",   "P2.narrow=3"};
+    const Lines initial = {"P1=S",        "P2=S",     "v=6",        "w[0]=5",
+                           "w[1]=2",      "g=0",      "P1.val=2",   "P1.local=1",
+                           "P1.narrow=1", "P2.val=0", "P2.local=3", "P2.narrow=3"};
     EXPECT_EQ(model.initial(), initial);
     EXPECT_EQ(n->getValue(nullptr), 5);
 
@@ -183,8 +181,8 @@ TEST(CommonBuilder, ReferenceValueAndConstantParameters)
     // own outside the scope tree; one bound to N refers to N.
     const Variable* literal = member(model, "P1", "cref");
     ASSERT_TRUE(literal);
-    const Variable* three = model.builder->getTable()->get(
-        static_cast<unsigned>(literal->getValue(nullptr)));
+    const Variable* three =
+        model.builder->getTable()->get(static_cast<unsigned>(literal->getValue(nullptr)));
     EXPECT_EQ(three->getParent(), nullptr);
     EXPECT_EQ(three->getValue(nullptr), 3);
     const Variable* named = member(model, "P2", "cref");

@@ -20,22 +20,27 @@ namespace {
 class Assembler
 {
 public:
-    Assembler(const Snippet& snippet, int start) : snippet(snippet), start(start) {}
+    Assembler(const Snippet& snippet, int start) : snippet(snippet), start(start) { }
 
     std::vector<int> assemble(const std::string& listing)
     {
         static const std::map<std::string, Opcode> mnemonics = {
-            {"push", Opcode::push},       {"loadvar", Opcode::loadvar}, {"plus", Opcode::plus},
-            {"mult", Opcode::mult},       {"div", Opcode::div},         {"mod", Opcode::mod},
-            {"band", Opcode::band},       {"bor", Opcode::bor},         {"bxor", Opcode::bxor},
-            {"blsh", Opcode::blsh},       {"brsh", Opcode::brsh},       {"and", Opcode::land},
-            {"lt", Opcode::lt},           {"le", Opcode::le},           {"eq", Opcode::eq},
-            {"min", Opcode::min},         {"max", Opcode::max},         {"assign", Opcode::assign},
+            {"push", Opcode::push},       {"loadvar", Opcode::loadvar},
+            {"plus", Opcode::plus},       {"mult", Opcode::mult},
+            {"div", Opcode::div},         {"mod", Opcode::mod},
+            {"band", Opcode::band},       {"bor", Opcode::bor},
+            {"bxor", Opcode::bxor},       {"blsh", Opcode::blsh},
+            {"brsh", Opcode::brsh},       {"and", Opcode::land},
+            {"lt", Opcode::lt},           {"le", Opcode::le},
+            {"eq", Opcode::eq},           {"min", Opcode::min},
+            {"max", Opcode::max},         {"assign", Opcode::assign},
             {"assignN", Opcode::assignN}, {"increment", Opcode::increment},
-            {"uminus", Opcode::uminus},   {"not", Opcode::lnot},        {"copy", Opcode::copy},
-            {"pop", Opcode::pop},         {"swap", Opcode::swap},       {"cexpr", Opcode::cexpr},
-            {"array", Opcode::array},     {"jmp", Opcode::jmp},         {"jmpz", Opcode::jmpz},
-            {"halt", Opcode::halt},       {"call", Opcode::call},       {"return", Opcode::ret},
+            {"uminus", Opcode::uminus},   {"not", Opcode::lnot},
+            {"copy", Opcode::copy},       {"pop", Opcode::pop},
+            {"swap", Opcode::swap},       {"cexpr", Opcode::cexpr},
+            {"array", Opcode::array},     {"jmp", Opcode::jmp},
+            {"jmpz", Opcode::jmpz},       {"halt", Opcode::halt},
+            {"call", Opcode::call},       {"return", Opcode::ret},
             {"nop", Opcode::nop},
         };
         std::vector<std::string> tokens;
@@ -90,7 +95,8 @@ const char* const declarations = "clock x;\n"
                                  "void loop() { for (n : int[1,3]) k = n; }\n"
                                  "int h(const int &c) { return c + 1; }\n";
 
-struct Row {
+struct Row
+{
     const char* expression;
     bool value; // compiled with compileValue, else compileExpression
     const char* listing;
@@ -105,12 +111,10 @@ const Row rows[] = {
      "push @k loadvar jmpz #else push @i loadvar jmp #end else: push 3 end: halt"},
     {"k ? 3 : i", false,
      "push @k loadvar jmpz #else push 3 jmp #end nop else: push @i loadvar end: halt"},
-    {"k ? i : k", false,
-     "push @k loadvar jmpz #else push @i jmp #end nop else: push @k end: halt"},
+    {"k ? i : k", false, "push @k loadvar jmpz #else push @i jmp #end nop else: push @k end: halt"},
     {"k ? 3 : 4", false, "push @k loadvar jmpz #else push 3 jmp #end nop else: push 4 end: halt"},
     {"k && i", false, "push @k loadvar copy jmpz #end push @i loadvar and end: halt"},
-    {"k || i", false,
-     "push @k loadvar not copy jmpz #end push @i loadvar not and end: not halt"},
+    {"k || i", false, "push @k loadvar not copy jmpz #end push @i loadvar not and end: not halt"},
     // Arguments are all evaluated before any is stored, then the call.
     {"g(k, i)", false,
      "push @k loadvar push @i "
@@ -119,7 +123,8 @@ const Row rows[] = {
     {"++i", false, "push @i copy loadvar push 1 plus assign halt"},
 };
 
-class CompiledWords : public ::testing::TestWithParam<Row> {};
+class CompiledWords : public ::testing::TestWithParam<Row>
+{ };
 
 TEST_P(CompiledWords, Listing)
 {
@@ -146,7 +151,7 @@ TEST(CompiledWords, ValueForAReferenceParameterGoesThroughATemporary)
     snippet.compiler->compileValue(e);
     ASSERT_EQ(snippet.table->size(), temporary + 1);
     const std::string listing = "push 7 push " + std::to_string(temporary) +
-                                " swap assign push @c swap assign pop push @h loadvar call halt";
+        " swap assign push @c swap assign pop push @h loadvar call halt";
     EXPECT_EQ(wordsFrom(snippet, start), Assembler(snippet, start).assemble(listing));
 
     GlobalState* state = snippet.state();

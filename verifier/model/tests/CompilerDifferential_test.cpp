@@ -15,23 +15,21 @@ namespace {
 class Generator
 {
 public:
-    Generator(Snippet& snippet, unsigned seed) : snippet(snippet), random(seed) {}
+    Generator(Snippet& snippet, unsigned seed) : snippet(snippet), random(seed) { }
 
     std::string expression(int depth)
     {
         if (depth == 0 || pick(4) == 0)
             return literal();
-        static const char* const binary[] = {"+",  "-",  "*", "/", "%",  "&",  "|",  "^",
-                                             "<<", ">>", "&&", "||", "<?", ">?", "<", "<=",
-                                             "==", "!=", ">=", ">"};
+        static const char* const binary[] = {"+", "-",  "*",  "/",  "%",  "&",  "|",
+                                             "^", "<<", ">>", "&&", "||", "<?", ">?",
+                                             "<", "<=", "==", "!=", ">=", ">"};
         switch (pick(8)) {
-        case 0:
-            return "-(" + expression(depth - 1) + ")";
-        case 1:
-            return "!(" + expression(depth - 1) + ")";
+        case 0: return "-(" + expression(depth - 1) + ")";
+        case 1: return "!(" + expression(depth - 1) + ")";
         case 2:
             return "(" + expression(depth - 1) + " ? " + expression(depth - 1) + " : " +
-                   expression(depth - 1) + ")";
+                expression(depth - 1) + ")";
         default: {
             const std::string op = binary[pick(sizeof binary / sizeof *binary)];
             std::string right = expression(depth - 1);
@@ -57,8 +55,8 @@ private:
 
     std::string literal()
     {
-        static const char* const edges[] = {"0", "1", "2", "31", "32", "2147483647",
-                                            "(-2147483647 - 1)", "65536"};
+        static const char* const edges[] = {
+            "0", "1", "2", "31", "32", "2147483647", "(-2147483647 - 1)", "65536"};
         if (pick(3) == 0)
             return edges[pick(sizeof edges / sizeof *edges)];
         return std::to_string(pick(2001) - 1000);

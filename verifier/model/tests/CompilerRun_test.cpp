@@ -18,26 +18,26 @@
 namespace {
 
 const char* const declarations =
-    "clock x, y;\n"                                                      // 1
-    "int[0,10] i = 2;\n"                                                 // 2
-    "int k = 5; int[0,10] w = 4;\n"                                      // 3
-    "int[0,3] small;\n"                                                  // 4
-    "bool b;\n"                                                          // 5
-    "typedef struct { int f; bool g; } R;\n"                             // 6
-    "R r1, r2 = {4, true};\n"                                            // 7
-    "int a[3] = {1, 2, 3};\n"                                            // 8
-    "int sub(int u, int v) { return u - v; }\n"                          // 9
-    "int get(const int &t) { return t; }\n"                              // 10
-    "void bump(int &t) { t++; }\n"                                       // 11
-    "int twice(const int n) { const int m = n * 2; return m; }\n"        // 12
-    "int maybe(int v) { if (v > 0) return 1; }\n"                        // 13
-    "int after() { k = 99; return 5; }\n"                                // 14
-    "R make(int v) { R t; t.f = v; t.g = true; return t; }\n"            // 15
-    "int field(R q) { q.f = 0; return q.f; }\n"                          // 16
-    "int isSet(bool v) { return v; }\n"                                  // 17
-    "int divide(int v) {\n"                                              // 18
-    "  return 10 / v;\n"                                                 // 19
-    "}\n"                                                                // 20
+    "clock x, y;\n"                                               // 1
+    "int[0,10] i = 2;\n"                                          // 2
+    "int k = 5; int[0,10] w = 4;\n"                               // 3
+    "int[0,3] small;\n"                                           // 4
+    "bool b;\n"                                                   // 5
+    "typedef struct { int f; bool g; } R;\n"                      // 6
+    "R r1, r2 = {4, true};\n"                                     // 7
+    "int a[3] = {1, 2, 3};\n"                                     // 8
+    "int sub(int u, int v) { return u - v; }\n"                   // 9
+    "int get(const int &t) { return t; }\n"                       // 10
+    "void bump(int &t) { t++; }\n"                                // 11
+    "int twice(const int n) { const int m = n * 2; return m; }\n" // 12
+    "int maybe(int v) { if (v > 0) return 1; }\n"                 // 13
+    "int after() { k = 99; return 5; }\n"                         // 14
+    "R make(int v) { R t; t.f = v; t.g = true; return t; }\n"     // 15
+    "int field(R q) { q.f = 0; return q.f; }\n"                   // 16
+    "int isSet(bool v) { return v; }\n"                           // 17
+    "int divide(int v) {\n"                                       // 18
+    "  return 10 / v;\n"                                          // 19
+    "}\n"                                                         // 20
     "typedef struct { int n[2]; R inner; } S;\n"
     "S s1 = {{1, 2}, {3, true}}, s2 = {{1, 2}, {3, true}};\n"
     "int differ() { s2.inner.f = 4; return s1 == s2; }\n"
@@ -55,7 +55,8 @@ const char* const declarations =
     " do t++; while (t < 50);"
     " if (t == 50) t = -t; else t = 0; return t; }\n";
 
-struct Row {
+struct Row
+{
     const char* expression;
     const char* zone;     // constraints on the initial zone
     const char* expected; // a value, "&name" for a reference, "!message" for a run-time error
@@ -142,7 +143,8 @@ const Row rows[] = {
     {"loops()", "", "-50", ""},
 };
 
-class CompileAndRun : public ::testing::TestWithParam<Row> {};
+class CompileAndRun : public ::testing::TestWithParam<Row>
+{ };
 
 TEST_P(CompileAndRun, LeavesValueAndState)
 {
@@ -192,8 +194,8 @@ TEST(Compiler, InitialisersAndDefaults)
                     "int copy = N * 2;\n");
     GlobalState* state = snippet.state();
     const std::pair<const char*, int> expected[] = {
-        {"N", 5},      {"low", 2},    {"negative", -4}, {"n", 6},       {"flag", 1},
-        {"s.f", 5},    {"s.g", 4},    {"t.f", 0},       {"t.g", 3},     {"m[0][0]", 1},
+        {"N", 5},       {"low", 2},     {"negative", -4}, {"n", 6},     {"flag", 1},
+        {"s.f", 5},     {"s.g", 4},     {"t.f", 0},       {"t.g", 3},   {"m[0][0]", 1},
         {"m[0][1]", 2}, {"m[1][0]", 3}, {"m[1][1]", 5},   {"copy", 10},
     };
     for (const auto& [name, value] : expected)
@@ -254,8 +256,7 @@ TEST(Compiler, FailuresAreBugs)
     } catch (const Bug& error) {
         EXPECT_STREQ(error.what(), "Cannot resolve identifier stray");
     }
-    const ORKA::expression_t deadlock =
-        ORKA::expression_t::createDeadlock(ORKA::position_t());
+    const ORKA::expression_t deadlock = ORKA::expression_t::createDeadlock(ORKA::position_t());
     try {
         snippet.compiler->compileValue(deadlock);
         ADD_FAILURE() << "no error";
@@ -264,8 +265,8 @@ TEST(Compiler, FailuresAreBugs)
     }
     ORKA::BreakStatement breaking;
     ORKA::ContinueStatement continuing;
-    for (ORKA::Statement* statement : {static_cast<ORKA::Statement*>(&breaking),
-                                       static_cast<ORKA::Statement*>(&continuing)}) {
+    for (ORKA::Statement* statement :
+         {static_cast<ORKA::Statement*>(&breaking), static_cast<ORKA::Statement*>(&continuing)}) {
         try {
             statement->accept(snippet.compiler.get());
             ADD_FAILURE() << "no error";

@@ -48,18 +48,17 @@ std::string describe(const TCTLExpression* e, GlobalState* state)
 {
     if (const auto* a = dynamic_cast<const AndExpr*>(e))
         return "and(" + describe(a->getLeft().get(), state) + ", " +
-               describe(a->getRight().get(), state) + ")";
+            describe(a->getRight().get(), state) + ")";
     if (const auto* o = dynamic_cast<const OrExpr*>(e))
         return "or(" + describe(o->getLeft().get(), state) + ", " +
-               describe(o->getRight().get(), state) + ")";
+            describe(o->getRight().get(), state) + ")";
     if (const auto* c = dynamic_cast<const ClockExpr*>(e)) {
         std::string out;
         for (const Constraint& k : c->getConstraints())
             out += (out.empty() ? "" : " & ") + std::to_string(k.i->evaluate(state)) + "-" +
-                   std::to_string(k.j->evaluate(state)) + (k.strict ? "<" : "<=") +
-                   std::to_string(k.bound->evaluate(state)) + " " + set(k.iClocks) +
-                   set(k.jClocks) + " (" + std::to_string(k.range.first) + "," +
-                   std::to_string(k.range.second) + ")";
+                std::to_string(k.j->evaluate(state)) + (k.strict ? "<" : "<=") +
+                std::to_string(k.bound->evaluate(state)) + " " + set(k.iClocks) + set(k.jClocks) +
+                " (" + std::to_string(k.range.first) + "," + std::to_string(k.range.second) + ")";
         return out;
     }
     if (const auto* a = dynamic_cast<const TCTLExpressionAdaptor*>(e)) {
@@ -106,8 +105,7 @@ struct PropertyCase
 };
 
 class Properties : public ConditionCompiler, public testing::WithParamInterface<PropertyCase>
-{
-};
+{ };
 
 TEST_P(Properties, Compile)
 {
@@ -119,26 +117,22 @@ TEST_P(Properties, Compile)
 // k = 1, P.v = 2.
 INSTANTIATE_TEST_SUITE_P(
     Table, Properties,
-    testing::Values(PropertyCase{"x < 5", "1-0<5 {1}{} (5,5)"},
-                    PropertyCase{"x <= 5", "1-0<=5 {1}{} (5,5)"},
-                    PropertyCase{"x >= 3", "0-1<=-3 {}{1} (-3,-3)"},
-                    PropertyCase{"x > 3", "0-1<-3 {}{1} (-3,-3)"},
-                    PropertyCase{"3 < x", "0-1<-3 {}{1} (-3,-3)"},
-                    PropertyCase{"x == y + 2", "and(1-2<=2 {1}{2} (2,2), 2-1<=-2 {2}{1} (-2,-2))"},
-                    PropertyCase{"x != 4", "or(1-0<4 {1}{} (4,4), 0-1<-4 {}{1} (-4,-4))"},
-                    PropertyCase{"x - y < 3", "1-2<3 {1}{2} (3,3)"},
-                    PropertyCase{"!(x < 5)", "0-1<=-5 {}{1} (-5,-5)"},
-                    PropertyCase{"i == 3", "code=0"},
-                    PropertyCase{"true", "shared 1"},
-                    PropertyCase{"c[k] < 10", "4-0<10 {3,4}{} (10,10)"},
-                    PropertyCase{"x < j", "1-0<0 {1}{} (0,5)"},
-                    PropertyCase{"x >= j", "0-1<=0 {}{1} (-5,0)"},
-                    PropertyCase{"i > 0 && x < 5", "and(code=0, 1-0<5 {1}{} (5,5))"},
-                    PropertyCase{"b || x < 5", "or(code=0, 1-0<5 {1}{} (5,5))"},
-                    PropertyCase{"P.s && P.v == 2", "code=1"},
-                    PropertyCase{"P.z - x <= P.v", "5-1<=2 {5}{1} (0,3)"},
-                    PropertyCase{"x < 5 imply y > 1",
-                                 "or(0-1<=-5 {}{1} (-5,-5), 0-2<-1 {}{2} (-1,-1))"}));
+    testing::Values(
+        PropertyCase{"x < 5", "1-0<5 {1}{} (5,5)"}, PropertyCase{"x <= 5", "1-0<=5 {1}{} (5,5)"},
+        PropertyCase{"x >= 3", "0-1<=-3 {}{1} (-3,-3)"},
+        PropertyCase{"x > 3", "0-1<-3 {}{1} (-3,-3)"},
+        PropertyCase{"3 < x", "0-1<-3 {}{1} (-3,-3)"},
+        PropertyCase{"x == y + 2", "and(1-2<=2 {1}{2} (2,2), 2-1<=-2 {2}{1} (-2,-2))"},
+        PropertyCase{"x != 4", "or(1-0<4 {1}{} (4,4), 0-1<-4 {}{1} (-4,-4))"},
+        PropertyCase{"x - y < 3", "1-2<3 {1}{2} (3,3)"},
+        PropertyCase{"!(x < 5)", "0-1<=-5 {}{1} (-5,-5)"}, PropertyCase{"i == 3", "code=0"},
+        PropertyCase{"true", "shared 1"}, PropertyCase{"c[k] < 10", "4-0<10 {3,4}{} (10,10)"},
+        PropertyCase{"x < j", "1-0<0 {1}{} (0,5)"}, PropertyCase{"x >= j", "0-1<=0 {}{1} (-5,0)"},
+        PropertyCase{"i > 0 && x < 5", "and(code=0, 1-0<5 {1}{} (5,5))"},
+        PropertyCase{"b || x < 5", "or(code=0, 1-0<5 {1}{} (5,5))"},
+        PropertyCase{"P.s && P.v == 2", "code=1"},
+        PropertyCase{"P.z - x <= P.v", "5-1<=2 {5}{1} (0,3)"},
+        PropertyCase{"x < 5 imply y > 1", "or(0-1<=-5 {}{1} (-5,-5), 0-2<-1 {}{2} (-1,-1))"}));
 
 TEST_F(ConditionCompiler, NegatedBoundsMultiplyANewMinusOne)
 {
@@ -162,9 +156,9 @@ TEST_F(ConditionCompiler, ConjunctionCompilesItsRightOperandFirst)
     auto start = [](const base::Pointer<TCTLExpression>& side) {
         const auto* c = dynamic_cast<const ClockExpr*>(side.get());
         EXPECT_TRUE(c);
-        const auto* code =
-            c ? dynamic_cast<const ProgramExpression*>(c->getConstraints()[0].bound.get())
-              : nullptr;
+        const auto* code = c
+            ? dynamic_cast<const ProgramExpression*>(c->getConstraints()[0].bound.get())
+            : nullptr;
         EXPECT_TRUE(code);
         return code ? code->getStart() : -1;
     };
@@ -173,10 +167,9 @@ TEST_F(ConditionCompiler, ConjunctionCompilesItsRightOperandFirst)
 
 TEST_F(ConditionCompiler, DeadlockGoesThroughTheInstalledFactory)
 {
-    const expression_t property =
-        expression_t::createBinary(position_t(), Constants::AND,
-                                   expression_t::createDeadlock(position_t()), parse("x > 1"),
-                                   type_t::CONSTRAINT);
+    const expression_t property = expression_t::createBinary(
+        position_t(), Constants::AND, expression_t::createDeadlock(position_t()), parse("x > 1"),
+        type_t::CONSTRAINT);
     try {
         model.builder->compileTCTLExpression(property);
         ADD_FAILURE() << "compiled without a factory";

@@ -45,8 +45,9 @@ struct Atoms
 
     std::string nameOf(const TCTLExpression* atom) const
     {
-        const std::map<const TCTLExpression*, std::string> names{
-            {a.get(), "a"}, {b.get(), "b"}, {c.get(), "c"}, {d.get(), "d"}, {p.get(), "p"}, {q.get(), "q"}};
+        const std::map<const TCTLExpression*, std::string> names{{a.get(), "a"}, {b.get(), "b"},
+                                                                 {c.get(), "c"}, {d.get(), "d"},
+                                                                 {p.get(), "p"}, {q.get(), "q"}};
         const auto found = names.find(atom);
         return found == names.end() ? "?" : found->second;
     }
@@ -67,18 +68,21 @@ struct Atoms
 TEST(ConditionTree, NormalForms)
 {
     Atoms x;
-    struct Case {
+    struct Case
+    {
         const char* text;
         Condition_ condition;
         const char* form;
     } cases[] = {
         {"atom", x.a, "[a]"},
         {"adaptor", x.p, "[p]"},
-        {"(a or b) and (c or d)", conjunction(orOf(x.a, x.b), orOf(x.c, x.d)), "[a, c] [a, d] [b, c] [b, d]"},
+        {"(a or b) and (c or d)", conjunction(orOf(x.a, x.b), orOf(x.c, x.d)),
+         "[a, c] [a, d] [b, c] [b, d]"},
         {"(a and b) or c", orOf(conjunction(x.a, x.b), x.c), "[a, b] [c]"},
         {"a and (b and c)", conjunction(x.a, conjunction(x.b, x.c)), "[a, b, c]"},
         {"(a or b) and c", conjunction(orOf(x.a, x.b), x.c), "[a, c] [b, c]"},
-        {"a and (p or (c and d))", conjunction(x.a, orOf(x.p, conjunction(x.c, x.d))), "[a, p] [a, c, d]"},
+        {"a and (p or (c and d))", conjunction(x.a, orOf(x.p, conjunction(x.c, x.d))),
+         "[a, p] [a, c, d]"},
         {"((a or b) or c) and (d or p)", conjunction(orOf(orOf(x.a, x.b), x.c), orOf(x.d, x.p)),
          "[a, d] [a, p] [b, d] [b, p] [c, d] [c, p]"},
     };
@@ -142,7 +146,8 @@ TEST(ConditionTree, NormalFormLimitIsRefusedAtTheBoundary)
 TEST(ConditionTree, PrintTexts)
 {
     Atoms x;
-    struct Case {
+    struct Case
+    {
         Condition_ condition;
         const char* text;
     } cases[] = {
@@ -161,7 +166,8 @@ TEST(ConditionTree, PrintTexts)
 TEST(ConditionTree, TrivialAndConvexByShape)
 {
     Atoms x;
-    struct Case {
+    struct Case
+    {
         const char* text;
         Condition_ condition;
         bool trivial, convex, atomic;
@@ -191,9 +197,12 @@ TEST(ConditionTree, TrivialAndConvexByShape)
 class RecordingVisitor : public TCTLVisitor
 {
 public:
-    explicit RecordingVisitor(const Atoms& atoms) : atoms(atoms) {}
+    explicit RecordingVisitor(const Atoms& atoms) : atoms(atoms) { }
     void visitClockExpr(ClockExpr* e) override { seen.push_back(atoms.nameOf(e)); }
-    void visitTCTLExpressionAdaptor(TCTLExpressionAdaptor* e) override { seen.push_back(atoms.nameOf(e)); }
+    void visitTCTLExpressionAdaptor(TCTLExpressionAdaptor* e) override
+    {
+        seen.push_back(atoms.nameOf(e));
+    }
     void visitAndExpr(AndExpr*) override { seen.push_back("and"); }
     void visitOrExpr(OrExpr*) override { seen.push_back("or"); }
 
@@ -204,7 +213,8 @@ public:
 TEST(ConditionTree, VisitingIsPostOrderLeftBeforeRight)
 {
     Atoms x;
-    struct Case {
+    struct Case
+    {
         Condition_ condition;
         std::vector<std::string> visits;
     } cases[] = {
@@ -223,14 +233,26 @@ TEST(ConditionTree, VisitingIsPostOrderLeftBeforeRight)
 class NodeCollector : public TCTLVisitor
 {
 public:
-    void visitClockExpr(ClockExpr* e) override { nodes.insert(e); clocks.push_back(e); }
+    void visitClockExpr(ClockExpr* e) override
+    {
+        nodes.insert(e);
+        clocks.push_back(e);
+    }
     void visitTCTLExpressionAdaptor(TCTLExpressionAdaptor* e) override
     {
         nodes.insert(e);
         adaptors.push_back(e);
     }
-    void visitAndExpr(AndExpr* e) override { nodes.insert(e); shape += "and "; }
-    void visitOrExpr(OrExpr* e) override { nodes.insert(e); shape += "or "; }
+    void visitAndExpr(AndExpr* e) override
+    {
+        nodes.insert(e);
+        shape += "and ";
+    }
+    void visitOrExpr(OrExpr* e) override
+    {
+        nodes.insert(e);
+        shape += "or ";
+    }
 
     std::set<const TCTLExpression*> nodes;
     std::vector<ClockExpr*> clocks;
@@ -273,7 +295,8 @@ TEST(ConditionTree, NegationBuildsNewTreesSharingOnlyLeafExpressions)
         EXPECT_EQ(inner->getRight().get(), before.bound.get());
     }
     ASSERT_EQ(third.adaptors.size(), 1u);
-    const auto* notNot = dynamic_cast<const NotExpression*>(third.adaptors[0]->getExpression().get());
+    const auto* notNot =
+        dynamic_cast<const NotExpression*>(third.adaptors[0]->getExpression().get());
     ASSERT_NE(notNot, nullptr);
     const auto* notOnce = dynamic_cast<const NotExpression*>(notNot->getOperand().get());
     ASSERT_NE(notOnce, nullptr);
@@ -296,15 +319,13 @@ protected:
         return zone;
     }
     // Cannot be evaluated where v0 is 0; holds elsewhere.
-    Condition_ failing() const
-    {
-        return adaptor(base::Pointer<Expression>(new FailingWhen(0, 1)));
-    }
+    Condition_ failing() const { return adaptor(base::Pointer<Expression>(new FailingWhen(0, 1))); }
 };
 
 TEST_F(ConditionEvaluation, AdaptorHoldsWhereTheValueIsNotZero)
 {
-    struct Case {
+    struct Case
+    {
         int32_t value;
         bool holds;
     } cases[] = {{0, false}, {1, true}, {-1, true}, {INT32_MIN, true}, {7, true}};

@@ -10,7 +10,10 @@ namespace {
 
 // Stand-ins for edges: only their addresses matter here.
 char storage[64];
-const Edge* edge(int k) { return reinterpret_cast<const Edge*>(&storage[k]); }
+const Edge* edge(int k)
+{
+    return reinterpret_cast<const Edge*>(&storage[k]);
+}
 
 class EdgeArrays : public testing::Test
 {
@@ -82,16 +85,14 @@ TEST_F(EdgeArrays, StoredCopiesSurviveTableGrowth)
     // More distinct arrays than the table holds before it doubles.
     std::vector<ConstEdgeArray> labels;
     const Edge* buffer[3];
-    for (int k = 0; k < 9000; ++k)
-    {
+    for (int k = 0; k < 9000; ++k) {
         buffer[0] = edge(k % 64);
         buffer[1] = reinterpret_cast<const Edge*>(static_cast<uintptr_t>(0x10000 + 8 * k));
         buffer[2] = nullptr;
         labels.push_back(ConstEdgeArray(buffer).intern());
     }
     EXPECT_EQ(internedEdgeArrayCount(), 9000u);
-    for (int k = 0; k < 9000; ++k)
-    {
+    for (int k = 0; k < 9000; ++k) {
         buffer[0] = edge(k % 64);
         buffer[1] = reinterpret_cast<const Edge*>(static_cast<uintptr_t>(0x10000 + 8 * k));
         buffer[2] = nullptr;

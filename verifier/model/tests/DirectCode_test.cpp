@@ -25,11 +25,12 @@ namespace {
 
 using enum Opcode;
 
-struct Ins {
+struct Ins
+{
     int32_t op;
     std::optional<int32_t> operand;
-    Ins(Opcode o) : op(word(o)) {}
-    Ins(Opcode o, int32_t value) : op(word(o)), operand(value) {}
+    Ins(Opcode o) : op(word(o)) { }
+    Ins(Opcode o, int32_t value) : op(word(o)), operand(value) { }
 };
 using Code = std::vector<Ins>;
 
@@ -50,15 +51,16 @@ int assemble(Program& program, const Code& code, int firstLine = 1)
         program.add(line, code[k].op);
         if (code[k].operand) {
             const bool jump = code[k].op == word(jmp) || code[k].op == word(jmpz);
-            program.add(line, jump ? address[static_cast<size_t>(*code[k].operand)]
-                                   : *code[k].operand);
+            program.add(line,
+                        jump ? address[static_cast<size_t>(*code[k].operand)] : *code[k].operand);
         }
     }
     return start;
 }
 
 // A run's value or its failure, and the state it left.
-struct Outcome {
+struct Outcome
+{
     std::optional<int> value;
     std::string error;
     std::vector<int32_t> payload;
@@ -166,18 +168,20 @@ protected:
     GlobalState* direct = nullptr;
 };
 
-struct Shape {
+struct Shape
+{
     const char* name;
     Code code;
 };
 
 // Value settings every shape runs on: a, b, m, arr[0], P's location (0 A,
 // 1 B), the zone bound of x (-1 none).
-struct Setting {
+struct Setting
+{
     int32_t a, b, m, e0, p, zone;
 };
 const Setting settings[] = {
-    {0, 0, 0, 0, 0, -1}, {3, -7, 1, 5, 1, 4},    {-5, 1000, 3, 9, 0, 20},
+    {0, 0, 0, 0, 0, -1}, {3, -7, 1, 5, 1, 4},           {-5, 1000, 3, 9, 0, 20},
     {5, 0, 2, 0, 1, 0},  {1, INT_MIN / 2, 0, 1, 0, 11},
 };
 
@@ -191,35 +195,130 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
         {"a <= -5", {{push, ref(a)}, loadvar, {push, -5}, le, halt}},
         {"a + 2147483647 wraps", {{push, ref(a)}, loadvar, {push, INT_MAX}, plus, halt}},
         {"a == b", {{push, ref(a)}, loadvar, {push, ref(b)}, loadvar, eq, halt}},
-        {"m, N and the clock index", {{push, ref(m)}, loadvar, {push, ref(n)}, loadvar, plus,
-                                      {push, ref(x)}, loadvar, mult, halt}},
+        {"m, N and the clock index",
+         {{push, ref(m)},
+          loadvar,
+          {push, ref(n)},
+          loadvar,
+          plus,
+          {push, ref(x)},
+          loadvar,
+          mult,
+          halt}},
         {"P.A and Q.C", {{push, ref(inA)}, loadvar, {push, ref(inC)}, loadvar, land, halt}},
         {"a == 0 && P.A (short circuit)",
-         {{push, ref(a)}, loadvar, {push, 0}, eq, copy, {jmpz, 10}, {push, ref(inA)}, loadvar,
-          land, nop, halt}},
-        {"a || b", {{push, ref(a)}, loadvar, lnot, copy, {jmpz, 9}, {push, ref(b)}, loadvar,
-                    lnot, land, lnot, halt}},
-        {"P.A || Q.C || a (short circuits landing on negations and short circuits)",
-         {{push, ref(inA)}, loadvar, lnot, copy, {jmpz, 9}, {push, ref(inC)}, loadvar, lnot, land,
-          lnot, lnot, copy, {jmpz, 19}, {push, ref(a)}, loadvar, {push, 0}, eq, lnot, land, lnot,
+         {{push, ref(a)},
+          loadvar,
+          {push, 0},
+          eq,
+          copy,
+          {jmpz, 10},
+          {push, ref(inA)},
+          loadvar,
+          land,
+          nop,
           halt}},
-        {"not (P.A && Q.C) && a", {{push, ref(inA)}, loadvar, copy, {jmpz, 7}, {push, ref(inC)},
-                                   loadvar, land, lnot, copy, {jmpz, 13}, {push, ref(a)}, loadvar,
-                                   land, nop, halt}},
-        {"the value a negated short circuit leaves", {{push, ref(a)}, loadvar, lnot, copy,
-                                                      {jmpz, 7}, {push, 5}, plus, halt}},
+        {"a || b",
+         {{push, ref(a)},
+          loadvar,
+          lnot,
+          copy,
+          {jmpz, 9},
+          {push, ref(b)},
+          loadvar,
+          lnot,
+          land,
+          lnot,
+          halt}},
+        {"P.A || Q.C || a (short circuits landing on negations and short circuits)",
+         {{push, ref(inA)},
+          loadvar,
+          lnot,
+          copy,
+          {jmpz, 9},
+          {push, ref(inC)},
+          loadvar,
+          lnot,
+          land,
+          lnot,
+          lnot,
+          copy,
+          {jmpz, 19},
+          {push, ref(a)},
+          loadvar,
+          {push, 0},
+          eq,
+          lnot,
+          land,
+          lnot,
+          halt}},
+        {"not (P.A && Q.C) && a",
+         {{push, ref(inA)},
+          loadvar,
+          copy,
+          {jmpz, 7},
+          {push, ref(inC)},
+          loadvar,
+          land,
+          lnot,
+          copy,
+          {jmpz, 13},
+          {push, ref(a)},
+          loadvar,
+          land,
+          nop,
+          halt}},
+        {"the value a negated short circuit leaves",
+         {{push, ref(a)}, loadvar, lnot, copy, {jmpz, 7}, {push, 5}, plus, halt}},
         {"a ? b : 3 with a padded branch",
-         {{push, ref(a)}, loadvar, {jmpz, 7}, {push, ref(b)}, loadvar, {jmp, 8}, nop, {push, 3},
+         {{push, ref(a)},
+          loadvar,
+          {jmpz, 7},
+          {push, ref(b)},
+          loadvar,
+          {jmp, 8},
+          nop,
+          {push, 3},
           halt}},
         {"a load joined by a jump is not fused with the push before it",
-         {{push, ref(a)}, loadvar, {jmpz, 5}, {push, ref(b)}, {jmp, 6}, {push, ref(a)}, loadvar,
+         {{push, ref(a)},
+          loadvar,
+          {jmpz, 5},
+          {push, ref(b)},
+          {jmp, 6},
+          {push, ref(a)},
+          loadvar,
           halt}},
         {"a comparison joined by a jump likewise",
-         {{push, ref(a)}, loadvar, {push, ref(b)}, loadvar, {jmpz, 7}, {push, 1}, {jmp, 8},
-          {push, 4}, eq, halt}},
-        {"every binary operator", {{push, ref(b)}, loadvar, {push, 37}, band, {push, ref(a)},
-                                   loadvar, bor, {push, 12}, bxor, {push, ref(b)}, loadvar, min,
-                                   {push, -40}, max, {push, 3}, mult, uminus, halt}},
+         {{push, ref(a)},
+          loadvar,
+          {push, ref(b)},
+          loadvar,
+          {jmpz, 7},
+          {push, 1},
+          {jmp, 8},
+          {push, 4},
+          eq,
+          halt}},
+        {"every binary operator",
+         {{push, ref(b)},
+          loadvar,
+          {push, 37},
+          band,
+          {push, ref(a)},
+          loadvar,
+          bor,
+          {push, 12},
+          bxor,
+          {push, ref(b)},
+          loadvar,
+          min,
+          {push, -40},
+          max,
+          {push, 3},
+          mult,
+          uminus,
+          halt}},
         {"b / a", {{push, ref(b)}, loadvar, {push, ref(a)}, loadvar, div, halt}},
         {"b % a", {{push, ref(b)}, loadvar, {push, ref(a)}, loadvar, mod, halt}},
         {"b << a", {{push, ref(b)}, loadvar, {push, ref(a)}, loadvar, blsh, halt}},
@@ -234,15 +333,39 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
         {"arr[2] fails at run time", {{push, ref(arr)}, {push, 2}, array, loadvar, halt}},
         {"arr[-1] fails at run time", {{push, ref(arr)}, {push, -1}, array, loadvar, halt}},
         {"a[0] of a leaf fails at run time", {{push, ref(a)}, {push, 0}, array, halt}},
-        {"arr[0] := b", {{push, ref(arr)}, {push, 0}, array, {push, ref(b)}, loadvar, assign,
-                         halt}},
+        {"arr[0] := b",
+         {{push, ref(arr)}, {push, 0}, array, {push, ref(b)}, loadvar, assign, halt}},
         {"an element whose index is joined by a jump",
-         {{push, ref(arr)}, {push, ref(a)}, loadvar, {jmpz, 7}, pop, nop, {push, ref(arr)},
-          {push, 1}, array, loadvar, halt}},
-        {"arr[m] := b", {{push, ref(arr)}, {push, ref(m)}, loadvar, array, {push, ref(b)},
-                         loadvar, assign, loadvar, halt}},
+         {{push, ref(arr)},
+          {push, ref(a)},
+          loadvar,
+          {jmpz, 7},
+          pop,
+          nop,
+          {push, ref(arr)},
+          {push, 1},
+          array,
+          loadvar,
+          halt}},
+        {"arr[m] := b",
+         {{push, ref(arr)},
+          {push, ref(m)},
+          loadvar,
+          array,
+          {push, ref(b)},
+          loadvar,
+          assign,
+          loadvar,
+          halt}},
         {"a := b, m := 1 (the first stays when the second fails)",
-         {{push, ref(m)}, {push, 1}, assign, pop, {push, ref(a)}, {push, ref(b)}, loadvar, assign,
+         {{push, ref(m)},
+          {push, 1},
+          assign,
+          pop,
+          {push, ref(a)},
+          {push, ref(b)},
+          loadvar,
+          assign,
           halt}},
         {"a += b", {{push, ref(a)}, {push, ref(b)}, loadvar, increment, loadvar, halt}},
         {"x := a (clock reset, refused below 0)",
@@ -253,10 +376,10 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
         {"x <= 10 on the zone", {{push, ref(x)}, {push, 0}, {push, 10}, {push, 0}, cexpr, halt}},
         {"x - 0 < b on the zone",
          {{push, ref(x)}, {push, 0}, {push, ref(b)}, loadvar, {push, 1}, cexpr, halt}},
-        {"a bound out of clock range", {{push, ref(x)}, {push, 0}, {push, INT_MAX}, {push, 1},
-                                        cexpr, halt}},
-        {"nop and jumps forward over code", {nop, {jmp, 3}, {push, 99}, {push, ref(a)}, loadvar,
-                                             halt}},
+        {"a bound out of clock range",
+         {{push, ref(x)}, {push, 0}, {push, INT_MAX}, {push, 1}, cexpr, halt}},
+        {"nop and jumps forward over code",
+         {nop, {jmp, 3}, {push, 99}, {push, ref(a)}, loadvar, halt}},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -336,7 +459,8 @@ TEST_F(DirectForm, RefusesCodeItCannotRunTheSame)
         {"recursion", {{push, recursive}, call, halt}},
         {"a backward jump in the body", {{push, looping}, call, halt}},
         {"a computed callee", {{push, named}, {push, 0}, plus, call, halt}},
-        {"a call joined by a jump", {{push, named}, {push, ref(a)}, loadvar, {jmpz, 4}, call, halt}},
+        {"a call joined by a jump",
+         {{push, named}, {push, ref(a)}, loadvar, {jmpz, 4}, call, halt}},
         {"calls nested deeper than the direct form keeps", {{push, chained}, call, halt}},
     };
     for (const Shape& shape : refusedCalls) {
@@ -378,7 +502,8 @@ TEST_F(DirectForm, RefusesCodeItCannotRunTheSame)
 // interpreter; code whose value the settings change is never claimed.
 TEST_F(DirectForm, OnlyCodeThatReadsNothingIsConstant)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         Code code;
         bool mustBeConstant;
@@ -407,8 +532,8 @@ TEST_F(DirectForm, OnlyCodeThatReadsNothingIsConstant)
             setUp(v.a, v.b, v.m, v.e0, v.p, v.zone);
             values.push_back(program->run(reference, start));
         }
-        const bool varies = std::adjacent_find(values.begin(), values.end(),
-                                               std::not_equal_to<>()) != values.end();
+        const bool varies =
+            std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) != values.end();
         int32_t value = 0;
         const bool constant = code.isConstant(value);
         const ProgramExpression expression(program, start);
@@ -445,7 +570,8 @@ TEST_F(DirectForm, OnlyCodeThatReadsLocationsAloneIsClaimedSo)
     using Test = DirectCode::LocationTest;
     const Test pInA{0, locations[0]->index};
     const Test qInC{1, locations[2]->index};
-    struct Case {
+    struct Case
+    {
         const char* name;
         Code code;
         bool claimed;
@@ -453,25 +579,63 @@ TEST_F(DirectForm, OnlyCodeThatReadsLocationsAloneIsClaimedSo)
     } cases[] = {
         {"location", {{push, ref(inA)}, loadvar, halt}, true, {pInA}},
         {"constant", {{push, 5}, halt}, true, {}},
-        {"not (P.A && Q.C)", {{push, ref(inA)}, loadvar, copy, {jmpz, 7}, {push, ref(inC)},
-                              loadvar, land, lnot, halt}, true, {pInA, qInC}},
-        {"P.A || Q.C || P.A", {{push, ref(inA)}, loadvar, lnot, copy, {jmpz, 9}, {push, ref(inC)},
-                               loadvar, lnot, land, lnot, lnot, copy, {jmpz, 19}, {push, ref(inA)},
-                               loadvar, {push, 0}, eq, lnot, land, lnot, halt},
-         true, {pInA, qInC, pInA}},
-        {"P.A + 2 < 3 on the stack alone", {{push, ref(inA)}, loadvar, {push, 2}, plus,
-                                            {push, 3}, lt, halt}, true, {pInA}},
+        {"not (P.A && Q.C)",
+         {{push, ref(inA)}, loadvar, copy, {jmpz, 7}, {push, ref(inC)}, loadvar, land, lnot, halt},
+         true,
+         {pInA, qInC}},
+        {"P.A || Q.C || P.A",
+         {{push, ref(inA)},
+          loadvar,
+          lnot,
+          copy,
+          {jmpz, 9},
+          {push, ref(inC)},
+          loadvar,
+          lnot,
+          land,
+          lnot,
+          lnot,
+          copy,
+          {jmpz, 19},
+          {push, ref(inA)},
+          loadvar,
+          {push, 0},
+          eq,
+          lnot,
+          land,
+          lnot,
+          halt},
+         true,
+         {pInA, qInC, pInA}},
+        {"P.A + 2 < 3 on the stack alone",
+         {{push, ref(inA)}, loadvar, {push, 2}, plus, {push, 3}, lt, halt},
+         true,
+         {pInA}},
         {"P.A && a", {{push, ref(inA)}, loadvar, {push, ref(a)}, loadvar, land, halt}, false, {}},
         {"P.A && m", {{push, ref(inA)}, loadvar, {push, ref(m)}, loadvar, land, halt}, false, {}},
-        {"P.A && arr[1]", {{push, ref(inA)}, loadvar, {push, ref(arr)}, {push, 1}, array,
-                           loadvar, land, halt}, false, {}},
-        {"P.A && s (static)", {{push, ref(inA)}, loadvar, {push, ref(s)}, loadvar, land, halt},
-         false, {}},
+        {"P.A && arr[1]",
+         {{push, ref(inA)}, loadvar, {push, ref(arr)}, {push, 1}, array, loadvar, land, halt},
+         false,
+         {}},
+        {"P.A && s (static)",
+         {{push, ref(inA)}, loadvar, {push, ref(s)}, loadvar, land, halt},
+         false,
+         {}},
         {"1 / P.A may fail", {{push, 1}, {push, ref(inA)}, loadvar, div, halt}, false, {}},
         {"1 % P.A may fail", {{push, 1}, {push, ref(inA)}, loadvar, mod, halt}, false, {}},
         {"1 << P.A", {{push, 1}, {push, ref(inA)}, loadvar, blsh, halt}, false, {}},
-        {"P.A && x <= 10", {{push, ref(inA)}, loadvar, {push, ref(x)}, {push, 0}, {push, 10},
-                            {push, 0}, cexpr, land, halt}, false, {}},
+        {"P.A && x <= 10",
+         {{push, ref(inA)},
+          loadvar,
+          {push, ref(x)},
+          {push, 0},
+          {push, 10},
+          {push, 0},
+          cexpr,
+          land,
+          halt},
+         false,
+         {}},
         {"s := P.A", {{push, ref(s)}, {push, ref(inA)}, loadvar, assign, halt}, false, {}},
     };
     auto sorted = [](std::vector<Test> t) {
@@ -565,8 +729,7 @@ class RandomCode
 public:
     RandomCode(std::mt19937& random, std::vector<int> references)
         : random(random), references(std::move(references))
-    {
-    }
+    { }
 
     Code make()
     {
@@ -585,14 +748,15 @@ private:
             if (pick(3) == 0)
                 code.push_back({push, pick(13) - 6});
             else {
-                code.push_back({push, references[static_cast<size_t>(
-                                          pick(static_cast<int>(references.size())))]});
+                code.push_back(
+                    {push,
+                     references[static_cast<size_t>(pick(static_cast<int>(references.size())))]});
                 code.push_back(loadvar);
             }
             return;
         }
         const Opcode binary[] = {plus, mult, div, mod, band, bor, bxor, blsh,
-                                 brsh, land, lt,   le,  eq,  min, max};
+                                 brsh, land, lt,  le,  eq,   min, max};
         switch (pick(6)) {
         case 0:
             expression(depth - 1);
@@ -650,8 +814,8 @@ private:
 TEST_F(DirectForm, RandomExpressionsAgreeWithTheInterpreter)
 {
     std::mt19937 random(20261216);
-    RandomCode generator(random, {ref(a), ref(b), ref(m), ref(n), ref(x), ref(inA), ref(inC),
-                                  ref(e0)});
+    RandomCode generator(random,
+                         {ref(a), ref(b), ref(m), ref(n), ref(x), ref(inA), ref(inC), ref(e0)});
     auto value = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
@@ -674,7 +838,8 @@ TEST_F(DirectForm, RandomExpressionsAgreeWithTheInterpreter)
 }
 
 // A guard or value (value) or an update, and whether it has a direct form.
-struct CompiledRow {
+struct CompiledRow
+{
     const char* text;
     bool value;
     bool direct;
@@ -694,16 +859,11 @@ TEST(DirectFormOfCompiledCode, GuardsAndUpdatesOfTheCompilerTakeIt)
     Snippet snippet("clock x;\nint[0,3] id;\nint k, i;\nint a[2];\n"
                     "int f(int v) { return v + 1; }\n");
     const CompiledRow rows[] = {
-        {"id == 0", true, true},
-        {"id == 0 && k < 3", true, true},
-        {"k ? i : 3", false, true},
-        {"k || i", false, true},
-        {"a[k] != 2", true, true},
-        {"id = 2", false, true},
-        {"++i", false, true},
-        {"i++", false, true},
-        {"x <= 10", true, true},
-        {"f(k) > 1", true, true},
+        {"id == 0", true, true},    {"id == 0 && k < 3", true, true},
+        {"k ? i : 3", false, true}, {"k || i", false, true},
+        {"a[k] != 2", true, true},  {"id = 2", false, true},
+        {"++i", false, true},       {"i++", false, true},
+        {"x <= 10", true, true},    {"f(k) > 1", true, true},
     };
     GlobalState* state = snippet.state();
     for (const CompiledRow& row : rows) {
@@ -756,12 +916,13 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
         {"setKTwice(i)", false, true},
         {"loop(k)", true, false},
     };
-    struct Setting {
+    struct Setting
+    {
         int k, i, head, length;
     };
     // The empty queue, a full one (enqueue fails), states where 12 / k fails.
-    const Setting settings[] = {{0, 0, 0, 0}, {2, 1, 1, 2}, {-1, 3, 2, 3}, {3, -2, 0, 1},
-                                {1, 1, 2, 1}};
+    const Setting settings[] = {
+        {0, 0, 0, 0}, {2, 1, 1, 2}, {-1, 3, 2, 3}, {3, -2, 0, 1}, {1, 1, 2, 1}};
     int failures = 0;
     for (const CompiledRow& row : rows) {
         SCOPED_TRACE(row.text);
@@ -771,7 +932,8 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
                                             << " length=" << v.length);
             GlobalState* state = snippet.state();
             for (const auto& [name, value] : {std::pair<const char*, int>{"k", v.k},
-                                              {"i", v.i}, {"head", v.head},
+                                              {"i", v.i},
+                                              {"head", v.head},
                                               {"length", v.length}})
                 ASSERT_TRUE(snippet.variable(name)->setValue(state, value));
             ASSERT_TRUE(snippet.variable("buffer[1]")->setValue(state, 2));
@@ -817,9 +979,11 @@ TEST(DirectFormOfCompiledCode, CallsCountAgainstTheStepBudget)
         const std::string expected =
             refusal([&] { return snippet.program->run(state, compiled->getStart()); });
         EXPECT_EQ(refusal([&] { return compiled->evaluate(state); }), expected);
-        EXPECT_EQ(expected, budget == 4 ? "18" : budget == 3 ? "Function twice did not terminate within 3 steps"
-                            : budget == 2 ? "Function twice did not terminate within 2 steps"
-                                          : "Function twice did not terminate within 1 steps");
+        EXPECT_EQ(expected,
+                  budget == 4       ? "18"
+                      : budget == 3 ? "Function twice did not terminate within 3 steps"
+                      : budget == 2 ? "Function twice did not terminate within 2 steps"
+                                    : "Function twice did not terminate within 1 steps");
     }
 }
 

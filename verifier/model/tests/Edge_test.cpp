@@ -71,8 +71,7 @@ TEST_F(EdgeTest, CompiledGuardDividingByZero)
 {
     GlobalState* state = stateWithEdges({});
     base::Pointer<Program> program = new Program(new VariableTable);
-    for (const Opcode op : {Opcode::push, Opcode::push})
-    {
+    for (const Opcode op : {Opcode::push, Opcode::push}) {
         program->add(4, word(op));
         program->add(4, 0);
     }

@@ -40,7 +40,7 @@ std::string xRange(const GlobalState* state)
     if (dbm_isEmpty(zone->getMatrix(), zone->getDimension()))
         return "empty";
     return "[" + std::to_string(-dbm_raw2bound(zone->at(0, 1))) + "," +
-           std::to_string(dbm_raw2bound(zone->at(1, 0))) + "]";
+        std::to_string(dbm_raw2bound(zone->at(1, 0))) + "]";
 }
 
 std::string ranges(const std::list<GlobalState*>& states)
@@ -64,15 +64,16 @@ TEST(EvaluateMultiOracle, PiecesCoverExactlyTheSatisfyingPart)
         for (int round = 0; round < (dimension == 3 ? 300 : 150); ++round) {
             const Condition description = randomCondition(random, 2, dimension, 4, true);
             const Condition_ condition = build(description);
-            struct Input {
+            struct Input
+            {
                 Matrix zone;
                 int32_t value, traceIndex;
             };
             std::vector<Input> inputs;
             const int count = 1 + int(random() % 3);
             for (int k = 0; k < count; ++k)
-                inputs.push_back(
-                    {randomBoundedZone(random, dimension, 4, 5), int32_t(random() % 2), int32_t(random() % 2)});
+                inputs.push_back({randomBoundedZone(random, dimension, 4, 5), int32_t(random() % 2),
+                                  int32_t(random() % 2)});
             std::list<GlobalState*> states;
             for (const Input& input : inputs)
                 states.push_back(world.state(input.zone, {input.value}, input.traceIndex));
@@ -89,8 +90,9 @@ TEST(EvaluateMultiOracle, PiecesCoverExactlyTheSatisfyingPart)
                         continue;
                     bool inside = true;
                     forEachPoint(grid, [&](const Point& p) {
-                        inside = inside && (!contains(zone, dimension, p, grid.scale) ||
-                                            contains(input.zone, dimension, p, grid.scale));
+                        inside = inside &&
+                            (!contains(zone, dimension, p, grid.scale) ||
+                             contains(input.zone, dimension, p, grid.scale));
                     });
                     inAnInput = inAnInput || inside;
                 }
@@ -101,13 +103,15 @@ TEST(EvaluateMultiOracle, PiecesCoverExactlyTheSatisfyingPart)
                 forEachPoint(grid, [&](const Point& p) {
                     bool expected = false;
                     for (const Input& input : inputs)
-                        expected = expected || (input.value == value &&
-                                                contains(input.zone, dimension, p, grid.scale) &&
-                                                holds(description, p, grid.scale, {value}));
+                        expected = expected ||
+                            (input.value == value &&
+                             contains(input.zone, dimension, p, grid.scale) &&
+                             holds(description, p, grid.scale, {value}));
                     bool covered = false;
                     for (GlobalState* piece : states)
-                        covered = covered || (piece->getIntegerReference()[0] == value &&
-                                              contains(zoneOf(piece), dimension, p, grid.scale));
+                        covered = covered ||
+                            (piece->getIntegerReference()[0] == value &&
+                             contains(zoneOf(piece), dimension, p, grid.scale));
                     if (covered != expected) {
                         ADD_FAILURE() << "v0 = " << value << ", point " << p[1] << "/" << grid.scale
                                       << (dimension > 2 ? ", " + std::to_string(p[2]) : "")
@@ -134,21 +138,29 @@ protected:
 // that are left come at the end.
 TEST_F(EvaluateMultiFixture, DisjunctionDropsCoveredPiecesOfEqualTraceIndex)
 {
-    const Condition_ condition = orOf(clockConstraint(1, 0, 6, false), clockConstraint(0, 1, -2, false));
-    struct Case {
+    const Condition_ condition =
+        orOf(clockConstraint(1, 0, 6, false), clockConstraint(0, 1, -2, false));
+    struct Case
+    {
         const char* text;
         std::vector<std::pair<Matrix, int32_t>> inputs;
         const char* result;
     } cases[] = {
         {"overlapping pieces both stay", {{interval(0, 10), 0}}, "[0,6]@0 [2,10]@0"},
-        {"right inside left is dropped", {{interval(0, 1), 0}, {interval(0, 4), 1}}, "[0,1]@0 [0,4]@1"},
+        {"right inside left is dropped",
+         {{interval(0, 1), 0}, {interval(0, 4), 1}},
+         "[0,1]@0 [0,4]@1"},
         {"left equal to right is dropped", {{interval(3, 5), 0}}, "[3,5]@0"},
         {"left inside right is dropped", {{interval(3, 10), 0}}, "[3,10]@0"},
-        {"a state satisfying nothing goes", {{interval(0, 1), 0}, {interval(7, 8), 1}}, "[0,1]@0 [7,8]@1"},
+        {"a state satisfying nothing goes",
+         {{interval(0, 1), 0}, {interval(7, 8), 1}},
+         "[0,1]@0 [7,8]@1"},
         {"pieces of other trace indices are not compared",
-         {{interval(0, 10), 0}, {interval(3, 4), 1}}, "[0,6]@0 [2,10]@0 [3,4]@1"},
+         {{interval(0, 10), 0}, {interval(3, 4), 1}},
+         "[0,6]@0 [2,10]@0 [3,4]@1"},
         {"pieces of one trace index are compared across states",
-         {{interval(0, 10), 0}, {interval(3, 4), 0}}, "[0,6]@0 [2,10]@0"},
+         {{interval(0, 10), 0}, {interval(3, 4), 0}},
+         "[0,6]@0 [2,10]@0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,8 +176,10 @@ TEST_F(EvaluateMultiFixture, DisjunctionDropsCoveredPiecesOfEqualTraceIndex)
 
 TEST_F(EvaluateMultiFixture, PiecesOfOtherDiscretePartsAreNotCompared)
 {
-    const Condition_ condition = orOf(clockConstraint(1, 0, 6, false), clockConstraint(0, 1, -2, false));
-    std::list<GlobalState*> states{world.state(interval(0, 10), {0}, 0), world.state(interval(3, 4), {1}, 0)};
+    const Condition_ condition =
+        orOf(clockConstraint(1, 0, 6, false), clockConstraint(0, 1, -2, false));
+    std::list<GlobalState*> states{world.state(interval(0, 10), {0}, 0),
+                                   world.state(interval(3, 4), {1}, 0)};
     condition->evaluateMulti(states);
     // [3, 4] with v0 = 1 is inside [0, 10] with v0 = 0 but stays; its own
     // left piece equals it and goes.
@@ -177,7 +191,8 @@ TEST_F(EvaluateMultiFixture, PiecesOfOtherDiscretePartsAreNotCompared)
 
 TEST_F(EvaluateMultiFixture, SatisfiedEverywhereLeavesTheRightPieceAtTheEnd)
 {
-    const Condition_ condition = orOf(clockConstraint(1, 0, 20, false), clockConstraint(0, 1, 0, false));
+    const Condition_ condition =
+        orOf(clockConstraint(1, 0, 20, false), clockConstraint(0, 1, 0, false));
     GlobalState* input = world.state(interval(2, 5), {}, 3);
     std::list<GlobalState*> states{input};
     condition->evaluateMulti(states);
@@ -203,8 +218,9 @@ TEST_F(EvaluateMultiFixture, NothingSatisfiedEmptiesTheList)
 
 TEST_F(EvaluateMultiFixture, ConjunctionRestrictsByLeftThenRight)
 {
-    const Condition_ condition = conjunction(orOf(clockConstraint(1, 0, 2, false), clockConstraint(0, 1, -5, false)),
-                                             clockConstraint(1, 0, 8, false));
+    const Condition_ condition =
+        conjunction(orOf(clockConstraint(1, 0, 2, false), clockConstraint(0, 1, -5, false)),
+                    clockConstraint(1, 0, 8, false));
     std::list<GlobalState*> states{world.state(interval(0, 10), {}, 1)};
     condition->evaluateMulti(states);
     EXPECT_EQ(ranges(states), "[0,2]@1 [5,8]@1");
@@ -220,7 +236,8 @@ TEST_F(EvaluateMultiFixture, FailureReleasesTheCopiesOfEveryDisjunction)
     // Fails on states where v0 is 1.
     const Condition_ failing = adaptor(base::Pointer<Expression>(new FailingWhen(1, 1)));
     const Condition_ x = clockConstraint(1, 0, 4, false);
-    struct Case {
+    struct Case
+    {
         const char* text;
         Condition_ condition;
     } cases[] = {

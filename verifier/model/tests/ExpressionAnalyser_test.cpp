@@ -24,7 +24,8 @@ const char* const declarations = "const int two = 2;\n"
                                  "struct { int f; int g; } r, s;\n"
                                  "int f() { return 1; }\n";
 
-struct Row {
+struct Row
+{
     const char* text;
     const char* guaranteed; // "" for none
     Names possible;
@@ -57,7 +58,8 @@ const Row rows[] = {
     {"-x < two", "", {}, {"x"}, {}},
 };
 
-class ExpressionAnalyserTable : public ::testing::TestWithParam<Row> {};
+class ExpressionAnalyserTable : public ::testing::TestWithParam<Row>
+{ };
 
 TEST_P(ExpressionAnalyserTable, DenotesReadsAndWrites)
 {

@@ -19,7 +19,7 @@ using E = base::Pointer<Expression>;
 class Probe : public Expression
 {
 public:
-    Probe(std::string name, Log& log, int value) : name(std::move(name)), log(log), value(value) {}
+    Probe(std::string name, Log& log, int value) : name(std::move(name)), log(log), value(value) { }
     ~Probe() override { log.push_back("~" + name); }
     void accept(ExpressionVisitor&) override { log.push_back("visit " + name); }
     int evaluate(PublicState*) const override
@@ -30,8 +30,16 @@ public:
         return cell != nullptr && !store ? *cell : value;
     }
     // Evaluation stores the value into `c` (writer) or reads `c` (reader).
-    Probe* writes(int* c) { cell = c, store = true; return this; }
-    Probe* reads(int* c) { cell = c, store = false; return this; }
+    Probe* writes(int* c)
+    {
+        cell = c, store = true;
+        return this;
+    }
+    Probe* reads(int* c)
+    {
+        cell = c, store = false;
+        return this;
+    }
 
 private:
     std::string name;
@@ -44,7 +52,7 @@ private:
 class Failing : public Expression
 {
 public:
-    void accept(ExpressionVisitor&) override {}
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState*) const override
     {
         throw CannotEvaluateExpression("Division by zero at line %d", 7);
@@ -68,7 +76,8 @@ E constant(int v)
 
 TEST(RunTimeExpressions, Values)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         E expression;
         int expected;
@@ -146,7 +155,8 @@ TEST(RunTimeExpressions, VisitsOperandsBeforeTheNodeLeftFirst)
 TEST(RunTimeExpressions, InnerRangeOfAProduct)
 {
     using R = std::pair<int, int>;
-    struct Case {
+    struct Case
+    {
         R left, right, expected;
     };
     const Case cases[] = {

@@ -33,8 +33,8 @@ constexpr int32_t NEVER = 99; // a value variable 0 never takes
 class FailingEquals : public Expression
 {
 public:
-    FailingEquals(int32_t trigger, int32_t value) : trigger(trigger), value(value) {}
-    void accept(ExpressionVisitor&) override {}
+    FailingEquals(int32_t trigger, int32_t value) : trigger(trigger), value(value) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override
     {
         const int32_t v = state->getIntegerReference()[0];
@@ -71,8 +71,7 @@ bool holds(const Node& node, const Point& p, int64_t scale, int32_t v)
         const int64_t bound = int64_t{node.c} * scale;
         return node.strict ? difference < bound : difference <= bound;
     }
-    case Node::INTEGER:
-        return v != node.fails && v == node.value;
+    case Node::INTEGER: return v != node.fails && v == node.value;
     case Node::AND:
         return holds(node.operands[0], p, scale, v) && holds(node.operands[1], p, scale, v);
     case Node::OR:
@@ -92,16 +91,14 @@ Condition_ build(const Node& node)
         if (node.j != 0)
             jClocks.insert(node.j);
         const base::Pointer<Expression> bound(new FailingWhen(node.fails, node.c));
-        return new ClockExpr(Constraint(constant(int32_t(node.i)), constant(int32_t(node.j)),
-                                        bound, node.strict, iClocks, jClocks, {node.c, node.c}));
+        return new ClockExpr(Constraint(constant(int32_t(node.i)), constant(int32_t(node.j)), bound,
+                                        node.strict, iClocks, jClocks, {node.c, node.c}));
     }
     case Node::INTEGER:
         return new TCTLExpressionAdaptor(
             base::Pointer<Expression>(new FailingEquals(node.fails, node.value)));
-    case Node::AND:
-        return conjunction(build(node.operands[0]), build(node.operands[1]));
-    case Node::OR:
-        return new OrExpr(build(node.operands[0]), build(node.operands[1]));
+    case Node::AND: return conjunction(build(node.operands[0]), build(node.operands[1]));
+    case Node::OR: return new OrExpr(build(node.operands[0]), build(node.operands[1]));
     }
     return {};
 }
@@ -112,13 +109,12 @@ std::string describe(const Node& node)
     switch (node.kind) {
     case Node::CLOCK:
         return "x" + std::to_string(node.i) + "-x" + std::to_string(node.j) +
-               (node.strict ? "<" : "<=") + std::to_string(node.c) + failing;
-    case Node::INTEGER:
-        return "v==" + std::to_string(node.value) + failing;
+            (node.strict ? "<" : "<=") + std::to_string(node.c) + failing;
+    case Node::INTEGER: return "v==" + std::to_string(node.value) + failing;
     case Node::AND:
     case Node::OR:
         return "(" + describe(node.operands[0]) + (node.kind == Node::AND ? " and " : " or ") +
-               describe(node.operands[1]) + ")";
+            describe(node.operands[1]) + ")";
     }
     return "";
 }
@@ -187,16 +183,18 @@ TEST(FailingAtoms, ConditionAndNegationSplitTheZoneByTheRule)
             const Condition_ condition = withFailingAtomsFalse(build(description));
             std::list<GlobalState*> pieces{world.state(zone, {v})};
             condition->evaluateMulti(pieces);
-            EXPECT_EQ(coverage(grid, zone, pieces,
-                               [&](const Point& p) { return holds(description, p, grid.scale, v); }),
-                      "");
+            EXPECT_EQ(
+                coverage(grid, zone, pieces,
+                         [&](const Point& p) { return holds(description, p, grid.scale, v); }),
+                "");
             releaseAll(pieces);
 
             std::list<GlobalState*> rest{world.state(zone, {v})};
             condition->negate()->evaluateMulti(rest);
-            EXPECT_EQ(coverage(grid, zone, rest,
-                               [&](const Point& p) { return !holds(description, p, grid.scale, v); }),
-                      "");
+            EXPECT_EQ(
+                coverage(grid, zone, rest,
+                         [&](const Point& p) { return !holds(description, p, grid.scale, v); }),
+                "");
             releaseAll(rest);
 
             // One evaluate is exact where the condition is convex.
@@ -206,11 +204,10 @@ TEST(FailingAtoms, ConditionAndNegationSplitTheZoneByTheRule)
                 const bool some = condition->evaluate(state);
                 if (some)
                     one.push_back(state); // else none of the zone satisfies it
-                EXPECT_EQ(coverage(grid, zone, one,
-                                   [&](const Point& p) {
-                                       return holds(description, p, grid.scale, v);
-                                   }),
-                          "");
+                EXPECT_EQ(
+                    coverage(grid, zone, one,
+                             [&](const Point& p) { return holds(description, p, grid.scale, v); }),
+                    "");
                 releaseAll(one);
                 if (!some)
                     state->release();
@@ -279,8 +276,8 @@ TEST(FailingAtoms, ModesOfSingleAtoms)
             when));
     };
     auto discrete = [](Unevaluable when) {
-        return Condition_(new TCTLExpressionAdaptor(
-            base::Pointer<Expression>(new FailingEquals(1, 0)), when));
+        return Condition_(
+            new TCTLExpressionAdaptor(base::Pointer<Expression>(new FailingEquals(1, 0)), when));
     };
     struct Row
     {
@@ -302,8 +299,8 @@ TEST(FailingAtoms, ModesOfSingleAtoms)
         const base::Pointer<ClockExpr> x = clock(row.when);
         const Condition_ d = discrete(row.when);
         const std::string negatedFailing = std::string(row.failing) == "raise" ? "raise"
-                                           : std::string(row.failing) == "true" ? "false"
-                                                                                : "true";
+            : std::string(row.failing) == "true"                               ? "false"
+                                                                               : "true";
         // v = 1: every atom fails.
         GlobalState* failing = world.state(zone, {1});
         EXPECT_EQ(outcome([&] { return x->evaluate(failing); }), row.failing);

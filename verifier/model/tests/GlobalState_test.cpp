@@ -65,12 +65,9 @@ const char* bugOf(const std::function<void()>& f)
 {
     static std::string message;
     message.clear();
-    try
-    {
+    try {
         f();
-    }
-    catch (const Bug& bug)
-    {
+    } catch (const Bug& bug) {
         message = bug.what();
     }
     return message.c_str();
@@ -262,7 +259,7 @@ TEST_F(GlobalStateTest, RelationWithAndWithoutCosts)
     struct ZonePair
     {
         relation_t code;
-        int32_t first[2];  // raw bounds of x - 0 and 0 - x
+        int32_t first[2]; // raw bounds of x - 0 and 0 - x
         int32_t second[2];
     };
     const int32_t inf = dbm_INFINITY;
@@ -285,8 +282,7 @@ TEST_F(GlobalStateTest, RelationWithAndWithoutCosts)
     GlobalState* first = initialState();
     GlobalState* second = initialState();
     for (const ZonePair& pair : pairs)
-        for (int c = 0; c < 3; ++c)
-        {
+        for (int c = 0; c < 3; ++c) {
             SCOPED_TRACE(testing::Message() << "zones " << pair.code << " cost index " << c);
             dbm_init(first->getZone()->getMatrix(), 3);
             dbm_init(second->getZone()->getMatrix(), 3);
@@ -363,24 +359,28 @@ TEST_F(StateTextTest, OneClockAtMostFive)
     ClockInfo::addClock("x");
     GlobalState* state = stateAtSecondLocation();
     dbm_init(state->getZone()->getMatrix(), 2);
-    ASSERT_TRUE(state->tighten(std::vector<constraint_t>{{1, 0, dbm_bound2raw(5, false)}}.data(), 1));
+    ASSERT_TRUE(
+        state->tighten(std::vector<constraint_t>{{1, 0, dbm_bound2raw(5, false)}}.data(), 1));
 
-    EXPECT_EQ(textOf(state, false), "1\n.\n"
-                                    "0\n0\n0\n.\n"
-                                    "0\n1\n0\n.\n"
-                                    "1\n0\n10\n.\n"
-                                    "1\n1\n0\n.\n"
-                                    ".\n.\n");
-    EXPECT_EQ(textOf(state, true), "1\n.\n"
-                                   "0\n1\n0\n.\n"
-                                   "1\n0\n10\n.\n"
-                                   ".\n.\n");
+    EXPECT_EQ(textOf(state, false),
+              "1\n.\n"
+              "0\n0\n0\n.\n"
+              "0\n1\n0\n.\n"
+              "1\n0\n10\n.\n"
+              "1\n1\n0\n.\n"
+              ".\n.\n");
+    EXPECT_EQ(textOf(state, true),
+              "1\n.\n"
+              "0\n1\n0\n.\n"
+              "1\n0\n10\n.\n"
+              ".\n.\n");
     // x < 5: the strict bound goes out odd.
     state->getZone()->at(1, 0) = dbm_bound2raw(5, true);
-    EXPECT_EQ(textOf(state, true), "1\n.\n"
-                                   "0\n1\n0\n.\n"
-                                   "1\n0\n11\n.\n"
-                                   ".\n.\n");
+    EXPECT_EQ(textOf(state, true),
+              "1\n.\n"
+              "0\n1\n0\n.\n"
+              "1\n0\n11\n.\n"
+              ".\n.\n");
     state->release();
 }
 
@@ -400,7 +400,8 @@ TEST_F(StateTextTest, ValuesInRegistryOrder)
 
 // Reads the constraints of a state text back the way a client's state is
 // read: the init zone, each written entry stored, then closed.
-std::vector<int32_t> zoneOfText(const std::string& text, uint32_t dim, std::vector<uint32_t>* clocks)
+std::vector<int32_t> zoneOfText(const std::string& text, uint32_t dim,
+                                std::vector<uint32_t>* clocks)
 {
     std::istringstream in(text);
     std::string line;
@@ -408,8 +409,7 @@ std::vector<int32_t> zoneOfText(const std::string& text, uint32_t dim, std::vect
         ;
     std::vector<int32_t> zone(dim * dim);
     dbm_init(zone.data(), dim);
-    while (std::getline(in, line) && line != ".")
-    {
+    while (std::getline(in, line) && line != ".") {
         std::string j, bound, dot;
         std::getline(in, j);
         std::getline(in, bound);
@@ -442,8 +442,7 @@ TEST_F(StateTextTest, TauIsNeverWrittenAndNothingDependsOnIt)
     std::vector<int32_t> expected(state->getZone()->getMatrix(),
                                   state->getZone()->getMatrix() + 16);
     dbm_freeClock(expected.data(), 4, 3);
-    for (const bool minimal : {false, true})
-    {
+    for (const bool minimal : {false, true}) {
         SCOPED_TRACE(minimal ? "minimal" : "full");
         const std::string text = textOf(state, minimal);
         std::vector<uint32_t> clocks;
@@ -452,11 +451,12 @@ TEST_F(StateTextTest, TauIsNeverWrittenAndNothingDependsOnIt)
             EXPECT_NE(clock, 3u);
     }
     // The full form is the tau-free zone written entry by entry.
-    EXPECT_EQ(textOf(state, false), "1\n.\n"
-                                    "0\n0\n0\n.\n0\n1\n0\n.\n0\n2\n0\n.\n"
-                                    "1\n0\n10\n.\n1\n1\n0\n.\n1\n2\n0\n.\n"
-                                    "2\n0\n10\n.\n2\n1\n0\n.\n2\n2\n0\n.\n"
-                                    ".\n.\n");
+    EXPECT_EQ(textOf(state, false),
+              "1\n.\n"
+              "0\n0\n0\n.\n0\n1\n0\n.\n0\n2\n0\n.\n"
+              "1\n0\n10\n.\n1\n1\n0\n.\n1\n2\n0\n.\n"
+              "2\n0\n10\n.\n2\n1\n0\n.\n2\n2\n0\n.\n"
+              ".\n.\n");
     state->release();
 }
 

@@ -26,14 +26,12 @@ void expectHolds(const HashTable& table, const std::multimap<uint32_t, Entry*>& 
     ASSERT_EQ(size_t{1} << (32 - table.getShift()), table.getBucketCount());
     std::set<const HashTable::Node*> seen;
     for (size_t b = 0; b < table.getBucketCount(); ++b)
-        for (const HashTable::Node* n = table.getBuckets()[b]; n != nullptr; n = n->next)
-        {
+        for (const HashTable::Node* n = table.getBuckets()[b]; n != nullptr; n = n->next) {
             ASSERT_EQ(n->hash >> table.getShift(), b) << "node in a foreign bucket";
             ASSERT_TRUE(seen.insert(n).second) << "node linked twice";
         }
     ASSERT_EQ(seen.size(), expected.size());
-    for (const auto& [hash, entry] : expected)
-    {
+    for (const auto& [hash, entry] : expected) {
         ASSERT_EQ(seen.count(&entry->node), 1u);
         // The chain of the hash reaches this very node through find().
         bool found = false;
@@ -52,14 +50,12 @@ TEST(HashTable, DefaultTableDoublesOnTheNodeAfterTwiceItsBuckets)
     std::mt19937 random(7);
     std::vector<Entry> entries(8193);
     std::multimap<uint32_t, Entry*> expected;
-    for (size_t k = 0; k < entries.size(); ++k)
-    {
+    for (size_t k = 0; k < entries.size(); ++k) {
         entries[k].node.hash = static_cast<uint32_t>(random());
         entries[k].id = static_cast<int>(k);
         table.insert(&entries[k].node);
         expected.emplace(entries[k].node.hash, &entries[k]);
-        if (k + 1 == 8192)
-        {
+        if (k + 1 == 8192) {
             EXPECT_EQ(table.getBucketCount(), 4096u);
             expectHolds(table, expected);
         }
@@ -75,8 +71,7 @@ TEST(HashTable, DefaultTableDoublesOnTheNodeAfterTwiceItsBuckets)
 TEST(HashTable, BehavesAsAMultimapUnderRandomOperations)
 {
     for (const unsigned bits : {1u, 12u})
-        for (const unsigned seed : {1u, 2u, 3u})
-        {
+        for (const unsigned seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(testing::Message() << "bits " << bits << " seed " << seed);
             std::mt19937 random(seed);
             HashTable table(bits);
@@ -86,16 +81,13 @@ TEST(HashTable, BehavesAsAMultimapUnderRandomOperations)
             const uint32_t fewHashes[] = {0u, 1u, 0x80000000u, 0xffffffffu, 0x12345678u};
             const uint32_t sharedTop = static_cast<uint32_t>(random()) & 0xfff00000u;
             size_t lastBuckets = table.getBucketCount();
-            for (int step = 0; step < 24000; ++step)
-            {
+            for (int step = 0; step < 24000; ++step) {
                 const unsigned action = random() % 100;
-                if (action < 70 || linked.empty())
-                {
+                if (action < 70 || linked.empty()) {
                     pool.push_back(std::make_unique<Entry>());
                     Entry* e = pool.back().get();
                     e->id = step;
-                    switch (random() % 3)
-                    {
+                    switch (random() % 3) {
                     case 0: e->node.hash = fewHashes[random() % 5]; break;
                     case 1: e->node.hash = sharedTop | (random() & 0xfffffu); break;
                     default: e->node.hash = static_cast<uint32_t>(random()); break;
@@ -103,9 +95,7 @@ TEST(HashTable, BehavesAsAMultimapUnderRandomOperations)
                     table.insert(&e->node);
                     expected.emplace(e->node.hash, e);
                     linked.push_back(e);
-                }
-                else if (action < 97)
-                {
+                } else if (action < 97) {
                     const size_t k = random() % linked.size();
                     Entry* e = linked[k];
                     table.remove(&e->node);
@@ -115,14 +105,11 @@ TEST(HashTable, BehavesAsAMultimapUnderRandomOperations)
                                                 [e](const auto& p) { return p.second == e; }));
                     linked[k] = linked.back();
                     linked.pop_back();
-                }
-                else
-                {
+                } else {
                     const size_t b = random() % table.getBucketCount();
                     const size_t before = table.getCount();
                     size_t detached = 0;
-                    for (HashTable::Node* n = table.clear(b); n != nullptr; n = n->next)
-                    {
+                    for (HashTable::Node* n = table.clear(b); n != nullptr; n = n->next) {
                         ++detached;
                         Entry* e = reinterpret_cast<Entry*>(n);
                         auto range = expected.equal_range(n->hash);
@@ -135,11 +122,10 @@ TEST(HashTable, BehavesAsAMultimapUnderRandomOperations)
                 }
                 ASSERT_EQ(table.getCount(), expected.size());
                 ASSERT_LE(table.getCount(), 2 * table.getBucketCount());
-                if (table.getBucketCount() != lastBuckets || step % 2000 == 0)
-                {
-                    ASSERT_EQ(table.getBucketCount(), lastBuckets == table.getBucketCount()
-                                                          ? lastBuckets
-                                                          : 2 * lastBuckets);
+                if (table.getBucketCount() != lastBuckets || step % 2000 == 0) {
+                    ASSERT_EQ(table.getBucketCount(),
+                              lastBuckets == table.getBucketCount() ? lastBuckets
+                                                                    : 2 * lastBuckets);
                     lastBuckets = table.getBucketCount();
                     expectHolds(table, expected);
                     if (testing::Test::HasFatalFailure())

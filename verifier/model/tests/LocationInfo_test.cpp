@@ -16,12 +16,9 @@ const char* const tooMany = "Cannot handle systems with more than 65535 location
 
 std::string runtimeErrorOf(const std::function<void()>& f)
 {
-    try
-    {
+    try {
         f();
-    }
-    catch (const RuntimeError& error)
-    {
+    } catch (const RuntimeError& error) {
         return error.what();
     }
     return "";
@@ -34,8 +31,7 @@ TEST(LocationInfo, HoldsAtMost65535Locations)
 
     LocationInfo table(65535);
     ControlState* first = nullptr;
-    for (unsigned k = 0; k < 65535; ++k)
-    {
+    for (unsigned k = 0; k < 65535; ++k) {
         ControlState* added = table.add(k % 3, k / 3, "L", false, false);
         ASSERT_NE(added, nullptr);
         ASSERT_EQ(added->index, k);
@@ -88,8 +84,7 @@ TEST(SyncObject, ChannelSetsAndPartners)
     ControlState* receiver = table.add(0, 0, "r", false, false);
     ControlState* sender = table.add(1, 0, "s", false, false);
     ControlState* otherSender = table.add(2, 0, "t", false, false);
-    for (ControlState* location : {receiver, sender, otherSender})
-    {
+    for (ControlState* location : {receiver, sender, otherSender}) {
         location->buildState();
         EXPECT_EQ(location->channels.input.size(), 2u); // 33 channels need two words
         EXPECT_EQ(location->urgentChannels.output.size(), 2u);

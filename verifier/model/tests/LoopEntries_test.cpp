@@ -32,13 +32,10 @@ TEST(LoopEntries, CellsFoldSendingOverInternalOverReceiving)
         CellKind cell;
     };
     const Case cases[] = {
-        {{R}, R}, {{I}, I}, {{S}, S},
-        {{R, I}, I}, {{I, R}, I},
-        {{S, R}, S}, {{R, S}, S}, {{S, I}, S}, {{I, S}, S},
-        {{R, I, S, R}, S},
+        {{R}, R},    {{I}, I},    {{S}, S},    {{R, I}, I}, {{I, R}, I},
+        {{S, R}, S}, {{R, S}, S}, {{S, I}, S}, {{I, S}, S}, {{R, I, S, R}, S},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::vector<EdgeCell> edges;
         for (const CellKind kind : c.edges)
             edges.push_back(EdgeCell{0, 1, kind});
@@ -79,11 +76,13 @@ TEST(LoopEntries, SmallGraphs)
         {"chain without cycle", 3, {{0, 1, I}, {1, 2, S}}, {}},
         // s, v, a, u, b: the cycle v, b, u is reached through the cross
         // edge b -> u only, after the search closed v, a, u at a's mark.
-        {"cycle through a cross edge", 5,
+        {"cycle through a cross edge",
+         5,
          {{0, 1, I}, {1, 2, I}, {2, 2, I}, {2, 3, I}, {1, 4, I}, {4, 3, I}, {3, 1, I}},
          {1, 2}},
         // The same with the cross-edge cycle receive-only: left alone.
-        {"receive-only cycle through a cross edge", 5,
+        {"receive-only cycle through a cross edge",
+         5,
          {{0, 1, I}, {1, 2, I}, {2, 2, I}, {2, 3, I}, {1, 4, R}, {4, 3, I}, {3, 1, I}},
          {2}},
     };
@@ -99,8 +98,7 @@ class ReferenceSearch
 public:
     explicit ReferenceSearch(const std::vector<std::vector<CellKind>>& cells)
         : cells(cells), visited(cells.size(), false), marks(cells.size(), false)
-    {
-    }
+    { }
 
     std::vector<bool> run(uint32_t initial)
     {
@@ -118,23 +116,20 @@ private:
         visited[c] = true;
         if (cells[c][c] == S || cells[c][c] == I)
             marks[c] = true;
-        for (uint32_t i = 0; i < cells.size(); ++i)
-        {
+        for (uint32_t i = 0; i < cells.size(); ++i) {
             if (i == c || cells[c][i] == CellKind::none)
                 continue;
             const bool onPath = std::find(path.begin(), path.end(), i) != path.end();
             path.push_front(i);
             if (!onPath)
                 visit();
-            else
-            {
+            else {
                 // From the earlier occurrence of i towards the front.
                 auto earlier = std::find(std::next(path.begin()), path.end(), i);
                 std::vector<uint32_t> cycle(path.begin(), std::next(earlier));
                 std::reverse(cycle.begin(), cycle.end()); // i ... c i
                 bool anyMark = false, sends = false, receives = false;
-                for (size_t k = 0; k + 1 < cycle.size(); ++k)
-                {
+                for (size_t k = 0; k + 1 < cycle.size(); ++k) {
                     const CellKind step = cells[cycle[k]][cycle[k + 1]];
                     anyMark = anyMark || marks[cycle[k + 1]];
                     sends = sends || step == S;
@@ -156,16 +151,14 @@ private:
 TEST(LoopEntries, EveryLiveReachableCycleHoldsAMarkOnRandomGraphs)
 {
     std::mt19937 random(17);
-    for (int round = 0; round < 3000; ++round)
-    {
+    for (int round = 0; round < 3000; ++round) {
         const uint32_t n = 1 + random() % 8;
         std::vector<std::vector<CellKind>> cells(n, std::vector<CellKind>(n, CellKind::none));
         std::vector<EdgeCell> edges;
         const unsigned density = 15 + random() % 40;
         for (uint32_t a = 0; a < n; ++a)
             for (uint32_t b = 0; b < n; ++b)
-                if (random() % 100 < density)
-                {
+                if (random() % 100 < density) {
                     const CellKind kind = static_cast<CellKind>(1 + random() % 3);
                     cells[a][b] = kind;
                     edges.push_back(EdgeCell{a, b, kind});
@@ -176,16 +169,14 @@ TEST(LoopEntries, EveryLiveReachableCycleHoldsAMarkOnRandomGraphs)
         // Every mark of the search as described is kept.
         const std::vector<bool> reference = ReferenceSearch(cells).run(0);
         for (uint32_t v = 0; v < n; ++v)
-            if (reference[v])
-            {
+            if (reference[v]) {
                 ASSERT_TRUE(marks[v]) << "lost mark " << v;
             }
 
         std::vector<bool> reachable(n, false);
         std::vector<uint32_t> todo{0};
         reachable[0] = true;
-        while (!todo.empty())
-        {
+        while (!todo.empty()) {
             const uint32_t a = todo.back();
             todo.pop_back();
             for (uint32_t b = 0; b < n; ++b)
@@ -193,44 +184,36 @@ TEST(LoopEntries, EveryLiveReachableCycleHoldsAMarkOnRandomGraphs)
                     reachable[b] = true, todo.push_back(b);
         }
         for (uint32_t v = 0; v < n; ++v)
-            if (!reachable[v])
-            {
+            if (!reachable[v]) {
                 ASSERT_FALSE(marks[v]) << "unreachable " << v << " marked";
             }
 
         // Every simple cycle, found once from its smallest location.
         std::vector<uint32_t> cycle;
         std::function<void(uint32_t)> extend = [&](uint32_t a) {
-            for (uint32_t b = cycle.front(); b < n; ++b)
-            {
+            for (uint32_t b = cycle.front(); b < n; ++b) {
                 if (cells[a][b] == CellKind::none)
                     continue;
-                if (b == cycle.front())
-                {
+                if (b == cycle.front()) {
                     bool anyMark = false, sends = false, receives = false;
-                    for (size_t k = 0; k < cycle.size(); ++k)
-                    {
+                    for (size_t k = 0; k < cycle.size(); ++k) {
                         const CellKind step = cells[cycle[k]][cycle[(k + 1) % cycle.size()]];
                         anyMark = anyMark || marks[cycle[k]];
                         sends = sends || step == S;
                         receives = receives || step == R;
                     }
-                    if (reachable[b] && (sends || !receives))
-                    {
+                    if (reachable[b] && (sends || !receives)) {
                         ASSERT_TRUE(anyMark) << "live cycle from " << b << " of length "
                                              << cycle.size() << " unmarked";
                     }
-                }
-                else if (std::find(cycle.begin(), cycle.end(), b) == cycle.end())
-                {
+                } else if (std::find(cycle.begin(), cycle.end(), b) == cycle.end()) {
                     cycle.push_back(b);
                     extend(b);
                     cycle.pop_back();
                 }
             }
         };
-        for (uint32_t s = 0; s < n; ++s)
-        {
+        for (uint32_t s = 0; s < n; ++s) {
             cycle.assign(1, s);
             extend(s);
             if (HasFatalFailure())

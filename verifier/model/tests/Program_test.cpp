@@ -17,11 +17,12 @@ namespace {
 
 // One instruction: an opcode, or an opcode with its operand. A raw word
 // (not an opcode) is written as Ins::raw.
-struct Ins {
+struct Ins
+{
     int32_t op;
     std::optional<int32_t> operand;
-    Ins(Opcode o) : op(word(o)) {}
-    Ins(Opcode o, int32_t value) : op(word(o)), operand(value) {}
+    Ins(Opcode o) : op(word(o)) { }
+    Ins(Opcode o, int32_t value) : op(word(o)), operand(value) { }
     static Ins raw(int32_t w)
     {
         Ins i(Opcode::nop);
@@ -49,7 +50,8 @@ int assemble(Program& program, const Code& code, int firstLine = 1)
 }
 
 // The outcome of a run: its value, or the class and text of its failure.
-struct Outcome {
+struct Outcome
+{
     std::optional<int> value;
     std::string error; // "<class>: <text>"
     bool operator==(const Outcome&) const = default;
@@ -110,7 +112,8 @@ protected:
     base::Pointer<Program> code;
 };
 
-struct Case {
+struct Case
+{
     const char* name;
     Code code;
     Outcome expected;
@@ -144,13 +147,15 @@ TEST_F(Interpreter, Arithmetic)
         {"1 << 33", {{push, 1}, {push, 33}, blsh, halt}, value(2)},
         {"1 << 31", {{push, 1}, {push, 31}, blsh, halt}, value(INT_MIN)},
         {"-1 << 4", {{push, -1}, {push, 4}, blsh, halt}, value(-16)},
-        {"1 << -1", {{push, 1}, {push, -1}, blsh, halt},
+        {"1 << -1",
+         {{push, 1}, {push, -1}, blsh, halt},
          cannot("Left shift count is negative at line 3")},
         {"-8 >> 1", {{push, -8}, {push, 1}, brsh, halt}, value(-4)},
         {"-1 >> 40", {{push, -1}, {push, 40}, brsh, halt}, value(-1)},
         {"256 >> 36", {{push, 256}, {push, 36}, brsh, halt}, value(16)},
         {"INT_MIN >> 31", {{push, INT_MIN}, {push, 31}, brsh, halt}, value(-1)},
-        {"8 >> -1", {{push, 8}, {push, -1}, brsh, halt},
+        {"8 >> -1",
+         {{push, 8}, {push, -1}, brsh, halt},
          cannot("Right shift count is negative at line 3")},
         {"2 && -1", {{push, 2}, {push, -1}, land, halt}, value(1)},
         {"0 && 5", {{push, 0}, {push, 5}, land, halt}, value(0)},
@@ -233,7 +238,8 @@ TEST_F(Interpreter, CallsNestAndReturnInPlaceOfTheAddress)
     EXPECT_EQ(expression.evaluate(state()), 222);
 
     // Visitors see bytecode as an opaque leaf.
-    struct Counting : ExpressionVisitor {
+    struct Counting : ExpressionVisitor
+    {
         int calls = 0;
         void visitProduct(Product*) override { ++calls; }
         void visitCommaExpression(CommaExpression*) override { ++calls; }
@@ -276,8 +282,8 @@ TEST_F(Interpreter, VariablesThroughReferences)
 {
     RegularVariable* a = integer("a", 0, 3);
     RegularVariable* b = integer("b", -10, 10);
-    StaticVariable* arr = table->addStaticVariable(root, symbol("arr"), "arr", -1073741823,
-                                                   1073741823);
+    StaticVariable* arr =
+        table->addStaticVariable(root, symbol("arr"), "arr", -1073741823, 1073741823);
     RegularVariable* e0 = integer("arr[0]", 0, 9, arr);
     RegularVariable* e1 = integer("arr[1]", 0, 9, arr);
     ConstantVariable* n = table->addConstant(root, symbol("N"), 42);
@@ -287,7 +293,8 @@ TEST_F(Interpreter, VariablesThroughReferences)
     integerValue(e0->getOffset()) = 5;
     integerValue(e1->getOffset()) = 6;
 
-    struct StateCase {
+    struct StateCase
+    {
         const char* name;
         Code code;
         Outcome expected;
@@ -297,37 +304,61 @@ TEST_F(Interpreter, VariablesThroughReferences)
     const StateCase cases[] = {
         {"read a", {{push, ref(a)}, loadvar, halt}, value(2), unchanged},
         {"read a constant", {{push, ref(n)}, loadvar, halt}, value(42), unchanged},
-        {"a := 3 leaves the reference", {{push, ref(a)}, {push, 3}, assign, halt}, value(ref(a)),
+        {"a := 3 leaves the reference",
+         {{push, ref(a)}, {push, 3}, assign, halt},
+         value(ref(a)),
          {3, -4, 5, 6}},
-        {"a := 3 then read", {{push, ref(a)}, {push, 3}, assign, loadvar, halt}, value(3),
+        {"a := 3 then read",
+         {{push, ref(a)}, {push, 3}, assign, loadvar, halt},
+         value(3),
          {3, -4, 5, 6}},
-        {"a := 4", {{push, ref(a)}, {push, 4}, assign, halt},
-         cannot("Assignment to variable a at line 3 is out of range"), unchanged},
-        {"b := -11", {nop, {push, ref(b)}, {push, -11}, assign, halt},
-         cannot("Assignment to variable b at line 4 is out of range"), unchanged},
-        {"a += 1", {{push, ref(a)}, {push, 1}, increment, loadvar, halt}, value(3),
-         {3, -4, 5, 6}},
-        {"a += 2", {{push, ref(a)}, {push, 2}, increment, halt},
-         cannot("Increment on variable a at line 3 is out of range"), unchanged},
-        {"b += -7", {{push, ref(b)}, {push, -7}, increment, halt},
-         cannot("Increment on variable b at line 3 is out of range"), unchanged},
+        {"a := 4",
+         {{push, ref(a)}, {push, 4}, assign, halt},
+         cannot("Assignment to variable a at line 3 is out of range"),
+         unchanged},
+        {"b := -11",
+         {nop, {push, ref(b)}, {push, -11}, assign, halt},
+         cannot("Assignment to variable b at line 4 is out of range"),
+         unchanged},
+        {"a += 1", {{push, ref(a)}, {push, 1}, increment, loadvar, halt}, value(3), {3, -4, 5, 6}},
+        {"a += 2",
+         {{push, ref(a)}, {push, 2}, increment, halt},
+         cannot("Increment on variable a at line 3 is out of range"),
+         unchanged},
+        {"b += -7",
+         {{push, ref(b)}, {push, -7}, increment, halt},
+         cannot("Increment on variable b at line 3 is out of range"),
+         unchanged},
         {"b := 1 stays when a later store fails",
          {{push, ref(b)}, {push, 1}, assign, pop, {push, ref(a)}, {push, 9}, assign, halt},
-         cannot("Assignment to variable a at line 7 is out of range"), {2, 1, 5, 6}},
+         cannot("Assignment to variable a at line 7 is out of range"),
+         {2, 1, 5, 6}},
         {"arr[1]", {{push, ref(arr)}, {push, 1}, array, loadvar, halt}, value(6), unchanged},
         {"arr[0]", {{push, ref(arr)}, {push, 0}, array, halt}, value(ref(e0)), unchanged},
-        {"arr[1] := 0", {{push, ref(arr)}, {push, 1}, array, {push, 0}, assign, halt},
-         value(ref(e1)), {2, -4, 5, 0}},
-        {"arr[2]", {{push, ref(arr)}, {push, 2}, array, halt},
-         cannot("Array index out of range at line 3"), unchanged},
-        {"arr[-1]", {{push, ref(arr)}, {push, -1}, array, halt},
-         cannot("Negative array index at line 3"), unchanged},
-        {"arr[INT_MIN]", {{push, ref(arr)}, {push, INT_MIN}, array, halt},
-         cannot("Negative array index at line 3"), unchanged},
-        {"an element of a leaf", {{push, ref(a)}, {push, 0}, array, halt},
-         cannot("Array index out of range at line 3"), unchanged},
-        {"N := 1", {{push, ref(n)}, {push, 1}, assign, halt},
-         bug("Variable::setValue() should never be called."), unchanged},
+        {"arr[1] := 0",
+         {{push, ref(arr)}, {push, 1}, array, {push, 0}, assign, halt},
+         value(ref(e1)),
+         {2, -4, 5, 0}},
+        {"arr[2]",
+         {{push, ref(arr)}, {push, 2}, array, halt},
+         cannot("Array index out of range at line 3"),
+         unchanged},
+        {"arr[-1]",
+         {{push, ref(arr)}, {push, -1}, array, halt},
+         cannot("Negative array index at line 3"),
+         unchanged},
+        {"arr[INT_MIN]",
+         {{push, ref(arr)}, {push, INT_MIN}, array, halt},
+         cannot("Negative array index at line 3"),
+         unchanged},
+        {"an element of a leaf",
+         {{push, ref(a)}, {push, 0}, array, halt},
+         cannot("Array index out of range at line 3"),
+         unchanged},
+        {"N := 1",
+         {{push, ref(n)}, {push, 1}, assign, halt},
+         bug("Variable::setValue() should never be called."),
+         unchanged},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,8 +431,15 @@ TEST_F(Interpreter, CompoundAssignmentCopiesLeafByLeaf)
 
     // A part of a compound and a leaf are copied the same way.
     fill({0, 0, 0, 3, 2, 1});
-    EXPECT_EQ(run({{push, ref(ts)}, {push, ref(us)}, assignN, pop, {push, ref(tf)},
-                   {push, ref(sources[5])}, assignN, loadvar, halt}),
+    EXPECT_EQ(run({{push, ref(ts)},
+                   {push, ref(us)},
+                   assignN,
+                   pop,
+                   {push, ref(tf)},
+                   {push, ref(sources[5])},
+                   assignN,
+                   loadvar,
+                   halt}),
               value(1));
     EXPECT_EQ(targetValues(), (std::vector<int32_t>{1, 8, 9, 3, 2, 1}));
 
@@ -423,24 +461,25 @@ TEST_F(Interpreter, ClockConditionsOnZones)
     ASSERT_EQ(dim, 3u);
     auto reference = [&](int k) { return k == 0 ? 0 : ref(clocks[k]); }; // clock 0 is the root
 
-    struct Bound {
+    struct Bound
+    {
         uint32_t i, j;
         int32_t c;
         bool strict;
     };
     using Zone = std::vector<Bound>;
     const Zone zones[] = {
-        {},                                             // unconstrained
-        {{0, 1, -3, false}, {1, 0, 10, false}},         // 3 <= x <= 10
-        {{0, 1, -5, false}, {1, 0, 10, false}},         // 5 <= x <= 10
+        {},                                                    // unconstrained
+        {{0, 1, -3, false}, {1, 0, 10, false}},                // 3 <= x <= 10
+        {{0, 1, -5, false}, {1, 0, 10, false}},                // 5 <= x <= 10
         {{1, 2, 0, false}, {2, 1, 0, false}, {1, 0, 4, true}}, // x == y < 4
         {{1, 2, 2, true}, {0, 2, -1, true}, {2, 0, 6, false}}, // x - y < 2, 1 < y <= 6
     };
     auto make = [&](const Zone& z) {
         dbm_init(zone->getMatrix(), dim);
         for (const Bound& b : z)
-            ASSERT_TRUE(dbm_constrain1(zone->getMatrix(), dim, b.i, b.j,
-                                       dbm_bound2raw(b.c, b.strict)));
+            ASSERT_TRUE(
+                dbm_constrain1(zone->getMatrix(), dim, b.i, b.j, dbm_bound2raw(b.c, b.strict)));
     };
 
     int checked = 0;
@@ -452,10 +491,9 @@ TEST_F(Interpreter, ClockConditionsOnZones)
                         if (i == j)
                             continue;
                         make(z);
-                        std::vector<int32_t> copy(zone->getMatrix(),
-                                                  zone->getMatrix() + dim * dim);
-                        const bool satisfiable = dbm_constrain1(copy.data(), dim, i, j,
-                                                                dbm_bound2raw(c, strict));
+                        std::vector<int32_t> copy(zone->getMatrix(), zone->getMatrix() + dim * dim);
+                        const bool satisfiable =
+                            dbm_constrain1(copy.data(), dim, i, j, dbm_bound2raw(c, strict));
                         const Outcome got = run({{push, reference(static_cast<int>(i))},
                                                  {push, reference(static_cast<int>(j))},
                                                  {push, c},
@@ -488,14 +526,15 @@ TEST_F(Interpreter, ClockConditionsOnZones)
     // A state without a zone (the backward step's recorder) answers 1.
     RecordingView view(st);
     EXPECT_EQ(run(xBelow5, &view), value(1));
-    EXPECT_EQ(run({{push, ref(clocks[1])}, {push, 0}, {push, INT_MAX}, {push, 0}, cexpr, halt},
-                  &view),
-              value(1));
+    EXPECT_EQ(
+        run({{push, ref(clocks[1])}, {push, 0}, {push, INT_MAX}, {push, 0}, cexpr, halt}, &view),
+        value(1));
 
     // Bounds beyond the clock-constant range would wrap the raw bound.
     const int32_t limit = (1 << 28) - 1;
     make(zones[0]);
-    struct Far {
+    struct Far
+    {
         int32_t c;
         Outcome expected;
     };
@@ -557,7 +596,8 @@ TEST_F(Interpreter, StepBudgetRefusesRunsThatDoNotEnd)
         return assemble(p, c);
     };
 
-    struct Row {
+    struct Row
+    {
         const char* name;
         uint64_t budget;
         std::function<int()> code;
@@ -601,8 +641,7 @@ TEST_F(Interpreter, StepBudgetRefusesRunsThatDoNotEnd)
         p.run(state(), spin);
     } catch (const CannotEvaluateExpression&) {
         ADD_FAILURE() << "taken for an evaluation failure";
-    } catch (const RuntimeError&) {
-    }
+    } catch (const RuntimeError&) { }
 }
 
 TEST_F(Interpreter, ListingShowsEveryInstruction)
@@ -611,8 +650,9 @@ TEST_F(Interpreter, ListingShowsEveryInstruction)
     assemble(p, {{push, -3}, loadvar, call, {jmpz, 9}, {data, 2}, {jmp, 0}, ret, halt});
     std::ostringstream out;
     p.print(out);
-    EXPECT_EQ(out.str(), "0: push -3\n2: loadvar\n3: call \n4: jmpz 9\n6: data 2\n8: jmp 0\n"
-                         "10: return\n11: halt\n");
+    EXPECT_EQ(out.str(),
+              "0: push -3\n2: loadvar\n3: call \n4: jmpz 9\n6: data 2\n8: jmp 0\n"
+              "10: return\n11: halt\n");
 
     // Words and lines as added; skip reserves words to patch.
     Program q(table);

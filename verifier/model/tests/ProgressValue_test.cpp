@@ -23,8 +23,8 @@ using Measures = std::vector<base::Pointer<Expression>>;
 class IntegerValue : public Expression
 {
 public:
-    explicit IntegerValue(unsigned index) : index(index) {}
-    void accept(ExpressionVisitor&) override {}
+    explicit IntegerValue(unsigned index) : index(index) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override { return state->getIntegerReference()[index]; }
 
 private:
@@ -34,7 +34,7 @@ private:
 class Failing : public Expression
 {
 public:
-    void accept(ExpressionVisitor&) override {}
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState*) const override { throw CannotEvaluateExpression("no value"); }
 };
 
@@ -81,7 +81,8 @@ protected:
 
 TEST_F(ProgressValueTest, ComponentwisePartialOrder)
 {
-    struct Case {
+    struct Case
+    {
         int32_t a0, a1, b0, b1;
         bool differ, aAtLeastB, bAtLeastA;
     } cases[] = {

@@ -25,8 +25,9 @@ enum { RECEIVE_C = 0, HEAR = 1, SEND_U = 2 };
 enum { K = 0, M = 1 };
 
 // Releases a state when the test is done with it.
-struct Held {
-    explicit Held(GlobalState* s) : s(s) {}
+struct Held
+{
+    explicit Held(GlobalState* s) : s(s) { }
     ~Held() { s->release(); }
     GlobalState* operator->() const { return s; }
     GlobalState* s;
@@ -57,13 +58,16 @@ TEST(SystemFixture, FillsTheRegistriesAndTheLocationTable)
     System* s = f.system();
     ASSERT_EQ(s->getProcessCount(), 2u);
     ASSERT_EQ(s->locations.size(), 4);
-    struct Expected {
+    struct Expected
+    {
         int process, local;
         const char* name;
         bool committed, urgent;
     };
-    const Expected table[] = {{P, IDLE, "P.idle", false, false}, {P, BUSY, "P.busy", true, false},
-                              {Q, WAIT, "Q.wait", false, false}, {Q, GOT, "Q.got", false, true}};
+    const Expected table[] = {{P, IDLE, "P.idle", false, false},
+                              {P, BUSY, "P.busy", true, false},
+                              {Q, WAIT, "Q.wait", false, false},
+                              {Q, GOT, "Q.got", false, true}};
     for (unsigned g = 0; g < 4; ++g) {
         const Expected& e = table[g];
         ControlState* l = s->locations.get(g);
@@ -87,10 +91,13 @@ TEST(SystemFixture, EdgesAreFiledUnderTheirLocations)
     Process* p = f.process(P);
     Process* q = f.process(Q);
     EXPECT_EQ(p->initial, f.location(P, IDLE));
-    EXPECT_EQ(asVector(p->edgesFrom[IDLE]), (std::vector<const Edge*>{f.edge(P, SEND), f.edge(P, RECEIVE_U)}));
+    EXPECT_EQ(asVector(p->edgesFrom[IDLE]),
+              (std::vector<const Edge*>{f.edge(P, SEND), f.edge(P, RECEIVE_U)}));
     EXPECT_EQ(asVector(p->edgesFrom[BUSY]), (std::vector<const Edge*>{f.edge(P, SHOUT)}));
-    EXPECT_EQ(asVector(p->edgesTo[IDLE]), (std::vector<const Edge*>{f.edge(P, SHOUT), f.edge(P, RECEIVE_U)}));
-    EXPECT_EQ(asVector(q->edgesFrom[WAIT]), (std::vector<const Edge*>{f.edge(Q, RECEIVE_C), f.edge(Q, SEND_U)}));
+    EXPECT_EQ(asVector(p->edgesTo[IDLE]),
+              (std::vector<const Edge*>{f.edge(P, SHOUT), f.edge(P, RECEIVE_U)}));
+    EXPECT_EQ(asVector(q->edgesFrom[WAIT]),
+              (std::vector<const Edge*>{f.edge(Q, RECEIVE_C), f.edge(Q, SEND_U)}));
 
     const Edge* send = f.edge(P, SEND);
     EXPECT_EQ(send->source, f.location(P, IDLE));
@@ -114,7 +121,7 @@ TEST(SystemFixture, EdgesAreFiledUnderTheirLocations)
     EXPECT_TRUE(idle->urgentChannels.canSynchroniseWith(wait->urgentChannels));
     EXPECT_EQ(idle->urgentEdges.size(), 1u);
     EXPECT_TRUE(f.location(P, BUSY)->urgentBroadcastEdges.empty());
-    EXPECT_FALSE(f.location(P, BUSY)->channels.canSynchronise());  // broadcast only
+    EXPECT_FALSE(f.location(P, BUSY)->channels.canSynchronise()); // broadcast only
 
     // A sending cycle idle -> busy -> idle closes at idle; wait has a
     // sending self-loop; the receive-only cycle through got adds nothing.
@@ -138,15 +145,16 @@ TEST(SystemFixture, AnswersTheSystemQueries)
     // P may receive on u while Q's guard k > 0 lets it send.
     EXPECT_TRUE(s->hasUrgentEdges(initial.s));
 
-    struct Case {
+    struct Case
+    {
         std::vector<int> locations;
         int32_t k;
         int committed;
         bool urgentState, urgentEdges;
     };
     const Case cases[] = {
-        {{IDLE, WAIT}, 0, 0, false, false},  // Q's guard fails
-        {{BUSY, WAIT}, 1, 1, false, false},  // P cannot receive on u
+        {{IDLE, WAIT}, 0, 0, false, false}, // Q's guard fails
+        {{BUSY, WAIT}, 1, 1, false, false}, // P cannot receive on u
         {{IDLE, GOT}, 1, 0, true, false},
         {{BUSY, GOT}, 2, 1, true, false},
     };
@@ -157,7 +165,7 @@ TEST(SystemFixture, AnswersTheSystemQueries)
         EXPECT_EQ(s->hasUrgentEdges(state.s), c.urgentEdges);
     }
     EXPECT_GT(f.guard(Q, SEND_U)->evaluations(), 0);
-    EXPECT_EQ(f.guard(P, SEND)->evaluations(), 0);  // not on an urgent channel
+    EXPECT_EQ(f.guard(P, SEND)->evaluations(), 0); // not on an urgent channel
 
     // The send edge: its guards and update on a state after a delay.
     Held state(f.state({IDLE, WAIT}, {2}));
@@ -165,11 +173,11 @@ TEST(SystemFixture, AnswersTheSystemQueries)
     const Edge* send = f.edge(P, SEND);
     EXPECT_TRUE(send->evalIntegerGuards(state.s));
     EXPECT_TRUE(send->evalClockGuards(state.s));
-    EXPECT_EQ(dbm_raw2bound(state->getZone()->at(0, 1)), -2);  // x >= 2
+    EXPECT_EQ(dbm_raw2bound(state->getZone()->at(0, 1)), -2); // x >= 2
     send->resetAssigns(state.s);
     EXPECT_EQ(state->getIntegerReference()[K], 3);
-    EXPECT_EQ(state->getZone()->at(1, 0), dbm_bound2raw(0, false));  // x == 0
-    EXPECT_FALSE(send->evalIntegerGuards(state.s));  // k < 3 no more
+    EXPECT_EQ(state->getZone()->at(1, 0), dbm_bound2raw(0, false)); // x == 0
+    EXPECT_FALSE(send->evalIntegerGuards(state.s));                 // k < 3 no more
 
     // Storing: entering busy (no loop entry) need not be stored, idle must.
     const Edge* label[] = {send, nullptr};

@@ -58,7 +58,8 @@ public:
     void visitControlState(ControlState* c) override { seen.push_back("location " + c->name); }
     void visitEdge(Edge* e) override
     {
-        seen.push_back("edge " + std::to_string(e->processIndex) + ":" + std::to_string(e->edgeIndex));
+        seen.push_back("edge " + std::to_string(e->processIndex) + ":" +
+                       std::to_string(e->edgeIndex));
     }
     std::vector<std::string> seen;
 };
@@ -80,10 +81,10 @@ TEST_F(SystemTest, ModelWalkIsPostOrder)
     system->accept(plain);
     Recorder recorder;
     system->accept(recorder);
-    EXPECT_EQ(recorder.seen,
-              (std::vector<std::string>{"location P.A", "location P.B", "edge 0:0", "process P",
-                                        "location Q.C", "edge 1:0", "edge 1:1", "process Q",
-                                        "system"}));
+    EXPECT_EQ(
+        recorder.seen,
+        (std::vector<std::string>{"location P.A", "location P.B", "edge 0:0", "process P",
+                                  "location Q.C", "edge 1:0", "edge 1:1", "process Q", "system"}));
 }
 
 TEST_F(SystemTest, ChannelSetsAndUrgentListsOfLocations)
@@ -96,12 +97,12 @@ TEST_F(SystemTest, ChannelSetsAndUrgentListsOfLocations)
     const int p = sketch.process("P");
     sketch.location(p, "A");
     sketch.location(p, "B");
-    sketch.edge(p, 0, 1).receive(urgent);         // 0
-    sketch.edge(p, 0, 1).send(urgentBroadcast);   // 1
+    sketch.edge(p, 0, 1).receive(urgent);          // 0
+    sketch.edge(p, 0, 1).send(urgentBroadcast);    // 1
     sketch.edge(p, 0, 0).receive(urgentBroadcast); // 2
-    sketch.edge(p, 0, 1).send(plain);             // 3
-    sketch.edge(p, 0, 1).send(broadcast);         // 4
-    sketch.edge(p, 1, 0);                         // 5
+    sketch.edge(p, 0, 1).send(plain);              // 3
+    sketch.edge(p, 0, 1).send(broadcast);          // 4
+    sketch.edge(p, 1, 0);                          // 5
     system = sketch.build();
 
     const Process& process = *system->processes[0];
@@ -137,8 +138,8 @@ TEST_F(SystemTest, LoopEntriesOfBuiltProcesses)
     const int p = sketch.process("P");
     for (const char* name : {"s", "v", "a", "u", "b"})
         sketch.location(p, name);
-    for (const auto& [from, to] : std::vector<std::pair<int, int>>{
-             {0, 1}, {1, 2}, {2, 2}, {2, 3}, {1, 4}, {4, 3}, {3, 1}})
+    for (const auto& [from, to] :
+         std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 2}, {2, 3}, {1, 4}, {4, 3}, {3, 1}})
         sketch.edge(p, from, to);
     // A -?-> B -> A: receive-only, no entry; C -!-> D -> C: C.
     const int q = sketch.process("Q");
@@ -150,7 +151,8 @@ TEST_F(SystemTest, LoopEntriesOfBuiltProcesses)
     sketch.edge(q, 2, 3).send(c);
     sketch.edge(q, 3, 2);
     system = sketch.build();
-    EXPECT_EQ(system->processes[0]->loopEntry, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_EQ(system->processes[0]->loopEntry,
+              (std::vector<bool>{false, true, true, false, false}));
     EXPECT_EQ(system->processes[1]->loopEntry, (std::vector<bool>{false, false, true, false}));
 }
 
@@ -176,19 +178,27 @@ TEST_F(SystemTest, UrgentSynchronisations)
         {"receiver's guard false", {on(1)}, yes, {on(-1)}, no, false, ""},
         {"sender's guard false", {on(1)}, no, {on(-1)}, yes, false, ""},
         {"receiver on another channel", {on(1)}, yes, {on(-2)}, yes, false, ""},
-        {"receiver's sync takes another id", {on(1)}, yes,
-         {{constant(-2), std::set<int>{-1}}}, yes, false, ""},
+        {"receiver's sync takes another id",
+         {on(1)},
+         yes,
+         {{constant(-2), std::set<int>{-1}}},
+         yes,
+         false,
+         ""},
         {"both send", {on(1)}, yes, {on(1)}, yes, false, ""},
         {"broadcast sender alone", {on(3)}, yes, {}, yes, true, ""},
         {"broadcast sender's guard false", {on(3)}, no, {}, yes, false, ""},
         {"broadcast receiver only", {on(-3)}, yes, {}, yes, false, ""},
         {"plain channel", {on(4)}, yes, {on(-4)}, yes, false, ""},
         {"a failing sync skips only its edge",
-         {{sketch::failing("Array index out of range at line 9"), std::set<int>{1}}, on(1)}, yes,
-         {on(-1)}, yes, true, "Cannot evaluate synchronisation: Array index out of range at line 9\n"},
+         {{sketch::failing("Array index out of range at line 9"), std::set<int>{1}}, on(1)},
+         yes,
+         {on(-1)},
+         yes,
+         true,
+         "Cannot evaluate synchronisation: Array index out of range at line 9\n"},
     };
-    for (const UrgencyCase& c : cases)
-    {
+    for (const UrgencyCase& c : cases) {
         SCOPED_TRACE(c.name);
         resetVerifierGlobals();
         SystemSketch sketch;
@@ -322,13 +332,10 @@ TEST_F(SystemTest, InitialState)
     // A failing initialiser reaches the caller; the block is not lost.
     system->setInitialisationExpression(sketch::failing("Assignment out of range"));
     const size_t pooled = system->statePool.size();
-    try
-    {
+    try {
         system->calcInitial();
         ADD_FAILURE() << "no exception";
-    }
-    catch (const CannotEvaluateExpression& failure)
-    {
+    } catch (const CannotEvaluateExpression& failure) {
         EXPECT_STREQ(failure.what(), "Assignment out of range");
     }
     EXPECT_EQ(system->statePool.size(), pooled);
@@ -342,7 +349,9 @@ TEST_F(SystemTest, AssignmentsRunInTheOrderAdded)
     system = sketch.build();
     // Each appends its digit to v.
     const auto digit = [v](int d) {
-        return sketch::function([=](PublicState* s) { return s->getIntegerReference()[v] = 10 * s->getIntegerReference()[v] + d; });
+        return sketch::function([=](PublicState* s) {
+            return s->getIntegerReference()[v] = 10 * s->getIntegerReference()[v] + d;
+        });
     };
     EXPECT_FALSE(system->getPostAssignment());
     system->addPostAssignment(digit(1));
@@ -427,14 +436,19 @@ protected:
     const Edge* label[2] = {nullptr, nullptr};
 };
 
-constexpr constraint_t atMost(uint32_t i, uint32_t j, int c) { return {i, j, dbm_bound2raw(c, false)}; }
-constexpr constraint_t below(uint32_t i, uint32_t j, int c) { return {i, j, dbm_bound2raw(c, true)}; }
+constexpr constraint_t atMost(uint32_t i, uint32_t j, int c)
+{
+    return {i, j, dbm_bound2raw(c, false)};
+}
+constexpr constraint_t below(uint32_t i, uint32_t j, int c)
+{
+    return {i, j, dbm_bound2raw(c, true)};
+}
 
 TEST_F(StepBack, GuardAndResetOfAnotherClock)
 {
     // y > 2, x := 0 (and v := 4 on the copy only).
-    GlobalState* state = build(clockBound(0, 2, -2, true),
-                               sketch::function([](PublicState* s) {
+    GlobalState* state = build(clockBound(0, 2, -2, true), sketch::function([](PublicState* s) {
                                    s->reset(1, 0);
                                    s->getIntegerReference()[0] = 4;
                                    return 0;

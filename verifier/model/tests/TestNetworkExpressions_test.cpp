@@ -63,11 +63,11 @@ TEST_F(SpecExpressionsTest, GuardReadsTheStateAndCountsItsEvaluations)
 
 TEST_F(SpecExpressionsTest, UpdateStoresInOrderThenResetsClocks)
 {
-    base::Pointer<UpdateExpression> update(new UpdateExpression(
-        {{0, var(0) + 1, 0, 3, "k"}, {1, var(0) * 2, -5, 5, "m"}}, {{1, 2}}));
+    base::Pointer<UpdateExpression> update(
+        new UpdateExpression({{0, var(0) + 1, 0, 3, "k"}, {1, var(0) * 2, -5, 5, "m"}}, {{1, 2}}));
     EXPECT_EQ(update->evaluate(state), 0);
     EXPECT_EQ(values[0], 2);
-    EXPECT_EQ(values[1], 4);  // sees the new k
+    EXPECT_EQ(values[1], 4); // sees the new k
     EXPECT_EQ(upperOfX(), dbm_bound2raw(2, false));
     EXPECT_EQ(state->getZone()->at(0, 1), dbm_bound2raw(-2, false));
 }
@@ -82,9 +82,9 @@ TEST_F(SpecExpressionsTest, OutOfRangeStoreFailsBeforeTheRest)
     } catch (const CannotEvaluateExpression& e) {
         EXPECT_STREQ(e.what(), "Assignment to variable k is out of range");
     }
-    EXPECT_EQ(values[1], -3);  // the store before it happened
+    EXPECT_EQ(values[1], -3); // the store before it happened
     EXPECT_EQ(values[0], 1);
-    EXPECT_EQ(upperOfX(), dbm_INFINITY);  // no reset
+    EXPECT_EQ(upperOfX(), dbm_INFINITY); // no reset
 }
 
 } // namespace
@@ -126,14 +126,15 @@ protected:
 
     base::Pointer<System> system;
     GlobalState* state = nullptr;
-    GlobalState* reference = nullptr;  // restricted by hand
+    GlobalState* reference = nullptr; // restricted by hand
 };
 
 TEST_F(ClockConditionTest, RestrictsTheZoneAsTheRelationsSay)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<ClockConstraint> constraints;
-        std::vector<constraint_t> expected;  // the same restriction by hand
+        std::vector<constraint_t> expected; // the same restriction by hand
         bool holds;
     };
     const int X = 0, Y = 1;
@@ -144,12 +145,16 @@ TEST_F(ClockConditionTest, RestrictsTheZoneAsTheRelationsSay)
         {{{X, fixture::NO_CLOCK, Rel::Greater, 2}}, {{0, 1, dbm_bound2raw(-2, true)}}, true},
         {{{Y, fixture::NO_CLOCK, Rel::GreaterEqual, 2}}, {{0, 2, dbm_bound2raw(-2, false)}}, true},
         {{{X, fixture::NO_CLOCK, Rel::Equal, 3}},
-         {{1, 0, dbm_bound2raw(3, false)}, {0, 1, dbm_bound2raw(-3, false)}}, true},
+         {{1, 0, dbm_bound2raw(3, false)}, {0, 1, dbm_bound2raw(-3, false)}},
+         true},
         {{{X, Y, Rel::LessEqual, 0}, {Y, fixture::NO_CLOCK, Rel::Less, 4}},
-         {{1, 2, dbm_bound2raw(0, false)}, {2, 0, dbm_bound2raw(4, true)}}, true},
+         {{1, 2, dbm_bound2raw(0, false)}, {2, 0, dbm_bound2raw(4, true)}},
+         true},
         // x == y in the delayed zero zone: x - y > 0 cannot hold.
         {{{X, Y, Rel::Greater, 0}}, {}, false},
-        {{{X, fixture::NO_CLOCK, Rel::Less, 2}, {X, fixture::NO_CLOCK, Rel::Greater, 2}}, {}, false},
+        {{{X, fixture::NO_CLOCK, Rel::Less, 2}, {X, fixture::NO_CLOCK, Rel::Greater, 2}},
+         {},
+         false},
     };
     for (const Case& c : cases) {
         startDelayed();

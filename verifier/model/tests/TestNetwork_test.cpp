@@ -19,7 +19,8 @@ using Rel = ClockConstraint::Relation;
 TEST(NetworkSpecExpressions, EvaluateOverTheVariableValues)
 {
     const int32_t values[] = {5, -7, INT_MAX, INT_MIN};
-    struct Case {
+    struct Case
+    {
         IntExpr e;
         int32_t expected;
     };

@@ -81,8 +81,7 @@ TEST_F(UnpackedRegionTest, ZeroRegionLeavesTheRowOfTauUnbounded)
         {1, 2, {1, 1, inf, 1}},
         {-1, 1, {1}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         tauClock = c.tau;
         Region region = regionOf(std::vector<int32_t>(c.dim * c.dim, 77), c.dim);
         region->zeroRegion();
@@ -97,8 +96,7 @@ TEST_F(UnpackedRegionTest, ZeroRegionLeavesTheRowOfTauUnbounded)
 TEST_F(UnpackedRegionTest, CopiesAreExactOnBothSidesOfTheBlockCopyThreshold)
 {
     std::mt19937 random(3);
-    for (const uint32_t dim : {1u, 13u, 14u, 20u})
-    {
+    for (const uint32_t dim : {1u, 13u, 14u, 20u}) {
         std::vector<int32_t> cells(dim * dim);
         for (int32_t& cell : cells)
             cell = static_cast<int32_t>(random());
@@ -135,8 +133,7 @@ TEST_F(UnpackedRegionTest, IntersectMarksAnEmptyResultWithZero)
     EXPECT_EQ(low->at(0, 0), 0);
 
     std::mt19937 random(11);
-    for (int round = 0; round < 200; ++round)
-    {
+    for (int round = 0; round < 200; ++round) {
         const uint32_t dim = 1 + random() % 5;
         const std::vector<int32_t> a = randomClosedZone(random, dim, 6);
         const std::vector<int32_t> b = randomClosedZone(random, dim, 6);
@@ -156,15 +153,13 @@ TEST_F(UnpackedRegionTest, RelationAndMicroDelayFollowTheZoneLibrary)
 {
     std::mt19937 random(5);
     int seen[4] = {0, 0, 0, 0};
-    for (int round = 0; round < 400; ++round)
-    {
+    for (int round = 0; round < 400; ++round) {
         const uint32_t dim = 1 + random() % 5;
         const std::vector<int32_t> a = randomClosedZone(random, dim, 4);
         std::vector<int32_t> b = randomClosedZone(random, dim, 4);
         if (round % 4 == 0)
             b = a;
-        else if (round % 4 == 1)
-        {
+        else if (round % 4 == 1) {
             b = a; // a sub-zone of a
             if (dim > 1 && !dbm_constrain1(b.data(), dim, 1, 0, dbm_bound2raw(2, true)))
                 b = a;
@@ -194,15 +189,15 @@ TEST_F(UnpackedRegionTest, EncodedZonesRoundTripInBothForms)
 {
     std::mt19937 random(9);
     const uint32_t offset = 3;
-    for (int round = 0; round < 200; ++round)
-    {
+    for (int round = 0; round < 200; ++round) {
         const uint32_t dim = 1 + random() % 6;
         const bool minimise = round % 2 == 0;
         const bool try16 = round % 4 < 2;
         const std::vector<int32_t> cells = randomClosedZone(random, dim, 50);
         Region region = regionOf(cells, dim);
 
-        int32_t* block = region->writeToMinDBMWithOffset(minimise, try16, base_newallocator, offset);
+        int32_t* block =
+            region->writeToMinDBMWithOffset(minimise, try16, base_newallocator, offset);
         const int32_t* encoded = block + offset;
         ASSERT_EQ(dbm_getDimOfMinDBM(encoded), dim);
 
@@ -212,8 +207,7 @@ TEST_F(UnpackedRegionTest, EncodedZonesRoundTripInBothForms)
 
         std::vector<int32_t> scratch(dim * dim);
         EXPECT_EQ(region->relation(encoded, scratch.data()), EQUAL);
-        if (dim > 1)
-        {
+        if (dim > 1) {
             Region wider(UnpackedRegion::create(dim, true));
             EXPECT_EQ(wider->relation(encoded, scratch.data()),
                       dbm_relation(wider->getMatrix(), cells.data(), dim));
@@ -226,12 +220,10 @@ TEST_F(UnpackedRegionTest, EncodedZonesRoundTripInBothForms)
 TEST_F(UnpackedRegionTest, AsCDDHoldsExactlyTheZone)
 {
     std::mt19937 random(13);
-    for (const uint32_t dim : {1u, 2u, 3u, 4u})
-    {
+    for (const uint32_t dim : {1u, 2u, 3u, 4u}) {
         ASSERT_EQ(cdd_init(64, 10000, 10000), 0);
         cdd_add_clocks(static_cast<int>(dim));
-        for (int round = 0; round < 30; ++round)
-        {
+        for (int round = 0; round < 30; ++round) {
             const std::vector<int32_t> cells = randomClosedZone(random, dim, 8);
             Region region = regionOf(cells, dim);
             const cdd diagram = region->asCDD();

@@ -24,7 +24,8 @@ TEST_F(Variables, StoresInAndOutOfRange)
     StaticVariable* full = table->addStaticVariable(root, {}, "", INT_MIN, INT_MAX);
     GlobalState* st = state();
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         Variable* variable;
         int before;
@@ -39,8 +40,8 @@ TEST_F(Variables, StoresInAndOutOfRange)
         {"a at max += 1", a, 3, [&] { return a->increment(st, 1); }, false, 3},
         {"a at min += -1", a, 0, [&] { return a->increment(st, -1); }, false, 0},
         {"a += 2", a, 1, [&] { return a->increment(st, 2); }, true, 3},
-        {"wide at INT_MAX += 1 wraps", wide, INT_MAX, [&] { return wide->increment(st, 1); },
-         true, INT_MIN},
+        {"wide at INT_MAX += 1 wraps", wide, INT_MAX, [&] { return wide->increment(st, 1); }, true,
+         INT_MIN},
         {"m := -2", m, 0, [&] { return m->setValue(st, -2); }, true, -2},
         {"m := 3", m, 1, [&] { return m->setValue(st, 3); }, false, 1},
         {"m at max += 1", m, 2, [&] { return m->increment(st, 1); }, false, 2},
@@ -48,8 +49,8 @@ TEST_F(Variables, StoresInAndOutOfRange)
         {"s := 6", s, 4, [&] { return s->setValue(st, 6); }, false, 4},
         {"s := -6", s, 4, [&] { return s->setValue(nullptr, -6); }, false, 4},
         {"s += -9", s, 4, [&] { return s->increment(st, -9); }, true, -5},
-        {"temporary at INT_MIN += -1 wraps", full, INT_MIN,
-         [&] { return full->increment(st, -1); }, true, INT_MAX},
+        {"temporary at INT_MIN += -1 wraps", full, INT_MIN, [&] { return full->increment(st, -1); },
+         true, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +88,7 @@ TEST_F(Variables, ClockStoresResetTheClock)
     EXPECT_EQ(x->getValue(nullptr), 1);
     EXPECT_EQ(y->getValue(nullptr), 2);
     ASSERT_TRUE(x->setValue(st, 7));
-    EXPECT_EQ(zone->at(1, 0), dbm_bound2raw(7, false)); // x <= 7
+    EXPECT_EQ(zone->at(1, 0), dbm_bound2raw(7, false));  // x <= 7
     EXPECT_EQ(zone->at(0, 1), dbm_bound2raw(-7, false)); // x >= 7
     ASSERT_TRUE(y->setValue(st, 0));
     EXPECT_EQ(zone->at(2, 0), dbm_bound2raw(0, false));
@@ -167,12 +168,13 @@ TEST_F(Variables, NamesAndPrintedForms)
 
     // State kinds take the registry's name, clocks the clock registry's,
     // locations their control state's, static variables their own.
-    struct Case {
+    struct Case
+    {
         Variable* variable;
         std::string name;
     };
     const Case cases[] = {
-        {root, ""}, {a, "P.a"},        {m, "m"},     {x, "x"},
+        {root, ""}, {a, "P.a"},      {m, "m"},     {x, "x"},
         {n, "N"},   {s, "own name"}, {loc, "P.B"}, {orphan, ""},
     };
     for (const Case& c : cases)

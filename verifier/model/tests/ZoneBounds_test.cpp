@@ -16,7 +16,8 @@ constexpr int32_t R = MAX_CLOCK_CONSTANT;
 constexpr int32_t fifth = R / 5;
 static_assert(5 * fifth == R);
 
-struct Bound {
+struct Bound
+{
     uint32_t i;
     uint32_t j;
     int32_t constant;
@@ -28,7 +29,8 @@ std::vector<int32_t> zoneOf(uint32_t dim, const std::vector<Bound>& bounds)
 {
     std::vector<int32_t> m(dim * dim);
     dbm_init(m.data(), dim);
-    for (const Bound& b : bounds) m[b.i * dim + b.j] = dbm_bound2raw(b.constant, b.strict);
+    for (const Bound& b : bounds)
+        m[b.i * dim + b.j] = dbm_bound2raw(b.constant, b.strict);
     return m;
 }
 
@@ -58,7 +60,8 @@ const char* outcomeName(BoundedClosure outcome)
     return "?";
 }
 
-struct ClosureCase {
+struct ClosureCase
+{
     const char* name;
     uint32_t dim;
     std::vector<Bound> bounds;
@@ -71,30 +74,59 @@ struct ClosureCase {
 const std::vector<ClosureCase>& closureCases()
 {
     static const std::vector<ClosureCase> cases = {
-        {"lower chain that just fits", 7, chain(1, 5, -fifth), BoundedClosure::closed,
-         {{1, 6, -R, false}, {0, 6, -R, false}, {2, 6, -4 * fifth, false},
-          {0, 2, -fifth, false}}},
-        {"lower chain one beyond", 7, plus(chain(1, 4, -fifth), {{5, 6, -fifth - 1, false}}),
-         BoundedClosure::outOfRange, {}},
-        {"lower chain of the largest constant over six clocks", 7, chain(1, 5, -R),
-         BoundedClosure::outOfRange, {}},
-        {"strict link makes the sum strict", 7, chain(1, 5, -fifth, true),
-         BoundedClosure::closed, {{1, 6, -R, true}, {0, 6, -R, true}}},
-        {"upper bounds summed up to the largest constant", 6,
-         {{1, 0, fifth, false}, {2, 1, fifth, false}, {3, 2, fifth, false}, {4, 3, fifth, false},
+        {"lower chain that just fits",
+         7,
+         chain(1, 5, -fifth),
+         BoundedClosure::closed,
+         {{1, 6, -R, false}, {0, 6, -R, false}, {2, 6, -4 * fifth, false}, {0, 2, -fifth, false}}},
+        {"lower chain one beyond",
+         7,
+         plus(chain(1, 4, -fifth), {{5, 6, -fifth - 1, false}}),
+         BoundedClosure::outOfRange,
+         {}},
+        {"lower chain of the largest constant over six clocks",
+         7,
+         chain(1, 5, -R),
+         BoundedClosure::outOfRange,
+         {}},
+        {"strict link makes the sum strict",
+         7,
+         chain(1, 5, -fifth, true),
+         BoundedClosure::closed,
+         {{1, 6, -R, true}, {0, 6, -R, true}}},
+        {"upper bounds summed up to the largest constant",
+         6,
+         {{1, 0, fifth, false},
+          {2, 1, fifth, false},
+          {3, 2, fifth, false},
+          {4, 3, fifth, false},
           {5, 4, fifth, false}},
-         BoundedClosure::closed, {{5, 0, R, false}, {5, 1, 4 * fifth, false}}},
-        {"upper bounds summed one beyond", 6,
-         {{1, 0, fifth, false}, {2, 1, fifth, false}, {3, 2, fifth, false}, {4, 3, fifth, false},
+         BoundedClosure::closed,
+         {{5, 0, R, false}, {5, 1, 4 * fifth, false}}},
+        {"upper bounds summed one beyond",
+         6,
+         {{1, 0, fifth, false},
+          {2, 1, fifth, false},
+          {3, 2, fifth, false},
+          {4, 3, fifth, false},
           {5, 4, fifth + 1, false}},
-         BoundedClosure::outOfRange, {}},
-        {"a contradiction is empty however large its sums", 7,
-         plus(chain(1, 5, -R), {{6, 1, 0, false}}), BoundedClosure::empty, {}},
-        {"a small contradiction", 2, {{1, 0, 2, false}, {0, 1, -3, false}}, BoundedClosure::empty,
+         BoundedClosure::outOfRange,
+         {}},
+        {"a contradiction is empty however large its sums",
+         7,
+         plus(chain(1, 5, -R), {{6, 1, 0, false}}),
+         BoundedClosure::empty,
+         {}},
+        {"a small contradiction",
+         2,
+         {{1, 0, 2, false}, {0, 1, -3, false}},
+         BoundedClosure::empty,
          {}},
         {"a negative diagonal", 3, {{2, 2, -1, false}}, BoundedClosure::empty, {}},
-        {"bounds of the largest constant that sum to nothing larger", 3,
-         {{1, 0, R, false}, {0, 1, -R, false}, {2, 0, R, true}}, BoundedClosure::closed,
+        {"bounds of the largest constant that sum to nothing larger",
+         3,
+         {{1, 0, R, false}, {0, 1, -R, false}, {2, 0, R, true}},
+         BoundedClosure::closed,
          {{1, 0, R, false}, {0, 1, -R, false}, {2, 1, 0, true}}},
         {"the reference clock alone", 1, {}, BoundedClosure::closed, {}},
     };
@@ -136,7 +168,8 @@ TEST(ZoneBounds, ClosureWithinTheClockConstants)
 
 TEST(ZoneBounds, ConstantsOfAMatrix)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int32_t raw;
         bool within;
@@ -164,7 +197,8 @@ namespace {
 // refusal.
 enum class Tightened { nonEmpty, empty, refused };
 
-struct TighteningCase {
+struct TighteningCase
+{
     const char* name;
     uint32_t dim;
     std::vector<Bound> zone;
@@ -176,28 +210,46 @@ struct TighteningCase {
 std::vector<constraint_t> rawConstraints(const std::vector<Bound>& bounds)
 {
     std::vector<constraint_t> raw;
-    for (const Bound& b : bounds) raw.push_back({b.i, b.j, dbm_bound2raw(b.constant, b.strict)});
+    for (const Bound& b : bounds)
+        raw.push_back({b.i, b.j, dbm_bound2raw(b.constant, b.strict)});
     return raw;
 }
 
 const std::vector<TighteningCase>& tighteningCases()
 {
     static const std::vector<TighteningCase> cases = {
-        {"links that close a chain within range", 7,
+        {"links that close a chain within range",
+         7,
          {{1, 2, -fifth, false}, {3, 4, -fifth, false}, {5, 6, -fifth, false}},
-         {{2, 3, -fifth, false}, {4, 5, -fifth, false}}, Tightened::nonEmpty,
+         {{2, 3, -fifth, false}, {4, 5, -fifth, false}},
+         Tightened::nonEmpty,
          {{1, 6, -R, false}, {0, 6, -R, false}}},
         // Without the check the 32-bit closure of this guard wraps: the
         // chain x1 .. x6 adds up to -5R.
-        {"links that close a chain far beyond", 7,
+        {"links that close a chain far beyond",
+         7,
          {{1, 2, -R, false}, {3, 4, -R, false}, {5, 6, -R, false}},
-         {{2, 3, -R, false}, {4, 5, -R, false}}, Tightened::refused, {}},
-        {"one lower bound beyond through a difference", 3, {{1, 2, -R, false}},
-         {{0, 1, -1, false}}, Tightened::refused, {}},
-        {"the largest lower bound itself", 3, {{1, 2, 0, false}}, {{0, 1, -R, false}},
-         Tightened::nonEmpty, {{0, 1, -R, false}, {0, 2, -R, false}}},
-        {"a guard the zone cannot meet", 3, {{1, 0, 5, false}},
-         {{0, 1, -6, false}, {0, 2, -1, false}}, Tightened::empty, {}},
+         {{2, 3, -R, false}, {4, 5, -R, false}},
+         Tightened::refused,
+         {}},
+        {"one lower bound beyond through a difference",
+         3,
+         {{1, 2, -R, false}},
+         {{0, 1, -1, false}},
+         Tightened::refused,
+         {}},
+        {"the largest lower bound itself",
+         3,
+         {{1, 2, 0, false}},
+         {{0, 1, -R, false}},
+         Tightened::nonEmpty,
+         {{0, 1, -R, false}, {0, 2, -R, false}}},
+        {"a guard the zone cannot meet",
+         3,
+         {{1, 0, 5, false}},
+         {{0, 1, -6, false}, {0, 2, -1, false}},
+         Tightened::empty,
+         {}},
         {"no constraint", 2, {{1, 0, 5, false}}, {}, Tightened::nonEmpty, {{1, 0, 5, false}}},
     };
     return cases;

@@ -100,8 +100,9 @@ base::Pointer<TCTLExpression> clockConstraint(uint32_t i, uint32_t j, int32_t c,
         iClocks.insert(i);
     if (j != 0)
         jClocks.insert(j);
-    return base::Pointer<TCTLExpression>(new ClockExpr(Constraint(
-        constant(int32_t(i)), constant(int32_t(j)), constant(c), strict, iClocks, jClocks, {c, c})));
+    return base::Pointer<TCTLExpression>(
+        new ClockExpr(Constraint(constant(int32_t(i)), constant(int32_t(j)), constant(c), strict,
+                                 iClocks, jClocks, {c, c})));
 }
 
 base::Pointer<TCTLExpression> adaptor(const base::Pointer<Expression>& expression)
@@ -115,8 +116,8 @@ namespace {
 class VariableEquals : public Expression
 {
 public:
-    explicit VariableEquals(int32_t value) : value(value) {}
-    void accept(ExpressionVisitor&) override {}
+    explicit VariableEquals(int32_t value) : value(value) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override
     {
         return state->getIntegerReference()[0] == value ? 1 : 0;
@@ -137,14 +138,13 @@ bool holds(const Condition& condition, const Point& point, int64_t scale,
         const int64_t bound = int64_t{condition.c} * scale;
         return condition.strict ? difference < bound : difference <= bound;
     }
-    case Condition::INTEGER:
-        return (values.empty() ? 0 : values[0]) == condition.value;
+    case Condition::INTEGER: return (values.empty() ? 0 : values[0]) == condition.value;
     case Condition::AND:
         return holds(condition.operands[0], point, scale, values) &&
-               holds(condition.operands[1], point, scale, values);
+            holds(condition.operands[1], point, scale, values);
     case Condition::OR:
         return holds(condition.operands[0], point, scale, values) ||
-               holds(condition.operands[1], point, scale, values);
+            holds(condition.operands[1], point, scale, values);
     }
     return false;
 }
@@ -173,9 +173,7 @@ std::string describe(const Condition& condition)
         out << "x" << condition.i << " - x" << condition.j << (condition.strict ? " < " : " <= ")
             << condition.c;
         break;
-    case Condition::INTEGER:
-        out << "v0 == " << condition.value;
-        break;
+    case Condition::INTEGER: out << "v0 == " << condition.value; break;
     case Condition::AND:
     case Condition::OR:
         out << "(" << describe(condition.operands[0])
@@ -186,8 +184,8 @@ std::string describe(const Condition& condition)
     return out.str();
 }
 
-Condition randomCondition(std::mt19937& random, int depth, uint32_t dimension,
-                          int32_t maxConstant, bool integerLeaves)
+Condition randomCondition(std::mt19937& random, int depth, uint32_t dimension, int32_t maxConstant,
+                          bool integerLeaves)
 {
     Condition condition;
     if (depth == 0) {
@@ -207,8 +205,8 @@ Condition randomCondition(std::mt19937& random, int depth, uint32_t dimension,
     }
     condition.kind = random() % 2 == 0 ? Condition::AND : Condition::OR;
     for (int k = 0; k < 2; ++k)
-        condition.operands.push_back(randomCondition(
-            random, random() % 3 == 0 ? 0 : depth - 1, dimension, maxConstant, integerLeaves));
+        condition.operands.push_back(randomCondition(random, random() % 3 == 0 ? 0 : depth - 1,
+                                                     dimension, maxConstant, integerLeaves));
     return condition;
 }
 

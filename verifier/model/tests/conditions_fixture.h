@@ -61,8 +61,8 @@ void releaseAll(std::list<GlobalState*>& states);
 class IntegerValue : public Expression
 {
 public:
-    explicit IntegerValue(unsigned index) : index(index) {}
-    void accept(ExpressionVisitor&) override {}
+    explicit IntegerValue(unsigned index) : index(index) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override;
 
 private:
@@ -74,8 +74,8 @@ private:
 class FailingWhen : public Expression
 {
 public:
-    FailingWhen(int32_t trigger, int32_t value) : trigger(trigger), value(value) {}
-    void accept(ExpressionVisitor&) override {}
+    FailingWhen(int32_t trigger, int32_t value) : trigger(trigger), value(value) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override;
 
 private:
@@ -86,8 +86,8 @@ private:
 class CountingConstant : public Expression
 {
 public:
-    explicit CountingConstant(int32_t value) : value(value) {}
-    void accept(ExpressionVisitor&) override {}
+    explicit CountingConstant(int32_t value) : value(value) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState*) const override
     {
         ++evaluations;
@@ -137,8 +137,8 @@ std::string describe(const Condition& condition);
 // operands have depth depth - 1 or (at random) are leaves. Clock leaves
 // compare clocks below `dimension` (i != j) with constants in
 // [-maxConstant, maxConstant]; integer leaves test variable 0 for 0 or 1.
-Condition randomCondition(std::mt19937& random, int depth, uint32_t dimension,
-                          int32_t maxConstant, bool integerLeaves);
+Condition randomCondition(std::mt19937& random, int depth, uint32_t dimension, int32_t maxConstant,
+                          bool integerLeaves);
 
 // A random closed, non-empty zone with every clock at most maxValue, so
 // that a grid up to maxValue + 1 holds all of its points.

@@ -9,8 +9,7 @@ namespace {
 
 template <class E>
 class ExceptionMessage : public testing::Test
-{
-};
+{ };
 
 using ExceptionClasses = testing::Types<Bug, RuntimeError, CannotEvaluateExpression>;
 TYPED_TEST_SUITE(ExceptionMessage, ExceptionClasses);
@@ -32,9 +31,8 @@ TYPED_TEST(ExceptionMessage, IsCutAfter255CharactersAndTerminated)
         size_t length;
         size_t kept;
     };
-    for (const Case c : {Case{0, 0}, Case{254, 254}, Case{255, 255}, Case{256, 255},
-                         Case{300, 255}})
-    {
+    for (const Case c :
+         {Case{0, 0}, Case{254, 254}, Case{255, 255}, Case{256, 255}, Case{300, 255}}) {
         const std::string text = numberedText(c.length);
         const TypeParam error("%s", text.c_str());
         EXPECT_EQ(std::strlen(error.what()), c.kept) << "length " << c.length;
@@ -54,12 +52,9 @@ TYPED_TEST(ExceptionMessage, SubstitutesArguments)
 
 TYPED_TEST(ExceptionMessage, CopiesKeepTheMessageAndCatchAsStandardException)
 {
-    try
-    {
+    try {
         throw TypeParam("value %d of %s", -7, "x");
-    }
-    catch (const std::exception& caught)
-    {
+    } catch (const std::exception& caught) {
         EXPECT_STREQ(caught.what(), "value -7 of x");
         return;
     }

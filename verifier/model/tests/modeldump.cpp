@@ -46,7 +46,7 @@ std::string integerGuard(const base::Pointer<Expression>& e)
 {
     if (const auto* c = dynamic_cast<const Constant*>(e.get()))
         return std::string(e == constant(c->getValue()) ? "shared " : "const ") +
-               std::to_string(c->getValue());
+            std::to_string(c->getValue());
     return "code";
 }
 
@@ -78,8 +78,7 @@ BuiltModel::BuiltModel(const std::string& text)
     resetVerifierGlobals();
     parseQOL(text.c_str(), &handler, &network, true);
     for (const ORKA::ErrorHandler::error_t& e : handler.getErrors())
-        ADD_FAILURE() << e.msg << " at " << e.first_line << "." << e.first_column << " in "
-                      << text;
+        ADD_FAILURE() << e.msg << " at " << e.first_line << "." << e.first_column << " in " << text;
     if (handler.hasErrors())
         return;
     builder = new CommonBuilder(&network);
@@ -122,8 +121,8 @@ std::vector<std::string> BuiltModel::dump() const
                           (c->committed ? " committed" : "") + (c->urgent ? " urgent" : "") +
                           (p->loopEntry.at(l) ? " loop" : ""));
             out.push_back("  inv " + c->invariantText + " " + condition(c->invariant) + " out" +
-                          ids(c->channels.output) + " in" + ids(c->channels.input) +
-                          " urgent-out" + ids(c->urgentChannels.output) + " urgent-in" +
+                          ids(c->channels.output) + " in" + ids(c->channels.input) + " urgent-out" +
+                          ids(c->urgentChannels.output) + " urgent-in" +
                           ids(c->urgentChannels.input) + " urgent-edges " +
                           std::to_string(c->urgentEdges.size()) + " broadcast-edges " +
                           std::to_string(c->urgentBroadcastEdges.size()));
@@ -131,10 +130,9 @@ std::vector<std::string> BuiltModel::dump() const
         for (const base::Pointer<Edge>& e : p->getEdges()) {
             out.push_back("edge " + std::to_string(e->edgeIndex) + " " + e->source->name + "->" +
                           e->target->name + " guard " + e->guardText + " " +
-                          integerGuard(e->getIntegerGuard()) + " " +
-                          condition(e->getClockGuard()) + " sync " + e->syncText + " " +
-                          list(e->getChannels()) + " update " + e->assignmentText + " writes" +
-                          list(e->getWrittenClocks()));
+                          integerGuard(e->getIntegerGuard()) + " " + condition(e->getClockGuard()) +
+                          " sync " + e->syncText + " " + list(e->getChannels()) + " update " +
+                          e->assignmentText + " writes" + list(e->getWrittenClocks()));
         }
     }
     return out;

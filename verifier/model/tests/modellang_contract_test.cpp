@@ -22,7 +22,8 @@ using namespace ORKA;
 
 namespace {
 
-class ModelContract : public ::testing::Test {
+class ModelContract : public ::testing::Test
+{
 protected:
     void SetUp() override { resetParserState(); }
 
@@ -65,8 +66,7 @@ void collectUnranged(type_t type, const std::string& path, const Interpreter& co
     } else if (base == type_t::RECORD) {
         const frame_t fields = type.getRecordFields();
         for (int32_t i = 0; i < fields.getSize(); ++i)
-            collectUnranged(fields[i].getType(), path + "." + fields[i].getName(), constants,
-                            out);
+            collectUnranged(fields[i].getType(), path + "." + fields[i].getName(), constants, out);
     } else if (base == type_t::INT && !type.hasPrefix(prefix::CONSTANT) &&
                !type.hasPrefix(prefix::REFERENCE)) {
         const std::pair<expression_t, expression_t> bounds = type.getRange();
@@ -130,8 +130,7 @@ TEST_F(ModelContract, EveryNonConstantIntegerHasAConstantRange)
     auto functions = [&](std::deque<function_t>& list, const std::string& scope) {
         for (function_t& fn : list) {
             const std::string name = scope + fn.symbol.getName();
-            collectUnranged(fn.symbol.getType().getParameters(), name + ":", constants,
-                            unranged);
+            collectUnranged(fn.symbol.getType().getParameters(), name + ":", constants, unranged);
             ASSERT_NE(fn.body, nullptr);
             collectUnranged(fn.body->frame, name + ":", constants, unranged);
         }
@@ -168,7 +167,8 @@ TEST_F(ModelContract, EdgesCarryGuardAssignmentAndSelectFrame)
     template_t& p = templ("P");
     ASSERT_EQ(p.edges.size(), 3u);
 
-    struct Expected {
+    struct Expected
+    {
         bool guardIsOne, assignmentIsOne;
         int selects;
         int sync; // -1 none, else the direction
@@ -195,8 +195,7 @@ TEST_F(ModelContract, EdgesCarryGuardAssignmentAndSelectFrame)
     ASSERT_EQ(select.getSize(), 1);
     const type_t iType = select[0].getType();
     EXPECT_EQ(iType.getBase(), type_t::INT);
-    EXPECT_EQ(Interpreter(system.getConstantValuation()).evaluate(iType.getRange()),
-              range_t(0, 2));
+    EXPECT_EQ(Interpreter(system.getConstantValuation()).evaluate(iType.getRange()), range_t(0, 2));
 }
 
 TEST_F(ModelContract, LocationsAreSymbolsOfTheirRecords)
@@ -207,12 +206,13 @@ TEST_F(ModelContract, LocationsAreSymbolsOfTheirRecords)
          "system P;\n");
     template_t& p = templ("P");
     ASSERT_EQ(p.states.size(), 3u);
-    struct Expected {
+    struct Expected
+    {
         const char* name;
         bool committed, urgent, invariant;
     };
-    const Expected expected[] = {{"A", false, false, true}, {"B", true, false, false},
-                                 {"C", false, true, false}};
+    const Expected expected[] = {
+        {"A", false, false, true}, {"B", true, false, false}, {"C", false, true, false}};
     for (std::size_t i = 0; i < p.states.size(); ++i) {
         const state_t& st = p.states[i];
         SCOPED_TRACE(expected[i].name);
@@ -260,7 +260,8 @@ TEST_F(ModelContract, ConstantsAndTheirValuesAreInTheValuation)
     const std::map<symbol_t, expression_t>& valuation = system.getConstantValuation();
     const Interpreter constants(valuation);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<int32_t> value;
     };
@@ -286,7 +287,8 @@ TEST_F(ModelContract, FunctionLocalsPointAtTheirRecordsParametersAtNothing)
     load("int f(int a, int &b) { int l1 = a; int l2; return l1 + l2 + b; }\n"
          "process P() { int k(int u) { int t = u; return t; } state S; init S; }\n"
          "system P;\n");
-    struct Expected {
+    struct Expected
+    {
         function_t* fn;
         std::vector<std::string> parameters, locals;
     };

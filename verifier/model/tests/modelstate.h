@@ -53,7 +53,7 @@ private:
 class RecordingView : public PublicState
 {
 public:
-    explicit RecordingView(GlobalState* state) : state(state) {}
+    explicit RecordingView(GlobalState* state) : state(state) { }
     int32_t* getIntegerReference() override { return state->getIntegerReference(); }
     int32_t* getMetaReference() override { return state->getMetaReference(); }
     bool tighten(const constraint_t*, int) override { return true; }

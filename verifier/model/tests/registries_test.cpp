@@ -25,12 +25,9 @@ protected:
 template <class F>
 std::string runtimeErrorOf(F f)
 {
-    try
-    {
+    try {
         f();
-    }
-    catch (const RuntimeError& error)
-    {
+    } catch (const RuntimeError& error) {
         return error.what();
     }
     return "";
@@ -132,8 +129,7 @@ TEST_F(Registries, IntegerTableInitCopyAndCompare)
     EXPECT_EQ(second, (std::vector<int32_t>{3, 0, 7, -3, -99})); // count and beyond untouched
     EXPECT_TRUE(*one == *two);
 
-    for (int k = 0; k < n; ++k)
-    {
+    for (int k = 0; k < n; ++k) {
         (*two)[k] += 1;
         EXPECT_FALSE(*one == *two) << "value " << k;
         (*two)[k] -= 1;

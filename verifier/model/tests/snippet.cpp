@@ -21,8 +21,7 @@ namespace {
 void reportErrors(const ErrorHandler& handler, const std::string& text)
 {
     for (const ErrorHandler::error_t& e : handler.getErrors())
-        ADD_FAILURE() << e.msg << " at " << e.first_line << "." << e.first_column << " in "
-                      << text;
+        ADD_FAILURE() << e.msg << " at " << e.first_line << "." << e.first_column << " in " << text;
 }
 
 } // namespace

@@ -65,7 +65,7 @@ public:
 class ReactingChain : public Chain
 {
 public:
-    ReactingChain(Log* log, int* live) : Chain(log, live), log(log) {}
+    ReactingChain(Log* log, int* live) : Chain(log, live), log(log) { }
     void setProperty(const int* key, const void* value) override
     {
         if (key == pipeline::REUSE_KEY)
@@ -85,13 +85,14 @@ TEST(CompoundFilter, PassesEveryCallToItsPartsNewestFirst)
         chain.setSink(&outside);
         bool reuse = true;
         pipeline::REUSE_KEY.send(chain, &reuse);
-        pipeline::SILENT_KEY.send(chain, &reuse);  // known to no part
+        pipeline::SILENT_KEY.send(chain, &reuse); // known to no part
         chain.prepare();
         int item = 4;
         EXPECT_TRUE(chain.tryPut(&item));
         chain.unprepare();
-        EXPECT_EQ(log, (Log{"C.reuse=1", "B.reuse=1", "A.reuse=1", "C.prepare", "B.prepare",
-                            "A.prepare", "out:4", "C.unprepare", "B.unprepare", "A.unprepare"}));
+        EXPECT_EQ(log,
+                  (Log{"C.reuse=1", "B.reuse=1", "A.reuse=1", "C.prepare", "B.prepare", "A.prepare",
+                       "out:4", "C.unprepare", "B.unprepare", "A.unprepare"}));
         log.clear();
         EXPECT_EQ(live, 3);
     }
@@ -129,7 +130,7 @@ TEST(ConnectableCollection, OwnsItsPartsAndIgnoresNull)
     EXPECT_EQ(log, (Log{"~B", "~A"}));
     EXPECT_EQ(live, 0);
     EXPECT_EQ(collection.size(), 0);
-    collection.prepare();  // nothing left to reach
+    collection.prepare(); // nothing left to reach
     collection.add(new Part("C", &log, &live));
     EXPECT_EQ(live, 1);
     // The destructor deletes what is left, and only that.

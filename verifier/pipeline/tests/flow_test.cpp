@@ -23,8 +23,9 @@ std::vector<std::unique_ptr<RecordingSink>> makeSinks(const std::vector<bool>& a
     return sinks;
 }
 
-struct FlowCase {
-    std::vector<bool> answers;  // of the sinks, in wiring order
+struct FlowCase
+{
+    std::vector<bool> answers; // of the sinks, in wiring order
     bool expected;
     Log calls;
 };
@@ -80,8 +81,7 @@ class RecordingObserver : public pipeline::ObservableFilter<int>::Observer
 public:
     RecordingObserver(bool refuseBefore, bool invertAfter, Log* log)
         : refuseBefore(refuseBefore), invertAfter(invertAfter), log(log)
-    {
-    }
+    { }
     bool notifyBefore(int* item) override
     {
         log->push_back("before:" + std::to_string(*item));
@@ -115,7 +115,8 @@ TEST(ObservableFilter, DefaultObserverAnswersWhatTheDownstreamSinkAnswers)
 
 TEST(ObservableFilter, ObserverVetoesBeforeAndDecidesAfter)
 {
-    struct Case {
+    struct Case
+    {
         bool refuseBefore, invertAfter, downstream;
         bool expected;
         Log calls;
@@ -181,7 +182,8 @@ public:
 TEST(FunctionToSinkAdapter, AnswersWhatItsFunctionAnswers)
 {
     Collector collector;
-    std::unique_ptr<pipeline::Sink<int>> sink(pipeline::newMemberSink(&collector, &Collector::keepEven));
+    std::unique_ptr<pipeline::Sink<int>> sink(
+        pipeline::newMemberSink(&collector, &Collector::keepEven));
     int two = 2, three = 3;
     EXPECT_TRUE(sink->tryPut(&two));
     EXPECT_FALSE(sink->tryPut(&three));

@@ -12,7 +12,8 @@
 
 namespace {
 
-struct Key {
+struct Key
+{
     const int* key;
     const char* name;
 };
@@ -88,7 +89,8 @@ TEST(FunctionValue, FunctionsSurviveTheRoundTrip)
 class Recorder : public pipeline::Connectable
 {
 public:
-    struct Call {
+    struct Call
+    {
         const int* key;
         const void* value;
     };
@@ -108,9 +110,9 @@ TEST(TypedKey, SendsTheUntypedKeyAndReadsBackWhatWasSent)
     const bool flag = true;
     const int bits = 12;
 
-    pipeline::REUSE_KEY.send(recorder, &flag);      // an object
+    pipeline::REUSE_KEY.send(recorder, &flag);       // an object
     pipeline::PASSEDSIZE_KEY.send(&recorder, &bits); // a pointer
-    pipeline::PRUNING_KEY.send(owned, &rankOne);    // a smart pointer, a function
+    pipeline::PRUNING_KEY.send(owned, &rankOne);     // a smart pointer, a function
     pipeline::INFCOST_KEY.send(owned, nullptr);
     pipeline::SORT_KEY.send(recorder);
 

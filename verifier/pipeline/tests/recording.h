@@ -15,8 +15,7 @@ class RecordingSink : public pipeline::Sink<int>
 public:
     RecordingSink(std::string name, bool answer, Log* log)
         : name(std::move(name)), answer(answer), log(log)
-    {
-    }
+    { }
     bool tryPut(int* item) override
     {
         log->push_back(name + ":" + std::to_string(*item));
@@ -27,7 +26,7 @@ public:
     std::string name;
     bool answer;
     Log* log;
-    int* last = nullptr;  // the pointer it was given last
+    int* last = nullptr; // the pointer it was given last
 };
 
 } // namespace pipelinetest

@@ -16,7 +16,8 @@ unsigned currentClockCount()
     return static_cast<unsigned>(std::max<size_t>(1, ClockInfo::clocks.size()));
 }
 
-void readKey(const int* key, const void* value, base::Pointer<System>& system, NormalisationInfo& info)
+void readKey(const int* key, const void* value, base::Pointer<System>& system,
+             NormalisationInfo& info)
 {
     if (key == pipeline::SYSTEM_KEY)
         system = pipeline::SYSTEM_KEY.read(value);
@@ -131,19 +132,20 @@ void LULocalNormalisationFilter::prepare()
     assert(system);
     clockCount = currentClockCount();
     using Pair = std::pair<int, int>;
-    auto table = localBounds<Pair>(*system, info, clockCount, Pair(dbm_MINUS_INFINITY, dbm_MINUS_INFINITY),
-                                   [](Pair& s, const Pair& t) {
-                                       bool changed = false;
-                                       if (s.first < t.first) {
-                                           s.first = t.first;
-                                           changed = true;
-                                       }
-                                       if (s.second < t.second) {
-                                           s.second = t.second;
-                                           changed = true;
-                                       }
-                                       return changed;
-                                   });
+    auto table =
+        localBounds<Pair>(*system, info, clockCount, Pair(dbm_MINUS_INFINITY, dbm_MINUS_INFINITY),
+                          [](Pair& s, const Pair& t) {
+                              bool changed = false;
+                              if (s.first < t.first) {
+                                  s.first = t.first;
+                                  changed = true;
+                              }
+                              if (s.second < t.second) {
+                                  s.second = t.second;
+                                  changed = true;
+                              }
+                              return changed;
+                          });
     bounds.clear();
     bounds.reserve(table.size() * clockCount);
     mentioned.clear();

@@ -33,7 +33,7 @@ private:
     base::Pointer<System> system;
     NormalisationInfo info;
     unsigned clockCount = 1;
-    std::vector<int> bounds;  // clockCount entries per location, by global index
+    std::vector<int> bounds; // clockCount entries per location, by global index
     // The clocks a location mentions (bound above minus infinity, clock 0
     // left out), location l's from mentionedFrom[l] to mentionedFrom[l + 1]:
     // most locations mention few of the clocks.

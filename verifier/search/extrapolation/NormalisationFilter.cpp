@@ -11,7 +11,8 @@
 
 // ---- SplitFilter
 
-SplitFilter::SplitFilter(const base::Pointer<System>& system, const std::set<constraint_t>& differences,
+SplitFilter::SplitFilter(const base::Pointer<System>& system,
+                         const std::set<constraint_t>& differences,
                          pipeline::Sink<GlobalState>* sink)
     : system(system)
 {
@@ -24,7 +25,8 @@ SplitFilter::SplitFilter(const base::Pointer<System>& system, const std::set<con
 
 bool SplitFilter::meets(const int32_t* zone, uint32_t dim, const constraint_t& half)
 {
-    return half.value >= zone[half.i * dim + half.j] || 1 - half.value < zone[half.j * dim + half.i];
+    return half.value >= zone[half.i * dim + half.j] ||
+        1 - half.value < zone[half.j * dim + half.i];
 }
 
 bool SplitFilter::tryPut(GlobalState* state)
@@ -43,10 +45,12 @@ bool SplitFilter::tryPut(GlobalState* state)
             for (; level < halves.size(); ++level) {
                 const auto& [constraint, complement] = halves[level];
                 assert(constraint.i < dim && constraint.j < dim);
-                if (!meets(zone->getMatrix(), dim, constraint) || !meets(zone->getMatrix(), dim, complement))
+                if (!meets(zone->getMatrix(), dim, constraint) ||
+                    !meets(zone->getMatrix(), dim, complement))
                     continue;
                 GlobalState* other = piece->copy();
-                dbm_constrain1(zone->getMatrix(), dim, constraint.i, constraint.j, constraint.value);
+                dbm_constrain1(zone->getMatrix(), dim, constraint.i, constraint.j,
+                               constraint.value);
                 dbm_constrain1(other->getZone()->getMatrix(), dim, complement.i, complement.j,
                                complement.value);
                 pending.emplace_back(other, level + 1);
@@ -69,7 +73,8 @@ bool SplitFilter::tryPut(GlobalState* state)
 // ---- BasicNormFilter
 
 BasicNormFilter::BasicNormFilter(const NormalisationInfo& info, pipeline::Sink<GlobalState>* sink)
-    : info(info), maxBounds(info.lower.size()), differences(info.differences.begin(), info.differences.end())
+    : info(info), maxBounds(info.lower.size()),
+      differences(info.differences.begin(), info.differences.end())
 {
     assert(info.lower.size() == info.upper.size());
     setSink(sink);

@@ -85,7 +85,8 @@ void NormalisationInfo::visitClockExpr(ClockExpr* expression)
                 for (unsigned l : J)
                     for (int64_t v = lowest; v <= highest; ++v) {
                         int64_t bound = clampBound(v);
-                        differences.insert({k, l, static_cast<int32_t>(2 * bound + (c.strict ? 0 : 1))});
+                        differences.insert(
+                            {k, l, static_cast<int32_t>(2 * bound + (c.strict ? 0 : 1))});
                     }
         }
         if (lo <= 0) {
@@ -97,7 +98,8 @@ void NormalisationInfo::visitClockExpr(ClockExpr* expression)
                 for (unsigned l : J)
                     for (int64_t v = lowest; v <= highest; ++v) {
                         int64_t bound = clampBound(v);
-                        differences.insert({l, k, static_cast<int32_t>(-2 * bound + (c.strict ? 1 : 0))});
+                        differences.insert(
+                            {l, k, static_cast<int32_t>(-2 * bound + (c.strict ? 1 : 0))});
                     }
         }
     }

@@ -13,12 +13,9 @@ BitStateHashingPassedWaitingList::BitStateHashingPassedWaitingList(StateSet<Key>
 
 BitStateHashingPassedWaitingList::~BitStateHashingPassedWaitingList()
 {
-    try
-    {
+    try {
         clear();
-    }
-    catch (...)
-    {
+    } catch (...) {
         // Only running out of memory for a free list gets here; the parts
         // go with their memory next.
     }
@@ -52,10 +49,8 @@ bool BitStateHashingPassedWaitingList::tryPut(GlobalState* s)
 bool BitStateHashingPassedWaitingList::tryGet(GlobalStateReference** out)
 {
     Entry entry;
-    while (order->remove(entry))
-    {
-        if (set->isValid(entry.second) && !bits.test(entry.first))
-        {
+    while (order->remove(entry)) {
+        if (set->isValid(entry.second) && !bits.test(entry.first)) {
             current = entry;
             *out = &reference;
             return true;

@@ -51,7 +51,7 @@ private:
     class Reference : public GlobalStateReference
     {
     public:
-        explicit Reference(BitStateHashingPassedWaitingList& owner) : owner(owner) {}
+        explicit Reference(BitStateHashingPassedWaitingList& owner) : owner(owner) { }
         void writeTo(GlobalState* s) const override;
         void release(bool remove) override;
 

@@ -17,4 +17,7 @@ bool BitStatePassedList::tryPut(GlobalState* s)
     return true;
 }
 
-bool BitStatePassedList::lookup(GlobalState* s) const { return bits.test(bits.bitOf(s)); }
+bool BitStatePassedList::lookup(GlobalState* s) const
+{
+    return bits.test(bits.bitOf(s));
+}

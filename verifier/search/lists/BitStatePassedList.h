@@ -10,7 +10,7 @@
 class BitStatePassedList : public PassedList
 {
 public:
-    BitStatePassedList() : bits(65536) {}
+    BitStatePassedList() : bits(65536) { }
 
     // PASSEDSIZE (int*): the bit count; a changed count drops the stored
     // bits. Other keys are ignored.

@@ -55,7 +55,8 @@ public:
     // with its ring.
     size_t getBytesHeld() const override
     {
-        size_t bytes = lists.size() * (sizeof(typename decltype(lists)::value_type) + 4 * sizeof(void*));
+        size_t bytes =
+            lists.size() * (sizeof(typename decltype(lists)::value_type) + 4 * sizeof(void*));
         for (const auto& list : lists)
             bytes += list.second.getBytesHeld();
         return bytes;

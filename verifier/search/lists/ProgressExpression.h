@@ -12,8 +12,7 @@ public:
     ProgressExpression(const base::Pointer<Expression>& guard,
                        const base::Pointer<Expression>& measure)
         : guard(guard), measure(measure)
-    {
-    }
+    { }
 
     // The guard, then the measure.
     void accept(ExpressionVisitor& visitor) override;

@@ -63,7 +63,7 @@ private:
         head = 0;
     }
 
-    std::vector<T> slots;  // a power of two in size, or empty
+    std::vector<T> slots; // a power of two in size, or empty
     size_t head = 0;
     size_t count = 0;
 };

@@ -11,7 +11,7 @@ class SimplePassedList : public PassedList
 {
 public:
     // Takes the set over.
-    explicit SimplePassedList(StateSet<const void*>* set) : set(set) {}
+    explicit SimplePassedList(StateSet<const void*>* set) : set(set) { }
 
     void prepare() override { set->prepare(); }
     void unprepare() override { set->unprepare(); }

@@ -9,12 +9,9 @@ SimplePassedWaitingList::SimplePassedWaitingList(StateSet<Key>* set, KeyOrder* o
 
 SimplePassedWaitingList::~SimplePassedWaitingList()
 {
-    try
-    {
+    try {
         clear();
-    }
-    catch (...)
-    {
+    } catch (...) {
         // Only running out of memory for a free list gets here; the parts
         // go with their memory next.
     }
@@ -32,10 +29,8 @@ bool SimplePassedWaitingList::tryPut(GlobalState* s)
 bool SimplePassedWaitingList::tryGet(GlobalStateReference** out)
 {
     Key key = nullptr;
-    while (order->remove(key))
-    {
-        if (set->isValid(key))
-        {
+    while (order->remove(key)) {
+        if (set->isValid(key)) {
             current = key;
             *out = &reference;
             return true;
@@ -78,8 +73,7 @@ pipeline::Source<GlobalStateReference*>* SimplePassedWaitingList::enumerate() co
 
 SimplePassedWaitingList::Enum::Enum(StateSet<Key>* set)
     : set(set), keys(set->enumerate()), reference(*this)
-{
-}
+{ }
 
 bool SimplePassedWaitingList::Enum::tryGet(GlobalStateReference** out)
 {

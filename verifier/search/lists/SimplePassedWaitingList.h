@@ -43,9 +43,9 @@ public:
         class Reference : public GlobalStateReference
         {
         public:
-            explicit Reference(Enum& owner) : owner(owner) {}
+            explicit Reference(Enum& owner) : owner(owner) { }
             void writeTo(GlobalState* s) const override;
-            void release(bool) override {}
+            void release(bool) override { }
 
         private:
             Enum& owner;
@@ -61,7 +61,7 @@ private:
     class Reference : public GlobalStateReference
     {
     public:
-        explicit Reference(SimplePassedWaitingList& owner) : owner(owner) {}
+        explicit Reference(SimplePassedWaitingList& owner) : owner(owner) { }
         void writeTo(GlobalState* s) const override;
         void release(bool remove) override;
 

@@ -20,12 +20,9 @@ SweepLinePassedWaitingList::SweepLinePassedWaitingList(
 
 SweepLinePassedWaitingList::~SweepLinePassedWaitingList()
 {
-    try
-    {
+    try {
         eraseFrontiers();
-    }
-    catch (...)
-    {
+    } catch (...) {
         // Only running out of memory for a free list gets here; the sets
         // go with their memory next.
     }
@@ -40,8 +37,7 @@ SweepLinePassedWaitingList::makeFrontier(const ProgressValue& value) const
 
 void SweepLinePassedWaitingList::eraseFrontiers()
 {
-    while (!frontiers.empty())
-    {
+    while (!frontiers.empty()) {
         Frontier& f = frontiers.front();
         Key key = nullptr;
         while (f.order->remove(key))
@@ -56,8 +52,7 @@ void SweepLinePassedWaitingList::clear()
     frontiers.push_back(makeFrontier(ProgressValue(progress)));
     current = frontiers.begin();
     // A set that needs its stores made gets them as any new frontier does.
-    if (prepared)
-    {
+    if (prepared) {
         current->order->prepare();
         current->set->prepare();
     }
@@ -67,8 +62,7 @@ void SweepLinePassedWaitingList::setProperty(const int* key, const void* value)
 {
     prototypeOrder->setProperty(key, value);
     prototypeSet->setProperty(key, value);
-    for (Frontier& f : frontiers)
-    {
+    for (Frontier& f : frontiers) {
         f.order->setProperty(key, value);
         f.set->setProperty(key, value);
     }
@@ -76,8 +70,7 @@ void SweepLinePassedWaitingList::setProperty(const int* key, const void* value)
 
 void SweepLinePassedWaitingList::prepare()
 {
-    for (Frontier& f : frontiers)
-    {
+    for (Frontier& f : frontiers) {
         f.order->prepare();
         f.set->prepare();
     }
@@ -86,8 +79,7 @@ void SweepLinePassedWaitingList::prepare()
 
 void SweepLinePassedWaitingList::unprepare()
 {
-    for (Frontier& f : frontiers)
-    {
+    for (Frontier& f : frontiers) {
         f.order->unprepare();
         f.set->unprepare();
     }
@@ -100,30 +92,25 @@ bool SweepLinePassedWaitingList::tryPut(GlobalState* s)
     const Position end = frontiers.end();
     Position f = end;
     const bool behind = current == end || !(v >= current->value);
-    if (!behind)
-    {
+    if (!behind) {
         for (Position p = current; p != end; ++p)
-            if (p->value >= v)
-            {
+            if (p->value >= v) {
                 f = p;
                 break;
             }
-    }
-    else
-    {
+    } else {
         // Nothing lies between the sentinel and itself.
-        const Position first = current == frontiers.begin() ? current : std::next(frontiers.begin());
+        const Position first =
+            current == frontiers.begin() ? current : std::next(frontiers.begin());
         for (Position p = first; p != current && p != end; ++p)
-            if (p->value >= v)
-            {
+            if (p->value >= v) {
                 f = p;
                 break;
             }
         if (f == end)
             f = current;
     }
-    if (f == end || f->value != v)
-    {
+    if (f == end || f->value != v) {
         std::cerr << "inserting " << v << "\n";
         f = frontiers.insert(f, makeFrontier(v));
         f->order->prepare();
@@ -138,13 +125,10 @@ bool SweepLinePassedWaitingList::tryPut(GlobalState* s)
 
 bool SweepLinePassedWaitingList::get(GlobalStateReference** out)
 {
-    while (current != frontiers.end())
-    {
+    while (current != frontiers.end()) {
         Key key = nullptr;
-        while (current->order->remove(key))
-        {
-            if (current->set->isValid(key))
-            {
+        while (current->order->remove(key)) {
+            if (current->set->isValid(key)) {
                 currentKey = key;
                 *out = &reference;
                 return true;
@@ -181,7 +165,10 @@ pipeline::Source<GlobalStateReference*>* SweepLinePassedWaitingList::enumerate()
     throw Bug("Not implemented");
 }
 
-bool SweepLinePassedWaitingList::lookup(GlobalState*) { throw Bug("Not implemented"); }
+bool SweepLinePassedWaitingList::lookup(GlobalState*)
+{
+    throw Bug("Not implemented");
+}
 
 void SweepLinePassedWaitingList::Reference::writeTo(GlobalState* s) const
 {
@@ -196,12 +183,12 @@ void SweepLinePassedWaitingList::Reference::release(bool remove)
     set.unlock(owner.currentKey);
 }
 
-PassedWaitingList* makeSweepLinePassedWaitingList(order_t order, StateSet<const void*>* set,
-                                                  const std::list<System::ProgressMeasure>& measures)
+PassedWaitingList*
+makeSweepLinePassedWaitingList(order_t order, StateSet<const void*>* set,
+                               const std::list<System::ProgressMeasure>& measures)
 {
     KeyOrder* prototype = createKeyOrder(order);
-    if (prototype == nullptr)
-    {
+    if (prototype == nullptr) {
         delete set;
         return nullptr;
     }
@@ -211,14 +198,11 @@ PassedWaitingList* makeSweepLinePassedWaitingList(order_t order, StateSet<const 
 PassedWaitingList* createSweepLinePWList(order_t order, stateset_t stateset,
                                          const std::list<System::ProgressMeasure>& measures)
 {
-    switch (stateset)
-    {
-    case ZONE_SET:
-        return makeSweepLinePassedWaitingList(order, createDBMStateSet(), measures);
+    switch (stateset) {
+    case ZONE_SET: return makeSweepLinePassedWaitingList(order, createDBMStateSet(), measures);
     case CONVEX_HULL_SET:
         return makeSweepLinePassedWaitingList(order, createConvexHullStateSet(), measures);
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

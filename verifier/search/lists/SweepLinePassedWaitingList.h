@@ -74,7 +74,7 @@ private:
     class Reference : public GlobalStateReference
     {
     public:
-        explicit Reference(SweepLinePassedWaitingList& owner) : owner(owner) {}
+        explicit Reference(SweepLinePassedWaitingList& owner) : owner(owner) { }
         void writeTo(GlobalState* s) const override;
         void release(bool remove) override;
 
@@ -98,8 +98,9 @@ private:
 
 // The list over a prototype order of the kind and the given prototype set
 // (taken over), or null for an unknown order (the set is deleted).
-PassedWaitingList* makeSweepLinePassedWaitingList(order_t order, StateSet<const void*>* set,
-                                                  const std::list<System::ProgressMeasure>& measures);
+PassedWaitingList*
+makeSweepLinePassedWaitingList(order_t order, StateSet<const void*>* set,
+                               const std::list<System::ProgressMeasure>& measures);
 // The same over a new DBMStateSet (ZONE_SET) or ConvexHullStateSet
 // (CONVEX_HULL_SET); null for any other stateset.
 PassedWaitingList* createSweepLinePWList(order_t order, stateset_t stateset,

@@ -5,8 +5,17 @@
 #include "verifier/search/lists/SimplePassedList.h"
 #include "verifier/search/statesets/StorageStateSet.h"
 
-PassedList* createDBMPassedList() { return new SimplePassedList(createStorageStateSet()); }
+PassedList* createDBMPassedList()
+{
+    return new SimplePassedList(createStorageStateSet());
+}
 
-PassedList* createConvexHullPassedList() { return new SimplePassedList(createConvexHullStateSet()); }
+PassedList* createConvexHullPassedList()
+{
+    return new SimplePassedList(createConvexHullStateSet());
+}
 
-PassedList* createBitStatePassedList() { return new BitStatePassedList(); }
+PassedList* createBitStatePassedList()
+{
+    return new BitStatePassedList();
+}

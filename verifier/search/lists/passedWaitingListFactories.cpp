@@ -12,22 +12,20 @@ namespace {
 template <class T>
 StateOrder<T>* createOrder(order_t order)
 {
-    switch (order)
-    {
-    case QUEUE_ORDER:
-        return new QueueOrder<T>();
-    case STACK_ORDER:
-        return new StackOrder<T>();
-    case PRIORITY_ORDER:
-        return new PriorityOrder<T>();
-    default:
-        return nullptr;
+    switch (order) {
+    case QUEUE_ORDER: return new QueueOrder<T>();
+    case STACK_ORDER: return new StackOrder<T>();
+    case PRIORITY_ORDER: return new PriorityOrder<T>();
+    default: return nullptr;
     }
 }
 
 } // namespace
 
-KeyOrder* createKeyOrder(order_t order) { return createOrder<const void*>(order); }
+KeyOrder* createKeyOrder(order_t order)
+{
+    return createOrder<const void*>(order);
+}
 
 BitKeyOrder* createBitKeyOrder(order_t order)
 {
@@ -37,8 +35,7 @@ BitKeyOrder* createBitKeyOrder(order_t order)
 PassedWaitingList* makePassedWaitingList(StateSet<const void*>* set, order_t order)
 {
     KeyOrder* keys = createKeyOrder(order);
-    if (keys == nullptr)
-    {
+    if (keys == nullptr) {
         delete set;
         return nullptr;
     }
@@ -47,14 +44,10 @@ PassedWaitingList* makePassedWaitingList(StateSet<const void*>* set, order_t ord
 
 PassedWaitingList* createSimplePassedWaitingList(order_t order, stateset_t stateset)
 {
-    switch (stateset)
-    {
-    case ZONE_SET:
-        return makePassedWaitingList(createStorageStateSet(), order);
-    case CONVEX_HULL_SET:
-        return makePassedWaitingList(createConvexHullStateSet(), order);
-    default:
-        return nullptr;
+    switch (stateset) {
+    case ZONE_SET: return makePassedWaitingList(createStorageStateSet(), order);
+    case CONVEX_HULL_SET: return makePassedWaitingList(createConvexHullStateSet(), order);
+    default: return nullptr;
     }
 }
 

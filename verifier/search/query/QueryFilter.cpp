@@ -80,8 +80,7 @@ void QueryFilter::sizeScratch(uint32_t cells)
         keptZones.resize(words);
 }
 
-namespace
-{
+namespace {
 
 bool cannotEvaluate(const CannotEvaluateExpression& failure)
 {
@@ -101,12 +100,9 @@ void releaseAll(std::list<GlobalState*>& states)
 
 bool QueryFilter::holds(GlobalState* state, const base::Pointer<TCTLExpression>& atom) const
 {
-    try
-    {
+    try {
         return atom->evaluate(state);
-    }
-    catch (const CannotEvaluateExpression& failure)
-    {
+    } catch (const CannotEvaluateExpression& failure) {
         return cannotEvaluate(failure);
     }
 }
@@ -136,24 +132,18 @@ void QueryFilter::putPieces(GlobalState* state, size_t k)
     if (atoms.size() == 1 && !holds(state, atoms))
         return;
     std::list<GlobalState*> pieces{state->copy()};
-    try
-    {
-        try
-        {
+    try {
+        try {
             for (const base::Pointer<TCTLExpression>& atom : atoms)
                 atom->evaluateMulti(pieces);
-        }
-        catch (const CannotEvaluateExpression& failure)
-        {
+        } catch (const CannotEvaluateExpression& failure) {
             cannotEvaluate(failure);
             releaseAll(pieces);
             return;
         }
         for (GlobalState* piece : pieces)
             sink->tryPut(piece);
-    }
-    catch (...)
-    {
+    } catch (...) {
         releaseAll(pieces);
         throw;
     }
@@ -170,13 +160,11 @@ bool QueryFilter::tryPut(GlobalState* state)
         sizeScratch(cells);
     const size_t bytes = sizeof(int32_t) * cells;
     const size_t count = normalForm.size();
-    try
-    {
+    try {
         // Position of the convex atom that failed in the last conjunction
         // evaluated (SIZE_MAX: none failed).
         size_t failedAt = SIZE_MAX;
-        for (size_t k = 0; k < count; ++k)
-        {
+        for (size_t k = 0; k < count; ++k) {
             const Atoms& conjunction = convexAtoms[k];
             const size_t start = shared[k];
             if (failedAt < start)
@@ -191,12 +179,10 @@ bool QueryFilter::tryPut(GlobalState* state)
                 std::memcpy(zone->getMatrix(), &keptZones[slotOf[start] * keptCells], bytes);
             failedAt = SIZE_MAX;
             const size_t length = conjunction.size();
-            for (size_t d = start; d < length; ++d)
-            {
+            for (size_t d = start; d < length; ++d) {
                 if (keep && d > start && slotOf[d] != NO_SLOT)
                     std::memcpy(&keptZones[slotOf[d] * keptCells], zone->getMatrix(), bytes);
-                if (!holdsConvex(state, k, d))
-                {
+                if (!holdsConvex(state, k, d)) {
                     failedAt = d;
                     break;
                 }
@@ -210,9 +196,7 @@ bool QueryFilter::tryPut(GlobalState* state)
             else
                 putPieces(state, k);
         }
-    }
-    catch (...)
-    {
+    } catch (...) {
         // The sinks only borrowed it.
         state->release();
         throw;

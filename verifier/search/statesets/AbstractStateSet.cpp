@@ -18,7 +18,10 @@ uint32_t AbstractStateSet::hashOf(const GlobalState* s, uint32_t locationHash)
                            locationHash);
 }
 
-uint32_t AbstractStateSet::hashOf(const GlobalState* s) { return hashOf(s, locationHashOf(s)); }
+uint32_t AbstractStateSet::hashOf(const GlobalState* s)
+{
+    return hashOf(s, locationHashOf(s));
+}
 
 void AbstractStateSet::lockNode(Node* node)
 {
@@ -38,14 +41,12 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
     const uint32_t h = hashOf(s, addedLocationHash);
 
     HashTable::Node* candidate = HashTable::find(h, table.getBucket(h));
-    while (candidate != nullptr)
-    {
+    while (candidate != nullptr) {
         // compare may free the record.
         HashTable::Node* following = candidate->next;
         Node* node = static_cast<Node*>(candidate);
         const int code = compare(node, s);
-        if (code == COVERS || code == WIDENED)
-        {
+        if (code == COVERS || code == WIDENED) {
             if (permanence)
                 node->flags |= PERMANENT;
             // A covered saved state must not leave the passed part with
@@ -75,8 +76,7 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
     if (inheritsSave || s->saveFlag != 0)
         markSaved(node);
 
-    if (pending != nullptr)
-    {
+    if (pending != nullptr) {
         // The key already in the waiting order now leads to this record.
         node->flags |= LOCKED;
         pending->next = node;
@@ -84,8 +84,7 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
         pending = nullptr;
         return GREW;
     }
-    if (lock)
-    {
+    if (lock) {
         lockNode(node);
         key = node;
         return GREW | KEY_OUT;
@@ -113,8 +112,7 @@ bool AbstractStateSet::lookup(GlobalState* s) const
 {
     const uint32_t h = hashOf(s);
     for (HashTable::Node* candidate = HashTable::find(h, table.getBucket(h)); candidate != nullptr;
-         candidate = HashTable::find(h, candidate->next))
-    {
+         candidate = HashTable::find(h, candidate->next)) {
         if (lookup(static_cast<Node*>(candidate), s))
             return true;
     }
@@ -131,8 +129,7 @@ AbstractStateSet::Node* AbstractStateSet::resolve(Key key)
 
 AbstractStateSet::Node* AbstractStateSet::freeForwarded(Node* node)
 {
-    while (node->flags & FORWARDED)
-    {
+    while (node->flags & FORWARDED) {
         Node* next = static_cast<Node*>(node->next);
         free(node);
         node = next;
@@ -149,8 +146,7 @@ void AbstractStateSet::remove(Key key)
     node->flags &= ~VALID;
     table.remove(node);
     --size;
-    if (!(node->flags & LOCKED))
-    {
+    if (!(node->flags & LOCKED)) {
         freeForwarded(static_cast<Node*>(const_cast<void*>(key)));
         free(node);
     }
@@ -166,7 +162,10 @@ void AbstractStateSet::unlock(Key key)
         free(node);
 }
 
-bool AbstractStateSet::isValid(Key key) const { return (resolve(key)->flags & VALID) != 0; }
+bool AbstractStateSet::isValid(Key key) const
+{
+    return (resolve(key)->flags & VALID) != 0;
+}
 
 bool AbstractStateSet::isPermanent(Key key) const
 {
@@ -176,21 +175,16 @@ bool AbstractStateSet::isPermanent(Key key) const
 void AbstractStateSet::clear()
 {
     pending = nullptr;
-    for (size_t bucket = 0; bucket < table.getBucketCount(); ++bucket)
-    {
+    for (size_t bucket = 0; bucket < table.getBucketCount(); ++bucket) {
         HashTable::Node* chain = table.clear(bucket);
-        while (chain != nullptr)
-        {
+        while (chain != nullptr) {
             HashTable::Node* next = chain->next;
             Node* node = static_cast<Node*>(chain);
-            if (node->flags & (PERMANENT | LOCKED))
-            {
+            if (node->flags & (PERMANENT | LOCKED)) {
                 // The count is below its earlier value, so this never
                 // doubles the table under the loop.
                 table.insert(node);
-            }
-            else
-            {
+            } else {
                 --size;
                 free(node);
             }
@@ -214,12 +208,11 @@ void AbstractStateSet::checkLockedKeys() const
 class AbstractStateSet::KeyEnumerator : public Enumerator<Key>
 {
 public:
-    explicit KeyEnumerator(const HashTable& table) : table(table) {}
+    explicit KeyEnumerator(const HashTable& table) : table(table) { }
 
     bool next(Key& key) override
     {
-        while (node == nullptr)
-        {
+        while (node == nullptr) {
             if (bucket >= table.getBucketCount())
                 return false;
             node = table.getBuckets()[bucket++];

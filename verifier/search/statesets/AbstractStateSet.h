@@ -18,10 +18,10 @@ public:
     using Key = const void*;
 
     // Flag bits of a record.
-    static constexpr uint32_t LOCKED = 1;     // a key of this record is out
-    static constexpr uint32_t FORWARDED = 2;  // replaced while locked; next leads to the replacement
-    static constexpr uint32_t VALID = 4;      // the record is in the table
-    static constexpr uint32_t PERMANENT = 8;  // the record survives clear
+    static constexpr uint32_t LOCKED = 1;    // a key of this record is out
+    static constexpr uint32_t FORWARDED = 2; // replaced while locked; next leads to the replacement
+    static constexpr uint32_t VALID = 4;     // the record is in the table
+    static constexpr uint32_t PERMANENT = 8; // the record survives clear
 
     // Head of every record; 8-byte aligned. The kinds' own fields follow
     // in the tail of this struct.
@@ -31,9 +31,9 @@ public:
     };
 
     // Codes of compare.
-    static constexpr int WIDENED = 0;  // the record was widened to cover the state
-    static constexpr int COVERS = 1;   // the record covers the state
-    static constexpr int OTHER = 2;    // go on (the record may have been replaced)
+    static constexpr int WIDENED = 0; // the record was widened to cover the state
+    static constexpr int COVERS = 1;  // the record covers the state
+    static constexpr int OTHER = 2;   // go on (the record may have been replaced)
 
     AbstractStateSet() = default;
     AbstractStateSet(const AbstractStateSet&) = delete;

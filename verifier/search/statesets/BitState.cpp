@@ -23,7 +23,10 @@ void BitState::prepare()
         words.assign((static_cast<uint64_t>(count) + 31) / 32, 0);
 }
 
-void BitState::clear() { std::fill(words.begin(), words.end(), 0u); }
+void BitState::clear()
+{
+    std::fill(words.begin(), words.end(), 0u);
+}
 
 uint32_t BitState::hashOf(const GlobalState* s)
 {

@@ -12,7 +12,7 @@ class GlobalState;
 class BitState
 {
 public:
-    explicit BitState(uint32_t count) : count(count) {}
+    explicit BitState(uint32_t count) : count(count) { }
 
     // PASSEDSIZE: a count that is not positive is kept as 0. A changed
     // count drops the array.
@@ -39,5 +39,5 @@ public:
 
 private:
     uint32_t count;
-    std::vector<uint32_t> words;  // (count + 31) / 32 once prepared
+    std::vector<uint32_t> words; // (count + 31) / 32 once prepared
 };

@@ -8,14 +8,16 @@
 
 namespace {
 // The state block follows the node head, aligned for the state's header.
-constexpr size_t stateOffset =
-    (sizeof(AbstractStateSet::Node) + alignof(GlobalState) - 1) / alignof(GlobalState) *
-    alignof(GlobalState);
+constexpr size_t stateOffset = (sizeof(AbstractStateSet::Node) + alignof(GlobalState) - 1) /
+    alignof(GlobalState) * alignof(GlobalState);
 } // namespace
 
 ConvexHullStateSet::~ConvexHullStateSet() = default;
 
-StateSet<const void*>* createConvexHullStateSet() { return new ConvexHullStateSet(); }
+StateSet<const void*>* createConvexHullStateSet()
+{
+    return new ConvexHullStateSet();
+}
 
 GlobalState* ConvexHullStateSet::stateOf(Node* node)
 {
@@ -33,8 +35,7 @@ void ConvexHullStateSet::configure(System* newSystem)
     if (newSystem == nullptr)
         return;
     const size_t bytes = stateOffset + GlobalState::sizeOf(newSystem);
-    if (pool == nullptr || pool->getRecordBytes() != ((bytes + 7) & ~size_t(7)))
-    {
+    if (pool == nullptr || pool->getRecordBytes() != ((bytes + 7) & ~size_t(7))) {
         assert(getRecordCount() == 0);
         pool = std::make_unique<RecordPool>(bytes);
     }
@@ -62,7 +63,10 @@ AbstractStateSet::Node* ConvexHullStateSet::allocate(GlobalState* s)
     return node;
 }
 
-void ConvexHullStateSet::deallocate(Node* node) { pool->free(node); }
+void ConvexHullStateSet::deallocate(Node* node)
+{
+    pool->free(node);
+}
 
 int ConvexHullStateSet::compare(Node* node, GlobalState* s)
 {
@@ -71,14 +75,10 @@ int ConvexHullStateSet::compare(Node* node, GlobalState* s)
         return OTHER;
     UnpackedRegion* zone = s->getZone();
     UnpackedRegion* storedZone = stored->getZone();
-    switch (zone->relation(storedZone))
-    {
+    switch (zone->relation(storedZone)) {
     case SUBSET:
-    case EQUAL:
-        return COVERS;
-    case SUPERSET:
-        *storedZone = *zone;
-        return WIDENED;
+    case EQUAL: return COVERS;
+    case SUPERSET: *storedZone = *zone; return WIDENED;
     default:
         dbm_convexUnion(storedZone->getMatrix(), zone->getMatrix(), zone->getDimension());
         *zone = *storedZone;
@@ -92,13 +92,10 @@ bool ConvexHullStateSet::lookup(Node* node, GlobalState* s) const
     if (!s->discEqual(stored))
         return false;
     UnpackedRegion* zone = s->getZone();
-    switch (zone->relation(stored->getZone()))
-    {
+    switch (zone->relation(stored->getZone())) {
     case SUBSET:
-    case EQUAL:
-        return true;
-    case SUPERSET:
-        return false;
+    case EQUAL: return true;
+    case SUPERSET: return false;
     default:
         dbm_convexUnion(zone->getMatrix(), stored->getZone()->getMatrix(), zone->getDimension());
         return false;
@@ -110,9 +107,15 @@ void ConvexHullStateSet::writeTo(Key key, GlobalState* s) const
     *s = *stateOf(resolve(key));
 }
 
-void ConvexHullStateSet::markSaved(Node* node) { stateOf(node)->saveFlag = 1; }
+void ConvexHullStateSet::markSaved(Node* node)
+{
+    stateOf(node)->saveFlag = 1;
+}
 
-bool ConvexHullStateSet::isSaved(const Node* node) const { return stateOf(node)->saveFlag != 0; }
+bool ConvexHullStateSet::isSaved(const Node* node) const
+{
+    return stateOf(node)->saveFlag != 0;
+}
 
 size_t ConvexHullStateSet::getBytesHeld() const
 {

@@ -43,7 +43,7 @@ private:
     void configure(System* system);
 
     base::Pointer<System> system;
-    std::unique_ptr<RecordPool> pool;  // records of the system's state size
+    std::unique_ptr<RecordPool> pool; // records of the system's state size
 };
 
 // A new empty ConvexHullStateSet, owned by the caller.

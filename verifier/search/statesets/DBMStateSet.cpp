@@ -14,7 +14,7 @@ namespace {
 struct EvenBlocks
 {
     base::DataAllocator* allocator;
-    uint32_t lastWords;  // of the last block handed out
+    uint32_t lastWords; // of the last block handed out
 };
 
 int32_t* allocateEven(uint32_t words, void* context)
@@ -33,7 +33,10 @@ void deallocateEven(void* block, uint32_t words, void* context)
 
 DBMStateSet::~DBMStateSet() = default;
 
-StateSet<const void*>* createDBMStateSet() { return new DBMStateSet(); }
+StateSet<const void*>* createDBMStateSet()
+{
+    return new DBMStateSet();
+}
 
 void DBMStateSet::configure(System* newSystem)
 {
@@ -88,11 +91,9 @@ AbstractStateSet::Node* DBMStateSet::allocate(GlobalState* s)
 
     uint32_t* words = payloadOf(r);
     const uint32_t* locations = s->getLocationWords();
-    for (uint32_t w = 0; w < locationWords; ++w)
-    {
+    for (uint32_t w = 0; w < locationWords; ++w) {
         const uint32_t p = 2 * w;
-        words[w] = (locations[p] & 0xffff) |
-                   (p + 1 < shape.processes ? locations[p + 1] << 16 : 0);
+        words[w] = (locations[p] & 0xffff) | (p + 1 < shape.processes ? locations[p + 1] << 16 : 0);
     }
     words += locationWords;
     std::memcpy(words, s->getIntegerTable()->getValues(), shape.integers * sizeof(int32_t));
@@ -111,8 +112,7 @@ bool DBMStateSet::discreteEqual(const Record* r, const GlobalState* s) const
 {
     const uint32_t* words = payloadOf(r);
     const uint32_t* locations = s->getLocationWords();
-    for (uint32_t p = 0; p < shape.processes; ++p)
-    {
+    for (uint32_t p = 0; p < shape.processes; ++p) {
         const uint32_t stored = (words[p / 2] >> (16 * (p % 2))) & 0xffff;
         if (stored != locations[p])
             return false;
@@ -127,8 +127,7 @@ int DBMStateSet::compare(Node* node, GlobalState* s)
     if (!discreteEqual(r, s))
         return OTHER;
     const int32_t* zone = s->getZone()->getMatrix();
-    if (GlobalState::getDiscreteCostFunction() == nullptr)
-    {
+    if (GlobalState::getDiscreteCostFunction() == nullptr) {
         // Inclusion on the encoded zone first; decoding only when it fails.
         const relation_t relation =
             dbm_approxRelationWithMinDBM(zone, shape.clocks, zoneOf(r), scratch.data());
@@ -139,10 +138,8 @@ int DBMStateSet::compare(Node* node, GlobalState* s)
         return OTHER;
     }
     const int32_t cost = s->getDiscreteCost();
-    switch (s->getZone()->relation(zoneOf(r), scratch.data()))
-    {
-    case SUBSET:
-        return r->cost <= cost ? COVERS : OTHER;
+    switch (s->getZone()->relation(zoneOf(r), scratch.data())) {
+    case SUBSET: return r->cost <= cost ? COVERS : OTHER;
     case EQUAL:
         if (r->cost <= cost)
             return COVERS;
@@ -152,8 +149,7 @@ int DBMStateSet::compare(Node* node, GlobalState* s)
         if (r->cost >= cost)
             replace(node);
         return OTHER;
-    default:
-        return OTHER;
+    default: return OTHER;
     }
 }
 
@@ -185,7 +181,10 @@ void DBMStateSet::writeTo(Key key, GlobalState* s) const
     s->saveFlag = r->saveFlag;
 }
 
-void DBMStateSet::markSaved(Node* node) { static_cast<Record*>(node)->saveFlag = 1; }
+void DBMStateSet::markSaved(Node* node)
+{
+    static_cast<Record*>(node)->saveFlag = 1;
+}
 
 bool DBMStateSet::isSaved(const Node* node) const
 {

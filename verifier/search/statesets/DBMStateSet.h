@@ -71,11 +71,11 @@ private:
 
     base::Pointer<System> system;
     StateShape shape;
-    uint32_t locationWords = 0;  // (P + 1) / 2
-    uint32_t zoneOffset = 0;     // words before the encoded zone
+    uint32_t locationWords = 0; // (P + 1) / 2
+    uint32_t zoneOffset = 0;    // words before the encoded zone
     bool minimise = true;
-    std::unique_ptr<base::DataAllocator> records;  // made with the first record
-    mutable std::vector<int32_t> scratch;           // clocks * clocks cells
+    std::unique_ptr<base::DataAllocator> records; // made with the first record
+    mutable std::vector<int32_t> scratch;         // clocks * clocks cells
 };
 
 // A new empty DBMStateSet, owned by the caller.

@@ -22,16 +22,14 @@ RecordPool::~RecordPool()
 
 void* RecordPool::allocate()
 {
-    if (freeList != nullptr)
-    {
+    if (freeList != nullptr) {
         void* record = freeList;
         std::memcpy(&freeList, record, sizeof freeList);
         return record;
     }
-    if (next == end)
-    {
+    if (next == end) {
         chunks.reserve(chunks.size() + 1);
-        char* chunk = static_cast<char*>(::operator new(recordBytes * recordsPerChunk));
+        char* chunk = static_cast<char*>(::operator new(recordBytes* recordsPerChunk));
         chunks.push_back(chunk);
         next = chunk;
         end = chunk + recordBytes * recordsPerChunk;
@@ -46,7 +44,7 @@ size_t RecordPool::getBytesHeld() const
     size_t bytes = chunks.capacity() * sizeof(char*);
     if (!chunks.empty())
         bytes += (chunks.size() - 1) * recordBytes * recordsPerChunk +
-                 static_cast<size_t>(next - chunks.back());
+            static_cast<size_t>(next - chunks.back());
     return bytes;
 }
 

@@ -30,7 +30,7 @@ private:
     size_t recordBytes;
     size_t recordsPerChunk;
     std::vector<char*> chunks;
-    void* freeList = nullptr;  // linked through the first word of each record
-    char* next = nullptr;      // first record of the newest chunk not handed out
+    void* freeList = nullptr; // linked through the first word of each record
+    char* next = nullptr;     // first record of the newest chunk not handed out
     char* end = nullptr;
 };

@@ -34,8 +34,8 @@ class StateSet : public pipeline::Connectable
 {
 public:
     // Result bits of add.
-    static constexpr int GREW = 1;       // the state was stored, or a stored one widened to cover it
-    static constexpr int KEY_OUT = 2;    // a key was written to the out-parameter
+    static constexpr int GREW = 1;    // the state was stored, or a stored one widened to cover it
+    static constexpr int KEY_OUT = 2; // a key was written to the out-parameter
 
     // Stores s unless a stored state covers it. Answers 0 (covered,
     // nothing changed), 1 (new, no key) or 3 (new, a key written to key,

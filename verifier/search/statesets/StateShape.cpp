@@ -18,7 +18,7 @@ StateShape StateShape::of(const System* system)
 bool StateShape::fits(const GlobalState* s) const
 {
     return s->getProcessCount() == processes &&
-           static_cast<uint32_t>(s->getIntegerTable()->getCount()) == integers &&
-           static_cast<uint32_t>(s->getMetaTable()->getCount()) == metas &&
-           s->getZone()->getDimension() == clocks;
+        static_cast<uint32_t>(s->getIntegerTable()->getCount()) == integers &&
+        static_cast<uint32_t>(s->getMetaTable()->getCount()) == metas &&
+        s->getZone()->getDimension() == clocks;
 }

@@ -10,12 +10,18 @@
 #include <cassert>
 #include <new>
 
-StorageStateSet::StorageStateSet() : pool(sizeof(Record)) {}
+StorageStateSet::StorageStateSet() : pool(sizeof(Record)) { }
 
 // Stores before the allocator they draw from.
-StorageStateSet::~StorageStateSet() { dropStores(); }
+StorageStateSet::~StorageStateSet()
+{
+    dropStores();
+}
 
-StateSet<const void*>* createStorageStateSet() { return new StorageStateSet(); }
+StateSet<const void*>* createStorageStateSet()
+{
+    return new StorageStateSet();
+}
 
 void StorageStateSet::dropStores()
 {
@@ -28,9 +34,9 @@ void StorageStateSet::prepare()
     if (allocator == nullptr)
         allocator = std::make_unique<base::DataAllocator>();
     if (discrete == nullptr)
-        discrete.reset(storage::DiscreteStorage::newInstance(allocator.get(), false, reduce ? 1 : 0));
-    if (zones == nullptr)
-    {
+        discrete.reset(
+            storage::DiscreteStorage::newInstance(allocator.get(), false, reduce ? 1 : 0));
+    if (zones == nullptr) {
         zones.reset(storage::ZoneStorage::newInstance(allocator.get(), false, reduce ? 4 : 2));
         zonesExact = true;
     }
@@ -38,8 +44,7 @@ void StorageStateSet::prepare()
 
 void StorageStateSet::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM_KEY)
-    {
+    if (key == pipeline::SYSTEM_KEY) {
         system = pipeline::SYSTEM_KEY.read(value);
         if (system == nullptr)
             return;
@@ -48,9 +53,7 @@ void StorageStateSet::setProperty(const int* key, const void* value)
                (newShape.processes == shape.processes && newShape.integers == shape.integers &&
                 newShape.metas == shape.metas && newShape.clocks == shape.clocks));
         shape = newShape;
-    }
-    else if (key == pipeline::REDUCE_KEY)
-    {
+    } else if (key == pipeline::REDUCE_KEY) {
         const bool reduced = *pipeline::REDUCE_KEY.read(value);
         if (reduced == reduce)
             return;
@@ -86,10 +89,9 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
     const uint32_t zoneCells = shape.clocks * shape.clocks;
 
     Record* r = new (pool.allocate()) Record;
-    try
-    {
-        r->integers = discrete->save(integers, shape.integers,
-                                     hash_computeU32(integers, shape.integers, 0));
+    try {
+        r->integers =
+            discrete->save(integers, shape.integers, hash_computeU32(integers, shape.integers, 0));
         r->metas = discrete->save(metas, shape.metas, hash_computeU32(metas, shape.metas, 0));
         // The set hashed the locations already to find the bucket.
         assert(addedLocationHash == hash_computeU32(locations, shape.processes, 0));
@@ -97,9 +99,7 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
         // The zone hash only finds equal zones in the store: the cheaper mix
         // serves, over the most words of the record.
         r->zone = zones->save(zone, shape.clocks, hash_fastU32(zone, zoneCells, 0));
-    }
-    catch (...)
-    {
+    } catch (...) {
         pool.free(r);
         throw;
     }
@@ -118,13 +118,12 @@ void StorageStateSet::deallocate(Node* node)
 bool StorageStateSet::discreteEqual(const Record* r, const GlobalState* s) const
 {
     return discrete->areEqual(s->getLocationWords(), shape.processes, r->locations) &&
-           discrete->areEqual(s->getIntegerTable()->getValues(), shape.integers, r->integers);
+        discrete->areEqual(s->getIntegerTable()->getValues(), shape.integers, r->integers);
 }
 
 relation_t StorageStateSet::zoneRelation(const Record* r, const GlobalState* s, bool exact) const
 {
-    if (exact != zonesExact)
-    {
+    if (exact != zonesExact) {
         zones->setProperty(base::EXACT_RELATION, &exact);
         zonesExact = exact;
     }
@@ -136,10 +135,8 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
     Record* r = static_cast<Record*>(node);
     if (!discreteEqual(r, s))
         return OTHER;
-    if (GlobalState::getDiscreteCostFunction() == nullptr)
-    {
-        if (!reduce)
-        {
+    if (GlobalState::getDiscreteCostFunction() == nullptr) {
+        if (!reduce) {
             // Over copies the exact relation is one pass that stops once
             // neither inclusion can hold.
             const relation_t relation = zoneRelation(r, s, true);
@@ -151,7 +148,8 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
         }
         // Over minimal sets one walk of the stored bounds settles inclusion
         // and most differences; only a possible superset decodes the zone.
-        const relation_t relation = zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone);
+        const relation_t relation =
+            zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone);
         if (relation == SUBSET)
             return COVERS;
         if (relation == SUPERSET)
@@ -159,10 +157,8 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
         return OTHER;
     }
     const int32_t cost = s->getDiscreteCost();
-    switch (zoneRelation(r, s, true))
-    {
-    case SUBSET:
-        return r->cost <= cost ? COVERS : OTHER;
+    switch (zoneRelation(r, s, true)) {
+    case SUBSET: return r->cost <= cost ? COVERS : OTHER;
     case EQUAL:
         if (r->cost <= cost)
             return COVERS;
@@ -172,8 +168,7 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
         if (r->cost >= cost)
             replace(node);
         return OTHER;
-    default:
-        return OTHER;
+    default: return OTHER;
     }
 }
 
@@ -199,7 +194,10 @@ void StorageStateSet::writeTo(Key key, GlobalState* s) const
     s->saveFlag = (r->flags & SAVED) != 0 ? 1 : 0;
 }
 
-void StorageStateSet::markSaved(Node* node) { node->flags |= SAVED; }
+void StorageStateSet::markSaved(Node* node)
+{
+    node->flags |= SAVED;
+}
 
 bool StorageStateSet::isSaved(const Node* node) const
 {

@@ -79,7 +79,7 @@ private:
     std::unique_ptr<base::DataAllocator> allocator;
     std::unique_ptr<storage::DiscreteStorage> discrete;
     std::unique_ptr<storage::ZoneStorage> zones;
-    mutable bool zonesExact = true;  // the zone store's exact-relation setting
+    mutable bool zonesExact = true; // the zone store's exact-relation setting
     RecordPool pool;
 };
 

@@ -17,21 +17,17 @@ bool DelayFilter::tryPut(Transition* transition)
     GlobalState* state = transition->first;
     const System* own = state->getSystem();
     bool kept;
-    try
-    {
-        const bool mayDelay = !own->isUrgentState(state) && own->committed(state) == 0 &&
-                              !own->hasUrgentEdges(state);
+    try {
+        const bool mayDelay =
+            !own->isUrgentState(state) && own->committed(state) == 0 && !own->hasUrgentEdges(state);
         if (mayDelay)
             state->delayAction();
         kept = own->evalInvariant(state);
-    }
-    catch (...)
-    {
+    } catch (...) {
         state->release();
         throw;
     }
-    if (!kept)
-    {
+    if (!kept) {
         state->release();
         return false;
     }

@@ -10,18 +10,14 @@ bool EvaluateClockGuardFilter::tryPut(Transition* transition)
     assert(transition != nullptr && sink != nullptr);
     const ConstEdgeArray edges = transition->second;
     bool hold = true;
-    try
-    {
+    try {
         for (size_t k = 0; hold && edges[k] != nullptr; ++k)
             hold = edges[k]->evalClockGuards(transition->first);
-    }
-    catch (...)
-    {
+    } catch (...) {
         transition->first->release();
         throw;
     }
-    if (!hold)
-    {
+    if (!hold) {
         transition->first->release();
         return false;
     }

@@ -79,12 +79,10 @@ void ExpansionFilter::prepare()
 {
     parts.prepare();
     transitions->setSink(expandEntry);
-    if (tracing)
-    {
+    if (tracing) {
         successors->setSink(traceStore);
         traceStore->setSink(delay);
-    }
-    else
+    } else
         successors->setSink(delay);
     delay->setSink(toState);
     toState->setSink(reinsertEntry);
@@ -98,15 +96,11 @@ bool ExpansionFilter::tryPut(GlobalStateReference* reference)
     GlobalState* state = GlobalState::create(system.get());
     reference->writeTo(state);
     reference->release(false);
-    if (spaceOpt != REDUCTION_NONE)
-    {
+    if (spaceOpt != REDUCTION_NONE) {
         DepthGuard nested(depth);
-        try
-        {
+        try {
             transitions->tryPut(state->copy());
-        }
-        catch (...)
-        {
+        } catch (...) {
             // A refusal deeper down unwinds every level: each gives its
             // waiting state back.
             state->release();
@@ -122,13 +116,11 @@ bool ExpansionFilter::expand(Transition* transition)
     const ConstEdgeArray edges = transition->second;
     for (size_t k = 0; edges[k] != nullptr; ++k)
         state->setLocation(static_cast<unsigned>(edges[k]->processIndex), edges[k]->target);
-    if (spaceOpt != REDUCTION_ANY && system->committed(state) == 0)
-    {
+    if (spaceOpt != REDUCTION_ANY && system->committed(state) == 0) {
         state->release();
         return false;
     }
-    if (!system->noSave(edges, state))
-    {
+    if (!system->noSave(edges, state)) {
         state->release();
         return false;
     }
@@ -141,29 +133,24 @@ bool ExpansionFilter::reinsert(GlobalState* state)
     // only repeats work and, along cycles of unsaved states, never ends.
     const auto* words = reinterpret_cast<const char*>(state->getLocationWords());
     scratchKey.assign(words, GlobalState::payloadWords(system.get()) * sizeof(uint32_t));
-    if (!regenerated.insert(scratchKey).second)
-    {
+    if (!regenerated.insert(scratchKey).second) {
         state->release();
         return false;
     }
-    if (depth >= MAX_DEPTH)
-    {
+    if (depth >= MAX_DEPTH) {
         state->release();
-        throw RuntimeError("Unsaved states nested too deeply to regenerate (more than %d)", MAX_DEPTH);
+        throw RuntimeError("Unsaved states nested too deeply to regenerate (more than %d)",
+                           MAX_DEPTH);
     }
-    if (base::stackNearlyExhausted())
-    {
+    if (base::stackNearlyExhausted()) {
         state->release();
         throw RuntimeError("Unsaved states nested too deeply to regenerate (stack exhausted)");
     }
     {
         DepthGuard nested(depth);
-        try
-        {
+        try {
             transitions->tryPut(state->copy());
-        }
-        catch (...)
-        {
+        } catch (...) {
             // A refusal deeper down unwinds every level: each gives its
             // waiting state back.
             state->release();

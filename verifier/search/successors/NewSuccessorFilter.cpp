@@ -11,18 +11,14 @@
 
 void NewSuccessorFilter::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM_KEY)
-    {
+    if (key == pipeline::SYSTEM_KEY) {
         system = pipeline::SYSTEM_KEY.read(value);
         preAssignment = system ? system->getPreAssignment() : base::Pointer<Expression>();
         postAssignment = system ? system->getPostAssignment() : base::Pointer<Expression>();
-    }
-    else if (key == pipeline::MINCOST_KEY)
-    {
+    } else if (key == pipeline::MINCOST_KEY) {
         assert(value != nullptr);
         pruningBound = *pipeline::MINCOST_KEY.read(value);
-    }
-    else if (key == pipeline::PRUNING_KEY)
+    } else if (key == pipeline::PRUNING_KEY)
         pruning = pipeline::PRUNING_KEY.read(value);
 }
 
@@ -53,24 +49,18 @@ bool NewSuccessorFilter::tryPut(Transition* transition)
     assert(transition != nullptr && sink != nullptr);
     GlobalState* state = transition->first;
     bool applied;
-    try
-    {
-        applied = applyTransition(state, transition->second, preAssignment.get(),
-                                  postAssignment.get());
-    }
-    catch (const CannotEvaluateExpression& failure)
-    {
+    try {
+        applied =
+            applyTransition(state, transition->second, preAssignment.get(), postAssignment.get());
+    } catch (const CannotEvaluateExpression& failure) {
         if (warnings)
             std::cerr << "State discarded: " << failure.what() << '\n';
         applied = false;
-    }
-    catch (...)
-    {
+    } catch (...) {
         state->release();
         throw;
     }
-    if (!applied || (pruning != nullptr && pruning(state) >= pruningBound))
-    {
+    if (!applied || (pruning != nullptr && pruning(state) >= pruningBound)) {
         state->release();
         return false;
     }

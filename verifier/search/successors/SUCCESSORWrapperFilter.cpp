@@ -20,14 +20,11 @@ bool SUCCESSORWrapperFilter::tryPut(Transition* transition)
     // Saved so that a nested use through the sink leaves this pair intact.
     const Transition outer = current;
     current = *transition;
-    try
-    {
+    try {
         const bool answer = inner->tryPut(transition->first);
         current = outer;
         return answer;
-    }
-    catch (...)
-    {
+    } catch (...) {
         current = outer;
         throw;
     }
@@ -40,7 +37,8 @@ bool SUCCESSORWrapperFilter::wrap(GlobalState* state)
     return sink->tryPut(&item);
 }
 
-SUCCESSORWrapperFilter* createSuccessorWrapperFilter(pipeline::Filter<GlobalState, GlobalState>* inner)
+SUCCESSORWrapperFilter*
+createSuccessorWrapperFilter(pipeline::Filter<GlobalState, GlobalState>* inner)
 {
     return new SUCCESSORWrapperFilter(inner);
 }

@@ -28,4 +28,5 @@ private:
 };
 
 // A new wrapper around inner (owned by the wrapper), owned by the caller.
-SUCCESSORWrapperFilter* createSuccessorWrapperFilter(pipeline::Filter<GlobalState, GlobalState>* inner);
+SUCCESSORWrapperFilter*
+createSuccessorWrapperFilter(pipeline::Filter<GlobalState, GlobalState>* inner);

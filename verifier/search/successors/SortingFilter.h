@@ -12,10 +12,9 @@ class GlobalState;
 
 // The observer of the search's observable entry: notifyAfter marks the end
 // of one explored state.
-class SortingFilter
-    : public pipeline::AbstractFilter<std::pair<GlobalState*, ConstEdgeArray>,
-                                      std::pair<GlobalState*, ConstEdgeArray>>,
-      public pipeline::ObservableFilter<GlobalState>::Observer
+class SortingFilter : public pipeline::AbstractFilter<std::pair<GlobalState*, ConstEdgeArray>,
+                                                      std::pair<GlobalState*, ConstEdgeArray>>,
+                      public pipeline::ObservableFilter<GlobalState>::Observer
 {
 public:
     using Successor = std::pair<GlobalState*, ConstEdgeArray>;

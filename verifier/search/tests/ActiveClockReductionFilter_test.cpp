@@ -90,7 +90,8 @@ protected:
     std::unique_ptr<fixture::SystemFixture> fixture;
     RecordingSink sink;
     std::vector<Point> points = grid(3, 6);
-    std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone{nullptr, UnpackedRegion::remove};
+    std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone{nullptr,
+                                                                    UnpackedRegion::remove};
 };
 
 TEST_F(ActiveClockTest, GuardClockIsActiveBackwardsUntilItIsReset)
@@ -98,7 +99,7 @@ TEST_F(ActiveClockTest, GuardClockIsActiveBackwardsUntilItIsReset)
     start(guardOnly(false));
     NormalisationInfo property;
     auto f = filter(property);
-    EXPECT_EQ(activeAt(*f, X), "++--");  // A reaches B without a reset; C and D reset first
+    EXPECT_EQ(activeAt(*f, X), "++--"); // A reaches B without a reset; C and D reset first
     EXPECT_EQ(activeAt(*f, Y), "----");
     EXPECT_EQ(activeAt(*f, 0), "++++");
 
@@ -143,7 +144,7 @@ TEST_F(ActiveClockTest, AnyCurrentLocationKeepsAClock)
     start(guardOnly(true));
     NormalisationInfo property;
     auto f = filter(property);
-    EXPECT_EQ(run(*f, {2, 0}), where(true, false));  // C frees x, E keeps it
+    EXPECT_EQ(run(*f, {2, 0}), where(true, false)); // C frees x, E keeps it
     EXPECT_EQ(run(*f, {3, 0}), where(true, false));
 }
 

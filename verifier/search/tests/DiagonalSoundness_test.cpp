@@ -106,10 +106,19 @@ private:
     std::unique_ptr<BasicNormFilter> basic;
 };
 
-pipeline::Connectable* createPlainMaxBoundsFilter() { return new PlainMaxBoundsFilter; }
+pipeline::Connectable* createPlainMaxBoundsFilter()
+{
+    return new PlainMaxBoundsFilter;
+}
 
-bool atGoal(const GlobalState* state) { return state->getLocation(0)->localIndex == GOAL; }
-bool atTwin(const GlobalState* state) { return state->getLocation(0)->localIndex == TWIN; }
+bool atGoal(const GlobalState* state)
+{
+    return state->getLocation(0)->localIndex == GOAL;
+}
+bool atTwin(const GlobalState* state)
+{
+    return state->getLocation(0)->localIndex == TWIN;
+}
 
 enum class Extrapolation { Difference, Local, LowerUpper, PlainMaxBounds };
 
@@ -122,8 +131,7 @@ struct ExtrapolationCase
 
 void mapNormalisation(FilterConfiguration& configuration, Extrapolation extrapolation)
 {
-    switch (extrapolation)
-    {
+    switch (extrapolation) {
     case Extrapolation::Difference:
         configuration.addMapping(NORMALISATION_FILTER, DIFFERENCE_NORMALISATION_FILTER);
         break;
@@ -139,14 +147,16 @@ void mapNormalisation(FilterConfiguration& configuration, Extrapolation extrapol
     }
 }
 
-void PrintTo(const ExtrapolationCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ExtrapolationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // The local and lower/upper extrapolations (Extra+_M, Extra+_LU) respect no
 // difference constraint either; that is why the model checker refuses them
 // for models with differences, and they reach the goal like plain Extra_M.
 class DiagonalSoundnessTest : public testing::TestWithParam<ExtrapolationCase>
-{
-};
+{ };
 
 TEST_P(DiagonalSoundnessTest, TwinAlwaysReachedGoalOnlyWithoutDifferences)
 {
@@ -157,9 +167,9 @@ TEST_P(DiagonalSoundnessTest, TwinAlwaysReachedGoalOnlyWithoutDifferences)
     const NetworkSpec network = shiftedDifferences();
     fixture::SystemFixture compiled(network);
     for (int representation : {0, 1})
-        for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-        {
-            SCOPED_TRACE(testing::Message() << "representation " << representation << " order " << order);
+        for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
+            SCOPED_TRACE(testing::Message()
+                         << "representation " << representation << " order " << order);
             harness::SearchOptions options;
             options.representation = representation;
             options.order = order;
@@ -175,8 +185,7 @@ TEST_P(DiagonalSoundnessTest, TwinAlwaysReachedGoalOnlyWithoutDifferences)
             EXPECT_EQ(!search.sink.seen.empty(), extrapolation.reaches);
             // Not reaching it, the search went round the loop: start, the
             // loop at entry, after a reset of x3 and after one of x4.
-            if (!extrapolation.reaches)
-            {
+            if (!extrapolation.reaches) {
                 EXPECT_GE(search.filter().getPassedWaitingList()->getNumberOfStates(), 4);
             }
         }
@@ -198,8 +207,7 @@ TEST(DiagonalSoundnessRuns, NoRunOfTheLoopEnablesTheGoalSomeEnableTheTwin)
     const NetworkSpec network = shiftedDifferences();
     oracle::ReferenceExplorer reference(network);
     std::vector<oracle::Step> run{{{0, SETUP_EDGE}}};
-    for (int resets = 0; resets <= 8; ++resets)
-    {
+    for (int resets = 0; resets <= 8; ++resets) {
         SCOPED_TRACE(testing::Message() << resets << " resets");
         std::string why;
         const std::optional<oracle::Discrete> there = reference.replay(run, &why);

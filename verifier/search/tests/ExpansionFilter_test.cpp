@@ -33,12 +33,10 @@ NetworkSpec committedGrid()
 {
     NetworkSpec n;
     n.clock("x");
-    for (const char* name : {"P", "Q"})
-    {
+    for (const char* name : {"P", "Q"}) {
         fixture::ProcessSpec& p = n.process(name);
         int previous = p.location(std::string(name) + "0", true);
-        for (int k = 1; k <= 3; ++k)
-        {
+        for (int k = 1; k <= 3; ++k) {
             int next = p.location(std::string(name) + std::to_string(k), k < 3);
             p.edge(previous, next);
             previous = next;
@@ -56,7 +54,7 @@ harness::StatePredicate at(int p, int q)
 {
     return [p, q](const GlobalState* s) {
         return static_cast<int>(s->getLocation(0)->localIndex) == p &&
-               static_cast<int>(s->getLocation(1)->localIndex) == q;
+            static_cast<int>(s->getLocation(1)->localIndex) == q;
     };
 }
 
@@ -66,8 +64,7 @@ TEST(ExpansionFilterTest, SecondQueryOverKeptListMatchesFreshSearch)
     auto always = harness::goal([](const GlobalState*) { return true; });
     auto target = harness::goal(at(2, 1));
     for (int32_t reduction : {1, 2})
-        for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-        {
+        for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
             SCOPED_TRACE(testing::Message() << "reduction " << reduction << " order " << order);
             SearchOptions options;
             options.reduction = reduction;
@@ -83,7 +80,8 @@ TEST(ExpansionFilterTest, SecondQueryOverKeptListMatchesFreshSearch)
             kept.run();
             // Reduction 1 stores the state without a committed process,
             // reduction 2 only the initial one.
-            EXPECT_EQ(kept.filter().getPassedWaitingList()->getNumberOfStates(), reduction == 1 ? 2 : 1);
+            EXPECT_EQ(kept.filter().getPassedWaitingList()->getNumberOfStates(),
+                      reduction == 1 ? 2 : 1);
 
             // Every state once: the kept ones and the others regenerated,
             // although most are met along several interleavings.
@@ -146,12 +144,9 @@ void onStack(size_t bytes, const std::function<void()>& body)
         &thread, &attributes,
         [](void* argument) -> void* {
             Call* c = static_cast<Call*>(argument);
-            try
-            {
+            try {
                 (*c->body)();
-            }
-            catch (...)
-            {
+            } catch (...) {
                 c->failure = std::current_exception();
             }
             return nullptr;
@@ -204,17 +199,15 @@ TEST(ExpansionFilterTest, NestingPastTheLimitIsRefused)
 
     std::string message;
     onLargeStack([&] {
-        try
-        {
+        try {
             kept.resume();
-        }
-        catch (const RuntimeError& error)
-        {
+        } catch (const RuntimeError& error) {
             message = error.what();
         }
     });
-    EXPECT_EQ(message, "Unsaved states nested too deeply to regenerate (more than " +
-                           std::to_string(ExpansionFilter::MAX_DEPTH) + ")");
+    EXPECT_EQ(message,
+              "Unsaved states nested too deeply to regenerate (more than " +
+                  std::to_string(ExpansionFilter::MAX_DEPTH) + ")");
 
     kept.sink.seen.clear();
     kept.run();
@@ -238,12 +231,9 @@ TEST(ExpansionFilterTest, NestingPastTheStackIsRefused)
 
     std::string message;
     onStack(size_t(8) << 20, [&] {
-        try
-        {
+        try {
             kept.resume();
-        }
-        catch (const RuntimeError& error)
-        {
+        } catch (const RuntimeError& error) {
             message = error.what();
         }
     });

@@ -77,9 +77,10 @@ public:
 
 // Explores from the initial state and answers the kept states' zones as
 // grid point sets, per location of P.
-std::vector<std::vector<std::set<Point>>> explore(const fixture::SystemFixture& fixture,
-                                                  pipeline::Filter<GlobalState, GlobalState>* extrapolation,
-                                                  const std::vector<Point>& points, int& explored)
+std::vector<std::vector<std::set<Point>>>
+explore(const fixture::SystemFixture& fixture,
+        pipeline::Filter<GlobalState, GlobalState>* extrapolation, const std::vector<Point>& points,
+        int& explored)
 {
     std::unique_ptr<pipeline::Connectable> transitions(createNewTransitionFilter());
     std::unique_ptr<pipeline::Connectable> successor(createNewSuccessorFilter());
@@ -96,9 +97,10 @@ std::vector<std::vector<std::set<Point>>> explore(const fixture::SystemFixture& 
     g->setSink(extrapolation);
     extrapolation->setSink(&list);
     NormalisationInfo property;
-    for (pipeline::Connectable* c : {static_cast<pipeline::Connectable*>(t), static_cast<pipeline::Connectable*>(s),
-                                     static_cast<pipeline::Connectable*>(d), static_cast<pipeline::Connectable*>(g),
-                                     static_cast<pipeline::Connectable*>(extrapolation)}) {
+    for (pipeline::Connectable* c :
+         {static_cast<pipeline::Connectable*>(t), static_cast<pipeline::Connectable*>(s),
+          static_cast<pipeline::Connectable*>(d), static_cast<pipeline::Connectable*>(g),
+          static_cast<pipeline::Connectable*>(extrapolation)}) {
         pipeline::SYSTEM_KEY.send(c, fixture.system());
         pipeline::EXPRESSION_INFO_KEY.send(c, &property);
         c->prepare();
@@ -145,13 +147,15 @@ TEST(ExtrapolationFixpointTest, LoopWithANeverResetClockReachesTheHandCountedZon
         {"difference", createDifferenceNormalisationFilter(),
          where([](double x, double y) { return x <= 1 && y - x > 3; })},
         // Extra+_M drops it once y is beyond its constant.
-        {"local", createLocalNormalisationFilter(), where([](double x, double y) { return x <= 1 && y > 3; })},
+        {"local", createLocalNormalisationFilter(),
+         where([](double x, double y) { return x <= 1 && y > 3; })},
     };
     for (Case& c : cases) {
         std::unique_ptr<pipeline::Connectable> owner(c.filter);
         int explored = 0;
-        auto zones = explore(fixture, dynamic_cast<pipeline::Filter<GlobalState, GlobalState>*>(c.filter), points,
-                             explored);
+        auto zones =
+            explore(fixture, dynamic_cast<pipeline::Filter<GlobalState, GlobalState>*>(c.filter),
+                    points, explored);
         std::vector<std::set<Point>> inL = expected;
         inL.push_back(c.last);
         EXPECT_EQ(zones[0], inL) << c.name;

@@ -11,7 +11,7 @@
 
 namespace {
 
-int live = 0;  // instances of the test components below
+int live = 0; // instances of the test components below
 
 // A stage of the kind the tests ask for, telling which factory made it.
 class Stage : public pipeline::AbstractFilter<int, int>
@@ -75,7 +75,8 @@ TEST_F(FilterConfigurationTest, NamesWithoutFactoryCreateNothing)
 {
     FilterConfiguration configuration;
     EXPECT_EQ(configuration.getReferenceCount(), 0);
-    for (const char* name : {SORTING_FILTER, CLOCK_REDUCTION_FILTER, SUCCESSOR_FILTER, "no-such-filter", ""})
+    for (const char* name :
+         {SORTING_FILTER, CLOCK_REDUCTION_FILTER, SUCCESSOR_FILTER, "no-such-filter", ""})
         EXPECT_EQ(configuration.createObject(name), nullptr) << name;
 
     configuration.addMapping("deallocation-sink", &makeNothing);
@@ -160,7 +161,8 @@ TEST_F(FilterConfigurationTest, MissingRequiredStageIsAnInternalError)
     configuration.addMapping(SORTING_FILTER, &makeOther);
     configuration.addMapping(DELAY_FILTER, &makeB);
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* message;
     };

@@ -34,13 +34,12 @@ TEST(RecordPoolBytes, ChunksCountUpToTheNextRecord)
     EXPECT_EQ(pool.getBytesHeld(), 0u);
 
     std::vector<void*> records;
-    for (size_t n = 1; n <= 2 * perChunk + 1; ++n)
-    {
+    for (size_t n = 1; n <= 2 * perChunk + 1; ++n) {
         records.push_back(pool.allocate());
         const size_t chunks = (n + perChunk - 1) / perChunk;
         const size_t cutInLast = n - (chunks - 1) * perChunk;
-        ASSERT_EQ(pool.getBytesHeld(), ((chunks - 1) * perChunk + cutInLast) * recordBytes +
-                                           chunks * sizeof(char*))
+        ASSERT_EQ(pool.getBytesHeld(),
+                  ((chunks - 1) * perChunk + cutInLast) * recordBytes + chunks * sizeof(char*))
             << n;
     }
 
@@ -68,9 +67,7 @@ void expectRingBytes(const Entry& entry)
     EXPECT_EQ(order.getBytesHeld(), 32 * sizeof(Entry));
     // Emptied, the order keeps its slots for the next entries.
     Entry out{};
-    while (order.remove(out))
-    {
-    }
+    while (order.remove(out)) { }
     EXPECT_EQ(order.getBytesHeld(), 32 * sizeof(Entry));
 }
 
@@ -89,8 +86,7 @@ TEST(TraceStoreBytes, EveryEntryHeldAndPopKeepsTheStorage)
     base::Pointer<MemoryTraceStore> store(new MemoryTraceStore());
     EXPECT_EQ(store->getBytesHeld(), 0u);
     const size_t entryBytes = sizeof(std::pair<ConstEdgeArray, int>);
-    for (int n = 1; n <= 1000; ++n)
-    {
+    for (int n = 1; n <= 1000; ++n) {
         store->put(ConstEdgeArray::empty(), n - 2);
         // Spare capacity counts too, but never more than the entries again.
         ASSERT_GE(store->getBytesHeld(), n * entryBytes) << n;
@@ -174,8 +170,7 @@ TEST_P(StateSetBytesTest, EmptySetHoldsItsTablesOnly)
 TEST_P(StateSetBytesTest, EveryNewStateAddsAndCoveredOnesDoNot)
 {
     size_t before = set->getBytesHeld();
-    for (int k = 0; k < 126; ++k)
-    {
+    for (int k = 0; k < 126; ++k) {
         ASSERT_EQ(add(numbered(k)), 1) << k;
         const size_t now = set->getBytesHeld();
         ASSERT_GT(now, before) << k;
@@ -208,8 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StateSetBytesTest, testing::ValuesIn(setKinds),
 // The convex-hull set keeps one state per discrete part: too few to fill
 // its table.
 class StateSetDoublingTest : public StateSetBytesTest
-{
-};
+{ };
 
 TEST_P(StateSetDoublingTest, HashTableDoublesPastTwiceItsBuckets)
 {
@@ -229,8 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StateSetDoublingTest, testing::ValuesIn(setKinds
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ListBytesTest : public StateFixture
-{
-};
+{ };
 
 TEST_F(ListBytesTest, PassedWaitingListIsItsSetAndItsWaitingKeys)
 {
@@ -256,8 +249,7 @@ TEST_F(ListBytesTest, BitStateListIsItsBitsAndItsWaitingStates)
     const size_t empty = (size_t{1} << 17) + BUCKETS + 9 * 4;
     EXPECT_EQ(list->getBytesHeld(), empty);
     size_t before = empty;
-    for (int a = -10; a <= 10; ++a)
-    {
+    for (int a = -10; a <= 10; ++a) {
         ASSERT_TRUE(list->tryPut(state(Discrete{0, 2, a, 0}, {atMost(X, 3)})));
         ASSERT_GT(list->getBytesHeld(), before) << a;
         before = list->getBytesHeld();

@@ -43,8 +43,9 @@ fixture::NetworkSpec chain(bool reset, std::vector<int> alsoWritten = {})
 }
 
 template <class Filter>
-std::unique_ptr<Filter> prepared(pipeline::Connectable* created, const fixture::SystemFixture& fixture,
-                                 const NormalisationInfo& property, pipeline::Sink<GlobalState>* sink)
+std::unique_ptr<Filter>
+prepared(pipeline::Connectable* created, const fixture::SystemFixture& fixture,
+         const NormalisationInfo& property, pipeline::Sink<GlobalState>* sink)
 {
     std::unique_ptr<Filter> filter(dynamic_cast<Filter*>(created));
     EXPECT_NE(filter, nullptr);
@@ -61,8 +62,8 @@ TEST(LocalBoundsTest, BoundsFlowBackwardsUntilACertainWrite)
     {
         std::string name;
         fixture::NetworkSpec network;
-        int a, b, c;        // maximal bound of x at A, B, C
-        Bounds luA, luB;    // (lower, upper) at A and B
+        int a, b, c;     // maximal bound of x at A, B, C
+        Bounds luA, luB; // (lower, upper) at A and B
     };
     const Case cases[] = {
         {"A -> B keeps x", chain(false), 7, 7, NONE, {3, 7}, {3, 7}},
@@ -72,8 +73,10 @@ TEST(LocalBoundsTest, BoundsFlowBackwardsUntilACertainWrite)
     for (const Case& c : cases) {
         fixture::SystemFixture fixture(c.network);
         NormalisationInfo property;
-        auto local = prepared<LocalNormalisationFilter>(createLocalNormalisationFilter(), fixture, property, nullptr);
-        auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(), fixture, property, nullptr);
+        auto local = prepared<LocalNormalisationFilter>(createLocalNormalisationFilter(), fixture,
+                                                        property, nullptr);
+        auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(), fixture,
+                                                       property, nullptr);
         unsigned A = fixture.location(0, 0)->index, B = fixture.location(0, 1)->index,
                  C = fixture.location(0, 2)->index;
         EXPECT_EQ(local->getBound(A, X), c.a) << c.name;
@@ -91,8 +94,10 @@ TEST(LocalBoundsTest, PropertyBoundsCountEverywhereAndEachPrepareRebuilds)
     fixture::SystemFixture fixture(chain(true));
     NormalisationInfo property;
     property.lower[X] = 12;
-    auto local = prepared<LocalNormalisationFilter>(createLocalNormalisationFilter(), fixture, property, nullptr);
-    auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(), fixture, property, nullptr);
+    auto local = prepared<LocalNormalisationFilter>(createLocalNormalisationFilter(), fixture,
+                                                    property, nullptr);
+    auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(), fixture,
+                                                   property, nullptr);
     for (int l = 0; l < 3; ++l) {
         unsigned index = fixture.location(0, l)->index;
         EXPECT_EQ(local->getBound(index, X), 12);
@@ -116,7 +121,8 @@ TEST(LocalBoundsTest, ModelWithoutClocksHasOneEntry)
     fixture::SystemFixture fixture(network);
     NormalisationInfo property;
     RecordingSink sink;
-    auto local = prepared<LocalNormalisationFilter>(createLocalNormalisationFilter(), fixture, property, &sink);
+    auto local = prepared<LocalNormalisationFilter>(createLocalNormalisationFilter(), fixture,
+                                                    property, &sink);
     EXPECT_EQ(local->getBound(0, 0), 0);
     GlobalState* state = fixture.state({0});
     EXPECT_TRUE(local->tryPut(state));
@@ -140,32 +146,37 @@ TEST(LocalExtrapolationTest, UsesTheLargestBoundOfTheCurrentLocations)
     fixture::SystemFixture fixture(twoProcesses());
     NormalisationInfo property;
     RecordingSink sink;
-    auto local = prepared<LocalNormalisationFilter>(createLocalNormalisationFilter(), fixture, property, &sink);
-    auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(), fixture, property, &sink);
+    auto local = prepared<LocalNormalisationFilter>(createLocalNormalisationFilter(), fixture,
+                                                    property, &sink);
+    auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(), fixture,
+                                                   property, &sink);
     std::vector<Point> points = grid(2, 24);
 
     struct Case
     {
         std::vector<int> locations;
-        double above;  // x in [20, 22] becomes x > above; < 0: every x
+        double above; // x in [20, 22] becomes x > above; < 0: every x
     };
     // LU: the lower bound 3 of A and B does not widen lower bounds of x;
     // the upper bound U decides, with the local maximum the same here.
     const Case cases[] = {{{0, 1}, 7}, {{0, 0}, 12}, {{2, 1}, -1}, {{2, 0}, 12}};
     for (const Case& c : cases)
-        for (pipeline::Sink<GlobalState>* filter : {static_cast<pipeline::Sink<GlobalState>*>(local.get()),
-                                                    static_cast<pipeline::Sink<GlobalState>*>(lu.get())}) {
+        for (pipeline::Sink<GlobalState>* filter :
+             {static_cast<pipeline::Sink<GlobalState>*>(local.get()),
+              static_cast<pipeline::Sink<GlobalState>*>(lu.get())}) {
             sink.seen.clear();
             GlobalState* state = fixture.state(c.locations);
             setZone(state, {{0, X, dbm_bound2raw(-20, false)}, {X, 0, dbm_bound2raw(22, false)}});
             EXPECT_TRUE(filter->tryPut(state));
             ASSERT_EQ(sink.seen.size(), 1u);
             std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[0]),
-                                                                          UnpackedRegion::remove);
+                                                                            UnpackedRegion::remove);
             double above = c.above;
-            EXPECT_EQ(pointsOf(*zone, points),
-                      pointsWhere(points, [above](const std::vector<double>& v) { return v[X] > above; }))
-                << c.locations[0] << "," << c.locations[1] << (filter == local.get() ? " local" : " LU");
+            EXPECT_EQ(
+                pointsOf(*zone, points),
+                pointsWhere(points, [above](const std::vector<double>& v) { return v[X] > above; }))
+                << c.locations[0] << "," << c.locations[1]
+                << (filter == local.get() ? " local" : " LU");
         }
 }
 

@@ -50,13 +50,14 @@ const std::vector<constraint_t> across = {upper(X, 0, 10), upper(Y, 0, 1)};
 class SplitTest : public ::testing::Test
 {
 protected:
-    SplitTest() : fixture(loopsWith({})), points(grid(3, GRID)) {}
+    SplitTest() : fixture(loopsWith({})), points(grid(3, GRID)) { }
 
     // The pieces that leave a split filter over the differences for a state
     // with the zone; each must be exactly the zone's points where its
     // predicate holds.
-    void expectPieces(const std::set<constraint_t>& differences, const std::vector<constraint_t>& zone,
-                      const std::vector<Predicate>& pieces, const std::string& name)
+    void expectPieces(const std::set<constraint_t>& differences,
+                      const std::vector<constraint_t>& zone, const std::vector<Predicate>& pieces,
+                      const std::string& name)
     {
         SplitFilter split(fixture.systemPointer(), differences, &sink);
         sink.seen.clear();
@@ -67,8 +68,8 @@ protected:
         ASSERT_EQ(sink.seen.size(), pieces.size()) << name;
         EXPECT_EQ(sink.seen[0].object, state) << name << ": the first piece is the state itself";
         for (size_t k = 0; k < pieces.size(); ++k) {
-            std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> piece(regionOf(sink.seen[k]),
-                                                                           UnpackedRegion::remove);
+            std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> piece(
+                regionOf(sink.seen[k]), UnpackedRegion::remove);
             std::set<Point> expected;
             for (const Point& p : pointsWhere(points, pieces[k]))
                 if (whole.count(p))
@@ -86,7 +87,8 @@ TEST_F(SplitTest, PiecesLeaveDepthFirstSatisfyingSideFirst)
 {
     auto diff = [](const Valuation& v) { return v[X] - v[Y]; };
     expectPieces({upper(X, Y, 2)}, across,
-                 {[&](const Valuation& v) { return diff(v) <= 2; }, [&](const Valuation& v) { return diff(v) > 2; }},
+                 {[&](const Valuation& v) { return diff(v) <= 2; },
+                  [&](const Valuation& v) { return diff(v) > 2; }},
                  "across x - y <= 2");
     expectPieces({upper(X, Y, 2), upper(X, Y, 5)}, across,
                  {[&](const Valuation& v) { return diff(v) <= 2; },
@@ -106,7 +108,8 @@ TEST_F(SplitTest, PiecesLeaveDepthFirstSatisfyingSideFirst)
                  "outside x - y <= 2");
     // Touching the constraint at its bound only: x - y in [2, 3] meets both halves.
     expectPieces({upper(X, Y, 2)}, {upper(X, Y, 3), upper(Y, X, -2)},
-                 {[&](const Valuation& v) { return diff(v) <= 2; }, [&](const Valuation& v) { return diff(v) > 2; }},
+                 {[&](const Valuation& v) { return diff(v) <= 2; },
+                  [&](const Valuation& v) { return diff(v) > 2; }},
                  "touching");
     expectPieces({}, across, {all}, "no constraints");
 }
@@ -170,7 +173,8 @@ TEST(BasicNormFilterTest, WideningStopsAtTheRecordedDifference)
     setZone(state, {upper(0, X, -5), upper(X, 0, 6), upper(Y, 0, 0)});
     EXPECT_TRUE(filter.tryPut(state));
     ASSERT_EQ(sink.seen.size(), 1u);
-    std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[0]), UnpackedRegion::remove);
+    std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[0]),
+                                                                    UnpackedRegion::remove);
     std::vector<Point> points = grid(3, GRID);
     // Plain widening would give x > 1; the difference keeps x - y > 2.
     EXPECT_EQ(pointsOf(*zone, points),
@@ -180,8 +184,8 @@ TEST(BasicNormFilterTest, WideningStopsAtTheRecordedDifference)
 class NormalisationFilterTest : public ::testing::Test
 {
 protected:
-    explicit NormalisationFilterTest(fixture::NetworkSpec network =
-                                         loopsWith({{{0, 1, Rel::LessEqual, 2}}}))
+    explicit NormalisationFilterTest(
+        fixture::NetworkSpec network = loopsWith({{{0, 1, Rel::LessEqual, 2}}}))
         : fixture(network)
     {
         object.reset(createDifferenceNormalisationFilter());
@@ -202,7 +206,7 @@ TEST_F(NormalisationFilterTest, PrepareRebuildsOneChain)
 {
     EXPECT_EQ(fixture.system()->getReferenceCount(), 2);
     filter->prepare();
-    EXPECT_EQ(filter->partCount(), 3);  // reduction, splits, extrapolation
+    EXPECT_EQ(filter->partCount(), 3); // reduction, splits, extrapolation
     filter->prepare();
     EXPECT_EQ(filter->partCount(), 3);
 
@@ -225,7 +229,7 @@ TEST_F(NormalisationFilterTest, ZoneAcrossADifferenceLeavesAsTwoStatesEachOnOneS
     std::set<Point> covered;
     for (size_t k = 0; k < 2; ++k) {
         std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[k]),
-                                                                      UnpackedRegion::remove);
+                                                                        UnpackedRegion::remove);
         for (const Point& p : pointsOf(*zone, points)) {
             double diff = (p[0] - p[1]) / 2.0;
             EXPECT_EQ(diff <= 2, k == 0) << "piece " << k << " crosses x - y <= 2";
@@ -264,21 +268,25 @@ TEST_F(NormalisationFilterTest, PropertyBoundsTakeEffectAtTheNextPrepare)
 class NoDifferencesTest : public NormalisationFilterTest
 {
 protected:
-    NoDifferencesTest() : NormalisationFilterTest(loopsWith({{{0, fixture::NO_CLOCK, Rel::Less, 3}}})) {}
+    NoDifferencesTest()
+        : NormalisationFilterTest(loopsWith({{{0, fixture::NO_CLOCK, Rel::Less, 3}}}))
+    { }
 };
 
 TEST_F(NoDifferencesTest, ExtrapolatesWithTheModelsConstantsAndFreesUncomparedClocks)
 {
     filter->prepare();
-    EXPECT_EQ(filter->partCount(), 2);  // no splits
+    EXPECT_EQ(filter->partCount(), 2); // no splits
     GlobalState* state = fixture.state({0});
     // x in [5, 6], y = x: x is beyond its constant 3, y is compared nowhere.
     setZone(state, {upper(0, X, -5), upper(X, 0, 6), upper(X, Y, 0), upper(Y, X, 0)});
     EXPECT_TRUE(filter->tryPut(state));
     ASSERT_EQ(sink.seen.size(), 1u);
-    std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[0]), UnpackedRegion::remove);
+    std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[0]),
+                                                                    UnpackedRegion::remove);
     std::vector<Point> points = grid(3, GRID);
-    EXPECT_EQ(pointsOf(*zone, points), pointsWhere(points, [](const Valuation& v) { return v[X] > 3; }));
+    EXPECT_EQ(pointsOf(*zone, points),
+              pointsWhere(points, [](const Valuation& v) { return v[X] > 3; }));
 }
 
 } // namespace

@@ -26,9 +26,11 @@ base::Pointer<Expression> constant(int value)
 // xi - xj < or <= bound, bound in [lowest, highest]; clock 0 has no set.
 Constraint constraint(unsigned i, unsigned j, bool strict, int lowest, int highest)
 {
-    auto set = [](unsigned clock) { return clock == 0 ? std::set<unsigned>{} : std::set<unsigned>{clock}; };
-    return Constraint(constant(static_cast<int>(i)), constant(static_cast<int>(j)), constant(lowest), strict,
-                      set(i), set(j), {lowest, highest});
+    auto set = [](unsigned clock) {
+        return clock == 0 ? std::set<unsigned>{} : std::set<unsigned>{clock};
+    };
+    return Constraint(constant(static_cast<int>(i)), constant(static_cast<int>(j)),
+                      constant(lowest), strict, set(i), set(j), {lowest, highest});
 }
 
 class NormalisationInfoTest : public ::testing::Test
@@ -80,19 +82,51 @@ TEST_F(NormalisationInfoTest, BoundCollection)
         {"x - y <= 2", constraint(X, Y, false, 2, 2), {0, 2, NONE}, {0, 2, NONE}, {{X, Y, 5}}},
         {"x - y <= 0", constraint(X, Y, false, 0, 0), {0, 0, 0}, {0, 0, 0}, {{X, Y, 1}, {Y, X, 0}}},
         {"x - y < 0", constraint(X, Y, true, 0, 0), {0, 0, 0}, {0, 0, 0}, {{X, Y, 0}, {Y, X, 1}}},
-        {"y - x >= 2 as x - y <= -2", constraint(X, Y, false, -2, -2), {0, NONE, 2}, {0, NONE, 2}, {{Y, X, 4}}},
-        {"x - y < b, b in 1..3", constraint(X, Y, true, 1, 3), {0, 3, NONE}, {0, 3, NONE},
+        {"y - x >= 2 as x - y <= -2",
+         constraint(X, Y, false, -2, -2),
+         {0, NONE, 2},
+         {0, NONE, 2},
+         {{Y, X, 4}}},
+        {"x - y < b, b in 1..3",
+         constraint(X, Y, true, 1, 3),
+         {0, 3, NONE},
+         {0, 3, NONE},
          {{X, Y, 2}, {X, Y, 4}, {X, Y, 6}}},
-        {"x - y <= b, b in -1..1", constraint(X, Y, false, -1, 1), {0, 1, 1}, {0, 1, 1},
+        {"x - y <= b, b in -1..1",
+         constraint(X, Y, false, -1, 1),
+         {0, 1, 1},
+         {0, 1, 1},
          {{X, Y, -1}, {X, Y, 1}, {X, Y, 3}, {Y, X, 2}, {Y, X, 0}, {Y, X, -2}}},
-        {"range given high to low", constraint(X, 0, false, 9, 4), {0, NONE, NONE}, {0, 9, NONE}, {}},
-        {"empty range of a difference", constraint(X, Y, false, 3, 2), {0, 3, NONE}, {0, 3, NONE}, {}},
+        {"range given high to low",
+         constraint(X, 0, false, 9, 4),
+         {0, NONE, NONE},
+         {0, 9, NONE},
+         {}},
+        {"empty range of a difference",
+         constraint(X, Y, false, 3, 2),
+         {0, 3, NONE},
+         {0, 3, NONE},
+         {}},
         // Extremes: -INT_MIN and 2 * INT_MIN do not fit; the bounds clamp.
-        {"x > INT_MIN", constraint(0, X, true, INT_MIN, INT_MIN), {0, TOP, NONE}, {0, NONE, NONE}, {}},
-        {"x <= INT_MAX", constraint(X, 0, false, INT_MAX, INT_MAX), {0, NONE, NONE}, {0, TOP, NONE}, {}},
-        {"x - y <= INT_MIN", constraint(X, Y, false, INT_MIN, INT_MIN), {0, NONE, TOP}, {0, NONE, TOP},
+        {"x > INT_MIN",
+         constraint(0, X, true, INT_MIN, INT_MIN),
+         {0, TOP, NONE},
+         {0, NONE, NONE},
+         {}},
+        {"x <= INT_MAX",
+         constraint(X, 0, false, INT_MAX, INT_MAX),
+         {0, NONE, NONE},
+         {0, TOP, NONE},
+         {}},
+        {"x - y <= INT_MIN",
+         constraint(X, Y, false, INT_MIN, INT_MIN),
+         {0, NONE, TOP},
+         {0, NONE, TOP},
          {{Y, X, 2 * TOP}}},
-        {"x - y < INT_MAX", constraint(X, Y, true, INT_MAX, INT_MAX), {0, TOP, NONE}, {0, TOP, NONE},
+        {"x - y < INT_MAX",
+         constraint(X, Y, true, INT_MAX, INT_MAX),
+         {0, TOP, NONE},
+         {0, TOP, NONE},
          {{X, Y, 2 * TOP}}},
     };
     for (const Case& c : cases) {
@@ -106,8 +140,9 @@ TEST_F(NormalisationInfoTest, BoundCollection)
 TEST_F(NormalisationInfoTest, ConstraintsOfOneExpressionAccumulate)
 {
     // x == 4 as x <= 4 and 0 - x <= -4, with x - y < 1 and a weaker x < 2.
-    NormalisationInfo info = collect({constraint(X, 0, false, 4, 4), constraint(0, X, false, -4, -4),
-                                      constraint(X, Y, true, 1, 1), constraint(X, 0, true, 2, 2)});
+    NormalisationInfo info =
+        collect({constraint(X, 0, false, 4, 4), constraint(0, X, false, -4, -4),
+                 constraint(X, Y, true, 1, 1), constraint(X, 0, true, 2, 2)});
     EXPECT_EQ(info.lower, (std::vector<int>{0, 4, NONE}));
     EXPECT_EQ(info.upper, (std::vector<int>{0, 4, NONE}));
     EXPECT_EQ(info.differences, (std::set<constraint_t>{{X, Y, 2}}));

@@ -31,8 +31,8 @@ const Discrete p1{1, 2, 0, 0};
 
 TEST_F(PassedListTest, AStateIsNewOnceAndLookupStoresNothing)
 {
-    for (auto factory : {createDBMPassedList, createConvexHullPassedList, createBitStatePassedList})
-    {
+    for (auto factory :
+         {createDBMPassedList, createConvexHullPassedList, createBitStatePassedList}) {
         auto list = make(factory);
         GlobalState* s = state(p0, {atMost(X, 2)});
         EXPECT_FALSE(list->lookup(s));
@@ -49,8 +49,7 @@ TEST_F(PassedListTest, AStateIsNewOnceAndLookupStoresNothing)
 
 TEST_F(PassedListTest, InclusionListsCoverIncludedStates)
 {
-    for (auto factory : {createDBMPassedList, createConvexHullPassedList})
-    {
+    for (auto factory : {createDBMPassedList, createConvexHullPassedList}) {
         auto list = make(factory);
         EXPECT_TRUE(list->tryPut(state(p0, {atMost(X, 3)})));
         EXPECT_TRUE(list->lookup(state(p0, {atMost(X, 1)})));
@@ -86,8 +85,7 @@ TEST_F(PassedListTest, BitStateKeepsItsBitsUnlessTheCountChanges)
 
 TEST_F(PassedListTest, BitStateNeedsAPositiveCountAndPrepare)
 {
-    for (int bits : {0, -8})
-    {
+    for (int bits : {0, -8}) {
         BitStatePassedList list;
         pipeline::PASSEDSIZE_KEY.send(list, &bits);
         EXPECT_THROW(list.prepare(), Bug);

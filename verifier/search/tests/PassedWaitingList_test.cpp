@@ -28,8 +28,14 @@ struct ListKind
     bool bitState;
 };
 
-PassedWaitingList* simpleStorage(order_t order) { return createSimplePassedWaitingList(order, ZONE_SET); }
-PassedWaitingList* simpleHull(order_t order) { return createSimplePassedWaitingList(order, CONVEX_HULL_SET); }
+PassedWaitingList* simpleStorage(order_t order)
+{
+    return createSimplePassedWaitingList(order, ZONE_SET);
+}
+PassedWaitingList* simpleHull(order_t order)
+{
+    return createSimplePassedWaitingList(order, CONVEX_HULL_SET);
+}
 
 const ListKind listKinds[] = {
     {"Storage", simpleStorage, false},
@@ -38,7 +44,10 @@ const ListKind listKinds[] = {
 };
 
 // Distinct discrete parts, told apart by the integer a.
-Discrete part(int a) { return Discrete{0, 2, a, 0}; }
+Discrete part(int a)
+{
+    return Discrete{0, 2, a, 0};
+}
 
 class PassedWaitingListTest : public StateFixture, public testing::WithParamInterface<ListKind>
 {
@@ -95,8 +104,7 @@ TEST_P(PassedWaitingListTest, QueueAndStackOrders)
         order_t order;
         std::vector<int> expected;
     };
-    for (const Case& c : {Case{QUEUE_ORDER, {1, 2, 3, 4}}, Case{STACK_ORDER, {4, 3, 2, 1}}})
-    {
+    for (const Case& c : {Case{QUEUE_ORDER, {1, 2, 3, 4}}, Case{STACK_ORDER, {4, 3, 2, 1}}}) {
         auto list = make(c.order);
         for (int a : {1, 2, 3, 4})
             ASSERT_TRUE(list->tryPut(state(part(a), {atMost(X, a)})));
@@ -107,8 +115,7 @@ TEST_P(PassedWaitingListTest, QueueAndStackOrders)
 
 TEST_P(PassedWaitingListTest, ReleaseWithRemoveAllowsASecondVisit)
 {
-    for (bool remove : {true, false})
-    {
+    for (bool remove : {true, false}) {
         SCOPED_TRACE(remove ? "removed" : "kept");
         auto list = make(QUEUE_ORDER);
         ASSERT_TRUE(list->tryPut(state(part(1), {atMost(X, 2)})));
@@ -153,8 +160,7 @@ TEST_P(PassedWaitingListTest, ClearTakesBackEveryKey)
     list->clear();
     EXPECT_EQ(list->getSize(), 0);
     EXPECT_EQ(take(*list, false), nullptr);
-    if (auto* simple = dynamic_cast<SimplePassedWaitingList*>(list.get()))
-    {
+    if (auto* simple = dynamic_cast<SimplePassedWaitingList*>(list.get())) {
         const auto& set = dynamic_cast<const AbstractStateSet&>(simple->getStateSet());
         EXPECT_EQ(set.getLockedCount(), 0);
         EXPECT_EQ(set.getSize(), 0);
@@ -170,14 +176,15 @@ TEST_P(PassedWaitingListTest, LookupStoresThePassedState)
     EXPECT_TRUE(list->lookup(state(part(1), {atMost(X, 2)})));
     EXPECT_FALSE(list->lookup(state(part(1), {atMost(X, 2)})));
     EXPECT_EQ(list->getSize(), 0);
-    if (!GetParam().bitState)
-    {
+    if (!GetParam().bitState) {
         EXPECT_FALSE(list->tryPut(state(part(1), {atMost(X, 1)})));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PassedWaitingListTest, testing::ValuesIn(listKinds),
-                         [](const testing::TestParamInfo<ListKind>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ListKind>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(StateFixture, EnumerationYieldsEveryStoredStateOnce)
 {
@@ -194,8 +201,7 @@ TEST_F(StateFixture, EnumerationYieldsEveryStoredStateOnce)
     std::unique_ptr<pipeline::Source<GlobalStateReference*>> all(list->enumerate());
     std::multiset<int> seen;
     GlobalState* s = blank();
-    while (all->tryGet(&reference))
-    {
+    while (all->tryGet(&reference)) {
         reference->writeTo(s);
         reference->release(true);
         seen.insert(discreteOf(s).a);
@@ -241,7 +247,10 @@ TEST_F(StateFixture, BitStateForwardedKeyKeepsItsBit)
     EXPECT_FALSE(list->tryGet(&reference));
 }
 
-int priorityOfA(const GlobalState* s) { return s->getIntegerTable()->getValues()[0]; }
+int priorityOfA(const GlobalState* s)
+{
+    return s->getIntegerTable()->getValues()[0];
+}
 
 TEST_F(StateFixture, PriorityOrderTakesTheSmallestPriorityNewestFirst)
 {
@@ -269,8 +278,7 @@ TEST_F(StateFixture, RandomisedPriorityOrderPutsEntriesBackOnOddDraws)
     // A twin of the generator after srand48(4711).
     unsigned short twin[3] = {0x330e, 4711 & 0xffff, 4711 >> 16};
     std::vector<int> expected;
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         order.add(state(part(0), {}), i);
         if (nrand48(twin) & 1)
             expected.push_back(i);

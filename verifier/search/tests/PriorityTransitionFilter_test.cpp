@@ -64,16 +64,18 @@ struct Sample
 struct PriorityCase
 {
     const char* name;
-    std::vector<int> priorities;  // per edge; empty: all 0
+    std::vector<int> priorities; // per edge; empty: all 0
     std::vector<std::string> expected;
-    std::vector<std::vector<Sample>> samples;  // per transition
+    std::vector<std::vector<Sample>> samples; // per transition
 };
 
 const PriorityCase priorityCases[] = {
     {"all priority 0: guards on the whole zone",
      {},
      {"0.0", "0.1", "0.2"},
-     {{{0, true}, {2, true}, {3, false}}, {{1, true}, {5, true}, {0, false}}, {{0, true}, {3, true}, {4, false}}}},
+     {{{0, true}, {2, true}, {3, false}},
+      {{1, true}, {5, true}, {0, false}},
+      {{0, true}, {3, true}, {4, false}}}},
     {"higher priority covers part of the lower",
      {1, 2, 1, 0},
      {"0.1", "0.0", "0.2"},
@@ -87,8 +89,7 @@ const PriorityCase priorityCases[] = {
 
 TEST(PriorityTransitionFilter, TransitionsByPriorityFromTheUncoveredZone)
 {
-    for (const PriorityCase& c : priorityCases)
-    {
+    for (const PriorityCase& c : priorityCases) {
         SCOPED_TRACE(c.name);
         SystemFixture f(guardedLoops());
         PrioritisedFilter filter;
@@ -109,8 +110,7 @@ TEST(PriorityTransitionFilter, TransitionsByPriorityFromTheUncoveredZone)
         EXPECT_EQ(sink.labels, c.expected);
         // One new state per transition; s itself goes back to the pool.
         EXPECT_EQ(f.system()->statePool.size(), poolBefore + 1 - c.expected.size());
-        for (size_t n = 0; n < sink.states.size() && n < c.samples.size(); ++n)
-        {
+        for (size_t n = 0; n < sink.states.size() && n < c.samples.size(); ++n) {
             EXPECT_NE(sink.states[n], s);
             for (const Sample& sample : c.samples[n])
                 EXPECT_EQ(admits(sink.states[n], X, sample.x), sample.admitted)

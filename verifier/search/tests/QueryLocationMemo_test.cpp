@@ -49,8 +49,8 @@ struct Ins
 {
     Opcode op;
     std::optional<int32_t> operand;
-    Ins(Opcode o) : op(o) {}
-    Ins(Opcode o, int32_t value) : op(o), operand(value) {}
+    Ins(Opcode o) : op(o) { }
+    Ins(Opcode o, int32_t value) : op(o), operand(value) { }
 };
 
 // Bytecode over the fixture's locations and its integer k, compiled into
@@ -124,8 +124,8 @@ TEST(QueryLocationMemo, GivesTheSinkWhatEvaluatingEachStateGives)
     Code c(f);
     using enum Opcode;
     const auto pbOrQa = [&] {
-        return std::vector<Ins>{{push, c.pb}, loadvar, lnot, {push, c.qa}, loadvar, lnot,
-                                land, lnot, halt};
+        return std::vector<Ins>{{push, c.pb}, loadvar, lnot, {push, c.qa}, loadvar,
+                                lnot,         land,    lnot, halt};
     };
     struct Case
     {
@@ -148,8 +148,7 @@ TEST(QueryLocationMemo, GivesTheSinkWhatEvaluatingEachStateGives)
          c.atom({{push, c.pc}, loadvar, {push, c.k}, loadvar, plus, {push, 2}, lt, halt}), 0,
          [](const Point& s) { return (s.p == 2 ? 1 : 0) + s.k < 2 ? 1 : 0; }},
         {"(P.b || Q.a) && k >= 1: only the first atom",
-         conjunction(c.atom(pbOrQa()),
-                     c.atom({{push, 1}, {push, c.k}, loadvar, le, halt})), 1,
+         conjunction(c.atom(pbOrQa()), c.atom({{push, 1}, {push, c.k}, loadvar, le, halt})), 1,
          [](const Point& s) { return (s.p == 1 || s.q == 0) && s.k >= 1 ? 1 : 0; }},
         {"one atom in two conjunctions: (A && P.c) || (A && k == 0)",
          new OrExpr(conjunction(shared, c.atom({{push, c.pc}, loadvar, halt})),
@@ -174,8 +173,8 @@ TEST(QueryLocationMemo, GivesTheSinkWhatEvaluatingEachStateGives)
         for (int search = 0; search < 2; ++search) {
             query.prepare();
             for (const Point& s : walk()) {
-                SCOPED_TRACE(::testing::Message() << "search " << search << " P " << s.p
-                                                  << " Q " << s.q << " k " << s.k);
+                SCOPED_TRACE(::testing::Message() << "search " << search << " P " << s.p << " Q "
+                                                  << s.q << " k " << s.k);
                 delivered = 0;
                 EXPECT_TRUE(query.tryPut(f.state({s.p, s.q}, {s.k})));
                 EXPECT_EQ(delivered, test.deliveries(s));
@@ -193,9 +192,10 @@ TEST(QueryLocationMemo, SizesItsTableByTheComparedLocations)
     using enum Opcode;
     LocationValueMemo memo;
     // P: in b, in c or neither; Q: in a or not.
-    EXPECT_TRUE(memo.build(c.atom({{push, c.pb}, loadvar, {push, c.pc}, loadvar, bor,
-                                    {push, c.qa}, loadvar, land, halt})
-                               .get()));
+    EXPECT_TRUE(memo.build(
+        c.atom(
+             {{push, c.pb}, loadvar, {push, c.pc}, loadvar, bor, {push, c.qa}, loadvar, land, halt})
+            .get()));
     EXPECT_EQ(memo.size(), 6u);
     // Distinct combinations pick distinct entries; one combination one entry.
     std::vector<int8_t*> entries;

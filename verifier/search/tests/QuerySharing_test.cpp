@@ -32,8 +32,8 @@ class CountedValue : public Expression
 {
 public:
     enum Answer { False, True, Fails };
-    CountedValue(Answer answer, int& evaluations) : answer(answer), evaluations(evaluations) {}
-    void accept(ExpressionVisitor&) override {}
+    CountedValue(Answer answer, int& evaluations) : answer(answer), evaluations(evaluations) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState*) const override
     {
         ++evaluations;
@@ -110,7 +110,7 @@ std::vector<Zone> eachConjunctionAlone(const NormalForm& form, const GlobalState
 class RandomCondition
 {
 public:
-    RandomCondition(unsigned seed, int& evaluations) : random(seed), evaluations(evaluations) {}
+    RandomCondition(unsigned seed, int& evaluations) : random(seed), evaluations(evaluations) { }
 
     // Atoms made before come back now and then, so that conjunctions also
     // share atoms that no product put in front of them, e.g. (a || (a && b)).

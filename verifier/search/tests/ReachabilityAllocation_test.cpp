@@ -27,13 +27,14 @@ TEST(ReachabilityAllocationTest, SecondIdenticalSearchAllocatesNothing)
     const fixture::NetworkSpec network = models::fischer(3, false);
     fixture::SystemFixture compiled(network);
     for (int representation : {0, 1})
-        for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-        {
-            SCOPED_TRACE(testing::Message() << "representation " << representation << " order " << order);
+        for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
+            SCOPED_TRACE(testing::Message()
+                         << "representation " << representation << " order " << order);
             harness::SearchOptions options;
             options.representation = representation;
             options.order = order;
-            harness::Search search(compiled, options, harness::goal([](const GlobalState*) { return true; }));
+            harness::Search search(compiled, options,
+                                   harness::goal([](const GlobalState*) { return true; }));
             CountingSink sink;
             search.filter().setSink(&sink);
             GlobalState* start = compiled.state({0, 0, 0});

@@ -47,15 +47,20 @@ enum FanLocation { START, A, B, C, D };
 
 harness::StatePredicate at(int local)
 {
-    return [local](const GlobalState* s) { return static_cast<int>(s->getLocation(0)->localIndex) == local; };
+    return [local](const GlobalState* s) {
+        return static_cast<int>(s->getLocation(0)->localIndex) == local;
+    };
 }
-std::vector<int32_t> place(int local) { return {local}; }
+std::vector<int32_t> place(int local)
+{
+    return {local};
+}
 
 // Counts what the search takes from a real list.
 class SpyList : public PassedWaitingList
 {
 public:
-    SpyList() : inner(createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET)) {}
+    SpyList() : inner(createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET)) { }
     ~SpyList() override { delete inner; }
     bool tryPut(GlobalState* s) override { return inner->tryPut(s); }
     bool tryGet(GlobalStateReference** out) override
@@ -64,7 +69,10 @@ public:
         return inner->tryGet(out);
     }
     int getSize() const override { return inner->getSize(); }
-    pipeline::Source<GlobalStateReference*>* enumerate() const override { return inner->enumerate(); }
+    pipeline::Source<GlobalStateReference*>* enumerate() const override
+    {
+        return inner->enumerate();
+    }
     bool lookup(GlobalState* s) override { return inner->lookup(s); }
     void clear() override { inner->clear(); }
     int getNumberOfStates() const override { return inner->getNumberOfStates(); }
@@ -121,7 +129,8 @@ TEST_F(ReachabilityFilterTest, ListIsCreatedOnceAndAnnounced)
     pipeline::PWLISTFACTORY_KEY.send(filter, &otherFactory);
     EXPECT_EQ(SpyList::created, 1);
     EXPECT_EQ(filter->getPassedWaitingList(), SpyList::last);
-    EXPECT_EQ(SpyList::last->announced, static_cast<const void*>(static_cast<PassedWaitingList*>(SpyList::last)));
+    EXPECT_EQ(SpyList::last->announced,
+              static_cast<const void*>(static_cast<PassedWaitingList*>(SpyList::last)));
 }
 
 // A search over the spy list, keyed like the harness.
@@ -130,7 +139,8 @@ class SpySearch
 public:
     SpySearch(SystemFixture& model, base::Pointer<TCTLExpression> property,
               const FilterConfiguration& configuration = FilterConfiguration())
-        : sink(model), filter(createReachabilityFilter(configuration)), property(std::move(property))
+        : sink(model), filter(createReachabilityFilter(configuration)),
+          property(std::move(property))
     {
         spaceOpt = 0;
         pipeline::PWLISTFACTORY_KEY.send(filter, &spyFactory);
@@ -175,8 +185,9 @@ TEST_F(ReachabilityFilterTest, CoveredSuccessorNeverReachesTheQuery)
     search.run(search.start);
     // start's self-loop gives a state the initial one covers: five states,
     // each seen once.
-    EXPECT_EQ(search.sink.seen, (std::vector<std::vector<int32_t>>{
-                                    place(START), place(A), place(B), place(C), place(D)}));
+    EXPECT_EQ(
+        search.sink.seen,
+        (std::vector<std::vector<int32_t>>{place(START), place(A), place(B), place(C), place(D)}));
     EXPECT_EQ(search.list->getNumberOfStates(), 5);
 }
 
@@ -187,7 +198,8 @@ TEST_F(ReachabilityFilterTest, StopFinishesTheStateInHandThenContinuesOnNull)
     search.run(search.start);
     // STOP came with a, the first successor of start: b and c still reach
     // list and query, and nothing more is taken.
-    EXPECT_EQ(search.sink.seen, (std::vector<std::vector<int32_t>>{place(START), place(A), place(B), place(C)}));
+    EXPECT_EQ(search.sink.seen,
+              (std::vector<std::vector<int32_t>>{place(START), place(A), place(B), place(C)}));
     EXPECT_EQ(search.list->gets, 1);
     EXPECT_EQ(search.list->getSize(), 3);
 
@@ -222,8 +234,14 @@ public:
 };
 int progressPuts = 0;
 int tracePuts = 0;
-pipeline::Connectable* countingProgress() { return new CountingStage<progressPuts>(); }
-pipeline::Connectable* countingTrace() { return new CountingStage<tracePuts>(); }
+pipeline::Connectable* countingProgress()
+{
+    return new CountingStage<progressPuts>();
+}
+pipeline::Connectable* countingTrace()
+{
+    return new CountingStage<tracePuts>();
+}
 
 TEST_F(ReachabilityFilterTest, ProgressAndTraceStagesOnlyWhenAskedFor)
 {
@@ -243,9 +261,9 @@ TEST_F(ReachabilityFilterTest, ProgressAndTraceStagesOnlyWhenAskedFor)
         {true, store.get(), false, true},
         {false, store.get(), true, true},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "silent " << c.silent << " store " << (c.store != nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "silent " << c.silent << " store " << (c.store != nullptr));
         progressPuts = tracePuts = 0;
         SpySearch search(model, always, configuration);
         pipeline::SILENT_KEY.send(search.filter, &c.silent);
@@ -281,8 +299,14 @@ public:
         return DelayFilter::tryPut(t);
     }
 };
-pipeline::Connectable* loggingTransitions() { return new LoggingTransitionFilter(); }
-pipeline::Connectable* loggingDelay() { return new LoggingDelayFilter(); }
+pipeline::Connectable* loggingTransitions()
+{
+    return new LoggingTransitionFilter();
+}
+pipeline::Connectable* loggingDelay()
+{
+    return new LoggingDelayFilter();
+}
 
 TEST_F(ReachabilityFilterTest, SortingFilterHoldsSuccessorsUntilEnumerationEnds)
 {
@@ -291,11 +315,12 @@ TEST_F(ReachabilityFilterTest, SortingFilterHoldsSuccessorsUntilEnumerationEnds)
     // a (one), b, c, d (none). Plain: each transition reaches the delay
     // while start is enumerated. Sorting: only after; its shuffle decides
     // where a comes in the queue, so the rest is counted.
-    const std::vector<std::string> plain = {"delay", "delay", "delay", "delay", "delay", "enumerated",
-                                            "delay", "enumerated", "enumerated", "enumerated", "enumerated"};
-    const std::vector<std::string> sortedStart = {"delay", "enumerated", "delay", "delay", "delay", "delay"};
-    for (bool sorting : {false, true})
-    {
+    const std::vector<std::string> plain = {"delay",      "delay",      "delay",     "delay",
+                                            "delay",      "enumerated", "delay",     "enumerated",
+                                            "enumerated", "enumerated", "enumerated"};
+    const std::vector<std::string> sortedStart = {"delay", "enumerated", "delay",
+                                                  "delay", "delay",      "delay"};
+    for (bool sorting : {false, true}) {
         SCOPED_TRACE(sorting ? "sorting" : "plain");
         events.clear();
         FilterConfiguration configuration;
@@ -307,8 +332,7 @@ TEST_F(ReachabilityFilterTest, SortingFilterHoldsSuccessorsUntilEnumerationEnds)
         search.run(search.start);
         if (!sorting)
             EXPECT_EQ(events, plain);
-        else
-        {
+        else {
             ASSERT_EQ(events.size(), plain.size());
             EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 6), sortedStart);
             // a's one successor comes right after a has been enumerated.
@@ -321,25 +345,27 @@ TEST_F(ReachabilityFilterTest, SortingFilterHoldsSuccessorsUntilEnumerationEnds)
     }
 }
 
-pipeline::Connectable* wrongKind() { return createDeallocationSink(); }
+pipeline::Connectable* wrongKind()
+{
+    return createDeallocationSink();
+}
 
 TEST_F(ReachabilityFilterTest, MissingStageIsABugAtPrepare)
 {
-    const char* required[] = {NEW_TRANSITION_FILTER, NEW_SUCCESSOR_FILTER, DELAY_FILTER, NORMALISATION_FILTER};
+    const char* required[] = {NEW_TRANSITION_FILTER, NEW_SUCCESSOR_FILTER, DELAY_FILTER,
+                              NORMALISATION_FILTER};
     for (const char* name : required)
-        for (FilterConfiguration::Factory factory : {static_cast<FilterConfiguration::Factory>(nullptr), &wrongKind})
-        {
-            SCOPED_TRACE(testing::Message() << name << (factory == nullptr ? " unmapped" : " wrong kind"));
+        for (FilterConfiguration::Factory factory :
+             {static_cast<FilterConfiguration::Factory>(nullptr), &wrongKind}) {
+            SCOPED_TRACE(testing::Message()
+                         << name << (factory == nullptr ? " unmapped" : " wrong kind"));
             FilterConfiguration configuration;
             configuration.addMapping(name, factory);
             SpySearch search(model, always, configuration);
-            try
-            {
+            try {
                 search.filter->prepare();
                 ADD_FAILURE() << "prepared without " << name;
-            }
-            catch (const Bug& bug)
-            {
+            } catch (const Bug& bug) {
                 EXPECT_EQ(std::string(bug.what()), std::string("Search stage missing: ") + name);
             }
         }
@@ -359,8 +385,7 @@ TEST_F(ReachabilityFilterTest, MissingListSystemOrSinkIsABugAtPrepare)
         {"system", true, false, true},
         {"sink", true, true, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.missing);
         std::unique_ptr<ReachabilityFilter> filter(createReachabilityFilter(FilterConfiguration()));
         if (c.list)
@@ -371,13 +396,10 @@ TEST_F(ReachabilityFilterTest, MissingListSystemOrSinkIsABugAtPrepare)
         if (c.sink)
             filter->setSink(&sink);
         pipeline::EXPRESSION_KEY.send(filter, always.get());
-        try
-        {
+        try {
             filter->prepare();
             ADD_FAILURE() << "prepared without " << c.missing;
-        }
-        catch (const Bug& bug)
-        {
+        } catch (const Bug& bug) {
             EXPECT_EQ(std::string(bug.what()), std::string("Search stage missing: ") + c.missing);
         }
     }

@@ -28,7 +28,7 @@ struct ModelCase
 {
     std::string name;
     std::function<NetworkSpec()> build;
-    int handCount;  // -1: not worked by hand
+    int handCount; // -1: not worked by hand
 };
 
 const ModelCase modelCases[] = {
@@ -45,11 +45,13 @@ const ModelCase modelCases[] = {
     {"fischer4faulty", [] { return fischer(4, true); }, -1},
 };
 
-void PrintTo(const ModelCase& model, std::ostream* out) { *out << model.name; }
+void PrintTo(const ModelCase& model, std::ostream* out)
+{
+    *out << model.name;
+}
 
 class ReachabilityOracleTest : public testing::TestWithParam<ModelCase>
-{
-};
+{ };
 
 TEST_P(ReachabilityOracleTest, StoredStatesEqualTheReference)
 {
@@ -57,8 +59,7 @@ TEST_P(ReachabilityOracleTest, StoredStatesEqualTheReference)
     const NetworkSpec network = model.build();
     oracle::ReferenceExplorer reference(network);
     reference.explore();
-    if (model.handCount >= 0)
-    {
+    if (model.handCount >= 0) {
         EXPECT_EQ(reference.storedCount(), model.handCount);
     }
     const std::vector<oracle::Discrete> reached = reference.reached();
@@ -66,16 +67,18 @@ TEST_P(ReachabilityOracleTest, StoredStatesEqualTheReference)
     SystemFixture compiled(network);
     auto always = harness::goal([](const GlobalState*) { return true; });
     for (int representation : {0, 1})
-        for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-        {
-            SCOPED_TRACE(testing::Message() << "representation " << representation << " order " << order);
+        for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
+            SCOPED_TRACE(testing::Message()
+                         << "representation " << representation << " order " << order);
             harness::SearchOptions options;
             options.representation = representation;
             options.order = order;
             harness::Search search(compiled, options, always);
             search.run();
-            EXPECT_EQ(search.filter().getPassedWaitingList()->getNumberOfStates(), reference.storedCount());
-            const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(), search.sink.seen.end());
+            EXPECT_EQ(search.filter().getPassedWaitingList()->getNumberOfStates(),
+                      reference.storedCount());
+            const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(),
+                                                      search.sink.seen.end());
             EXPECT_EQ(seen, std::set<std::vector<int32_t>>(reached.begin(), reached.end()));
         }
 }
@@ -92,23 +95,25 @@ TEST_P(ReachabilityOracleTest, ReductionsStoreNoMoreAndReachTheSame)
     SystemFixture compiled(network);
     auto always = harness::goal([](const GlobalState*) { return true; });
     for (int32_t reduction : {1, 2})
-        for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-        {
+        for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
             SCOPED_TRACE(testing::Message() << "reduction " << reduction << " order " << order);
             harness::SearchOptions options;
             options.reduction = reduction;
             options.order = order;
             harness::Search search(compiled, options, always);
             search.run();
-            EXPECT_LE(search.filter().getPassedWaitingList()->getNumberOfStates(), reference.storedCount());
-            const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(), search.sink.seen.end());
+            EXPECT_LE(search.filter().getPassedWaitingList()->getNumberOfStates(),
+                      reference.storedCount());
+            const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(),
+                                                      search.sink.seen.end());
             EXPECT_EQ(seen, std::set<std::vector<int32_t>>(reached.begin(), reached.end()));
         }
 }
 
 // The extrapolations that are not monotone: stored counts depend on the
 // order, so only the reached discrete parts are compared.
-const char* const localExtrapolations[] = {LOCAL_NORMALISATION_FILTER, LU_LOCAL_NORMALISATION_FILTER};
+const char* const localExtrapolations[] = {LOCAL_NORMALISATION_FILTER,
+                                           LU_LOCAL_NORMALISATION_FILTER};
 
 TEST_P(ReachabilityOracleTest, LocalExtrapolationsReachTheSameDiscreteParts)
 {
@@ -120,20 +125,20 @@ TEST_P(ReachabilityOracleTest, LocalExtrapolationsReachTheSameDiscreteParts)
 
     SystemFixture compiled(network);
     auto always = harness::goal([](const GlobalState*) { return true; });
-    for (const char* extrapolation : localExtrapolations)
-    {
+    for (const char* extrapolation : localExtrapolations) {
         FilterConfiguration configuration;
         configuration.addMapping(NORMALISATION_FILTER, extrapolation);
         for (int32_t reduction : {0, 1, 2})
-            for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-            {
-                SCOPED_TRACE(testing::Message() << extrapolation << " reduction " << reduction << " order " << order);
+            for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
+                SCOPED_TRACE(testing::Message()
+                             << extrapolation << " reduction " << reduction << " order " << order);
                 harness::SearchOptions options;
                 options.reduction = reduction;
                 options.order = order;
                 harness::Search search(compiled, options, always, configuration);
                 search.run();
-                const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(), search.sink.seen.end());
+                const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(),
+                                                          search.sink.seen.end());
                 EXPECT_EQ(seen, expected);
             }
     }
@@ -154,24 +159,23 @@ TEST_P(ReachabilityOracleTest, BitStateReachesTheSameAndConvexHullsCoverTheRefer
     auto always = harness::goal([](const GlobalState*) { return true; });
     for (int representation : {2, 3})
         for (int32_t reduction : {0, 1, 2})
-            for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-            {
-                SCOPED_TRACE(testing::Message() << "representation " << representation << " reduction "
-                                                << reduction << " order " << order);
+            for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
+                SCOPED_TRACE(testing::Message()
+                             << "representation " << representation << " reduction " << reduction
+                             << " order " << order);
                 harness::SearchOptions options;
                 options.representation = representation;
                 options.reduction = reduction;
                 options.order = order;
                 harness::Search search(compiled, options, always);
                 search.run();
-                const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(), search.sink.seen.end());
-                if (representation == 2)
-                {
+                const std::set<std::vector<int32_t>> seen(search.sink.seen.begin(),
+                                                          search.sink.seen.end());
+                if (representation == 2) {
                     EXPECT_EQ(seen, expected);
-                }
-                else
-                {
-                    EXPECT_TRUE(std::includes(seen.begin(), seen.end(), expected.begin(), expected.end()));
+                } else {
+                    EXPECT_TRUE(
+                        std::includes(seen.begin(), seen.end(), expected.begin(), expected.end()));
                 }
             }
 }
@@ -180,8 +184,7 @@ TEST_P(ReachabilityOracleTest, BitStateReachesTheSameAndConvexHullsCoverTheRefer
 std::vector<oracle::Step> stepsOf(const base::Pointer<Trace>& trace)
 {
     std::vector<oracle::Step> steps;
-    for (trace->reset(); !trace->atEnd(); trace->next())
-    {
+    for (trace->reset(); !trace->atEnd(); trace->next()) {
         oracle::Step step;
         const ConstEdgeArray edges = trace->getCurrent();
         for (size_t k = 0; edges[k] != nullptr; ++k)
@@ -206,10 +209,10 @@ TEST_P(ReachabilityOracleTest, EveryStoredTraceReplaysToItsState)
     for (const char* extrapolation : extrapolations)
         for (int representation : {0, 1})
             for (int32_t reduction : {0, 1, 2})
-                for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-                {
-                    SCOPED_TRACE(testing::Message() << extrapolation << " representation " << representation
-                                                    << " reduction " << reduction << " order " << order);
+                for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << extrapolation << " representation " << representation
+                                 << " reduction " << reduction << " order " << order);
                     FilterConfiguration configuration;
                     configuration.addMapping(NORMALISATION_FILTER, extrapolation);
                     harness::SearchOptions options;
@@ -222,11 +225,12 @@ TEST_P(ReachabilityOracleTest, EveryStoredTraceReplaysToItsState)
                     const size_t seen = search.sink.seen.size();
                     ASSERT_GT(seen, 0u);
                     const size_t stride = std::max<size_t>(1, seen / 200);
-                    for (size_t k = seen % stride == 0 ? stride - 1 : seen % stride - 1; k < seen; k += stride)
-                    {
+                    for (size_t k = seen % stride == 0 ? stride - 1 : seen % stride - 1; k < seen;
+                         k += stride) {
                         std::string why;
-                        const auto reached =
-                            reference.replay(stepsOf(search.traces()->createTrace(search.sink.traceIndices[k])), &why);
+                        const auto reached = reference.replay(
+                            stepsOf(search.traces()->createTrace(search.sink.traceIndices[k])),
+                            &why);
                         ASSERT_TRUE(reached.has_value()) << "state " << k << ": " << why;
                         EXPECT_EQ(*reached, search.sink.seen[k]) << "state " << k;
                     }
@@ -234,14 +238,15 @@ TEST_P(ReachabilityOracleTest, EveryStoredTraceReplaysToItsState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReachabilityOracleTest, testing::ValuesIn(modelCases),
-                         [](const testing::TestParamInfo<ModelCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ModelCase>& info) {
+                             return info.param.name;
+                         });
 
 // Mutual exclusion: two processes in their critical sections.
 TEST(FischerVerdicts, OnlyTheFaultyGuardBreaksMutualExclusion)
 {
     for (int processes : {2, 3})
-        for (bool faulty : {false, true})
-        {
+        for (bool faulty : {false, true}) {
             SCOPED_TRACE(testing::Message() << processes << (faulty ? " faulty" : " correct"));
             const NetworkSpec network = fischer(processes, faulty);
             auto twoInside = [processes](const std::vector<int32_t>& d) {
@@ -258,14 +263,12 @@ TEST(FischerVerdicts, OnlyTheFaultyGuardBreaksMutualExclusion)
             auto violation = harness::goal([&compiled, twoInside](const GlobalState* s) {
                 return twoInside(harness::discreteOf(compiled, s));
             });
-            for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-            {
+            for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
                 harness::Search search(compiled, {order, 0, 0, false}, violation);
                 search.sink.stopWhen = [](const GlobalState*) { return true; };
                 search.run();
                 EXPECT_EQ(!search.sink.seen.empty(), faulty);
-                if (!search.sink.seen.empty())
-                {
+                if (!search.sink.seen.empty()) {
                     EXPECT_TRUE(twoInside(search.sink.seen.front()));
                 }
             }
@@ -277,8 +280,7 @@ TEST(FischerVerdicts, OnlyTheFaultyGuardBreaksMutualExclusion)
 TEST(FischerVerdicts, LocalExtrapolationsKeepTheVerdict)
 {
     for (int processes : {2, 3})
-        for (bool faulty : {false, true})
-        {
+        for (bool faulty : {false, true}) {
             const NetworkSpec network = fischer(processes, faulty);
             auto twoInside = [processes](const std::vector<int32_t>& d) {
                 int inside = 0;
@@ -295,22 +297,21 @@ TEST(FischerVerdicts, LocalExtrapolationsKeepTheVerdict)
             auto violation = harness::goal([&compiled, twoInside](const GlobalState* s) {
                 return twoInside(harness::discreteOf(compiled, s));
             });
-            for (const char* extrapolation : localExtrapolations)
-            {
+            for (const char* extrapolation : localExtrapolations) {
                 FilterConfiguration configuration;
                 configuration.addMapping(NORMALISATION_FILTER, extrapolation);
                 for (int32_t reduction : {0, 1, 2})
-                    for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-                    {
-                        SCOPED_TRACE(testing::Message() << processes << (faulty ? " faulty " : " correct ")
-                                                        << extrapolation << " reduction " << reduction
-                                                        << " order " << order);
-                        harness::Search search(compiled, {order, 0, reduction, false}, violation, configuration);
+                    for (order_t order : {QUEUE_ORDER, STACK_ORDER}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << processes << (faulty ? " faulty " : " correct ")
+                                     << extrapolation << " reduction " << reduction << " order "
+                                     << order);
+                        harness::Search search(compiled, {order, 0, reduction, false}, violation,
+                                               configuration);
                         search.sink.stopWhen = [](const GlobalState*) { return true; };
                         search.run();
                         EXPECT_EQ(!search.sink.seen.empty(), expected);
-                        if (!search.sink.seen.empty())
-                        {
+                        if (!search.sink.seen.empty()) {
                             EXPECT_TRUE(twoInside(search.sink.seen.front()));
                         }
                     }

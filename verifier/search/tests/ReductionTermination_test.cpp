@@ -72,7 +72,7 @@ struct TerminationCase
 {
     std::string name;
     std::function<NetworkSpec()> build;
-    int storedUnderReduction2;  // -1: not worked by hand
+    int storedUnderReduction2; // -1: not worked by hand
 };
 
 const TerminationCase terminationCases[] = {
@@ -81,11 +81,13 @@ const TerminationCase terminationCases[] = {
     {"savedThenWidened", savedThenWidened, 3},
 };
 
-void PrintTo(const TerminationCase& model, std::ostream* out) { *out << model.name; }
+void PrintTo(const TerminationCase& model, std::ostream* out)
+{
+    *out << model.name;
+}
 
 class ReductionTerminationTest : public testing::TestWithParam<TerminationCase>
-{
-};
+{ };
 
 // A search that went round an unmarked cycle would see the same states
 // again and again; the sink stops it well past the model's size.
@@ -103,8 +105,7 @@ TEST_P(ReductionTerminationTest, EndsWithTheReferenceStatesAndAgainOverTheKeptLi
     auto always = harness::goal([](const GlobalState*) { return true; });
     for (int32_t reduction : {1, 2})
         for (order_t order : {QUEUE_ORDER, STACK_ORDER})
-            for (bool reuse : {false, true})
-            {
+            for (bool reuse : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "reduction " << reduction << " order " << order
                                                 << (reuse ? " reuse" : ""));
                 harness::SearchOptions options;
@@ -117,12 +118,12 @@ TEST_P(ReductionTerminationTest, EndsWithTheReferenceStatesAndAgainOverTheKeptLi
                 };
                 search.run();
                 ASSERT_LT(search.sink.seen.size(), SEEN_LIMIT);
-                EXPECT_EQ(std::set<std::vector<int32_t>>(search.sink.seen.begin(), search.sink.seen.end()),
+                EXPECT_EQ(std::set<std::vector<int32_t>>(search.sink.seen.begin(),
+                                                         search.sink.seen.end()),
                           expected);
                 const int stored = search.filter().getPassedWaitingList()->getNumberOfStates();
                 EXPECT_LE(stored, reference.storedCount());
-                if (reduction == 2 && GetParam().storedUnderReduction2 >= 0)
-                {
+                if (reduction == 2 && GetParam().storedUnderReduction2 >= 0) {
                     EXPECT_EQ(stored, GetParam().storedUnderReduction2);
                 }
                 if (!reuse)
@@ -131,12 +132,15 @@ TEST_P(ReductionTerminationTest, EndsWithTheReferenceStatesAndAgainOverTheKeptLi
                 search.sink.seen.clear();
                 search.resume();
                 ASSERT_LT(search.sink.seen.size(), SEEN_LIMIT);
-                EXPECT_EQ(std::set<std::vector<int32_t>>(search.sink.seen.begin(), search.sink.seen.end()),
+                EXPECT_EQ(std::set<std::vector<int32_t>>(search.sink.seen.begin(),
+                                                         search.sink.seen.end()),
                           expected);
             }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReductionTerminationTest, testing::ValuesIn(terminationCases),
-                         [](const testing::TestParamInfo<TerminationCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TerminationCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

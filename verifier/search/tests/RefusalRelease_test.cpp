@@ -35,7 +35,7 @@ using testing_support::RecordingTransitionSink;
 class Refusing : public Expression
 {
 public:
-    void accept(ExpressionVisitor&) override {}
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState*) const override
     {
         throw RuntimeError("Function f did not terminate within 5 steps");
@@ -64,8 +64,7 @@ struct Row
     const char* stage;
     // Makes the stage's own evaluation refuse, then runs it on a state the
     // stage takes over; the recording sinks must stay empty.
-    std::function<void(SystemFixture&, GlobalState*, RecordingTransitionSink&,
-                       RecordingStateSink&)>
+    std::function<void(SystemFixture&, GlobalState*, RecordingTransitionSink&, RecordingStateSink&)>
         run;
 };
 

@@ -31,7 +31,7 @@ using Rel = ClockConstraint::Relation;
 class ReleasingSink : public pipeline::Sink<GlobalState>, public pipeline::Sink<Transition>
 {
 public:
-    explicit ReleasingSink(bool refusing = false) : refusing(refusing) {}
+    explicit ReleasingSink(bool refusing = false) : refusing(refusing) { }
     bool tryPut(GlobalState* state) override
     {
         state->release();
@@ -116,7 +116,8 @@ TEST(SearchStageAllocationTest, NothingIsAllocatedPerStateOnceWarm)
     auto round = [&] {
         for (auto& object : made)
             for (int location : {0, 1})
-                dynamic_cast<pipeline::Sink<GlobalState>*>(object.get())->tryPut(wideState(location));
+                dynamic_cast<pipeline::Sink<GlobalState>*>(object.get())
+                    ->tryPut(wideState(location));
         for (int k = 0; k < 4; ++k) {
             Transition t(wideState(0), ConstEdgeArray::empty());
             t.first->traceIndex = 0;

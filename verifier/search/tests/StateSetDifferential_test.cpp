@@ -37,8 +37,8 @@ struct Entry
 struct OutstandingKey
 {
     Key key;
-    size_t entry;          // the entry the key leads to
-    int forwarded = 0;     // records kept on the way to it
+    size_t entry;      // the entry the key leads to
+    int forwarded = 0; // records kept on the way to it
 };
 
 bool sameDiscrete(const Discrete& a, const Discrete& b)
@@ -76,8 +76,7 @@ public:
     // The valid entry covering the state, or -1.
     int cover(const Discrete& d, const std::vector<int32_t>& zone) const
     {
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
+        for (size_t i = 0; i < entries.size(); ++i) {
             const Entry& e = entries[i];
             if (!e.valid || !sameDiscrete(e.discrete, d))
                 continue;
@@ -110,11 +109,9 @@ protected:
     {
         std::uniform_int_distribution<int> coin(0, 2);
         std::uniform_int_distribution<int> constant(0, 3);
-        for (;;)
-        {
+        for (;;) {
             std::vector<Bound> bounds;
-            for (uint32_t clock : {X, Y})
-            {
+            for (uint32_t clock : {X, Y}) {
                 if (coin(random) == 0)
                     bounds.push_back({clock, 0, constant(random), coin(random) == 0});
                 if (coin(random) == 0)
@@ -127,7 +124,7 @@ protected:
             bool empty = false;
             for (const Bound& b : bounds)
                 empty = empty ||
-                        !dbm_constrain1(zone.data(), DIM, b.i, b.j, dbm_bound2raw(b.bound, b.strict));
+                    !dbm_constrain1(zone.data(), DIM, b.i, b.j, dbm_bound2raw(b.bound, b.strict));
             if (!empty)
                 return zone;
         }
@@ -145,7 +142,6 @@ class StateSetDifferentialTest : public RandomStates,
                                  public testing::WithParamInterface<Configuration>
 {
 protected:
-
     void checkAgainst(const Reference& reference, StateSet<Key>& set, const std::string& step)
     {
         SCOPED_TRACE(step);
@@ -154,26 +150,23 @@ protected:
         ASSERT_EQ(abstract.getRecordCount(), reference.records());
         ASSERT_EQ(abstract.getLockedCount(), static_cast<int>(reference.keys.size()));
         GlobalState* written = blank();
-        for (const OutstandingKey& k : reference.keys)
-        {
+        for (const OutstandingKey& k : reference.keys) {
             const Entry& e = reference.entries[k.entry];
             ASSERT_EQ(set.isValid(k.key), e.valid);
-            if (e.valid)
-            {
+            if (e.valid) {
                 ASSERT_EQ(set.isPermanent(k.key), e.permanent);
             }
             set.writeTo(k.key, written);
             ASSERT_TRUE(discreteOf(written) == e.discrete);
             ASSERT_EQ(zoneOf(written), e.zone) << zoneText(written->getZone()->getMatrix())
-                                                << " instead of " << zoneText(e.zone.data());
+                                               << " instead of " << zoneText(e.zone.data());
         }
     }
 };
 
 TEST_P(StateSetDifferentialTest, RandomOperationsAgreeWithTheReference)
 {
-    for (unsigned seed = 1; seed <= 30; ++seed)
-    {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         std::unique_ptr<StateSet<Key>> set(GetParam().create());
@@ -183,38 +176,31 @@ TEST_P(StateSetDifferentialTest, RandomOperationsAgreeWithTheReference)
         Reference reference;
         std::uniform_int_distribution<int> operation(0, 99);
 
-        for (int step = 0; step < 400; ++step)
-        {
+        for (int step = 0; step < 400; ++step) {
             const int op = operation(random);
             std::string text = "step " + std::to_string(step) + ": ";
-            if (op < 50)
-            {
+            if (op < 50) {
                 const Discrete d = randomDiscrete(random);
                 const std::vector<int32_t> zone = randomZone(random);
                 const bool lock = operation(random) < 70;
                 const bool permanent = operation(random) < 10;
                 text += std::string("add ") + zoneText(zone.data()) + (lock ? " locked" : "") +
-                        (permanent ? " permanent" : "");
+                    (permanent ? " permanent" : "");
                 Key key = nullptr;
                 const int answer = set->add(state(d, zone), lock, key, permanent);
 
                 const int cover = reference.cover(d, zone);
-                if (cover >= 0)
-                {
+                if (cover >= 0) {
                     ASSERT_EQ(answer, 0) << text;
                     reference.entries[static_cast<size_t>(cover)].permanent |= permanent;
-                }
-                else
-                {
+                } else {
                     Entry added{d, zone, true, permanent};
                     const size_t index = reference.entries.size();
                     std::vector<size_t> lockedReplaced;
-                    for (size_t i = 0; i < reference.entries.size(); ++i)
-                    {
+                    for (size_t i = 0; i < reference.entries.size(); ++i) {
                         Entry& e = reference.entries[i];
                         if (e.valid && sameDiscrete(e.discrete, d) &&
-                            dbm_relation(zone.data(), e.zone.data(), DIM) == SUPERSET)
-                        {
+                            dbm_relation(zone.data(), e.zone.data(), DIM) == SUPERSET) {
                             e.valid = false;
                             added.permanent |= e.permanent;
                             for (size_t k = 0; k < reference.keys.size(); ++k)
@@ -223,59 +209,45 @@ TEST_P(StateSetDifferentialTest, RandomOperationsAgreeWithTheReference)
                         }
                     }
                     reference.entries.push_back(added);
-                    if (!lockedReplaced.empty())
-                    {
+                    if (!lockedReplaced.empty()) {
                         // One of them (the first in the set's chain) now
                         // leads to the new state.
                         ASSERT_EQ(answer, 1) << text;
                         int forwarded = 0;
                         for (size_t k : lockedReplaced)
-                            if (set->isValid(reference.keys[k].key))
-                            {
+                            if (set->isValid(reference.keys[k].key)) {
                                 ++forwarded;
                                 reference.keys[k].entry = index;
                                 ++reference.keys[k].forwarded;
                             }
                         ASSERT_EQ(forwarded, 1) << text;
-                    }
-                    else
-                    {
+                    } else {
                         ASSERT_EQ(answer, lock ? 3 : 1) << text;
                         if (lock)
                             reference.keys.push_back({key, index, 0});
                     }
                 }
-            }
-            else if (op < 70)
-            {
+            } else if (op < 70) {
                 const Discrete d = randomDiscrete(random);
                 const std::vector<int32_t> zone = randomZone(random);
                 text += "lookup " + zoneText(zone.data());
                 ASSERT_EQ(set->lookup(state(d, zone)), reference.cover(d, zone) >= 0) << text;
-            }
-            else if (op < 95 && !reference.keys.empty())
-            {
+            } else if (op < 95 && !reference.keys.empty()) {
                 std::uniform_int_distribution<size_t> pick(0, reference.keys.size() - 1);
                 const size_t k = pick(random);
                 const bool remove = op < 80;
                 text += remove ? "remove" : "unlock";
-                if (remove)
-                {
+                if (remove) {
                     set->remove(reference.keys[k].key);
                     reference.entries[reference.keys[k].entry].valid = false;
-                }
-                else
-                {
+                } else {
                     set->unlock(reference.keys[k].key);
                     reference.keys.erase(reference.keys.begin() + static_cast<long>(k));
                 }
-            }
-            else if (op >= 95)
-            {
+            } else if (op >= 95) {
                 text += "clear";
                 set->clear();
-                for (size_t i = 0; i < reference.entries.size(); ++i)
-                {
+                for (size_t i = 0; i < reference.entries.size(); ++i) {
                     Entry& e = reference.entries[i];
                     if (e.valid && !e.permanent && !reference.locked(i))
                         e.valid = false;
@@ -301,8 +273,7 @@ using ConvexHullDifferentialTest = RandomStates;
 
 TEST_F(ConvexHullDifferentialTest, KeepsTheHullOfEachDiscretePart)
 {
-    for (unsigned seed = 1; seed <= 20; ++seed)
-    {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         std::unique_ptr<StateSet<Key>> set(createConvexHullStateSet());
@@ -310,35 +281,28 @@ TEST_F(ConvexHullDifferentialTest, KeepsTheHullOfEachDiscretePart)
         set->prepare();
         std::map<std::pair<uint32_t, int32_t>, std::vector<int32_t>> hulls;
         std::map<std::pair<uint32_t, int32_t>, Key> keys;
-        for (int step = 0; step < 200; ++step)
-        {
+        for (int step = 0; step < 200; ++step) {
             const Discrete d = randomDiscrete(random);
             const std::vector<int32_t> zone = randomZone(random);
             const auto part = std::make_pair(d.location0, d.a);
             GlobalState* s = state(d, zone);
             const auto known = hulls.find(part);
             const bool asLookup = step % 4 == 3;
-            if (asLookup)
-            {
+            if (asLookup) {
                 const bool covered = known != hulls.end() &&
-                                     (dbm_relation(zone.data(), known->second.data(), DIM) & SUBSET);
+                    (dbm_relation(zone.data(), known->second.data(), DIM) & SUBSET);
                 ASSERT_EQ(set->lookup(s), covered) << step;
                 continue;
             }
             Key key = nullptr;
             const int answer = set->add(s, true, key, false);
-            if (known == hulls.end())
-            {
+            if (known == hulls.end()) {
                 ASSERT_EQ(answer, 3) << step;
                 hulls[part] = zone;
                 keys[part] = key;
-            }
-            else if (dbm_relation(zone.data(), known->second.data(), DIM) & SUBSET)
-            {
+            } else if (dbm_relation(zone.data(), known->second.data(), DIM) & SUBSET) {
                 ASSERT_EQ(answer, 0) << step;
-            }
-            else
-            {
+            } else {
                 // The part's key is out already: widened without a new key.
                 ASSERT_EQ(answer, 1) << step;
                 dbm_convexUnion(known->second.data(), zone.data(), DIM);
@@ -347,18 +311,20 @@ TEST_F(ConvexHullDifferentialTest, KeepsTheHullOfEachDiscretePart)
             ASSERT_EQ(set->getSize(), static_cast<int>(hulls.size()));
         }
         GlobalState* written = blank();
-        for (const auto& [part, key] : keys)
-        {
+        for (const auto& [part, key] : keys) {
             set->writeTo(key, written);
             EXPECT_EQ(zoneOf(written), hulls[part]);
             set->unlock(key);
         }
-        EXPECT_EQ(dynamic_cast<AbstractStateSet&>(*set).getRecordCount(), static_cast<int>(hulls.size()));
+        EXPECT_EQ(dynamic_cast<AbstractStateSet&>(*set).getRecordCount(),
+                  static_cast<int>(hulls.size()));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Configurations, StateSetDifferentialTest, testing::ValuesIn(configurations),
-    [](const testing::TestParamInfo<Configuration>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configurations, StateSetDifferentialTest,
+                         testing::ValuesIn(configurations),
+                         [](const testing::TestParamInfo<Configuration>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

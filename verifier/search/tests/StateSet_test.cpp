@@ -68,8 +68,7 @@ const Discrete p2{0, 3, 4, 1};
 
 TEST_P(StateSetTest, SameStateTwiceIsCoveredTheSecondTime)
 {
-    for (bool lock : {false, true})
-    {
+    for (bool lock : {false, true}) {
         SCOPED_TRACE(lock ? "with lock" : "without lock");
         set->clear();
         Key key = nullptr;
@@ -286,8 +285,7 @@ TEST_P(StateSetTest, EnumerateYieldsEveryStoredKeyOnce)
     std::set<Key> seen;
     std::set<uint32_t> locations;
     Key key = nullptr;
-    while (keys->next(key))
-    {
+    while (keys->next(key)) {
         EXPECT_TRUE(seen.insert(key).second);
         EXPECT_TRUE(set->isValid(key));
         const Discrete d = discreteOf(read(key));
@@ -318,13 +316,10 @@ TEST_P(StateSetTest, LeakedKeysAreReportedOnRequest)
     Key first = nullptr, second = nullptr;
     add(state(p0, {atMost(X, 2)}), true, &first);
     add(state(p1, {atMost(X, 2)}), true, &second);
-    try
-    {
+    try {
         abstract().checkLockedKeys();
         ADD_FAILURE() << "no Bug";
-    }
-    catch (const Bug& bug)
-    {
+    } catch (const Bug& bug) {
         EXPECT_STREQ(bug.what(), "Warning: 2 locked keys have been leaked.");
     }
     set->unlock(first);
@@ -339,8 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StateSetTest, testing::ValuesIn(kinds),
 // when it is not dearer; a new state replaces a stored one it includes when
 // it is not dearer.
 class CostRuleTest : public StateFixture, public testing::WithParamInterface<Kind>
-{
-};
+{ };
 
 struct CostCase
 {
@@ -349,16 +343,15 @@ struct CostCase
     int32_t storedCost;
     std::vector<Bound> added;
     int32_t addedCost;
-    int answer;        // of the second add
-    int size;          // afterwards
-    bool replaced;     // the first state is gone
+    int answer;    // of the second add
+    int size;      // afterwards
+    bool replaced; // the first state is gone
 };
 
 TEST_P(CostRuleTest, Table)
 {
-    GlobalState::setDiscreteCost([](const GlobalState* s) {
-        return const_cast<GlobalState*>(s)->getMetaReference()[0];
-    });
+    GlobalState::setDiscreteCost(
+        [](const GlobalState* s) { return const_cast<GlobalState*>(s)->getMetaReference()[0]; });
     const std::vector<Bound> small = {atMost(X, 1)};
     const std::vector<Bound> large = {atMost(X, 3)};
     const std::vector<Bound> other = {atLeast(X, 2)};
@@ -373,8 +366,7 @@ TEST_P(CostRuleTest, Table)
         {"superset, stored cheaper", small, 2, large, 3, 1, 2, false},
         {"overlap", small, 3, other, 3, 1, 2, false},
     };
-    for (const CostCase& c : cases)
-    {
+    for (const CostCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<StateSet<Key>> set(GetParam().create());
         pipeline::SYSTEM_KEY.send(set, system.get());
@@ -396,8 +388,7 @@ TEST_P(CostRuleTest, Table)
         std::multiset<int32_t> costs;
         std::unique_ptr<Enumerator<Key>> keys(set->enumerate());
         GlobalState* stored = blank();
-        while (keys->next(key))
-        {
+        while (keys->next(key)) {
             set->writeTo(key, stored);
             costs.insert(discreteOf(stored).m);
         }
@@ -409,8 +400,7 @@ INSTANTIATE_TEST_SUITE_P(InclusionKinds, CostRuleTest, testing::ValuesIn(kinds, 
                          [](const testing::TestParamInfo<Kind>& info) { return info.param.name; });
 
 class ConvexHullTest : public StateFixture
-{
-};
+{ };
 
 TEST_F(ConvexHullTest, OverlappingZonesBecomeTheirHull)
 {
@@ -453,13 +443,11 @@ TEST_F(ConvexHullTest, AWidenedUnlockedStateHandsOutAKey)
 }
 
 class StorageStateSetTest : public StateFixture
-{
-};
+{ };
 
 TEST_F(StorageStateSetTest, ReduceMayChangeOnlyWhileNoRecordExists)
 {
-    for (bool reduce : {true, false})
-    {
+    for (bool reduce : {true, false}) {
         SCOPED_TRACE(reduce ? "reduced" : "plain");
         std::unique_ptr<StateSet<Key>> set(createStorageStateSet());
         pipeline::SYSTEM_KEY.send(set, system.get());

@@ -36,14 +36,14 @@ using testing_support::RecordingStateSink;
 using testing_support::RecordingTransitionSink;
 using testing_support::unboundedAbove;
 
-constexpr unsigned X = 1;  // zone clock of the network clock x
+constexpr unsigned X = 1; // zone clock of the network clock x
 constexpr unsigned Y = 2;
 
 // Captures standard error for its lifetime.
 class CapturedErrors
 {
 public:
-    CapturedErrors() : saved(std::cerr.rdbuf(text.rdbuf())) {}
+    CapturedErrors() : saved(std::cerr.rdbuf(text.rdbuf())) { }
     ~CapturedErrors() { std::cerr.rdbuf(saved); }
     std::string str() const { return text.str(); }
 
@@ -57,7 +57,8 @@ void diagonalZone(GlobalState* s, int low, int high)
 {
     s->getZone()->zeroRegion();
     s->delayAction();
-    constraint_t window[2] = {{X, 0, dbm_bound2raw(high, false)}, {0, X, dbm_bound2raw(-low, false)}};
+    constraint_t window[2] = {{X, 0, dbm_bound2raw(high, false)},
+                              {0, X, dbm_bound2raw(-low, false)}};
     ASSERT_TRUE(s->tighten(window, 2));
 }
 
@@ -93,8 +94,8 @@ NetworkSpec successorNetwork()
 class Probe : public Expression
 {
 public:
-    explicit Probe(std::vector<std::pair<unsigned, int>>* seen) : seen(seen) {}
-    void accept(ExpressionVisitor&) override {}
+    explicit Probe(std::vector<std::pair<unsigned, int>>* seen) : seen(seen) { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override
     {
         seen->emplace_back(state->getLocation(0)->localIndex, state->getIntegerReference()[0]);
@@ -162,8 +163,8 @@ TEST_F(SuccessorFilterTest, DiscardedSuccessorsAreReleased)
     struct Case
     {
         const char* name;
-        int k;          // value of k in the source
-        bool twoEdges;  // with the receiver whose guard x > 7 fails
+        int k;         // value of k in the source
+        bool twoEdges; // with the receiver whose guard x > 7 fails
         bool warn;
         int cost, bound;
         std::string stderrText;
@@ -175,15 +176,13 @@ TEST_F(SuccessorFilterTest, DiscardedSuccessorsAreReleased)
         {"update out of range, warnings off", 1, false, false, -1, 0, ""},
         {"cost reaches the bound", 0, false, true, 10, 10, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SystemFixture f(successorNetwork());
         NewSuccessorFilter successor;
         successor.setSink(&sink);
         pipeline::SYSTEM_KEY.send(successor, f.system());
-        if (c.cost >= 0)
-        {
+        if (c.cost >= 0) {
             successorCost = c.cost;
             pipeline::PRUNING_KEY.send(successor, &costOf);
             pipeline::MINCOST_KEY.send(successor, &c.bound);
@@ -249,9 +248,9 @@ TEST(DelayFilter, TimePassesOnlyWhereNothingForbidsItAndTheInvariantAlwaysApplie
     {
         const char* name;
         int location;
-        int low, high;  // the zone before: x = y within [low, high]
+        int low, high; // the zone before: x = y within [low, high]
         bool passes;
-        int largestX;   // largest x of the result
+        int largestX; // largest x of the result
     };
     const Case cases[] = {
         {"plain: delay up to the invariant", 0, 1, 2, true, 4},
@@ -261,8 +260,7 @@ TEST(DelayFilter, TimePassesOnlyWhereNothingForbidsItAndTheInvariantAlwaysApplie
         {"invariant cuts the zone", 2, 1, 6, true, 4},
         {"invariant empty on the zone", 2, 5, 6, false, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SystemFixture f(delayNetwork());
         DelayFilter delay;
@@ -275,15 +273,12 @@ TEST(DelayFilter, TimePassesOnlyWhereNothingForbidsItAndTheInvariantAlwaysApplie
         const size_t poolBefore = f.system()->statePool.size();
 
         EXPECT_EQ(delay.tryPut(&t), c.passes);
-        if (c.passes)
-        {
+        if (c.passes) {
             ASSERT_EQ(sink.states.size(), 1u);
             EXPECT_TRUE(admits(s, X, c.largestX));
             EXPECT_FALSE(admits(s, X, c.largestX + 1));
             EXPECT_TRUE(admits(s, X, c.low));
-        }
-        else
-        {
+        } else {
             EXPECT_TRUE(sink.states.empty());
             EXPECT_EQ(f.system()->statePool.size(), poolBefore + 1);
         }
@@ -342,15 +337,14 @@ TEST(SuccessorToGlobalStateFilter, SaveFlagFollowsTheReductionLevel)
     struct Case
     {
         int spaceOpt;
-        int location;  // where the successor is
-        int edge;      // the edge that led there, NONE for the empty array
+        int location; // where the successor is
+        int edge;     // the edge that led there, NONE for the empty array
         int saveFlag;
     };
     const Case cases[] = {
-        {0, B, A_B, 1}, {0, C, A_C, 1}, {0, C, NONE, 1},
-        {1, B, A_B, 1}, {1, A, B_A, 1}, {1, C, A_C, 0}, {1, C, NONE, 1},
-        {2, B, A_B, 0}, {2, A, B_A, 1}, {2, C, A_C, 0}, {2, C, NONE, 1}, {2, B, NONE, 1},
-        {5, B, A_B, 0}, {5, A, B_A, 1},
+        {0, B, A_B, 1},  {0, C, A_C, 1},  {0, C, NONE, 1}, {1, B, A_B, 1}, {1, A, B_A, 1},
+        {1, C, A_C, 0},  {1, C, NONE, 1}, {2, B, A_B, 0},  {2, A, B_A, 1}, {2, C, A_C, 0},
+        {2, C, NONE, 1}, {2, B, NONE, 1}, {5, B, A_B, 0},  {5, A, B_A, 1},
     };
     SystemFixture f(storageNetwork());
     ASSERT_EQ(f.process(0)->loopEntry, (std::vector<bool>{true, false, false}));
@@ -358,11 +352,10 @@ TEST(SuccessorToGlobalStateFilter, SaveFlagFollowsTheReductionLevel)
     RecordingStateSink sink;
     filter.setSink(&sink);
     pipeline::SYSTEM_KEY.send(filter, f.system());
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "spaceOpt " << c.spaceOpt << " location " << c.location
                                           << " edge " << c.edge);
-        spaceOpt = c.spaceOpt;  // read at each put
+        spaceOpt = c.spaceOpt; // read at each put
         GlobalState* s = f.state({c.location});
         s->saveFlag = 1 - c.saveFlag;
         const Edge* edges[] = {c.edge == NONE ? nullptr : f.edge(0, c.edge), nullptr};
@@ -381,8 +374,11 @@ TEST(SuccessorToGlobalStateFilter, SaveFlagFollowsTheReductionLevel)
 class FailingValue : public Expression
 {
 public:
-    void accept(ExpressionVisitor&) override {}
-    int evaluate(PublicState*) const override { throw CannotEvaluateExpression("Division by zero"); }
+    void accept(ExpressionVisitor&) override { }
+    int evaluate(PublicState*) const override
+    {
+        throw CannotEvaluateExpression("Division by zero");
+    }
 };
 
 TEST(QueryFilter, OnePutPerSatisfiedConjunctionWithTheZoneRestoredBetween)
@@ -392,13 +388,14 @@ TEST(QueryFilter, OnePutPerSatisfiedConjunctionWithTheZoneRestoredBetween)
     // x <= 1 || (fails) || x >= 3 || x >= 9
     base::Pointer<TCTLExpression> low = fixture::clockCondition({{x, NO_CLOCK, Rel::LessEqual, 1}});
     base::Pointer<TCTLExpression> failing = new TCTLExpressionAdaptor(new FailingValue);
-    base::Pointer<TCTLExpression> high = fixture::clockCondition({{x, NO_CLOCK, Rel::GreaterEqual, 3}});
-    base::Pointer<TCTLExpression> beyond = fixture::clockCondition({{x, NO_CLOCK, Rel::GreaterEqual, 9}});
+    base::Pointer<TCTLExpression> high =
+        fixture::clockCondition({{x, NO_CLOCK, Rel::GreaterEqual, 3}});
+    base::Pointer<TCTLExpression> beyond =
+        fixture::clockCondition({{x, NO_CLOCK, Rel::GreaterEqual, 9}});
     base::Pointer<TCTLExpression> property =
         new OrExpr(new OrExpr(new OrExpr(low, failing), high), beyond);
 
-    for (bool warn : {false, true})
-    {
+    for (bool warn : {false, true}) {
         SCOPED_TRACE(warn);
         warnings = warn;
         QueryFilter query;
@@ -412,7 +409,7 @@ TEST(QueryFilter, OnePutPerSatisfiedConjunctionWithTheZoneRestoredBetween)
         query.prepare();
         ASSERT_EQ(query.getNormalForm().size(), 4u);
 
-        testing_support::warmPool(f.system(), 4);  // the probes' copies come from it
+        testing_support::warmPool(f.system(), 4); // the probes' copies come from it
         GlobalState* s = f.state({0, 0});
         diagonalZone(s, 0, 4);
         const size_t poolBefore = f.system()->statePool.size();
@@ -431,7 +428,8 @@ TEST(QueryFilter, NewExpressionReplacesTheNormalForm)
     SystemFixture f(successorNetwork());
     QueryFilter query;
     base::Pointer<TCTLExpression> a = fixture::clockCondition({{0, NO_CLOCK, Rel::LessEqual, 1}});
-    base::Pointer<TCTLExpression> b = fixture::clockCondition({{0, NO_CLOCK, Rel::GreaterEqual, 3}});
+    base::Pointer<TCTLExpression> b =
+        fixture::clockCondition({{0, NO_CLOCK, Rel::GreaterEqual, 3}});
     base::Pointer<TCTLExpression> both = new OrExpr(a, b);
     pipeline::EXPRESSION_KEY.send(query, both.get());
     pipeline::EXPRESSION_KEY.send(query, a.get());
@@ -445,8 +443,7 @@ public:
     bool drop = false;
     bool tryPut(GlobalState* s) override
     {
-        if (drop)
-        {
+        if (drop) {
             s->release();
             return false;
         }
@@ -479,7 +476,7 @@ TEST(SUCCESSORWrapperFilter, EveryStateOfTheInnerFilterGoesOnWithTheOriginalEdge
     Transition u(f.state({0, 0}), ConstEdgeArray(edges));
     EXPECT_FALSE(wrapper->tryPut(&u));
     EXPECT_TRUE(sink.states.empty());
-    delete wrapper;  // deletes the splitter too (checked by the sanitizer build)
+    delete wrapper; // deletes the splitter too (checked by the sanitizer build)
 }
 
 TEST(DeallocationSink, ReleasesWhatItGets)

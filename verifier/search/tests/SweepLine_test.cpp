@@ -25,7 +25,7 @@ namespace {
 class IntegerValue : public Expression
 {
 public:
-    IntegerValue(int index, std::vector<int>* visits = nullptr) : index(index), visits(visits) {}
+    IntegerValue(int index, std::vector<int>* visits = nullptr) : index(index), visits(visits) { }
     void accept(ExpressionVisitor&) override
     {
         if (visits != nullptr)
@@ -79,7 +79,8 @@ protected:
 
     std::unique_ptr<PassedWaitingList> make(const std::list<System::ProgressMeasure>& measures)
     {
-        std::unique_ptr<PassedWaitingList> list(createSweepLinePWList(QUEUE_ORDER, ZONE_SET, measures));
+        std::unique_ptr<PassedWaitingList> list(
+            createSweepLinePWList(QUEUE_ORDER, ZONE_SET, measures));
         pipeline::SYSTEM_KEY.send(list, system.get());
         list->prepare();
         list->clear();
@@ -94,16 +95,16 @@ protected:
     }
 
     // The explored states in order, and the lines written to standard error.
-    std::pair<std::vector<std::pair<int, int>>, std::string>
-    search(PassedWaitingList& list, std::pair<int, int> initial, const Successors& successors,
-           bool saved = false)
+    std::pair<std::vector<std::pair<int, int>>, std::string> search(PassedWaitingList& list,
+                                                                    std::pair<int, int> initial,
+                                                                    const Successors& successors,
+                                                                    bool saved = false)
     {
         testing::internal::CaptureStderr();
         std::vector<std::pair<int, int>> explored;
         list.tryPut(at(initial.first, initial.second, saved));
         GlobalStateReference* reference = nullptr;
-        while (list.tryGet(&reference))
-        {
+        while (list.tryGet(&reference)) {
             GlobalState* s = blank();
             reference->writeTo(s);
             reference->release(s->saveFlag == 0);
@@ -213,22 +214,16 @@ TEST_F(SweepLineTest, ClearLeavesOnlyTheSentinelWithNoKeyOut)
 TEST_F(SweepLineTest, RefusalsAndFailures)
 {
     auto list = make({measureOf(0)});
-    try
-    {
+    try {
         list->enumerate();
         ADD_FAILURE() << "enumerate";
-    }
-    catch (const Bug& bug)
-    {
+    } catch (const Bug& bug) {
         EXPECT_STREQ(bug.what(), "Not implemented");
     }
-    try
-    {
+    try {
         list->lookup(at(0, 0));
         ADD_FAILURE() << "lookup";
-    }
-    catch (const Bug& bug)
-    {
+    } catch (const Bug& bug) {
         EXPECT_STREQ(bug.what(), "Not implemented");
     }
     // A measure that cannot be evaluated stores nothing.

@@ -59,7 +59,11 @@ std::unique_ptr<MemoryTraceStore> chainStore()
 TEST(TraceStoreTest, TracesFromTheRoot)
 {
     auto store = chainStore();
-    struct Case { int index; Steps steps; } cases[] = {
+    struct Case
+    {
+        int index;
+        Steps steps;
+    } cases[] = {
         {2, {1, 2}}, {1, {1}}, {0, {}}, {4, {4}}, {-1, {}}, {5, {}}, {1000, {}},
     };
     for (const Case& c : cases) {
@@ -74,7 +78,11 @@ TEST(TraceStoreTest, TracesFromTheRoot)
 TEST(TraceStoreTest, TracesBetweenEntries)
 {
     auto store = chainStore();
-    struct Case { int from, to; Steps steps; } cases[] = {
+    struct Case
+    {
+        int from, to;
+        Steps steps;
+    } cases[] = {
         {1, 2, {2}}, {0, 2, {1, 2}}, {1, 1, {}}, {2, -1, {}}, {1, 5, {}}, {5, 2, {}}, {3, 4, {4}},
     };
     for (const Case& c : cases) {
@@ -130,7 +138,7 @@ TEST(ConcatTest, EmptySideGivesTheOtherItself)
 {
     auto store = chainStore();
     base::Pointer<Trace> full = store->createTrace(2);
-    base::Pointer<Trace> emptyStore = store->createTrace(0);  // an MTSTrace of length 0
+    base::Pointer<Trace> emptyStore = store->createTrace(0); // an MTSTrace of length 0
     base::Pointer<Trace> null(new NullTrace);
     EXPECT_EQ(concat(null, full).get(), full.get());
     EXPECT_EQ(concat(full, null).get(), full.get());
@@ -147,7 +155,7 @@ TEST(ConcatTest, StepsOfBothInOrder)
     Steps expected = {1, 2, 4};
     EXPECT_EQ(read(*joined, false), expected) << "right after construction";
     EXPECT_TRUE(joined->atEnd());
-    joined->next();  // nothing past the end
+    joined->next(); // nothing past the end
     EXPECT_TRUE(joined->atEnd());
     EXPECT_EQ(read(*joined), expected) << "after reset";
     EXPECT_EQ(read(*joined), expected) << "after a second reset";
@@ -178,7 +186,8 @@ class ScriptedSink : public pipeline::Sink<Successor>
 {
 public:
     ScriptedSink(std::vector<bool> answers, TraceStore* store = nullptr)
-        : answers(std::move(answers)), store(store) {}
+        : answers(std::move(answers)), store(store)
+    { }
     bool tryPut(Successor* successor) override
     {
         seen.push_back(successor->first->traceIndex);
@@ -211,7 +220,7 @@ TEST(TraceStoreFilterTest, RecordsKeptSuccessorsAndTakesBackRefusedOnes)
     EXPECT_FALSE(filter->getStore());
     ScriptedSink sink({true, false, true});
     filter->setSink(&sink);
-    filter->setProperty(pipeline::STOP, store.get());  // not its key
+    filter->setProperty(pipeline::STOP, store.get()); // not its key
     EXPECT_FALSE(filter->getStore());
     pipeline::TRACESTORE_KEY.send(filter, store.get());
     EXPECT_EQ(store->getReferenceCount(), 2);

@@ -71,9 +71,9 @@ TEST(TransitionAllocation, ExplorationsAllocateNothingOnceWarm)
     base::Pointer<TCTLExpression> property =
         new OrExpr(fixture::clockCondition({{0, NO_CLOCK, Rel::LessEqual, 1}}),
                    fixture::clockCondition({{1, NO_CLOCK, Rel::GreaterEqual, 3}}));
-    std::vector<pipeline::Connectable*> chain{&transitions, &guards, &successor, &delay, &toState, &query};
-    for (pipeline::Connectable* stage : chain)
-    {
+    std::vector<pipeline::Connectable*> chain{&transitions, &guards,  &successor,
+                                              &delay,       &toState, &query};
+    for (pipeline::Connectable* stage : chain) {
         pipeline::SYSTEM_KEY.send(stage, f.system());
         pipeline::EXPRESSION_KEY.send(stage, property.get());
         stage->prepare();

@@ -46,9 +46,9 @@ struct Listed
 struct ChainCase
 {
     const char* name;
-    std::vector<int> locations;  // P, Q
+    std::vector<int> locations; // P, Q
     int k;
-    int low, high;  // source zone: x = y within [low, high]
+    int low, high; // source zone: x = y within [low, high]
     std::vector<Listed> expected;
 };
 
@@ -57,32 +57,50 @@ struct ChainCase
 // Q wait -c?-> got(urgent); got -b?-> wait; wait -u!-> wait with k > 0, y = 1.
 const ChainCase chainCases[] = {
     {"handshake then urgent pair",
-     {0, 0}, 1, 0, 5,
-     {{"0.0|1.0", {{X, 2, true}, {X, 1, false}, {X, 5, true}},
+     {0, 0},
+     1,
+     0,
+     5,
+     {{"0.0|1.0",
+       {{X, 2, true}, {X, 1, false}, {X, 5, true}},
        {{X, 0, true}, {X, 1, false}, {Y, 2, true}, {Y, 1, false}, {Y, 5, true}, {Y, 6, false}},
-       {1, 1}, 2},
+       {1, 1},
+       2},
       // u is urgent and stays enabled: no delay; y is 1, x keeps [0, 5].
-      {"1.2|0.2", {{X, 0, true}, {X, 5, true}},
+      {"1.2|0.2",
+       {{X, 0, true}, {X, 5, true}},
        {{Y, 1, true}, {Y, 2, false}, {X, 0, true}, {X, 5, true}, {X, 6, false}},
-       {0, 0}, 1}}},
+       {0, 0},
+       1}}},
     {"clock guard of the handshake cannot hold",
-     {0, 0}, 1, 0, 1,
+     {0, 0},
+     1,
+     0,
+     1,
      {{"1.2|0.2", {{X, 1, true}}, {{Y, 1, true}, {X, 1, true}, {X, 2, false}}, {0, 0}, 1}}},
     {"no urgent sender without k",
-     {0, 0}, 0, 0, 5,
+     {0, 0},
+     0,
+     0,
+     5,
      {{"0.0|1.0", {{X, 2, true}, {X, 1, false}}, {{X, 0, true}, {X, 1, false}}, {1, 1}, 1}}},
     {"broadcast back; urgency blocks the delay",
-     {1, 1}, 2, 0, 0,
+     {1, 1},
+     2,
+     0,
+     0,
      {{"0.1|1.1", {{X, 0, true}}, {{X, 0, true}, {X, 1, false}}, {0, 0}, 2}}},
     {"broadcast back without k: time passes up to the invariant",
-     {1, 1}, 0, 0, 0,
+     {1, 1},
+     0,
+     0,
+     0,
      {{"0.1|1.1", {{X, 0, true}}, {{X, 5, true}, {X, 6, false}, {Y, 5, true}}, {0, 0}, 0}}},
 };
 
 TEST(TransitionChain, ListsTheEnabledTransitionsInOrder)
 {
-    for (const ChainCase& c : chainCases)
-    {
+    for (const ChainCase& c : chainCases) {
         SCOPED_TRACE(c.name);
         SystemFixture f(fixture::handshakeBroadcastUrgent());
         pipeline::ConnectableCollection parts;
@@ -92,8 +110,8 @@ TEST(TransitionChain, ListsTheEnabledTransitionsInOrder)
         auto* successor = dynamic_cast<NewSuccessorFilter*>(createNewSuccessorFilter());
         auto* delay = dynamic_cast<DelayFilter*>(createDelayFilter());
         auto* sink = new testing_support::RecordingTransitionSink;
-        const std::vector<pipeline::Connectable*> all{transitions, guards,  sources,
-                                                      successor,   delay,   sink};
+        const std::vector<pipeline::Connectable*> all{transitions, guards, sources,
+                                                      successor,   delay,  sink};
         for (pipeline::Connectable* part : all)
             parts.add(part);
         transitions->setSink(guards);
@@ -113,14 +131,14 @@ TEST(TransitionChain, ListsTheEnabledTransitionsInOrder)
         parts.unprepare();
 
         ASSERT_EQ(sink->labels.size(), c.expected.size());
-        for (size_t n = 0; n < c.expected.size(); ++n)
-        {
+        for (size_t n = 0; n < c.expected.size(); ++n) {
             const Listed& e = c.expected[n];
             SCOPED_TRACE(e.edges);
             EXPECT_EQ(sink->labels[n], e.edges);
             GlobalState* target = sink->states[n];
             for (auto [clock, value, admitted] : e.source)
-                EXPECT_EQ(admits(sources->sources[n], clock, value), admitted) << clock << "=" << value;
+                EXPECT_EQ(admits(sources->sources[n], clock, value), admitted)
+                    << clock << "=" << value;
             for (auto [clock, value, admitted] : e.target)
                 EXPECT_EQ(admits(target, clock, value), admitted) << clock << "=" << value;
             for (unsigned p = 0; p < e.targetLocations.size(); ++p)

@@ -19,8 +19,8 @@ using fixture::NetworkSpec;
 struct RandomNetwork
 {
     NetworkSpec spec;
-    std::vector<bool> committed;           // per process, of location 0
-    std::vector<std::vector<bool>> enabled;  // per process and edge: guard holds
+    std::vector<bool> committed;            // per process, of location 0
+    std::vector<std::vector<bool>> enabled; // per process and edge: guard holds
 };
 
 RandomNetwork randomNetwork(std::mt19937& random)
@@ -30,8 +30,7 @@ RandomNetwork randomNetwork(std::mt19937& random)
     for (int c = 0; c < channels; ++c)
         n.spec.channel("c" + std::to_string(c), false, random() % 2 == 0);
     const int processes = 2 + random() % 3;
-    for (int p = 0; p < processes; ++p)
-    {
+    for (int p = 0; p < processes; ++p) {
         fixture::ProcessSpec& process = n.spec.process("P" + std::to_string(p));
         const bool committed = random() % 4 == 0;
         process.location("a", committed);
@@ -39,8 +38,7 @@ RandomNetwork randomNetwork(std::mt19937& random)
         n.committed.push_back(committed);
         n.enabled.emplace_back();
         const int edges = random() % 5;
-        for (int k = 0; k < edges; ++k)
-        {
+        for (int k = 0; k < edges; ++k) {
             fixture::EdgeSpec& e = process.edge(0, static_cast<int>(random() % 2));
             const bool holds = random() % 4 != 0;
             e.guard = holds ? 1 : 0;
@@ -67,7 +65,9 @@ std::vector<std::string> expectedTransitions(const RandomNetwork& n)
     for (bool c : n.committed)
         anyCommitted = anyCommitted || c;
     auto edgesOf = [&](int p) { return static_cast<int>(n.enabled[p].size()); };
-    auto edge = [&](int p, int k) -> const fixture::EdgeSpec& { return n.spec.processes[p].edges[k]; };
+    auto edge = [&](int p, int k) -> const fixture::EdgeSpec& {
+        return n.spec.processes[p].edges[k];
+    };
 
     std::vector<std::string> out;
     for (int p = 0; p < processes; ++p)
@@ -77,18 +77,17 @@ std::vector<std::string> expectedTransitions(const RandomNetwork& n)
 
     for (int c = 0; c < static_cast<int>(n.spec.channels.size()); ++c)
         for (int p = 0; p < processes; ++p)
-            for (int k = 0; k < edgesOf(p); ++k)
-            {
+            for (int k = 0; k < edgesOf(p); ++k) {
                 if (edge(p, k).channel != c || !edge(p, k).send || !n.enabled[p][k])
                     continue;
                 // Enabled receivers on c of every other process.
                 std::vector<std::vector<std::string>> receivers(processes);
                 for (int q = 0; q < processes; ++q)
                     for (int l = 0; l < edgesOf(q); ++l)
-                        if (q != p && edge(q, l).channel == c && !edge(q, l).send && n.enabled[q][l])
+                        if (q != p && edge(q, l).channel == c && !edge(q, l).send &&
+                            n.enabled[q][l])
                             receivers[q].push_back(name(q, l));
-                if (!n.spec.channels[c].broadcast)
-                {
+                if (!n.spec.channels[c].broadcast) {
                     for (int q = 0; q < processes; ++q)
                         for (const std::string& r : receivers[q])
                             if (!anyCommitted || n.committed[p] || n.committed[q])
@@ -97,8 +96,7 @@ std::vector<std::string> expectedTransitions(const RandomNetwork& n)
                 }
                 // Broadcast: one receiver from each process that has one.
                 std::vector<std::pair<std::string, bool>> partial{{name(p, k), n.committed[p]}};
-                for (int q = 0; q < processes; ++q)
-                {
+                for (int q = 0; q < processes; ++q) {
                     if (receivers[q].empty())
                         continue;
                     std::vector<std::pair<std::string, bool>> longer;
@@ -117,8 +115,7 @@ std::vector<std::string> expectedTransitions(const RandomNetwork& n)
 TEST(TransitionDifferential, RandomNetworksGiveExactlyTheTransitionsOfTheRules)
 {
     std::mt19937 random(20261216);
-    for (int round = 0; round < 400; ++round)
-    {
+    for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(round);
         RandomNetwork n = randomNetwork(random);
         fixture::SystemFixture f(n.spec);

@@ -117,8 +117,7 @@ NetworkSpec failingReceivers()
     ProcessSpec& p0 = n.process("P0");
     p0.location("a");
     loop(p0, 0, c, true);
-    for (int k = 1; k <= 4; ++k)
-    {
+    for (int k = 1; k <= 4; ++k) {
         ProcessSpec& p = n.process("P" + std::to_string(k));
         p.location("a");
         loop(p, 0, c, false, k <= 2 ? 0 : 1);
@@ -214,8 +213,8 @@ struct EnumerationCase
     const char* name;
     NetworkSpec (*network)();
     Labels expected;
-    int cost = -1;  // with a pruning function of this value
-    int bound = 0;  // and this pruning bound
+    int cost = -1; // with a pruning function of this value
+    int bound = 0; // and this pruning bound
 };
 
 const EnumerationCase enumerationCases[] = {
@@ -242,8 +241,7 @@ protected:
 
 TEST_F(TransitionFilterTest, EnumerationOrderAndHandOver)
 {
-    for (const EnumerationCase& c : enumerationCases)
-    {
+    for (const EnumerationCase& c : enumerationCases) {
         SCOPED_TRACE(c.name);
         SystemFixture f(c.network());
         const std::vector<int> initial(f.network().processes.size(), 0);
@@ -251,8 +249,7 @@ TEST_F(TransitionFilterTest, EnumerationOrderAndHandOver)
         RecordingTransitionSink sink;
         filter.setSink(&sink);
         pipeline::SYSTEM_KEY.send(filter, f.system());
-        if (c.cost >= 0)
-        {
+        if (c.cost >= 0) {
             stateCost = c.cost;
             pipeline::PRUNING_KEY.send(filter, &fixedCost);
             pipeline::MINCOST_KEY.send(filter, &c.bound);
@@ -267,14 +264,12 @@ TEST_F(TransitionFilterTest, EnumerationOrderAndHandOver)
         const size_t n = c.expected.size();
         if (n == 0)
             EXPECT_EQ(f.system()->statePool.size(), poolBefore + 1) << "state not released";
-        else
-        {
+        else {
             // All but the last get a copy from the pool, the last gets s.
             EXPECT_EQ(f.system()->statePool.size(), poolBefore - (n - 1));
             ASSERT_EQ(sink.states.size(), n);
             EXPECT_EQ(sink.states.back(), s);
-            for (size_t k = 0; k + 1 < n; ++k)
-            {
+            for (size_t k = 0; k + 1 < n; ++k) {
                 EXPECT_NE(sink.states[k], s);
                 EXPECT_TRUE(sink.states[k]->equalState(s));
             }
@@ -305,14 +300,16 @@ TEST_F(TransitionFilterTest, SendersOfAChannelWithoutReceiversAreNotEvaluated)
 class FailingSync : public Expression
 {
 public:
-    void accept(ExpressionVisitor&) override {}
-    int evaluate(PublicState*) const override { throw CannotEvaluateExpression("Index out of range"); }
+    void accept(ExpressionVisitor&) override { }
+    int evaluate(PublicState*) const override
+    {
+        throw CannotEvaluateExpression("Index out of range");
+    }
 };
 
 TEST_F(TransitionFilterTest, SynchronisationThatCannotBeEvaluatedDropsOnlyItsEdge)
 {
-    for (bool warn : {false, true})
-    {
+    for (bool warn : {false, true}) {
         SCOPED_TRACE(warn);
         SystemFixture f(internalsFirst());
         warnings = warn;
@@ -329,7 +326,8 @@ TEST_F(TransitionFilterTest, SynchronisationThatCannotBeEvaluatedDropsOnlyItsEdg
         std::cerr.rdbuf(saved);
 
         EXPECT_EQ(sink.labels, (Labels{"0.0", "1.0", "0.2|1.1"}));
-        EXPECT_EQ(captured.str(), warn ? "Cannot evaluate synchronisation: Index out of range\n" : "");
+        EXPECT_EQ(captured.str(),
+                  warn ? "Cannot evaluate synchronisation: Index out of range\n" : "");
         sink.release();
     }
 }
@@ -338,7 +336,7 @@ TEST_F(TransitionFilterTest, SynchronisationThatCannotBeEvaluatedDropsOnlyItsEdg
 class StrayChannel : public Expression
 {
 public:
-    void accept(ExpressionVisitor&) override {}
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState*) const override { return -99; }
 };
 
@@ -397,8 +395,7 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
     filter.prepare();
 
     sink.hook = [&](Transition* t) {
-        if (sink.labels.size() == 2)
-        {
+        if (sink.labels.size() == 2) {
             // The failing sink still owns the state it was given.
             sink.states.pop_back();
             t->first->release();
@@ -421,8 +418,7 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
 
 TEST_F(TransitionFilterTest, EnumeratingFilterBorrowsTheStateAndEndsWithTheMarker)
 {
-    for (bool endAnswer : {true, false})
-    {
+    for (bool endAnswer : {true, false}) {
         SCOPED_TRACE(endAnswer);
         SystemFixture f(broadcastTwoByThree());
         EnumeratingTransitionFilter filter;
@@ -435,11 +431,14 @@ TEST_F(TransitionFilterTest, EnumeratingFilterBorrowsTheStateAndEndsWithTheMarke
         GlobalState* before = s->copy();
         const size_t poolBefore = f.system()->statePool.size();
         // Only the end marker's answer counts.
-        sink.hook = [&](Transition* t) { sink.answer = t->second[0] == nullptr ? endAnswer : !endAnswer; };
+        sink.hook = [&](Transition* t) {
+            sink.answer = t->second[0] == nullptr ? endAnswer : !endAnswer;
+        };
 
         EXPECT_EQ(filter.tryPut(s), endAnswer);
-        EXPECT_EQ(sink.labels, (Labels{"0.0|1.0|2.0", "0.0|1.1|2.0", "0.0|1.0|2.1", "0.0|1.1|2.1",
-                                       "0.0|1.0|2.2", "0.0|1.1|2.2", ""}));
+        EXPECT_EQ(sink.labels,
+                  (Labels{"0.0|1.0|2.0", "0.0|1.1|2.0", "0.0|1.0|2.1", "0.0|1.1|2.1", "0.0|1.0|2.2",
+                          "0.0|1.1|2.2", ""}));
         for (GlobalState* given : sink.states)
             EXPECT_EQ(given, s);
         EXPECT_EQ(sink.arrays.back(), ConstEdgeArray::empty());

@@ -30,10 +30,11 @@ protected:
     {
         for (int a = 0; a < 8; ++a)
             for (uint32_t location = 0; location < 2; ++location)
-                for (int c = 1; c <= 4; ++c)
-                {
-                    states.push_back(state(Discrete{location, 2, a, 0}, {atMost(X, c), atLeast(Y, 4 - c)}));
-                    states.push_back(state(Discrete{location, 2, a, 0}, {atMost(X, c - 1), atLeast(Y, 4)}));
+                for (int c = 1; c <= 4; ++c) {
+                    states.push_back(
+                        state(Discrete{location, 2, a, 0}, {atMost(X, c), atLeast(Y, 4 - c)}));
+                    states.push_back(
+                        state(Discrete{location, 2, a, 0}, {atMost(X, c - 1), atLeast(Y, 4)}));
                 }
         for (int i = 0; i < 4; ++i)
             blocks.push_back(blank());
@@ -46,18 +47,15 @@ protected:
         list.clear();
         GlobalStateReference* reference = nullptr;
         bool remove = false;
-        for (GlobalState* s : states)
-        {
+        for (GlobalState* s : states) {
             list.tryPut(s);
-            if (list.tryGet(&reference))
-            {
+            if (list.tryGet(&reference)) {
                 reference->writeTo(blocks[0]);
                 reference->release(remove);
                 remove = !remove;
             }
         }
-        while (list.tryGet(&reference))
-        {
+        while (list.tryGet(&reference)) {
             reference->writeTo(blocks[1]);
             reference->release(false);
         }
@@ -67,8 +65,7 @@ protected:
     void round(PassedList& list)
     {
         list.clear();
-        for (GlobalState* s : states)
-        {
+        for (GlobalState* s : states) {
             list.lookup(s);
             list.tryPut(s);
         }
@@ -110,8 +107,7 @@ TEST_F(Allocation, WarmPassedWaitingListsAllocateNothing)
         {"packed", makePassedWaitingList(createDBMStateSet(), QUEUE_ORDER)},
         {"bit state", createBitStateHashingPassedWaitingList(STACK_ORDER)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::unique_ptr<PassedWaitingList> list(c.list);
         EXPECT_EQ(countSecondRound(*list), 0) << c.name;
     }
@@ -120,8 +116,8 @@ TEST_F(Allocation, WarmPassedWaitingListsAllocateNothing)
 TEST_F(Allocation, WarmPassedListsAllocateNothing)
 {
     makeStates();
-    for (auto factory : {createDBMPassedList, createConvexHullPassedList, createBitStatePassedList})
-    {
+    for (auto factory :
+         {createDBMPassedList, createConvexHullPassedList, createBitStatePassedList}) {
         std::unique_ptr<PassedList> list(factory());
         EXPECT_EQ(countSecondRound(*list), 0);
     }

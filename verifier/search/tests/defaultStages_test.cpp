@@ -46,7 +46,7 @@ public:
     int getSize() const override { return 42; }
     pipeline::Source<GlobalStateReference*>* enumerate() const override { return nullptr; }
     bool lookup(GlobalState*) override { return true; }
-    void clear() override {}
+    void clear() override { }
 };
 
 timeval now;
@@ -58,8 +58,7 @@ void testClock(timeval* out)
 // Passes n pairs through the filter into a sink that keeps none.
 void pass(NewProgress& progress, int n)
 {
-    for (int k = 0; k < n; ++k)
-    {
+    for (int k = 0; k < n; ++k) {
         Transition t(nullptr, ConstEdgeArray::empty());
         EXPECT_FALSE(progress.tryPut(&t)) << "the sink's answer";
     }
@@ -81,20 +80,21 @@ TEST(NewProgress, ReportsThroughputOnceTheIntervalIsReached)
     now = {101, 500000};
     pass(progress, 1000);
     const std::string beforeInterval = captured.str();
-    pass(progress, 1);  // 1000 counted in 1.5 s
+    pass(progress, 1); // 1000 counted in 1.5 s
     const std::string first = captured.str();
     now = {101, 500000};
-    pass(progress, 666);  // the new interval is reached, but no time has passed
+    pass(progress, 666); // the new interval is reached, but no time has passed
     const std::string unchanged = captured.str();
     now = {103, 0};
-    pass(progress, 666);  // 666 counted since the last report, 1.5 s ago
+    pass(progress, 666); // 666 counted since the last report, 1.5 s ago
     std::cerr.rdbuf(saved);
 
     const std::string blanks(20, ' ');
     EXPECT_EQ(beforeInterval, "");
     EXPECT_EQ(first, "Throughput: 666 states/sec, Load: 42 states" + blanks + "\r");
     EXPECT_EQ(unchanged, first);
-    EXPECT_EQ(captured.str(), first + "Throughput: 444 states/sec, Load: 42 states" + blanks + "\r");
+    EXPECT_EQ(captured.str(),
+              first + "Throughput: 444 states/sec, Load: 42 states" + blanks + "\r");
     EXPECT_EQ(progress.getInterval(), 444u);
     EXPECT_EQ(progress.getTotal(), 2333u);
     EXPECT_EQ(sink.labels.size(), 2333u);

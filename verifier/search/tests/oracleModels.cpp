@@ -110,12 +110,12 @@ NetworkSpec fischer(int processes, bool faulty, int32_t k)
 {
     NetworkSpec n;
     int id = n.intVariable("id", 0, processes);
-    for (int i = 1; i <= processes; ++i)
-    {
+    for (int i = 1; i <= processes; ++i) {
         int x = n.clock("x" + std::to_string(i));
         fixture::ProcessSpec& p = n.process("P" + std::to_string(i));
         int a = p.location("A" + std::to_string(i));
-        int req = p.location("req" + std::to_string(i), false, false, {{x, NO_CLOCK, Rel::LessEqual, k}});
+        int req =
+            p.location("req" + std::to_string(i), false, false, {{x, NO_CLOCK, Rel::LessEqual, k}});
         int wait = p.location("wait" + std::to_string(i));
         int cs = p.location("cs" + std::to_string(i));
         fixture::EdgeSpec& ask = p.edge(a, req);

@@ -61,7 +61,8 @@ public:
     // rule allows it, the clock guards meet the zone, the assignments stay
     // in range and the invariants after the delay leave a valuation. The
     // discrete part reached, or nothing with the reason in *why.
-    std::optional<Discrete> replay(const std::vector<Step>& steps, std::string* why = nullptr) const;
+    std::optional<Discrete> replay(const std::vector<Step>& steps,
+                                   std::string* why = nullptr) const;
 
 private:
     struct Edge
@@ -79,7 +80,8 @@ private:
     // Delay and invariants only. False: empty.
     bool settle(const Discrete& target, Zone& zone) const;
     // Guards, committed rule, updates: the target, or false.
-    bool apply(const Discrete& source, Zone& zone, const std::vector<Edge>& edges, Discrete& target) const;
+    bool apply(const Discrete& source, Zone& zone, const std::vector<Edge>& edges,
+               Discrete& target) const;
     // Empty when the edges form a transition the network allows from source.
     std::string shapeError(const Discrete& source, const std::vector<Edge>& edges) const;
     void store(const Discrete& target, const Zone& zone);
@@ -91,7 +93,7 @@ private:
     const fixture::NetworkSpec& network;
     uint32_t dim;
     std::vector<int32_t> maxBounds;
-    bool differences = false;  // a guard or invariant compares two clocks
+    bool differences = false; // a guard or invariant compares two clocks
     // Per process and local location, a mask of the clocks read before reset.
     std::vector<std::vector<std::vector<bool>>> active;
     std::map<Discrete, std::vector<Zone>> passed;

@@ -18,9 +18,12 @@ namespace {
 class PredicateExpression : public Expression
 {
 public:
-    explicit PredicateExpression(StatePredicate predicate) : predicate(std::move(predicate)) {}
-    void accept(ExpressionVisitor&) override {}
-    int evaluate(PublicState* state) const override { return predicate(state->getGlobalState()) ? 1 : 0; }
+    explicit PredicateExpression(StatePredicate predicate) : predicate(std::move(predicate)) { }
+    void accept(ExpressionVisitor&) override { }
+    int evaluate(PublicState* state) const override
+    {
+        return predicate(state->getGlobalState()) ? 1 : 0;
+    }
 
 private:
     StatePredicate predicate;
@@ -66,8 +69,7 @@ bool GoalSink::tryPut(GlobalState* state)
 {
     seen.push_back(discreteOf(model, state));
     traceIndices.push_back(state->traceIndex);
-    if (stopWhen && stopWhen(state))
-    {
+    if (stopWhen && stopWhen(state)) {
         const bool stop = true;
         EXPECT_NE(owner, nullptr);
         if (owner != nullptr)

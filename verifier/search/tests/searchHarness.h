@@ -33,7 +33,7 @@ std::vector<int32_t> discreteOf(const fixture::SystemFixture& model, const Globa
 class GoalSink : public pipeline::Sink<GlobalState>
 {
 public:
-    GoalSink(const fixture::SystemFixture& model) : model(model) {}
+    GoalSink(const fixture::SystemFixture& model) : model(model) { }
     bool tryPut(GlobalState* state) override;
 
     pipeline::Connectable* owner = nullptr;
@@ -49,10 +49,10 @@ private:
 struct SearchOptions
 {
     order_t order = QUEUE_ORDER;
-    int representation = 0;  // 0 zones, 1 zones kept reduced, 2 bit-state, 3 convex hulls
-    int32_t reduction = 0;   // spaceOpt
+    int representation = 0; // 0 zones, 1 zones kept reduced, 2 bit-state, 3 convex hulls
+    int32_t reduction = 0;  // spaceOpt
     bool reuse = false;
-    bool trace = false;      // record traces in a MemoryTraceStore
+    bool trace = false; // record traces in a MemoryTraceStore
 };
 
 // The list factory of the options (a plain function, as the key carries).

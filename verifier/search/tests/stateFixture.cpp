@@ -13,10 +13,8 @@ std::vector<int32_t> zoneOf(const std::vector<Bound>& bounds)
 {
     std::vector<int32_t> zone(DIM * DIM);
     dbm_init(zone.data(), DIM);
-    for (const Bound& b : bounds)
-    {
-        if (!dbm_constrain1(zone.data(), DIM, b.i, b.j, dbm_bound2raw(b.bound, b.strict)))
-        {
+    for (const Bound& b : bounds) {
+        if (!dbm_constrain1(zone.data(), DIM, b.i, b.j, dbm_bound2raw(b.bound, b.strict))) {
             ADD_FAILURE() << "empty zone in the fixture";
             dbm_init(zone.data(), DIM);
             break;
@@ -35,8 +33,7 @@ std::string zoneText(const int32_t* zone)
     static const char* names[DIM] = {"0", "x", "y"};
     std::ostringstream out;
     for (uint32_t i = 0; i < DIM; ++i)
-        for (uint32_t j = 0; j < DIM; ++j)
-        {
+        for (uint32_t j = 0; j < DIM; ++j) {
             const int32_t raw = zone[i * DIM + j];
             if (i == j || raw == dbm_INFINITY)
                 continue;
@@ -106,7 +103,7 @@ Discrete discreteOf(const GlobalState* s)
 bool operator==(const Discrete& a, const Discrete& b)
 {
     return a.location0 == b.location0 && a.location1 == b.location1 && a.a == b.a && a.b == b.b &&
-           a.m == b.m;
+        a.m == b.m;
 }
 
 } // namespace statefixture

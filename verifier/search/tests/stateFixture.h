@@ -30,14 +30,20 @@ struct Bound
     int32_t bound;
     bool strict = false;
 };
-inline Bound atMost(uint32_t clock, int32_t c) { return {clock, 0, c}; }
-inline Bound atLeast(uint32_t clock, int32_t c) { return {0, clock, -c}; }
+inline Bound atMost(uint32_t clock, int32_t c)
+{
+    return {clock, 0, c};
+}
+inline Bound atLeast(uint32_t clock, int32_t c)
+{
+    return {0, clock, -c};
+}
 
 // The discrete part of a state.
 struct Discrete
 {
-    uint32_t location0 = 0;  // 0 or 1
-    uint32_t location1 = 2;  // 2 or 3
+    uint32_t location0 = 0; // 0 or 1
+    uint32_t location1 = 2; // 2 or 3
     int32_t a = 0;
     int32_t b = 0;
     int32_t m = 0;

@@ -10,8 +10,7 @@ namespace testing_support {
 std::string label(ConstEdgeArray edges)
 {
     std::string text;
-    for (size_t k = 0; edges[k] != nullptr; ++k)
-    {
+    for (size_t k = 0; edges[k] != nullptr; ++k) {
         if (k > 0)
             text += '|';
         text += std::to_string(edges[k]->processIndex) + "." + std::to_string(edges[k]->edgeIndex);
@@ -31,8 +30,7 @@ bool RecordingTransitionSink::tryPut(Transition* transition)
 
 void RecordingTransitionSink::release()
 {
-    if (keepsStates)
-    {
+    if (keepsStates) {
         std::vector<GlobalState*> distinct = states;
         std::sort(distinct.begin(), distinct.end());
         distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());

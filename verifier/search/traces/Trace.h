@@ -28,8 +28,8 @@ public:
 class NullTrace : public Trace
 {
 public:
-    void reset() override {}
-    void next() override {}
+    void reset() override { }
+    void next() override { }
     int getLength() const override { return 0; }
     // ConstEdgeArray::null, the empty array.
     ConstEdgeArray getCurrent() const override { return ConstEdgeArray::empty(); }

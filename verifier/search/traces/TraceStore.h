@@ -53,7 +53,10 @@ public:
     static void resetCapacity();
 
 private:
-    bool inRange(int index) const { return index >= 0 && static_cast<size_t>(index) < entries.size(); }
+    bool inRange(int index) const
+    {
+        return index >= 0 && static_cast<size_t>(index) < entries.size();
+    }
 
     // Appended and popped at the end only; a vector keeps its storage on
     // pop, so put after pop never allocates.

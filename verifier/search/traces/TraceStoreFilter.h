@@ -9,9 +9,8 @@
 
 class GlobalState;
 
-class TraceStoreFilter
-    : public pipeline::AbstractFilter<std::pair<GlobalState*, ConstEdgeArray>,
-                                      std::pair<GlobalState*, ConstEdgeArray>>
+class TraceStoreFilter : public pipeline::AbstractFilter<std::pair<GlobalState*, ConstEdgeArray>,
+                                                         std::pair<GlobalState*, ConstEdgeArray>>
 {
 public:
     using Successor = std::pair<GlobalState*, ConstEdgeArray>;

@@ -16,12 +16,10 @@ void AbstractTransitionFilter::setProperty(const int* key, const void* value)
 {
     if (key == pipeline::SYSTEM_KEY)
         system = pipeline::SYSTEM_KEY.read(value);
-    else if (key == pipeline::MINCOST_KEY)
-    {
+    else if (key == pipeline::MINCOST_KEY) {
         assert(value != nullptr);
         pruningBound = *pipeline::MINCOST_KEY.read(value);
-    }
-    else if (key == pipeline::PRUNING_KEY)
+    } else if (key == pipeline::PRUNING_KEY)
         pruning = pipeline::PRUNING_KEY.read(value);
 }
 

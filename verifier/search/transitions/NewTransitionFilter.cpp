@@ -10,7 +10,7 @@ namespace {
 class RestoreOnExit
 {
 public:
-    RestoreOnExit(ConstEdgeArray& slot) : slot(slot), saved(slot) {}
+    RestoreOnExit(ConstEdgeArray& slot) : slot(slot), saved(slot) { }
     ~RestoreOnExit() { slot = saved; }
     RestoreOnExit(const RestoreOnExit&) = delete;
     RestoreOnExit& operator=(const RestoreOnExit&) = delete;
@@ -27,18 +27,14 @@ bool NewTransitionFilter::tryPut(GlobalState* state)
     assert(state != nullptr && sink != nullptr);
     RestoreOnExit restore(pending);
     pending = ConstEdgeArray::empty();
-    try
-    {
+    try {
         explore(state);
-    }
-    catch (...)
-    {
+    } catch (...) {
         // The state is still ours; what went to the sink is the sink's.
         state->release();
         throw;
     }
-    if (pending == ConstEdgeArray::empty())
-    {
+    if (pending == ConstEdgeArray::empty()) {
         state->release();
         return true;
     }
@@ -49,8 +45,7 @@ bool NewTransitionFilter::tryPut(GlobalState* state)
 
 void NewTransitionFilter::defer(GlobalState* state, const Edge** edges)
 {
-    if (!(pending == ConstEdgeArray::empty()))
-    {
+    if (!(pending == ConstEdgeArray::empty())) {
         Transition earlier(state->copy(), pending);
         sink->tryPut(&earlier);
     }

@@ -14,7 +14,7 @@ namespace {
 class ListScope
 {
 public:
-    ListScope(fedfactory_t& factory, fednode_t*& list) : factory(factory), list(list) {}
+    ListScope(fedfactory_t& factory, fednode_t*& list) : factory(factory), list(list) { }
     ~ListScope()
     {
         dbmf_internDeallocateList(&factory, list);
@@ -39,8 +39,7 @@ void PriorityTransitionFilter::prepare()
 {
     AbstractTransitionFilter::prepare();
     const uint32_t dim = static_cast<uint32_t>(ClockInfo::clocks.size());
-    if (dim != zones.dim)
-    {
+    if (dim != zones.dim) {
         dbmf_clearFactory(&zones);
         zones = {nullptr, dbmf_nodeSize(dim), dim};
     }
@@ -64,36 +63,34 @@ void PriorityTransitionFilter::putTransitions(GlobalState* state)
     ListScope coveredScope(zones, covered);
 
     auto group = collection.begin();
-    while (group != collection.end())
-    {
+    while (group != collection.end()) {
         const int priority = group->getPriority();
-        auto groupEnd = std::find_if(group, collection.end(), [priority](const ActionTransition& t) {
-            return t.getPriority() != priority;
-        });
+        auto groupEnd =
+            std::find_if(group, collection.end(), [priority](const ActionTransition& t) {
+                return t.getPriority() != priority;
+            });
 
         // Without covered parts the whole zone is uncovered (also for a
         // zone of the reference clock alone).
         int valid = 1;
         fednode_t* uncovered = covered == nullptr
-                                   ? dbmf_copyDBM2List(zone, dim, &zones)
-                                   : dbmf_substractFederationFromDBM(zone, covered, dim, &valid, &zones);
+            ? dbmf_copyDBM2List(zone, dim, &zones)
+            : dbmf_substractFederationFromDBM(zone, covered, dim, &valid, &zones);
         if ((covered == nullptr && uncovered == nullptr) || valid == 0)
             throw std::bad_alloc();
         ListScope uncoveredScope(zones, uncovered);
 
         for (auto t = group; t != groupEnd; ++t)
-            for (const fednode_t* piece = uncovered; piece != nullptr; piece = piece->next)
-            {
+            for (const fednode_t* piece = uncovered; piece != nullptr; piece = piece->next) {
                 GlobalState* candidate = state->discreteCopy();
                 std::memcpy(candidate->getZone()->getMatrix(), piece->dbm, zoneBytes);
-                if (!t->isActive(candidate))
-                {
+                if (!t->isActive(candidate)) {
                     candidate->release();
                     continue;
                 }
-                fednode_t* guardZone = dbmf_copyDBM2List(candidate->getZone()->getMatrix(), dim, &zones);
-                if (guardZone == nullptr)
-                {
+                fednode_t* guardZone =
+                    dbmf_copyDBM2List(candidate->getZone()->getMatrix(), dim, &zones);
+                if (guardZone == nullptr) {
                     candidate->release();
                     throw std::bad_alloc();
                 }

@@ -25,8 +25,7 @@ bool isCommitted(const GlobalState* state, unsigned process)
 uint32_t keepEnabled(const GlobalState* state, const Edge** list, uint32_t length)
 {
     uint32_t k = 0;
-    while (k < length)
-    {
+    while (k < length) {
         if (list[k]->evalIntegerGuards(state))
             ++k;
         else
@@ -60,8 +59,7 @@ void TransitionEnumerator::prepare(const base::Pointer<System>& newSystem)
     channelCount = static_cast<unsigned>(ChannelInfo::channelInfo.size());
     senderCapacity = 0;
     receiverCapacity = 0;
-    for (const base::Pointer<Process>& process : system->processes)
-    {
+    for (const base::Pointer<Process>& process : system->processes) {
         size_t widest = 0;
         for (const auto& leaving : process->edgesFrom)
             widest = std::max(widest, leaving.size());
@@ -70,16 +68,14 @@ void TransitionEnumerator::prepare(const base::Pointer<System>& newSystem)
     }
     // The frames are sized by these counts alone: a search prepared again
     // over the same shape keeps them.
-    if (processCount != oldProcesses || channelCount != oldChannels ||
-        senderCapacity != oldSenders)
+    if (processCount != oldProcesses || channelCount != oldChannels || senderCapacity != oldSenders)
         frames.clear();
 }
 
 TransitionEnumerator::Frame& TransitionEnumerator::frameAt(size_t level)
 {
     assert(level <= frames.size());
-    if (level == frames.size())
-    {
+    if (level == frames.size()) {
         auto frame = std::make_unique<Frame>();
         frame->collected.resize(senderCapacity);
         frame->collectedChannel.resize(senderCapacity);
@@ -112,8 +108,7 @@ void TransitionEnumerator::explore(GlobalState* state, Receiver& receiver)
 
     collect(state, frame, anyCommitted, receiver);
 
-    for (unsigned c = 1; c <= channelCount; ++c)
-    {
+    for (unsigned c = 1; c <= channelCount; ++c) {
         if (frame.senderCount[c] == 0)
             continue;
         frame.receiverCount[c] = keepEnabled(state, frame.receivers.data() + frame.receiverStart[c],
@@ -121,8 +116,8 @@ void TransitionEnumerator::explore(GlobalState* state, Receiver& receiver)
         const bool isBroadcast = ChannelInfo::channelInfo[c - 1].broadcast;
         if (!isBroadcast && frame.receiverCount[c] == 0)
             continue;
-        frame.senderCount[c] = keepEnabled(state, frame.senders.data() + frame.senderStart[c],
-                                           frame.senderCount[c]);
+        frame.senderCount[c] =
+            keepEnabled(state, frame.senders.data() + frame.senderStart[c], frame.senderCount[c]);
         if (isBroadcast)
             broadcast(state, frame, static_cast<int>(c), anyCommitted, receiver);
         else
@@ -134,29 +129,23 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
                                    Receiver& receiver)
 {
     uint32_t collected = 0;
-    for (unsigned p = 0; p < processCount; ++p)
-    {
+    for (unsigned p = 0; p < processCount; ++p) {
         const ControlState* location = state->getLocation(p);
         const bool committedHere = location->committed;
-        for (const base::Pointer<Edge>& edge : system->processes[p]->edgesFrom[location->localIndex])
-        {
+        for (const base::Pointer<Edge>& edge :
+             system->processes[p]->edgesFrom[location->localIndex]) {
             int channel;
-            try
-            {
+            try {
                 channel = edge->evalSync(state);
-            }
-            catch (const CannotEvaluateExpression& failure)
-            {
+            } catch (const CannotEvaluateExpression& failure) {
                 if (warnings)
                     std::cerr << "Cannot evaluate synchronisation: " << failure.what() << '\n';
                 continue;
             }
-            if (channel == 0)
-            {
+            if (channel == 0) {
                 if (anyCommitted && !committedHere)
                     continue;
-                if (edge->evalIntegerGuards(state))
-                {
+                if (edge->evalIntegerGuards(state)) {
                     frame.edges[0] = edge.get();
                     frame.edges[1] = nullptr;
                     receiver.found(state, frame.edges.data());
@@ -176,8 +165,7 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
     // Group by channel, keeping the collection order within each channel.
     std::fill(frame.senderCount.begin(), frame.senderCount.end(), 0u);
     std::fill(frame.receiverCount.begin(), frame.receiverCount.end(), 0u);
-    for (uint32_t k = 0; k < collected; ++k)
-    {
+    for (uint32_t k = 0; k < collected; ++k) {
         const int32_t channel = frame.collectedChannel[k];
         if (channel > 0)
             ++frame.senderCount[channel];
@@ -185,8 +173,7 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
             ++frame.receiverCount[-channel];
     }
     uint32_t sendersSoFar = 0, receiversSoFar = 0;
-    for (unsigned c = 1; c <= channelCount; ++c)
-    {
+    for (unsigned c = 1; c <= channelCount; ++c) {
         frame.senderStart[c] = sendersSoFar;
         sendersSoFar += frame.senderCount[c];
         frame.senderCount[c] = 0;
@@ -194,11 +181,11 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
         receiversSoFar += frame.receiverCount[c];
         frame.receiverCount[c] = 0;
     }
-    for (uint32_t k = 0; k < collected; ++k)
-    {
+    for (uint32_t k = 0; k < collected; ++k) {
         const int32_t channel = frame.collectedChannel[k];
         if (channel > 0)
-            frame.senders[frame.senderStart[channel] + frame.senderCount[channel]++] = frame.collected[k];
+            frame.senders[frame.senderStart[channel] + frame.senderCount[channel]++] =
+                frame.collected[k];
         else
             frame.receivers[frame.receiverStart[-channel] + frame.receiverCount[-channel]++] =
                 frame.collected[k];
@@ -210,11 +197,9 @@ void TransitionEnumerator::handshake(GlobalState* state, Frame& frame, int chann
 {
     const Edge* const* senders = frame.senders.data() + frame.senderStart[channel];
     const Edge* const* receivers = frame.receivers.data() + frame.receiverStart[channel];
-    for (uint32_t i = 0; i < frame.senderCount[channel]; ++i)
-    {
+    for (uint32_t i = 0; i < frame.senderCount[channel]; ++i) {
         const Edge* sender = senders[i];
-        for (uint32_t j = 0; j < frame.receiverCount[channel]; ++j)
-        {
+        for (uint32_t j = 0; j < frame.receiverCount[channel]; ++j) {
             const Edge* partner = receivers[j];
             if (sender->processIndex == partner->processIndex)
                 continue;
@@ -235,8 +220,7 @@ void TransitionEnumerator::broadcast(GlobalState* state, Frame& frame, int chann
     const Edge* const* senders = frame.senders.data() + frame.senderStart[channel];
     const Edge* const* receivers = frame.receivers.data() + frame.receiverStart[channel];
     const uint32_t receiverTotal = frame.receiverCount[channel];
-    for (uint32_t i = 0; i < frame.senderCount[channel]; ++i)
-    {
+    for (uint32_t i = 0; i < frame.senderCount[channel]; ++i) {
         const Edge* sender = senders[i];
         const unsigned senderProcess = static_cast<unsigned>(sender->processIndex);
 
@@ -248,16 +232,14 @@ void TransitionEnumerator::broadcast(GlobalState* state, Frame& frame, int chann
                 ++frame.groupCount[receivers[j]->processIndex];
         uint32_t soFar = 0;
         unsigned receiving = 0;
-        for (unsigned p = 0; p < processCount; ++p)
-        {
+        for (unsigned p = 0; p < processCount; ++p) {
             frame.groupStart[p] = soFar;
             soFar += frame.groupCount[p];
             if (frame.groupCount[p] != 0)
                 frame.receivingProcesses[receiving++] = p;
             frame.groupCount[p] = 0;
         }
-        for (uint32_t j = 0; j < receiverTotal; ++j)
-        {
+        for (uint32_t j = 0; j < receiverTotal; ++j) {
             const unsigned p = static_cast<unsigned>(receivers[j]->processIndex);
             if (p != senderProcess)
                 frame.grouped[frame.groupStart[p] + frame.groupCount[p]++] = receivers[j];
@@ -266,12 +248,10 @@ void TransitionEnumerator::broadcast(GlobalState* state, Frame& frame, int chann
         // Odometer over the receiving processes, the lowest turning fastest.
         std::fill(frame.digit.begin(), frame.digit.begin() + receiving, 0u);
         unsigned carry;
-        do
-        {
+        do {
             bool involvesCommitted = isCommitted(state, senderProcess);
             frame.edges[0] = sender;
-            for (unsigned k = 0; k < receiving; ++k)
-            {
+            for (unsigned k = 0; k < receiving; ++k) {
                 const unsigned p = frame.receivingProcesses[k];
                 frame.edges[k + 1] = frame.grouped[frame.groupStart[p] + frame.digit[k]];
                 involvesCommitted = involvesCommitted || isCommitted(state, p);
@@ -280,8 +260,7 @@ void TransitionEnumerator::broadcast(GlobalState* state, Frame& frame, int chann
             if (!anyCommitted || involvesCommitted)
                 receiver.found(state, frame.edges.data());
 
-            for (carry = 0; carry < receiving; ++carry)
-            {
+            for (carry = 0; carry < receiving; ++carry) {
                 if (++frame.digit[carry] < frame.groupCount[frame.receivingProcesses[carry]])
                     break;
                 frame.digit[carry] = 0;

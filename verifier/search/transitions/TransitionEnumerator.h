@@ -99,7 +99,7 @@ private:
     void broadcast(GlobalState* state, Frame& frame, int channel, bool anyCommitted,
                    Receiver& receiver);
 
-    System* system = nullptr;  // the prepared system (the filter holds the count)
+    System* system = nullptr; // the prepared system (the filter holds the count)
     unsigned processCount = 0;
     unsigned channelCount = 0;
     unsigned senderCapacity = 0;

@@ -34,7 +34,7 @@ base::Pointer<Expression> updateOf(const EdgeSpec& e, const NetworkSpec& network
 SystemFixture::SystemFixture(const NetworkSpec& network) : spec(network)
 {
     resetVerifierGlobals();
-    SystemSketch sketch;  // registers "t(0)"
+    SystemSketch sketch; // registers "t(0)"
     for (const std::string& c : spec.clocks)
         sketch.clock(c);
     for (const IntVariableSpec& v : spec.ints)
@@ -72,7 +72,8 @@ SystemFixture::SystemFixture(const NetworkSpec& network) : spec(network)
     for (size_t p = 0; p < spec.processes.size(); ++p) {
         const ProcessSpec& ps = spec.processes[p];
         for (size_t k = 0; k < ps.locations.size(); ++k)
-            location(static_cast<int>(p), static_cast<int>(k))->invariantText = invariantText(ps.locations[k], spec);
+            location(static_cast<int>(p), static_cast<int>(k))->invariantText =
+                invariantText(ps.locations[k], spec);
         for (size_t k = 0; k < ps.edges.size(); ++k) {
             Edge* e = edge(static_cast<int>(p), static_cast<int>(k));
             e->guardText = guardText(ps.edges[k], spec);
@@ -89,7 +90,8 @@ SystemFixture::~SystemFixture()
     resetVerifierGlobals();
 }
 
-GlobalState* SystemFixture::state(const std::vector<int>& locations, const std::vector<int32_t>& values) const
+GlobalState* SystemFixture::state(const std::vector<int>& locations,
+                                  const std::vector<int32_t>& values) const
 {
     assert(locations.size() == spec.processes.size());
     assert(values.size() <= spec.ints.size());

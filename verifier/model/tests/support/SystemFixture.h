@@ -57,7 +57,8 @@ public:
     // with process p at its local location locations[p], the integer values
     // given (missing ones at their initial values), the zero zone, saveFlag
     // 0 and traceIndex -1. One location per process.
-    GlobalState* state(const std::vector<int>& locations, const std::vector<int32_t>& values = {}) const;
+    GlobalState* state(const std::vector<int>& locations,
+                       const std::vector<int32_t>& values = {}) const;
 
 private:
     NetworkSpec spec;

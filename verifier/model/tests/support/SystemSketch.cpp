@@ -14,7 +14,10 @@
 
 namespace sketch {
 
-base::Pointer<Expression> constant(int value) { return new Constant(value); }
+base::Pointer<Expression> constant(int value)
+{
+    return new Constant(value);
+}
 
 base::Pointer<Expression> function(std::function<int(PublicState*)> f)
 {
@@ -23,7 +26,8 @@ base::Pointer<Expression> function(std::function<int(PublicState*)> f)
 
 base::Pointer<Expression> integerEquals(int index, int value)
 {
-    return function([=](PublicState* s) { return s->getIntegerReference()[index] == value ? 1 : 0; });
+    return function(
+        [=](PublicState* s) { return s->getIntegerReference()[index] == value ? 1 : 0; });
 }
 
 base::Pointer<Expression> assign(int index, int value)
@@ -41,7 +45,8 @@ base::Pointer<Expression> clockReset(int clock, int value)
 
 base::Pointer<Expression> failing(const std::string& message)
 {
-    return function([=](PublicState*) -> int { throw CannotEvaluateExpression("%s", message.c_str()); });
+    return function(
+        [=](PublicState*) -> int { throw CannotEvaluateExpression("%s", message.c_str()); });
 }
 
 base::Pointer<TCTLExpression> clockBound(uint32_t i, uint32_t j, int c, bool strict)
@@ -57,7 +62,10 @@ base::Pointer<TCTLExpression> condition(const base::Pointer<Expression>& express
     return new TCTLExpressionAdaptor(expression);
 }
 
-base::Pointer<TCTLExpression> alwaysTrue() { return condition(constant(1)); }
+base::Pointer<TCTLExpression> alwaysTrue()
+{
+    return condition(constant(1));
+}
 
 } // namespace sketch
 
@@ -75,9 +83,15 @@ EdgeSketch& EdgeSketch::clockGuard(const base::Pointer<TCTLExpression>& g)
     return *this;
 }
 
-EdgeSketch& EdgeSketch::send(int channel) { return sync(sketch::constant(channel), {channel}); }
+EdgeSketch& EdgeSketch::send(int channel)
+{
+    return sync(sketch::constant(channel), {channel});
+}
 
-EdgeSketch& EdgeSketch::receive(int channel) { return sync(sketch::constant(-channel), {-channel}); }
+EdgeSketch& EdgeSketch::receive(int channel)
+{
+    return sync(sketch::constant(-channel), {-channel});
+}
 
 EdgeSketch& EdgeSketch::sync(const base::Pointer<Expression>& expression, std::set<int> ids)
 {
@@ -94,9 +108,15 @@ EdgeSketch& EdgeSketch::update(const base::Pointer<Expression>& expression,
     return *this;
 }
 
-SystemSketch::SystemSketch() { ClockInfo::addClock("t(0)"); }
+SystemSketch::SystemSketch()
+{
+    ClockInfo::addClock("t(0)");
+}
 
-int SystemSketch::clock(const std::string& name) { return ClockInfo::addClock(name); }
+int SystemSketch::clock(const std::string& name)
+{
+    return ClockInfo::addClock(name);
+}
 
 int SystemSketch::integer(const std::string& name, int min, int max, int init)
 {
@@ -127,7 +147,10 @@ int SystemSketch::location(int process, const std::string& name, bool committed,
     return static_cast<int>(list.size()) - 1;
 }
 
-void SystemSketch::initial(int process, int location) { processes.at(process).initial = location; }
+void SystemSketch::initial(int process, int location)
+{
+    processes.at(process).initial = location;
+}
 
 EdgeSketch& SystemSketch::edge(int process, int from, int to)
 {
@@ -148,48 +171,42 @@ base::Pointer<System> SystemSketch::build() const
     unsigned locationCount = 0;
     for (const ProcessSketch& p : processes)
         locationCount += static_cast<unsigned>(p.locations.size());
-    base::Pointer<System> system = new System(static_cast<unsigned>(processes.size()), locationCount);
+    base::Pointer<System> system =
+        new System(static_cast<unsigned>(processes.size()), locationCount);
     std::vector<base::Pointer<Process>> built;
-    for (size_t p = 0; p < processes.size(); ++p)
-    {
+    for (size_t p = 0; p < processes.size(); ++p) {
         const ProcessSketch& sketch = processes[p];
         base::Pointer<Process> process =
             new Process(static_cast<unsigned>(sketch.locations.size()), sketch.name);
         process->index = static_cast<int32_t>(p);
-        for (size_t l = 0; l < sketch.locations.size(); ++l)
-        {
+        for (size_t l = 0; l < sketch.locations.size(); ++l) {
             const LocationSketch& location = sketch.locations[l];
-            ControlState* state =
-                system->locations.add(static_cast<unsigned>(p), static_cast<unsigned>(l),
-                                      sketch.name + "." + location.name, location.committed,
-                                      location.urgent);
-            state->setInvariant(location.invariant ? location.invariant : sketch::alwaysTrue(),
-                                "");
+            ControlState* state = system->locations.add(
+                static_cast<unsigned>(p), static_cast<unsigned>(l),
+                sketch.name + "." + location.name, location.committed, location.urgent);
+            state->setInvariant(location.invariant ? location.invariant : sketch::alwaysTrue(), "");
             process->setControlState(static_cast<int>(l), state);
         }
         process->initial = process->locations.at(sketch.initial);
         built.push_back(process);
     }
     std::vector<std::vector<base::Pointer<Edge>>> edgesOf(processes.size());
-    for (const EdgeSketch& sketch : edges)
-    {
+    for (const EdgeSketch& sketch : edges) {
         base::Pointer<Edge> edge = new Edge;
         edge->processIndex = sketch.process;
         edge->edgeIndex = sketch.edgeIndex;
         edge->source = built[sketch.process]->locations[sketch.from];
         edge->target = built[sketch.process]->locations[sketch.to];
-        edge->setGuard(sketch.integerGuard ? sketch.integerGuard : sketch::constant(1),
-                       sketch.clockGuardExpression ? sketch.clockGuardExpression
-                                                   : sketch::alwaysTrue(),
-                       "");
+        edge->setGuard(
+            sketch.integerGuard ? sketch.integerGuard : sketch::constant(1),
+            sketch.clockGuardExpression ? sketch.clockGuardExpression : sketch::alwaysTrue(), "");
         edge->setSync(sketch.syncExpression ? sketch.syncExpression : sketch::constant(0),
                       sketch.channels, "");
         edge->setAssignment(sketch.updateExpression, "");
         edge->setClockUsage({}, sketch.writtenClocks);
         edgesOf[sketch.process].push_back(edge);
     }
-    for (size_t p = 0; p < processes.size(); ++p)
-    {
+    for (size_t p = 0; p < processes.size(); ++p) {
         built[p]->setEdges(edgesOf[p]);
         system->setProcess(static_cast<int>(p), built[p]);
     }

@@ -20,9 +20,8 @@ class FunctionExpression : public Expression
 public:
     explicit FunctionExpression(std::function<int(PublicState*)> function)
         : function(std::move(function))
-    {
-    }
-    void accept(ExpressionVisitor&) override {}
+    { }
+    void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override { return function(state); }
 
 private:
@@ -85,8 +84,8 @@ public:
     int process(const std::string& name);
     // A location of the process (local index returned); no invariant means
     // one that always holds.
-    int location(int process, const std::string& name, bool committed = false,
-                 bool urgent = false, const base::Pointer<TCTLExpression>& invariant = {});
+    int location(int process, const std::string& name, bool committed = false, bool urgent = false,
+                 const base::Pointer<TCTLExpression>& invariant = {});
     void initial(int process, int location);
     // A new edge; the reference stays valid until the next edge().
     EdgeSketch& edge(int process, int from, int to);

@@ -27,67 +27,94 @@ IntExpr binary(IntExpr::Op op, IntExpr left, IntExpr right)
 
 } // namespace
 
-IntExpr operator-(IntExpr operand) { return unary(IntExpr::Op::Negate, std::move(operand)); }
-IntExpr operator!(IntExpr operand) { return unary(IntExpr::Op::Not, std::move(operand)); }
-IntExpr operator+(IntExpr l, IntExpr r) { return binary(IntExpr::Op::Add, std::move(l), std::move(r)); }
-IntExpr operator-(IntExpr l, IntExpr r) { return binary(IntExpr::Op::Subtract, std::move(l), std::move(r)); }
-IntExpr operator*(IntExpr l, IntExpr r) { return binary(IntExpr::Op::Multiply, std::move(l), std::move(r)); }
-IntExpr operator/(IntExpr l, IntExpr r) { return binary(IntExpr::Op::Divide, std::move(l), std::move(r)); }
-IntExpr operator<(IntExpr l, IntExpr r) { return binary(IntExpr::Op::Less, std::move(l), std::move(r)); }
-IntExpr operator<=(IntExpr l, IntExpr r) { return binary(IntExpr::Op::LessEqual, std::move(l), std::move(r)); }
-IntExpr operator>=(IntExpr l, IntExpr r) { return binary(IntExpr::Op::GreaterEqual, std::move(l), std::move(r)); }
-IntExpr operator>(IntExpr l, IntExpr r) { return binary(IntExpr::Op::Greater, std::move(l), std::move(r)); }
-IntExpr operator&&(IntExpr l, IntExpr r) { return binary(IntExpr::Op::And, std::move(l), std::move(r)); }
-IntExpr operator||(IntExpr l, IntExpr r) { return binary(IntExpr::Op::Or, std::move(l), std::move(r)); }
-IntExpr eq(IntExpr l, IntExpr r) { return binary(IntExpr::Op::Equal, std::move(l), std::move(r)); }
-IntExpr ne(IntExpr l, IntExpr r) { return binary(IntExpr::Op::NotEqual, std::move(l), std::move(r)); }
+IntExpr operator-(IntExpr operand)
+{
+    return unary(IntExpr::Op::Negate, std::move(operand));
+}
+IntExpr operator!(IntExpr operand)
+{
+    return unary(IntExpr::Op::Not, std::move(operand));
+}
+IntExpr operator+(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::Add, std::move(l), std::move(r));
+}
+IntExpr operator-(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::Subtract, std::move(l), std::move(r));
+}
+IntExpr operator*(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::Multiply, std::move(l), std::move(r));
+}
+IntExpr operator/(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::Divide, std::move(l), std::move(r));
+}
+IntExpr operator<(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::Less, std::move(l), std::move(r));
+}
+IntExpr operator<=(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::LessEqual, std::move(l), std::move(r));
+}
+IntExpr operator>=(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::GreaterEqual, std::move(l), std::move(r));
+}
+IntExpr operator>(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::Greater, std::move(l), std::move(r));
+}
+IntExpr operator&&(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::And, std::move(l), std::move(r));
+}
+IntExpr operator||(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::Or, std::move(l), std::move(r));
+}
+IntExpr eq(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::Equal, std::move(l), std::move(r));
+}
+IntExpr ne(IntExpr l, IntExpr r)
+{
+    return binary(IntExpr::Op::NotEqual, std::move(l), std::move(r));
+}
 
 int32_t evaluate(const IntExpr& e, const int32_t* values)
 {
     using Op = IntExpr::Op;
     switch (e.op) {
-    case Op::Constant:
-        return e.value;
-    case Op::Variable:
-        return values[e.value];
-    case Op::Negate:
-        return -evaluate(e.operands[0], values);
-    case Op::Not:
-        return evaluate(e.operands[0], values) == 0;
+    case Op::Constant: return e.value;
+    case Op::Variable: return values[e.value];
+    case Op::Negate: return -evaluate(e.operands[0], values);
+    case Op::Not: return evaluate(e.operands[0], values) == 0;
     case Op::And:
         return evaluate(e.operands[0], values) != 0 && evaluate(e.operands[1], values) != 0;
     case Op::Or:
         return evaluate(e.operands[0], values) != 0 || evaluate(e.operands[1], values) != 0;
-    default:
-        break;
+    default: break;
     }
     int32_t l = evaluate(e.operands[0], values);
     int32_t r = evaluate(e.operands[1], values);
     switch (e.op) {
-    case Op::Add:
-        return l + r;
-    case Op::Subtract:
-        return l - r;
-    case Op::Multiply:
-        return l * r;
+    case Op::Add: return l + r;
+    case Op::Subtract: return l - r;
+    case Op::Multiply: return l * r;
     case Op::Divide:
         if (r == 0)
             throw CannotEvaluateExpression("Division by zero");
         return r == -1 ? -l : l / r;
-    case Op::Less:
-        return l < r;
-    case Op::LessEqual:
-        return l <= r;
-    case Op::Equal:
-        return l == r;
-    case Op::NotEqual:
-        return l != r;
-    case Op::GreaterEqual:
-        return l >= r;
-    case Op::Greater:
-        return l > r;
-    default:
-        throw Bug("Unknown integer operator");
+    case Op::Less: return l < r;
+    case Op::LessEqual: return l <= r;
+    case Op::Equal: return l == r;
+    case Op::NotEqual: return l != r;
+    case Op::GreaterEqual: return l >= r;
+    case Op::Greater: return l > r;
+    default: throw Bug("Unknown integer operator");
     }
 }
 
@@ -153,21 +180,17 @@ std::string text(const IntExpr& e, const NetworkSpec& network)
 {
     using Op = IntExpr::Op;
     switch (e.op) {
-    case Op::Constant:
-        return std::to_string(e.value);
-    case Op::Variable:
-        return network.ints.at(e.value).name;
-    case Op::Negate:
-        return "-(" + text(e.operands[0], network) + ")";
-    case Op::Not:
-        return "!(" + text(e.operands[0], network) + ")";
-    default:
-        break;
+    case Op::Constant: return std::to_string(e.value);
+    case Op::Variable: return network.ints.at(e.value).name;
+    case Op::Negate: return "-(" + text(e.operands[0], network) + ")";
+    case Op::Not: return "!(" + text(e.operands[0], network) + ")";
+    default: break;
     }
-    static const char* const symbols[] = {"", "", "", "", " + ", " - ", " * ", " / ", " < ",
-                                          " <= ", " == ", " != ", " >= ", " > ", " && ", " || "};
+    static const char* const symbols[] = {
+        "",    "",     "",     "",     " + ",  " - ", " * ",  " / ",
+        " < ", " <= ", " == ", " != ", " >= ", " > ", " && ", " || "};
     return "(" + text(e.operands[0], network) + symbols[static_cast<int>(e.op)] +
-           text(e.operands[1], network) + ")";
+        text(e.operands[1], network) + ")";
 }
 
 std::string text(const ClockConstraint& c, const NetworkSpec& network)
@@ -229,7 +252,8 @@ std::string assignmentText(const EdgeSpec& e, const NetworkSpec& network)
 {
     std::string s;
     for (const Assignment& a : e.assignments)
-        s += (s.empty() ? "" : ", ") + network.ints.at(a.variable).name + " = " + text(a.value, network);
+        s += (s.empty() ? "" : ", ") + network.ints.at(a.variable).name + " = " +
+            text(a.value, network);
     for (const ClockReset& r : e.resets)
         s += (s.empty() ? "" : ", ") + network.clocks.at(r.clock) + " = " + std::to_string(r.value);
     return s;
@@ -246,11 +270,11 @@ std::string modelDocument(const NetworkSpec& network)
     for (const std::string& c : network.clocks)
         declarations += "clock " + c + ";\n";
     for (const IntVariableSpec& v : network.ints)
-        declarations += "int[" + std::to_string(v.min) + "," + std::to_string(v.max) + "] " + v.name +
-                        " = " + std::to_string(v.init) + ";\n";
+        declarations += "int[" + std::to_string(v.min) + "," + std::to_string(v.max) + "] " +
+            v.name + " = " + std::to_string(v.init) + ";\n";
     for (const ChannelSpec& c : network.channels)
         declarations += std::string(c.urgent ? "urgent " : "") + (c.broadcast ? "broadcast " : "") +
-                        "chan " + c.name + ";\n";
+            "chan " + c.name + ";\n";
 
     std::string doc = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<nta>\n";
     doc += "<declaration>" + escaped(declarations) + "</declaration>\n";
@@ -260,15 +284,16 @@ std::string modelDocument(const NetworkSpec& network)
         for (size_t k = 0; k < p.locations.size(); ++k) {
             const LocationSpec& l = p.locations[k];
             doc += "<location id=\"id" + std::to_string(k) + "\"><name>" + l.name + "</name>" +
-                   label("invariant", invariantText(l, network)) + (l.urgent ? "<urgent/>" : "") +
-                   (l.committed ? "<committed/>" : "") + "</location>\n";
+                label("invariant", invariantText(l, network)) + (l.urgent ? "<urgent/>" : "") +
+                (l.committed ? "<committed/>" : "") + "</location>\n";
         }
         doc += "<init ref=\"id" + std::to_string(p.initial) + "\"/>\n";
         for (const EdgeSpec& e : p.edges) {
-            doc += "<transition><source ref=\"id" + std::to_string(e.source) + "\"/><target ref=\"id" +
-                   std::to_string(e.target) + "\"/>" + label("guard", guardText(e, network)) +
-                   label("synchronisation", syncText(e, network)) +
-                   label("assignment", assignmentText(e, network)) + "</transition>\n";
+            doc += "<transition><source ref=\"id" + std::to_string(e.source) +
+                "\"/><target ref=\"id" + std::to_string(e.target) + "\"/>" +
+                label("guard", guardText(e, network)) +
+                label("synchronisation", syncText(e, network)) +
+                label("assignment", assignmentText(e, network)) + "</transition>\n";
         }
         doc += "</template>\n";
         systemLine += (systemLine.empty() ? "system " : ", ") + p.name;

@@ -17,25 +17,41 @@ class IntExpr
 {
 public:
     enum class Op {
-        Constant, Variable, Negate, Not,
-        Add, Subtract, Multiply, Divide,
-        Less, LessEqual, Equal, NotEqual, GreaterEqual, Greater,
-        And, Or
+        Constant,
+        Variable,
+        Negate,
+        Not,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Less,
+        LessEqual,
+        Equal,
+        NotEqual,
+        GreaterEqual,
+        Greater,
+        And,
+        Or
     };
 
-    IntExpr(int32_t constant) : op(Op::Constant), value(constant) {}  // NOLINT: implicit on purpose
-    IntExpr(Op op, std::vector<IntExpr> operands) : op(op), value(0), operands(std::move(operands)) {}
+    IntExpr(int32_t constant) : op(Op::Constant), value(constant) { } // NOLINT: implicit on purpose
+    IntExpr(Op op, std::vector<IntExpr> operands) : op(op), value(0), operands(std::move(operands))
+    { }
     static IntExpr variable(int index);
 
     // True for the constant 1, the guard of an edge without integer guard.
     bool isTrue() const { return op == Op::Constant && value == 1; }
 
     Op op;
-    int32_t value;                  // the constant, or the variable's index
-    std::vector<IntExpr> operands;  // none, one (Negate, Not) or two
+    int32_t value;                 // the constant, or the variable's index
+    std::vector<IntExpr> operands; // none, one (Negate, Not) or two
 };
 
-inline IntExpr var(int index) { return IntExpr::variable(index); }
+inline IntExpr var(int index)
+{
+    return IntExpr::variable(index);
+}
 IntExpr operator-(IntExpr operand);
 IntExpr operator!(IntExpr operand);
 IntExpr operator+(IntExpr left, IntExpr right);
@@ -71,13 +87,13 @@ struct ClockConstraint
 
 struct Assignment
 {
-    int variable;  // index in NetworkSpec::ints
+    int variable; // index in NetworkSpec::ints
     IntExpr value;
 };
 
 struct ClockReset
 {
-    int clock;  // index in NetworkSpec::clocks
+    int clock; // index in NetworkSpec::clocks
     int32_t value = 0;
 };
 
@@ -88,12 +104,12 @@ struct EdgeSpec
     int source = 0;
     int target = 0;
     IntExpr guard = 1;
-    std::vector<ClockConstraint> clockGuard;  // their conjunction
-    int channel = -1;                         // index in NetworkSpec::channels; -1: none
-    bool send = false;                        // "!" when set, "?" otherwise
+    std::vector<ClockConstraint> clockGuard; // their conjunction
+    int channel = -1;                        // index in NetworkSpec::channels; -1: none
+    bool send = false;                       // "!" when set, "?" otherwise
     std::vector<Assignment> assignments;
     std::vector<ClockReset> resets;
-    std::vector<int> alsoWritten;  // clocks counted as written besides the resets
+    std::vector<int> alsoWritten; // clocks counted as written besides the resets
 
     // The reset clocks and alsoWritten, ascending, each once.
     std::vector<int> writtenClocks() const;
@@ -104,7 +120,7 @@ struct LocationSpec
     std::string name;
     bool committed = false;
     bool urgent = false;
-    std::vector<ClockConstraint> invariant;  // their conjunction; empty: true
+    std::vector<ClockConstraint> invariant; // their conjunction; empty: true
 };
 
 struct ProcessSpec
@@ -139,7 +155,7 @@ struct ChannelSpec
 // Names are model identifiers, distinct across the whole network.
 struct NetworkSpec
 {
-    std::vector<std::string> clocks;  // the reference clock is not among them
+    std::vector<std::string> clocks; // the reference clock is not among them
     std::vector<IntVariableSpec> ints;
     std::vector<ChannelSpec> channels;
     std::vector<ProcessSpec> processes;

@@ -53,8 +53,8 @@ base::Pointer<TCTLExpression> lower(unsigned l, unsigned r, int c, bool strict)
 {
     base::Pointer<Expression> bound(new Product(constant(-1), constant(c)));
     int negated = negateBoundSaturating(c);
-    return new ClockExpr(Constraint(constant(static_cast<int>(r)), constant(static_cast<int>(l)), bound,
-                                    strict, clocksOf(r), clocksOf(l), {negated, negated}));
+    return new ClockExpr(Constraint(constant(static_cast<int>(r)), constant(static_cast<int>(l)),
+                                    bound, strict, clocksOf(r), clocksOf(l), {negated, negated}));
 }
 
 base::Pointer<TCTLExpression> condition(const ClockConstraint& c)
@@ -63,16 +63,11 @@ base::Pointer<TCTLExpression> condition(const ClockConstraint& c)
     unsigned l = static_cast<unsigned>(c.x + 1);
     unsigned r = c.y == NO_CLOCK ? 0 : static_cast<unsigned>(c.y + 1);
     switch (c.relation) {
-    case Rel::Less:
-        return upper(l, r, c.bound, true);
-    case Rel::LessEqual:
-        return upper(l, r, c.bound, false);
-    case Rel::GreaterEqual:
-        return lower(l, r, c.bound, false);
-    case Rel::Greater:
-        return lower(l, r, c.bound, true);
-    case Rel::Equal:
-        return conjunction(upper(l, r, c.bound, false), lower(l, r, c.bound, false));
+    case Rel::Less: return upper(l, r, c.bound, true);
+    case Rel::LessEqual: return upper(l, r, c.bound, false);
+    case Rel::GreaterEqual: return lower(l, r, c.bound, false);
+    case Rel::Greater: return lower(l, r, c.bound, true);
+    case Rel::Equal: return conjunction(upper(l, r, c.bound, false), lower(l, r, c.bound, false));
     }
     throw Bug("Unknown clock relation");
 }

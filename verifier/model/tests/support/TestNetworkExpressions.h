@@ -15,9 +15,9 @@ namespace fixture {
 class IntExprExpression : public Expression
 {
 public:
-    explicit IntExprExpression(IntExpr e) : e(std::move(e)) {}
+    explicit IntExprExpression(IntExpr e) : e(std::move(e)) { }
     // None of the visitor's node kinds.
-    void accept(ExpressionVisitor&) override {}
+    void accept(ExpressionVisitor&) override { }
     // Throws CannotEvaluateExpression "Division by zero".
     int evaluate(PublicState* state) const override;
 
@@ -35,22 +35,21 @@ class UpdateExpression : public Expression
 public:
     struct Store
     {
-        int variable;  // index in the state's integer table
+        int variable; // index in the state's integer table
         IntExpr value;
         int32_t min, max;
-        std::string name;  // for the message
+        std::string name; // for the message
     };
     struct Reset
     {
-        unsigned clock;  // zone index (the reference clock is 0)
+        unsigned clock; // zone index (the reference clock is 0)
         int32_t value;
     };
 
     UpdateExpression(std::vector<Store> stores, std::vector<Reset> resets)
         : stores(std::move(stores)), resets(std::move(resets))
-    {
-    }
-    void accept(ExpressionVisitor&) override {}
+    { }
+    void accept(ExpressionVisitor&) override { }
     // A value outside its variable's range throws CannotEvaluateExpression
     // "Assignment to variable <name> is out of range", the stores before it
     // done, the variable and the clocks unchanged.

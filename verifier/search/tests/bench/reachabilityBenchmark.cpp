@@ -40,7 +40,10 @@ public:
     }
 };
 
-pipeline::Connectable* createCountingTransitionFilter() { return new CountingTransitionFilter(); }
+pipeline::Connectable* createCountingTransitionFilter()
+{
+    return new CountingTransitionFilter();
+}
 
 // Counts the new states the query hands on (a state replaced before it
 // was explored counts here but is not explored).
@@ -82,8 +85,7 @@ struct Options
 
 bool parse(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
-    {
+    for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg[0] != '-')
@@ -96,13 +98,10 @@ bool parse(int argc, char** argv, Options& options)
             options.search.representation = std::atoi(value), ++i;
         else if (std::strcmp(arg, "-reduction") == 0)
             options.search.reduction = std::atoi(value), ++i;
-        else if (std::strcmp(arg, "-order") == 0)
-        {
+        else if (std::strcmp(arg, "-order") == 0) {
             options.search.order = std::strcmp(value, "dfs") == 0 ? STACK_ORDER : QUEUE_ORDER;
             ++i;
-        }
-        else if (std::strcmp(arg, "-extrapolation") == 0)
-        {
+        } else if (std::strcmp(arg, "-extrapolation") == 0) {
             if (std::strcmp(value, "lu") == 0)
                 options.extrapolation = LU_LOCAL_NORMALISATION_FILTER;
             else if (std::strcmp(value, "local") == 0)
@@ -112,8 +111,7 @@ bool parse(int argc, char** argv, Options& options)
             else
                 return false;
             ++i;
-        }
-        else
+        } else
             return false;
     }
     return true;
@@ -124,19 +122,19 @@ bool parse(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options))
-    {
-        std::fprintf(stderr, "usage: %s [largest N] [-from N] [-extrapolation lu|local|difference] "
-                             "[-representation 0|1] [-reduction R] [-order bfs|dfs]\n", argv[0]);
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [largest N] [-from N] [-extrapolation lu|local|difference] "
+                     "[-representation 0|1] [-reduction R] [-order bfs|dfs]\n",
+                     argv[0]);
         return 2;
     }
     std::printf("# Fischer k = 10, extrapolation %s, representation %d, reduction %d, %s\n",
                 options.extrapolation, options.search.representation, options.search.reduction,
                 options.search.order == QUEUE_ORDER ? "bfs" : "dfs");
-    std::printf("%3s %10s %10s %10s %9s %10s %12s %10s\n", "N", "stored", "explored", "new", "time s",
-                "explored/s", "peak RSS KiB", "B/stored");
-    for (int n = options.from; n <= options.largest; ++n)
-    {
+    std::printf("%3s %10s %10s %10s %9s %10s %12s %10s\n", "N", "stored", "explored", "new",
+                "time s", "explored/s", "peak RSS KiB", "B/stored");
+    for (int n = options.from; n <= options.largest; ++n) {
         const fixture::NetworkSpec network = models::fischer(n, false, 10);
         fixture::SystemFixture compiled(network);
         FilterConfiguration configuration;
@@ -144,7 +142,8 @@ int main(int argc, char** argv)
         configuration.addMapping(NEW_TRANSITION_FILTER, &createCountingTransitionFilter);
         explored = 0;
         harness::Search search(compiled, options.search,
-                               harness::goal([](const GlobalState*) { return true; }), configuration);
+                               harness::goal([](const GlobalState*) { return true; }),
+                               configuration);
         CountingSink sink;
         search.filter().setSink(&sink);
         GlobalState* start = compiled.state(std::vector<int>(n, 0));
@@ -152,11 +151,12 @@ int main(int argc, char** argv)
         search.filter().prepare();
         const auto begin = std::chrono::steady_clock::now();
         search.filter().tryPut(start);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         const long rssAfter = currentRssKiB();
         const int stored = search.filter().getPassedWaitingList()->getNumberOfStates();
-        std::printf("%3d %10d %10ld %10ld %9.3f %10.0f %12ld %10.1f\n", n, stored, explored, sink.count,
-                    seconds, seconds > 0 ? explored / seconds : 0.0, peakRssKiB(),
+        std::printf("%3d %10d %10ld %10ld %9.3f %10.0f %12ld %10.1f\n", n, stored, explored,
+                    sink.count, seconds, seconds > 0 ? explored / seconds : 0.0, peakRssKiB(),
                     stored > 0 ? (rssAfter - rssBefore) * 1024.0 / stored : 0.0);
         std::fflush(stdout);
         search.filter().unprepare();
