@@ -117,7 +117,6 @@ public:
 
     // The search of the last job continued the previous one.
     bool isReused() const { return reused; }
-    const VerificationOptions& getOptions() const { return options; }
     // The filter names of this checker's searches (and of trace replays).
     FilterConfiguration& getConfiguration() { return configuration; }
     // The start state of the kept search, the checker's.
