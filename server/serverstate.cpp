@@ -33,10 +33,7 @@ void ServerState::finalise()
 void resetServerState()
 {
     serverState.finalise();
-    serverState.model.reset();
-    serverState.searchOptions = VerificationOptions();
-    serverState.zoneFormat = 1;
-    serverState.normalise = false;
-    serverState.storeFlag = false;
+    // The start-up values are the members' initialisers; the kept model goes.
+    serverState = ServerState();
     resetCheckerGlobals();
 }

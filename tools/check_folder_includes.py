@@ -5,7 +5,7 @@ Usage: check_folder_includes.py SOURCE_ROOT FOLDER...
 
 The FOLDERs are given bottom-up: a folder may include only itself and the
 folders before it. Each folder's CMakeLists.txt names its library and the
-libraries it uses in project_folder(<library> DEPS ... TEST_DEPS ...); the
+libraries it uses in project_folder(<library> [SUBDIRS ...] DEPS ... TEST_DEPS ...); the
 code under its tests/ may use DEPS and TEST_DEPS, the rest only DEPS. Every
 other library that a folder's CMakeLists.txt adds (a test fixture, a support
 library) belongs to that folder too. Library names that no folder defines
@@ -28,7 +28,7 @@ SOURCE_SUFFIXES = ('.h', '.hh', '.hpp', '.cpp', '.cc', '.y', '.l')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 PROJECT_FOLDER = re.compile(r'\bproject_folder\s*\(([^)]*)\)', re.S)
 ADD_LIBRARY = re.compile(r'\badd_library\s*\(\s*([A-Za-z0-9_]+)')
-KEYWORDS = ('DEPS', 'TEST_DEPS', 'EXCLUDE', 'SOURCES')
+KEYWORDS = ('SUBDIRS', 'DEPS', 'TEST_DEPS', 'EXCLUDE', 'SOURCES')
 
 
 def strip_cmake_comments(text):

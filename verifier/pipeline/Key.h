@@ -8,6 +8,17 @@
 
 namespace pipeline {
 
+// target->setProperty(key, value), or target.setProperty for an object;
+// target may also be a smart pointer.
+template <class Target>
+void deliver(Target&& target, const int* key, const void* value)
+{
+    if constexpr (requires { target->setProperty(key, value); })
+        target->setProperty(key, value);
+    else
+        std::forward<Target>(target).setProperty(key, value);
+}
+
 // Wraps one of the untyped keys of pipeline/keys.h, so that senders and
 // receivers of the broadcast name the value's type in one place. T is an
 // object pointer, or a function pointer (encoded through functionValue.h).
@@ -25,15 +36,11 @@ struct Key
     // Whether a received key is this one (by address, as every key).
     bool operator==(const int* key) const { return id == key; }
 
-    // target->setProperty(id, value), or target.setProperty for an object;
-    // target may also be a smart pointer.
+    // deliver(target, id, value), the value encoded.
     template <class Target>
     void send(Target&& target, T value) const
     {
-        if constexpr (requires { target->setProperty(id, nullptr); })
-            target->setProperty(id, encode(value));
-        else
-            std::forward<Target>(target).setProperty(id, encode(value));
+        deliver(std::forward<Target>(target), id, encode(value));
     }
 
     // The value a receiver got with this key, as it was sent (null stays
@@ -67,10 +74,7 @@ struct Key<void>
     template <class Target>
     void send(Target&& target) const
     {
-        if constexpr (requires { target->setProperty(id, nullptr); })
-            target->setProperty(id, nullptr);
-        else
-            std::forward<Target>(target).setProperty(id, nullptr);
+        deliver(std::forward<Target>(target), id, nullptr);
     }
 };
 
