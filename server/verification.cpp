@@ -75,6 +75,13 @@ void serializeTrace(Job* job)
     }
     base::Pointer<Path> leaf =
         serverState.checker->buildPath(serverState.traceStart, trace, replayGoal(job));
+    // A liveness trace must also prove its verdict from this start: a run
+    // along it that keeps the condition for ever.
+    const int type = job->getType();
+    if ((type == E_BOX || type == A_DIAMOND || type == LEADS_TO) &&
+        !serverState.checker->isWitness(serverState.traceStart, job->getTail(), cycle, job)) {
+        throw Bug("Goal state does not satisfy property");
+    }
     const Path* node = leaf->link();
 
     std::cout << trace->getLength() << ' ' << cycle->getLength() << '\n';

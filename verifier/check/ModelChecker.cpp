@@ -8,7 +8,9 @@
 #include "verifier/check/JobProgressFilter.h"
 #include "verifier/check/LeadsToChecker.h"
 #include "verifier/check/LivenessChecker.h"
+#include "verifier/check/LivenessWitness.h"
 #include "verifier/check/ListFactory.h"
+#include "verifier/check/PropertyKind.h"
 #include "verifier/check/StopSink.h"
 #include "verifier/check/TraceStopSink.h"
 #include "verifier/check/buildPath.h"
@@ -351,6 +353,39 @@ base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Poin
     }
     CheckedZoneArithmetic::refuseIfBoundLeftRange();
     return leaf;
+}
+
+bool ModelChecker::isWitness(const GlobalState* start, base::Pointer<Trace> tail,
+                             base::Pointer<Trace> cycle, AbstractJob* job)
+{
+    assert(start != nullptr && tail && cycle && job != nullptr);
+    initialise();
+    base::Pointer<TCTLExpression> condition = compileTCTLExpression(job);
+    base::Pointer<TCTLExpression> keep;
+    base::Pointer<TCTLExpression> reach;
+    switch (job->getType()) {
+    case E_BOX: keep = condition; break;
+    case A_DIAMOND: keep = condition->negate(); break;
+    case LEADS_TO: {
+        // As the leads-to search takes the condition apart.
+        auto* sides = dynamic_cast<OrExpr*>(condition.get());
+        assert(sides != nullptr);
+        keep = sides->getRight()->negate();
+        reach = sides->getLeft();
+        break;
+    }
+    default: throw Bug("Invalid property type");
+    }
+    CheckedZoneArithmetic checked;
+    bool witness = false;
+    try {
+        witness = isLivenessWitness(configuration, savedInfo, start, tail, cycle, keep, reach);
+    } catch (const Bug&) {
+        CheckedZoneArithmetic::refuseIfBoundLeftRange();
+        throw;
+    }
+    CheckedZoneArithmetic::refuseIfBoundLeftRange();
+    return witness;
 }
 
 namespace {

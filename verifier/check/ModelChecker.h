@@ -115,6 +115,15 @@ public:
     base::Pointer<Path> buildPath(const GlobalState* start, base::Pointer<Trace> trace,
                                   base::Pointer<TCTLExpression> goal);
 
+    // Whether the trace of the job's E[], A<> or leads-to property (tail,
+    // then cycle; cycle empty when none), replayed from start, is a witness
+    // of what the last search found (isLivenessWitness over this checker's
+    // configuration and the search's bounds). Throws Bug "Invalid property
+    // type" for another kind, RuntimeError "Clock bound out of range" as
+    // buildPath. Activates the model; start as for buildPath.
+    bool isWitness(const GlobalState* start, base::Pointer<Trace> tail, base::Pointer<Trace> cycle,
+                   AbstractJob* job);
+
     // The search of the last job continued the previous one.
     bool isReused() const { return reused; }
     // The filter names of this checker's searches (and of trace replays).

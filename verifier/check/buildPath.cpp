@@ -1,8 +1,9 @@
 #include "verifier/check/buildPath.h"
 
+#include "verifier/check/StepSelector.h"
+
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -31,30 +32,6 @@ public:
 
 private:
     std::list<base::Pointer<Path>>* paths;
-};
-
-// Between the transition filter and the successor filter: passes on only
-// the transition the trace takes at this step, labelled with the trace's own
-// array, and drops every other transition of the state. A step whose edges
-// are not a transition enabled in the branch's state thus ends the branch.
-class StepSelector : public pipeline::AbstractFilter<Transition, Transition>
-{
-public:
-    void select(ConstEdgeArray edges) { wanted = edges; }
-
-    bool tryPut(Transition* transition) override
-    {
-        assert(sink != nullptr && !wanted.isNull());
-        if (!transition->second.equals(wanted)) {
-            transition->first->release();
-            return false;
-        }
-        Transition step(transition->first, wanted);
-        return sink->tryPut(&step);
-    }
-
-private:
-    ConstEdgeArray wanted;
 };
 
 // Releases what a goal test leaves in its list, also on an exception.
