@@ -9,7 +9,9 @@
 // goal error. On the models without clocks, where a state has no delay, the
 // simulator's transitions decide which starts must replay: the initial
 // trace's steps, followed through the listed transitions of each state,
-// must reach a state that meets the goal.
+// must reach a state that meets the goal. Traces of E[], A<> and leads-to
+// properties, from every start, are checked as witnesses of their property
+// (tracecheck.h).
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,10 +48,17 @@ using Goal = std::function<bool(const Discrete& locations, const Discrete& value
 
 struct Property
 {
+    Property(std::string text, Goal goal = {},
+             std::optional<e2e::LivenessProperty> liveness = std::nullopt)
+        : text(std::move(text)), goal(std::move(goal)), liveness(std::move(liveness))
+    { }
+
     std::string text;
     // The condition the replay's last state must meet, on the models
     // without clocks; empty elsewhere.
     Goal goal;
+    // For E[], A<> and leads-to: what a trace must show to be a witness.
+    std::optional<e2e::LivenessProperty> liveness;
 };
 
 struct Option
@@ -149,6 +159,41 @@ Goal no(Goal a)
     return [=](const Discrete& l, const Discrete& v) { return !a(l, v); };
 }
 
+// The conditions of the liveness properties, over the states of a trace.
+using StateTest = std::function<bool(const wire::State&)>;
+StateTest inLocation(size_t process, long location)
+{
+    return [=](const wire::State& s) { return s.locations.at(process) == location; };
+}
+StateTest notInLocation(size_t process, long location)
+{
+    return [=](const wire::State& s) { return s.locations.at(process) != location; };
+}
+StateTest valueIs(size_t variable, long value, bool is = true)
+{
+    return [=](const wire::State& s) { return (s.values.at(variable) == value) == is; };
+}
+e2e::Condition only(StateTest test)
+{
+    return {{std::move(test), {}}};
+}
+const e2e::Condition always = {{}};
+// Clock `clock` at most c.
+e2e::Condition clockAtMost(long clock, long c)
+{
+    return {{nullptr, {{clock, 0, 2 * c}}}};
+}
+// E[] keep, or A<> of its negation.
+e2e::LivenessProperty keeping(e2e::Condition keep)
+{
+    return {std::move(keep), std::nullopt, nullptr};
+}
+// p --> q, with not q.
+e2e::LivenessProperty leadsTo(e2e::Condition p, e2e::Condition notQ)
+{
+    return {std::move(notQ), std::move(p), nullptr};
+}
+
 const std::vector<Sweep> sweeps = {
     {"int guard",
      "int_guard_step.xml",
@@ -158,8 +203,8 @@ const std::vector<Sweep> sweeps = {
      "0\n.\n.\n0\n.\n",
      {{"E<> P.B", at(0, 1)},
       {"A[] P.A", no(at(0, 0))},
-      {"E[] P.A", at(0, 0)},
-      {"A<> P.B", no(at(0, 1))}},
+      {"E[] P.A", at(0, 0), keeping(only(inLocation(0, 0)))},
+      {"A<> P.B", no(at(0, 1)), keeping(only(notInLocation(0, 1)))}},
      true},
     {"handshake",
      "handshake_named.xml",
@@ -192,7 +237,10 @@ const std::vector<Sweep> sweeps = {
      {{0, 1}},
      {"", bound(1, 0, 0), bound(1, 0, 2) + bound(0, 1, -2), bound(0, 1, -3)},
      "0\n.\n1\n0\n0\n.\n.\n0\n.\n",
-     {{"E[] x <= 1", {}}, {"A<> x > 1", {}}, {"P.C --> x > 1", {}}, {"E<> P.A", {}}},
+     {{"E[] x <= 1", {}, keeping(clockAtMost(1, 1))},
+      {"A<> x > 1", {}, keeping(clockAtMost(1, 1))},
+      {"P.C --> x > 1", {}, leadsTo(only(inLocation(0, 0)), clockAtMost(1, 1))},
+      {"E<> P.A", {}}},
      false},
     {"model s",
      "model_s.xml",
@@ -200,7 +248,10 @@ const std::vector<Sweep> sweeps = {
      {{0, 7}},
      {"", bound(1, 0, 0), bound(1, 0, 6) + bound(0, 1, -4)},
      "0\n.\n1\n0\n0\n.\n.\n0\n.\n",
-     {{"E<> Proc.B", {}}, {"A[] Proc.A", {}}, {"E<> Proc.B && x > 3", {}}, {"A<> i == 1", {}}},
+     {{"E<> Proc.B", {}},
+      {"A[] Proc.A", {}},
+      {"E<> Proc.B && x > 3", {}},
+      {"A<> i == 1", {}, keeping(only(valueIs(0, 1, false)))}},
      false,
      {&someTrace, &shortestTrace}},
     {"fischer",
@@ -209,7 +260,32 @@ const std::vector<Sweep> sweeps = {
      {{0, 1}},
      {"", bound(1, 0, 4) + bound(2, 0, 4)},
      "0\n0\n.\n1\n0\n0\n.\n2\n0\n0\n.\n.\n0\n.\n",
-     {{"E<> P1.wait", {}}, {"E<> P1.cs && P2.wait", {}}, {"P1.req --> P1.cs", {}}},
+     {{"E<> P1.wait", {}},
+      {"E<> P1.cs && P2.wait", {}},
+      {"P1.req --> P1.cs", {}, leadsTo(only(inLocation(0, 1)), only(notInLocation(0, 3)))}},
+     false},
+    // B's invariant stops time and its edge sets v, so B is no witness of
+    // keeping v == 0, and holds no P.A; A and C delay for ever.
+    {"bounded stay",
+     "bounded_stay_then_exit.xml",
+     {3},
+     {{0, 1}},
+     {"", bound(1, 0, 0), bound(0, 1, -10)},
+     "0\n.\n1\n0\n0\n.\n.\n0\n.\n",
+     {{"A<> v == 1", {}, keeping(only(valueIs(0, 0)))},
+      {"E[] v == 0", {}, keeping(only(valueIs(0, 0)))},
+      {"P.A --> P.C", {}, leadsTo(only(inLocation(0, 0)), only(notInLocation(0, 2)))}},
+     false},
+    // The loop of A clears v: from v == 1 its one round ends elsewhere.
+    {"loop clears v",
+     "loop_clears_v.xml",
+     {1},
+     {{0, 1}},
+     {"", bound(1, 0, 0), bound(1, 0, 2) + bound(0, 1, -2)},
+     "0\n.\n1\n0\n0\n.\n.\n0\n.\n",
+     {{"E[] P.A", {}, keeping(always)},
+      {"A<> v == 1", {}, keeping(only(valueIs(0, 0)))},
+      {"P.A --> v == 1", {}, leadsTo(only(inLocation(0, 0)), only(valueIs(0, 0)))}},
      false},
 };
 
@@ -299,7 +375,7 @@ class StartStateSweep : public ::testing::TestWithParam<Sweep>
 TEST_P(StartStateSweep, EveryTraceReplaysThroughListedTransitions)
 {
     const Sweep& sweep = GetParam();
-    size_t traces = 0, refused = 0, steps = 0;
+    size_t traces = 0, refused = 0, steps = 0, witnesses = 0;
     for (const Option* chosen : sweep.options) {
         const Option& option = *chosen;
         SCOPED_TRACE(option.setting);
@@ -308,10 +384,12 @@ TEST_P(StartStateSweep, EveryTraceReplaysThroughListedTransitions)
         for (const Property& property : sweep.properties) {
             SCOPED_TRACE(property.text);
             const std::string input = session(sweep, option, property.text, all);
-            const e2e::TraceCheck check = e2e::checkTraces(server, input);
+            const e2e::TraceCheck check = e2e::checkTraces(
+                server, input, nullptr, property.liveness ? &*property.liveness : nullptr);
             for (const std::string& fault : check.faults)
                 ADD_FAILURE() << fault;
             steps += check.steps;
+            witnesses += check.witnesses;
             ASSERT_EQ(check.replies.size(), all.size() + 2);
 
             const e2e::CheckedReply& reference = check.replies[0];
@@ -350,7 +428,8 @@ TEST_P(StartStateSweep, EveryTraceReplaysThroughListedTransitions)
         }
     }
     std::cout << sweep.name << ": " << traces << " traces from start states (" << steps
-              << " steps checked in all), " << refused << " refused\n";
+              << " steps checked in all, " << witnesses << " traces checked as witnesses), "
+              << refused << " refused\n";
     // The sweep meets both kinds of start.
     EXPECT_GT(traces, 0u);
     EXPECT_GT(refused, 0u);

@@ -165,6 +165,160 @@ std::optional<std::string> stepFault(const std::vector<wire::ListedTransition>& 
 
 namespace {
 
+size_t dimensionWith(const std::vector<const wire::State*>& states, const Condition& a,
+                     const Condition* b)
+{
+    size_t dim = wire::dimensionOf(states);
+    for (const Condition* condition : {&a, b})
+        if (condition != nullptr)
+            for (const Conjunction& c : *condition)
+                for (const wire::Constraint& k : c.clocks)
+                    dim = std::max(dim, static_cast<size_t>(std::max(k.i, k.j)) + 1);
+    return dim;
+}
+
+// The parts of the state's zone where the conjunctions hold whose discrete
+// test the state passes.
+std::vector<wire::Zone> partsMeeting(const wire::State& state, const Condition& condition,
+                                     size_t dim)
+{
+    std::vector<wire::Zone> parts;
+    for (const Conjunction& c : condition) {
+        if (c.discrete && !c.discrete(state))
+            continue;
+        std::vector<wire::Constraint> both = state.constraints;
+        both.insert(both.end(), c.clocks.begin(), c.clocks.end());
+        wire::Zone part(both, dim);
+        if (!part.isEmpty())
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+// Each zone of from without the valuations of any of the others.
+std::vector<wire::Zone> withoutAll(std::vector<wire::Zone> from,
+                                   const std::vector<wire::Zone>& others)
+{
+    for (const wire::Zone& other : others) {
+        std::vector<wire::Zone> left;
+        for (const wire::Zone& piece : from)
+            for (const wire::Zone& rest : piece.minus(other))
+                left.push_back(rest);
+        from.swap(left);
+    }
+    return from;
+}
+
+bool sameDiscrete(const wire::State& a, const wire::State& b)
+{
+    return a.locations == b.locations && a.values == b.values;
+}
+
+std::string stateName(size_t k)
+{
+    return "state " + std::to_string(k);
+}
+
+// Some valuation of the last state may delay for ever within keep, or
+// keeps it for every delay and meets no source of a listed transition.
+bool endsWithin(const wire::State& last, const std::vector<wire::ListedTransition>& listed,
+                const LivenessProperty& property, size_t dim)
+{
+    const bool delays = !property.mayDelay || property.mayDelay(last);
+    const std::vector<wire::Zone> keeping = partsMeeting(last, property.keep, dim);
+    if (delays)
+        for (const wire::Zone& part : keeping)
+            if (part.isUnboundedAbove())
+                return true;
+    const wire::Zone zone(last.constraints, dim);
+    // Valuations from which a delay leads out of keep or into a transition.
+    std::vector<wire::Zone> leaving = withoutAll({zone}, keeping);
+    for (const wire::ListedTransition& t : listed)
+        leaving.push_back(wire::Zone(t.source.constraints, dim));
+    if (delays)
+        for (wire::Zone& z : leaving)
+            z = z.past().intersection(zone);
+    return !withoutAll(keeping, leaving).empty();
+}
+
+// The source of the listed transition that the step takes.
+const wire::State* sourceOf(const std::vector<wire::ListedTransition>& listed,
+                            const wire::Step& step)
+{
+    for (const wire::ListedTransition& t : listed)
+        if (t.step.edges == step.edges && wire::lies(step.state, t.step.state))
+            return &t.source;
+    return nullptr;
+}
+
+// The fault of the run from state `from` on, or none.
+std::optional<std::string> faultFrom(const std::vector<const wire::State*>& states,
+                                     const wire::Trace& trace,
+                                     const std::vector<std::vector<wire::ListedTransition>>& listings,
+                                     const LivenessProperty& property, size_t from, size_t dim)
+{
+    const size_t n = trace.path.size();
+    for (size_t k = from; k <= n; ++k) {
+        if (partsMeeting(*states[k], property.keep, dim).empty())
+            return stateName(k) + " does not meet the condition the run keeps";
+        if (k == n)
+            break;
+        const wire::State* source = sourceOf(listings[k], trace.path[k]);
+        if (source != nullptr && partsMeeting(*source, property.keep, dim).empty())
+            return "step " + std::to_string(k + 1) +
+                " leaves from valuations that do not meet the condition the run keeps";
+    }
+    const size_t cycle = static_cast<size_t>(trace.cycle);
+    if (cycle > 0) {
+        if (!sameDiscrete(*states[n], *states[n - cycle]))
+            return "the cycle ends in other locations or values than its loop start, " +
+                stateName(n - cycle);
+        return std::nullopt;
+    }
+    if (!endsWithin(*states[n], listings[n], property, dim))
+        return "the last state neither delays for ever nor is a dead end within the condition";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string>
+witnessFault(const wire::Trace& trace,
+             const std::vector<std::vector<wire::ListedTransition>>& listings,
+             const LivenessProperty& property)
+{
+    const size_t n = trace.path.size();
+    if (trace.cycle < 0 || static_cast<size_t>(trace.cycle) > n)
+        return "a cycle of " + std::to_string(trace.cycle) + " steps in a trace of " +
+            std::to_string(n);
+    if (listings.size() != n + 1)
+        return "no listing for every state";
+    std::vector<const wire::State*> states = {&trace.first};
+    for (const wire::Step& step : trace.path)
+        states.push_back(&step.state);
+    const size_t dim =
+        dimensionWith(states, property.keep, property.reach ? &*property.reach : nullptr);
+    const size_t loopStart = n - static_cast<size_t>(trace.cycle);
+
+    if (!property.reach)
+        return faultFrom(states, trace, listings, property, 0, dim);
+    std::optional<std::string> first;
+    for (size_t j = 0; j <= loopStart; ++j) {
+        if (partsMeeting(*states[j], *property.reach, dim).empty())
+            continue;
+        std::optional<std::string> fault = faultFrom(states, trace, listings, property, j, dim);
+        if (!fault)
+            return std::nullopt;
+        if (!first)
+            first = "from the left side's " + stateName(j) + " on: " + *fault;
+    }
+    if (!first)
+        return "no state up to the loop start meets the left side";
+    return first;
+}
+
+namespace {
+
 std::string requestName(size_t k, const std::string& property)
 {
     std::string shown = property;
@@ -179,7 +333,7 @@ std::string requestName(size_t k, const std::string& property)
 MarkedSession markedSession(const std::string& input,
                             const std::vector<ModelCheckRequest>& requests,
                             const std::vector<const wire::Trace*>& traces,
-                            std::vector<std::vector<size_t>>& queries)
+                            std::vector<std::vector<size_t>>& queries, bool lastToo = false)
 {
     MarkedSession session;
     queries.assign(requests.size(), {});
@@ -192,7 +346,8 @@ MarkedSession markedSession(const std::string& input,
         if (k >= traces.size() || traces[k] == nullptr)
             continue;
         const wire::Trace& trace = *traces[k];
-        for (size_t s = 0; s < trace.path.size(); ++s) {
+        const size_t states = trace.path.size() + (lastToo ? 1 : 0);
+        for (size_t s = 0; s < states; ++s) {
             const wire::State& from = s == 0 ? trace.first : trace.path[s - 1].state;
             queries[k].push_back(session.ask("getTransitions\n" + from.text));
         }
@@ -234,10 +389,36 @@ void checkSteps(const std::string& name, const wire::Trace& trace,
         ++check.traces;
 }
 
+// Checks the trace as a witness of the property, with the listings of all
+// its states.
+void checkWitness(const std::string& name, const wire::Trace& trace,
+                  const std::vector<std::optional<std::string>>& listings,
+                  const LivenessProperty& property, TraceCheck& check)
+{
+    std::vector<std::vector<wire::ListedTransition>> listed;
+    for (const std::optional<std::string>& listing : listings) {
+        if (!listing)
+            return; // reported with the steps
+        try {
+            listed.push_back(wire::readTransitionListing(*listing));
+        } catch (const wire::ParseError&) {
+            return;
+        }
+    }
+    if (const std::optional<std::string> fault = witnessFault(trace, listed, property)) {
+        std::string states = "--- first state\n" + trace.first.text;
+        for (const wire::Step& step : trace.path)
+            states += "--- next\n" + step.state.text;
+        check.faults.push_back(name + ": no witness: " + *fault + "\n" + states);
+        return;
+    }
+    ++check.witnesses;
+}
+
 } // namespace
 
 TraceCheck checkTraces(const std::string& server, const std::string& input,
-                       const std::string* plainOutput)
+                       const std::string* plainOutput, const LivenessProperty* liveness)
 {
     TraceCheck check;
     const std::vector<ModelCheckRequest> requests = findModelChecks(input);
@@ -273,7 +454,7 @@ TraceCheck checkTraces(const std::string& server, const std::string& input,
         traces.push_back(reply.verdict && reply.verdict->trace ? &*reply.verdict->trace : nullptr);
 
     // Second run: after each trace, the transitions of its states.
-    MarkedSession second = markedSession(input, requests, traces, queries);
+    MarkedSession second = markedSession(input, requests, traces, queries, liveness != nullptr);
     if (!second.run(server)) {
         check.faults.push_back("cannot run " + server);
         return check;
@@ -291,8 +472,11 @@ TraceCheck checkTraces(const std::string& server, const std::string& input,
             listings.push_back(second.replies()[q]);
             ++asked;
         }
-        if (traces[k] != nullptr)
-            checkSteps(name, *traces[k], listings, check);
+        if (traces[k] == nullptr)
+            continue;
+        checkSteps(name, *traces[k], listings, check);
+        if (liveness != nullptr)
+            checkWitness(name, *traces[k], listings, *liveness, check);
     }
     // The queries' replies are the only difference to the plain session.
     if (second.outputWithout(isQuery) != unmarked)

@@ -1,11 +1,13 @@
 // Checking the traces of a session against the simulator: every step of a
 // trace must be one of the transitions that "getTransitions" lists from the
 // trace's previous state, and the state the step reaches must lie in that
-// transition's target.
+// transition's target. Liveness traces can also be checked as witnesses of
+// their property.
 #pragma once
 
 #include "wiretext.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +71,44 @@ struct ModelCheckRequest
 // does not finish is left out.
 std::vector<ModelCheckRequest> findModelChecks(const std::string& input);
 
+// A condition over trace states as a disjunction of conjunctions, each a
+// test of locations and values (none: it holds) and clock constraints.
+struct Conjunction
+{
+    std::function<bool(const wire::State&)> discrete;
+    std::vector<wire::Constraint> clocks;
+};
+using Condition = std::vector<Conjunction>;
+
+// What the traces of an E[], A<> or leads-to property must show to be
+// witnesses (the meaning of a verdict in the project's design): some run
+// along the trace keeps `keep` at every instant, from the first state on or,
+// for p --> q, from a state of the tail that meets `reach`, and it goes round
+// the cycle for ever, or, without a cycle, delays for ever or can never move
+// again at its last state, within `keep`.
+struct LivenessProperty
+{
+    Condition keep;               // E[] p: p; A<> p: not p; p --> q: not q
+    std::optional<Condition> reach; // p --> q: p
+    // Whether time may pass in a state (no urgency); none: everywhere.
+    std::function<bool(const wire::State&)> mayDelay;
+};
+
+// The fault of a trace as a witness of the property, or none. listings[k]:
+// the transitions "getTransitions" lists from the trace's state k (the first
+// state is 0), one listing per state. Checked here, from the states alone:
+// each state from the run's start on meets `keep` and so does the source of
+// each step out of it; a cycle ends in its loop start's locations and
+// values; without a cycle the last state meets `keep` in a zone that no
+// clock bounds from above (time passing there), or holds a valuation in
+// `keep` whose every delay stays in `keep` and reaches no source of a
+// listed transition; for p --> q some state up to the loop start meets p and
+// the rest holds from there on.
+std::optional<std::string>
+witnessFault(const wire::Trace& trace,
+             const std::vector<std::vector<wire::ListedTransition>>& listings,
+             const LivenessProperty& property);
+
 struct CheckedReply
 {
     std::string property;
@@ -81,6 +121,7 @@ struct TraceCheck
     std::vector<CheckedReply> replies; // one per request of findModelChecks
     size_t traces = 0;                 // traces whose every step was checked
     size_t steps = 0;
+    size_t witnesses = 0;            // traces checked as witnesses too
     std::vector<std::string> faults; // empty when everything held
 };
 
@@ -90,8 +131,11 @@ struct TraceCheck
 // run that differs, marks and asked transitions taken out, from
 // plainOutput (the output of the session as it ran alone), or without it
 // from each other; a reply that cannot be read; output on standard error.
+// With liveness, the property of every modelCheck request of the input:
+// then each trace is also checked as its witness (witnessFault).
 TraceCheck checkTraces(const std::string& server, const std::string& input,
-                       const std::string* plainOutput = nullptr);
+                       const std::string* plainOutput = nullptr,
+                       const LivenessProperty* liveness = nullptr);
 
 // The fault of one step, or none when it is one of the listed transitions
 // and reached lies in its target.

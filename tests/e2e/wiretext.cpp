@@ -209,6 +209,11 @@ Zone::Zone(const std::vector<Constraint>& constraints, size_t dimension)
         int64_t& cell = at(c.i, c.j);
         cell = std::min(cell, fromWire(c.bound));
     }
+    close();
+}
+
+void Zone::close()
+{
     for (size_t k = 0; k < dim; ++k)
         for (size_t i = 0; i < dim; ++i)
             for (size_t j = 0; j < dim; ++j)
@@ -216,6 +221,69 @@ Zone::Zone(const std::vector<Constraint>& constraints, size_t dimension)
     for (size_t i = 0; i < dim; ++i)
         if (at(i, i) < LE_ZERO)
             empty = true;
+}
+
+Zone Zone::intersection(const Zone& other) const
+{
+    if (dim != other.dim)
+        throw ParseError{"zones of different dimensions"};
+    Zone both = *this;
+    for (size_t k = 0; k < cells.size(); ++k)
+        both.cells[k] = std::min(both.cells[k], other.cells[k]);
+    both.empty = empty || other.empty;
+    if (!both.empty)
+        both.close();
+    return both;
+}
+
+Zone Zone::past() const
+{
+    Zone earlier = *this;
+    if (empty)
+        return earlier;
+    // No lower bounds but 0; the differences stay, and closing brings back
+    // the lower bounds they imply.
+    for (size_t i = 1; i < dim; ++i)
+        earlier.at(0, i) = LE_ZERO;
+    earlier.close();
+    return earlier;
+}
+
+bool Zone::isUnboundedAbove() const
+{
+    if (empty)
+        return false;
+    for (size_t i = 1; i < dim; ++i)
+        if (at(i, 0) != INFINITE)
+            return false;
+    return true;
+}
+
+std::vector<Zone> Zone::minus(const Zone& other) const
+{
+    if (intersection(other).isEmpty())
+        return empty ? std::vector<Zone>{} : std::vector<Zone>{*this};
+    // Peel off, one constraint of other at a time, the part of the rest
+    // that breaks it; what is left at the end lies in other.
+    std::vector<Zone> pieces;
+    Zone rest = *this;
+    for (size_t i = 0; i < dim; ++i)
+        for (size_t j = 0; j < dim; ++j) {
+            const int64_t bound = other.at(i, j);
+            if (i == j || bound == INFINITE || bound >= rest.at(i, j))
+                continue;
+            // Not (x_i - x_j bound) is x_j - x_i with the complementary bound.
+            Zone outside = rest;
+            outside.at(j, i) = std::min(outside.at(j, i), 1 - bound);
+            outside.close();
+            if (!outside.empty)
+                pieces.push_back(outside);
+            rest.at(i, j) = bound;
+            rest.close();
+            if (rest.empty)
+                return pieces;
+        }
+    return pieces;
 }
 
 bool Zone::isSubsetOf(const Zone& other) const

@@ -102,7 +102,21 @@ public:
     // Every valuation of this zone lies in other (same dimension).
     bool isSubsetOf(const Zone& other) const;
 
+    bool isEmpty() const { return empty; }
+    size_t dimension() const { return dim; }
+    // The valuations of both (same dimension).
+    Zone intersection(const Zone& other) const;
+    // The valuations some delay leads into this zone: its past.
+    Zone past() const;
+    // Not empty, and no clock bounded from above: every valuation may
+    // delay for ever inside.
+    bool isUnboundedAbove() const;
+    // This zone without the valuations of other, as zones that do not
+    // overlap (none when other covers it).
+    std::vector<Zone> minus(const Zone& other) const;
+
 private:
+    void close();
     // Bounds as 2c + 1 for <= c, 2c for < c, so that a smaller number is a
     // tighter bound; INFINITE for none.
     static constexpr int64_t INFINITE = INT64_MAX;
