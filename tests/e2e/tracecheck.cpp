@@ -252,10 +252,10 @@ const wire::State* sourceOf(const std::vector<wire::ListedTransition>& listed,
 }
 
 // The fault of the run from state `from` on, or none.
-std::optional<std::string> faultFrom(const std::vector<const wire::State*>& states,
-                                     const wire::Trace& trace,
-                                     const std::vector<std::vector<wire::ListedTransition>>& listings,
-                                     const LivenessProperty& property, size_t from, size_t dim)
+std::optional<std::string>
+faultFrom(const std::vector<const wire::State*>& states, const wire::Trace& trace,
+          const std::vector<std::vector<wire::ListedTransition>>& listings,
+          const LivenessProperty& property, size_t from, size_t dim)
 {
     const size_t n = trace.path.size();
     for (size_t k = from; k <= n; ++k) {

@@ -88,7 +88,7 @@ using Condition = std::vector<Conjunction>;
 // again at its last state, within `keep`.
 struct LivenessProperty
 {
-    Condition keep;               // E[] p: p; A<> p: not p; p --> q: not q
+    Condition keep;                 // E[] p: p; A<> p: not p; p --> q: not q
     std::optional<Condition> reach; // p --> q: p
     // Whether time may pass in a state (no urgency); none: everywhere.
     std::function<bool(const wire::State&)> mayDelay;

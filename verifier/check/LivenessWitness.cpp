@@ -151,8 +151,8 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
         parts.add(reachSuccessor);
         reachDelay = requireStage<SuccessorFilter>(configuration, DELAY_FILTER);
         parts.add(reachDelay);
-        auto* toState = as<pipeline::Filter<Transition, GlobalState>>(
-            createSuccessorToGlobalStateFilter());
+        auto* toState =
+            as<pipeline::Filter<Transition, GlobalState>>(createSuccessorToGlobalStateFilter());
         parts.add(toState);
         StateFilter* reduction = createStage<StateFilter>(configuration, CLOCK_REDUCTION_FILTER);
         parts.add(reduction);
@@ -178,8 +178,8 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
             collected->push_back(piece->copy());
             return true;
         };
-        auto* collector = new pipeline::FunctionToSinkAdapter<decltype(collect), GlobalState>(
-            collect);
+        auto* collector =
+            new pipeline::FunctionToSinkAdapter<decltype(collect), GlobalState>(collect);
         parts.add(collector);
         query->setSink(collector);
     }
