@@ -8,7 +8,9 @@
 // Keys: family, n, name (labels of the row), order, representation,
 // reduction, trace, extrapolation (search options; extrapolation 0 picks
 // it, 1 difference, 2 local, 3 LU), header=1 (print the column names
-// first). The model is loaded as "newXMLSystem2" loads it.
+// first), steps=1 (a last column: the number of steps of the trace, tail
+// and cycle, -1 without one). The model is loaded as "newXMLSystem2" loads
+// it.
 
 #include "modellang/error.h"
 #include "modellang/loading.h"
@@ -87,7 +89,10 @@ class BenchJob : public AbstractJob
 {
 public:
     BenchJob(int type, ORKA::expression_t expression) : type(type), expression(expression) { }
-    void setTrace(base::Pointer<Trace>, base::Pointer<Trace>) override { traced = true; }
+    void setTrace(base::Pointer<Trace> tail, base::Pointer<Trace> cycle) override
+    {
+        steps = tail->getLength() + cycle->getLength();
+    }
     void setStatus(status_t s) override { status = s; }
     int getType() override { return type; }
     ORKA::expression_t getExpression() override { return expression; }
@@ -104,7 +109,7 @@ public:
     int type;
     ORKA::expression_t expression;
     status_t status = NONE;
-    bool traced = false;
+    int steps = -1; // of the trace handed over, tail and cycle; -1 for none
 };
 
 long peakRssKiB()
@@ -140,11 +145,12 @@ int usage()
     return 2;
 }
 
-void printHeader()
+void printHeader(bool steps)
 {
     std::printf("| family | N | property | options | verdict | explored | stored | seconds "
-                "| peak RSS MB | B/stored | store B/stored |\n"
-                "|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "| peak RSS MB | B/stored | store B/stored |%s\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|%s\n",
+                steps ? " steps |" : "", steps ? "---|" : "");
 }
 
 } // namespace
@@ -170,8 +176,9 @@ int main(int argc, char** argv)
     number("reduction", options.reduction);
     number("trace", options.trace);
     number("extrapolation", options.normalisationKind);
+    const bool printSteps = keys.count("steps") && keys["steps"] == "1";
     if (keys.count("header") && keys["header"] == "1")
-        printHeader();
+        printHeader(printSteps);
 
     std::ifstream file(argv[1], std::ios::binary);
     if (!file) {
@@ -197,6 +204,7 @@ int main(int argc, char** argv)
     long grownKiB = 0;
     size_t storeBytes = 0;
     int status = 0;
+    int steps = -1;
     try {
         base::Pointer<ModelChecker> checker = new ModelChecker(&network, options);
         checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
@@ -217,17 +225,21 @@ int main(int argc, char** argv)
         grownKiB = currentRssKiB() - before;
         storeBytes = checker->getSearchBytes();
         verdict = letter(job->status);
+        steps = job->steps;
         if (searchedList != nullptr)
             stored = searchedList->getNumberOfStates();
     } catch (const std::exception& e) {
         verdict = std::string("error: ") + e.what();
         status = 1;
     }
-    std::printf("| %s | %s | %s | %s | %s | %ld | %ld | %.2f | %.1f | %.0f | %.0f |\n",
+    std::printf("| %s | %s | %s | %s | %s | %ld | %ld | %.2f | %.1f | %.0f | %.0f |",
                 keys["family"].c_str(), keys["n"].c_str(), keys["name"].c_str(),
                 optionText.str().c_str(), verdict.c_str(), explored, stored, seconds,
                 peakRssKiB() / 1024.0, stored > 0 ? grownKiB * 1024.0 / stored : 0.0,
                 stored > 0 ? static_cast<double>(storeBytes) / stored : 0.0);
+    if (printSteps)
+        std::printf(" %d |", steps);
+    std::printf("\n");
     resetCheckerGlobals();
     return status;
 }
