@@ -5,14 +5,19 @@
 
 #include <cassert>
 #include <cstdlib>
-#include <map>
+#include <vector>
 
 // Entries of the smallest priority come out first; within one priority the
 // newest first, unless randomised: then an entry goes to the back instead
 // when lrand48() is odd. PRIORITYFUNCTION (int (*)(const GlobalState*))
 // sets the priority function, needed before the first add; RANDOMISE (any
-// pointer, non-null true) the randomise flag. Each new priority value
-// allocates its list; no part of the system sets a priority function.
+// pointer, non-null true) the randomise flag.
+//
+// One ring per priority that has entries, kept by falling priority so that
+// the smallest is taken from the back; a ring that empties is kept for the
+// next new priority, so a warm order allocates nothing. A new priority
+// costs a walk over the priorities with entries from the smallest: for the
+// depth of a search in levels (the shortest-trace order) that is one or two.
 template <class T>
 class PriorityOrder : public StateOrder<T>
 {
@@ -30,7 +35,7 @@ public:
     void add(GlobalState* s, const T& entry) override
     {
         assert(priority != nullptr);
-        Ring<T>& ring = lists[priority(s)];
+        Ring<T>& ring = ringOf(priority(s));
         ++count;
         if (randomise && (lrand48() & 1))
             ring.pushBack(entry);
@@ -39,32 +44,61 @@ public:
     }
     bool remove(T& entry) override
     {
-        if (lists.empty())
+        if (levels.empty())
             return false;
-        auto first = lists.begin();
-        entry = first->second.popFront();
-        if (first->second.empty())
-            lists.erase(first);
+        const size_t smallest = levels.back().ring;
+        entry = rings[smallest].popFront();
+        if (rings[smallest].empty()) {
+            levels.pop_back();
+            spare.push_back(smallest);
+        }
         --count;
         return true;
     }
     int getSize() const override { return count; }
     // Without priority function, not randomised.
     StateOrder<T>* clone() const override { return new PriorityOrder(); }
-    // A tree node per priority (its pair and about four words of links),
-    // with its ring.
+    // The rings, in use or kept, and the two index arrays.
     size_t getBytesHeld() const override
     {
-        size_t bytes =
-            lists.size() * (sizeof(typename decltype(lists)::value_type) + 4 * sizeof(void*));
-        for (const auto& list : lists)
-            bytes += list.second.getBytesHeld();
+        size_t bytes = levels.capacity() * sizeof(Level) + rings.capacity() * sizeof(Ring<T>) +
+            spare.capacity() * sizeof(size_t);
+        for (const Ring<T>& ring : rings)
+            bytes += ring.getBytesHeld();
         return bytes;
     }
 
 private:
+    struct Level
+    {
+        int priority;
+        size_t ring; // index into rings
+    };
+
+    Ring<T>& ringOf(int p)
+    {
+        // From the smallest priority up: a new one goes behind every larger.
+        size_t at = levels.size();
+        while (at > 0 && levels[at - 1].priority < p)
+            --at;
+        if (at > 0 && levels[at - 1].priority == p)
+            return rings[levels[at - 1].ring];
+        size_t ring;
+        if (spare.empty()) {
+            ring = rings.size();
+            rings.emplace_back();
+        } else {
+            ring = spare.back();
+            spare.pop_back();
+        }
+        levels.insert(levels.begin() + static_cast<std::ptrdiff_t>(at), Level{p, ring});
+        return rings[ring];
+    }
+
     int count = 0;
-    std::map<int, Ring<T>> lists;
+    std::vector<Level> levels; // the priorities with entries, the largest first
+    std::vector<Ring<T>> rings;
+    std::vector<size_t> spare; // rings without entries
     PriorityFunction priority = nullptr;
     bool randomise = false;
 };

@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -266,6 +269,57 @@ TEST_F(StateFixture, PriorityOrderTakesTheSmallestPriorityNewestFirst)
         taken.push_back(entry);
     EXPECT_EQ(taken, (std::vector<int>{3, 1, 2, 0, 4}));
     EXPECT_EQ(order.getSize(), 0);
+}
+
+// Adds and removes mixed at random, over priorities that come and go in any
+// order, against a map of double-ended queues; plain and randomised.
+TEST_F(StateFixture, PriorityOrderAgreesWithAMapOfQueues)
+{
+    std::vector<GlobalState*> byPriority;
+    for (int p = 0; p < 7; ++p)
+        byPriority.push_back(state(part(p), {}));
+    for (bool randomised : {false, true}) {
+        SCOPED_TRACE(randomised ? "randomised" : "plain");
+        PriorityOrder<int> order;
+        pipeline::PRIORITYFUNCTION_KEY.send(order, &priorityOfA);
+        int any = 1;
+        if (randomised)
+            pipeline::RANDOMISE_KEY.send(order, &any);
+        srand48(99);
+        unsigned short twin[3] = {0x330e, 99, 0};
+        std::map<int, std::deque<int>> reference;
+        std::mt19937 random(5);
+        int next = 0;
+        for (int step = 0; step < 3000; ++step) {
+            // Mostly adds early, mostly removes late, so the order fills and
+            // drains more than once.
+            const int addPercent = (step / 500) % 2 == 0 ? 70 : 30;
+            if (static_cast<int>(random() % 100) < addPercent) {
+                const int p = static_cast<int>(random() % 7);
+                order.add(byPriority[static_cast<size_t>(p)], next);
+                if (randomised && (nrand48(twin) & 1))
+                    reference[p].push_back(next);
+                else
+                    reference[p].push_front(next);
+                ++next;
+            } else {
+                int entry = -1;
+                const bool taken = order.remove(entry);
+                ASSERT_EQ(taken, !reference.empty()) << "step " << step;
+                if (!taken)
+                    continue;
+                auto smallest = reference.begin();
+                ASSERT_EQ(entry, smallest->second.front()) << "step " << step;
+                smallest->second.pop_front();
+                if (smallest->second.empty())
+                    reference.erase(smallest);
+            }
+            size_t waiting = 0;
+            for (const auto& level : reference)
+                waiting += level.second.size();
+            ASSERT_EQ(order.getSize(), static_cast<int>(waiting));
+        }
+    }
 }
 
 TEST_F(StateFixture, RandomisedPriorityOrderPutsEntriesBackOnOddDraws)

@@ -92,6 +92,19 @@ protected:
     std::vector<GlobalState*> blocks;
 };
 
+// Priorities that come and go out of order across a round.
+int scrambledPriority(const GlobalState* s)
+{
+    return (3 * s->getIntegerTable()->getValues()[0]) % 8;
+}
+
+PassedWaitingList* priorityList()
+{
+    PassedWaitingList* list = createSimplePassedWaitingList(PRIORITY_ORDER, ZONE_SET);
+    pipeline::PRIORITYFUNCTION_KEY.send(list, &scrambledPriority);
+    return list;
+}
+
 TEST_F(Allocation, WarmPassedWaitingListsAllocateNothing)
 {
     makeStates();
@@ -103,6 +116,7 @@ TEST_F(Allocation, WarmPassedWaitingListsAllocateNothing)
     const Case cases[] = {
         {"storage queue", createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET)},
         {"storage stack", createSimplePassedWaitingList(STACK_ORDER, ZONE_SET)},
+        {"storage priority", priorityList()},
         {"convex hull", createSimplePassedWaitingList(QUEUE_ORDER, CONVEX_HULL_SET)},
         {"packed", makePassedWaitingList(createDBMStateSet(), QUEUE_ORDER)},
         {"bit state", createBitStateHashingPassedWaitingList(STACK_ORDER)},
