@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "verifier/check/CostFunctions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/lists/PassedList.h"
@@ -28,6 +29,30 @@ void ListFactory::reset()
     system = nullptr;
 }
 
+namespace {
+
+// Shortest traces cost the depth, and a stack meets a state again at a
+// smaller depth than it first stored it, exploring it and all it reaches
+// once more for every such meeting. Taken by depth, every state is stored
+// first at its least depth; among equal depths the newest goes first.
+bool byDepth(const VerificationOptions& options, order_t order)
+{
+    return options.trace == TRACE_SHORTEST && order == STACK_ORDER;
+}
+
+// The list (not null), told to take its states by depth when depth is set.
+PassedWaitingList* takingByDepth(PassedWaitingList* list, bool depth)
+{
+    assert(list != nullptr);
+    if (depth) {
+        int (*cost)(const GlobalState*) = &CostFunctions::depthCost;
+        pipeline::PRIORITYFUNCTION_KEY.send(list, cost);
+    }
+    return list;
+}
+
+} // namespace
+
 PassedWaitingList* ListFactory::createPassedWaitingList()
 {
     const int32_t representation = options.representation;
@@ -42,8 +67,10 @@ PassedWaitingList* ListFactory::createPassedWaitingList()
         break;
     default: throw Bug("Order not supported");
     }
+    const bool depth = byDepth(options, order);
+    const order_t waiting = depth ? PRIORITY_ORDER : order;
     if (representation == REPRESENTATION_BIT_STATE)
-        return createBitStateHashingPassedWaitingList(order);
+        return takingByDepth(createBitStateHashingPassedWaitingList(waiting), depth);
     if (representation < REPRESENTATION_DBM)
         throw Bug("Representation not supported");
 
@@ -51,10 +78,12 @@ PassedWaitingList* ListFactory::createPassedWaitingList()
         representation == REPRESENTATION_CONVEX_HULL ? CONVEX_HULL_SET : ZONE_SET;
     PassedWaitingList* list;
     if (options.sweepLine) {
+        // Its frontiers clone their order, and a cloned priority order has
+        // no function: the sweep line keeps the stack.
         assert(system);
         list = createSweepLinePWList(order, kind, system->progressMeasures);
     } else {
-        list = createSimplePassedWaitingList(order, kind);
+        list = takingByDepth(createSimplePassedWaitingList(waiting, kind), depth);
     }
     assert(list != nullptr);
     const bool reduce = representation == REPRESENTATION_COMPACT;

@@ -21,6 +21,9 @@ public:
     // REPRESENTATION_CONVEX_HULL convex hulls (the sweep-line list over
     // them with the sweepLine flag, the system's progress measures then
     // being needed); ORDER_BREADTH_FIRST a queue, the depth-first orders a
+    // stack, but with TRACE_SHORTEST a PriorityOrder by the depth
+    // (CostFunctions::depthCost, whose index must be set before the first
+    // state), newest first within a depth; the sweep-line list keeps the
     // stack. REDUCE is sent, true exactly for REPRESENTATION_COMPACT, to
     // every list but the bit-state one. Throws Bug "Representation not
     // supported" for a representation above REPRESENTATION_CONVEX_HULL

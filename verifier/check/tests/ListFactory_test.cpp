@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "verifier/check/CostFunctions.h"
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Process.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/lists/BitStateHashingPassedWaitingList.h"
@@ -171,6 +173,81 @@ TEST_F(ListFactoryTest, PassedListByRepresentation)
         a->release();
         list->unprepare();
     }
+}
+
+// Three states put as A at depth 1, B at depth 2, C at depth 1, then taken
+// one by one: a queue gives A B C, a stack C B A, the depth order C A B.
+class DepthOrderTest : public ModelFixture
+{ };
+
+TEST_F(DepthOrderTest, ShortestTracesTakeDepthFirstOrdersByDepth)
+{
+    XmlTemplate p;
+    p.name = "P";
+    p.locations = {{"A", ""}, {"B", ""}, {"C", ""}};
+    p.edges = {{"A", "B", "", "", ""}, {"B", "C", "", "", ""}};
+    TavrinSystem* model = activate(xmlModel("clock x;", {p}, "system P;"), false, true);
+    ASSERT_NE(model, nullptr);
+    ListFactory::setSystem(model->getSystem());
+    const int depthIndex = metaInfo.find("#depth");
+    ASSERT_GE(depthIndex, 0);
+    CostFunctions::setDepthIdx(depthIndex);
+
+    const std::string queue = "ABC", stack = "CBA", byDepth = "CAB";
+    const struct
+    {
+        int trace;
+        int order;
+        bool sweepLine;
+        const std::string& taken;
+    } cases[] = {
+        {TRACE_SHORTEST, 0, false, queue},   {TRACE_SHORTEST, 1, false, byDepth},
+        {TRACE_SHORTEST, 2, false, byDepth}, {TRACE_SOME, 1, false, stack},
+        {TRACE_NONE, 2, false, stack},       {TRACE_FASTEST, 1, false, stack},
+        {TRACE_SHORTEST, 1, true, stack},
+    };
+    for (int representation = 0; representation <= 3; ++representation)
+        for (const auto& c : cases) {
+            if (c.sweepLine && representation == REPRESENTATION_BIT_STATE)
+                continue;
+            SCOPED_TRACE("representation " + std::to_string(representation) + " trace " +
+                         std::to_string(c.trace) + " order " + std::to_string(c.order) +
+                         (c.sweepLine ? " sweep line" : ""));
+            VerificationOptions options;
+            options.representation = representation;
+            options.order = c.order;
+            options.trace = c.trace;
+            options.sweepLine = c.sweepLine;
+            ListFactory::setOptions(options);
+            std::unique_ptr<PassedWaitingList> list(ListFactory::createPassedWaitingList());
+            ASSERT_NE(list, nullptr);
+            pipeline::SYSTEM_KEY.send(list.get(), model->getSystem().get());
+            const int bits = 1 << 12;
+            pipeline::PASSEDSIZE_KEY.send(list.get(), &bits);
+            list->prepare();
+            const int depths[] = {1, 2, 1};
+            for (int location = 0; location < 3; ++location) {
+                GlobalState* s = model->getInitial();
+                s->setLocation(0, model->getSystem()->processes[0]->locations[location]);
+                (*s->getMetaTable())[depthIndex] = depths[location];
+                EXPECT_TRUE(list->tryPut(s));
+                s->release();
+            }
+            std::string taken;
+            GlobalState* out = model->allocate();
+            GlobalStateReference* reference = nullptr;
+            while (list->tryGet(&reference)) {
+                reference->writeTo(out);
+                reference->release(true);
+                for (int location = 0; location < 3; ++location)
+                    if (out->getLocation(0) ==
+                        model->getSystem()->processes[0]->locations[location])
+                        taken += static_cast<char>('A' + location);
+            }
+            out->release();
+            EXPECT_EQ(taken, c.taken);
+            list->unprepare();
+        }
 }
 
 TEST_F(ListFactoryTest, RefusedRepresentationsAndOrders)

@@ -253,7 +253,6 @@ RegionGraph::RegionGraph(const Network& network, int largest)
         return;
     std::deque<int> todo;
     std::vector<char> actions; // per node: some action successor
-    std::vector<int> delayed;  // per node: its delay successor, -1 for none
     auto enter = [&](const Region& r) {
         auto [it, fresh] = indexOf.emplace(r, static_cast<int>(nodes.size()));
         if (fresh) {
@@ -415,6 +414,42 @@ bool RegionGraph::reaches(const Formula& phi) const
         if (holds(phi, k))
             return true;
     return false;
+}
+
+int RegionGraph::fewestActions(const Formula& phi) const
+{
+    if (nodes.empty())
+        return -1;
+    // Breadth first over two kinds of edges: a delay costs nothing, so its
+    // target joins the front of the queue at the same distance.
+    std::vector<int> distance(nodes.size(), -1);
+    std::deque<int> todo{0};
+    distance[0] = 0;
+    std::vector<char> done(nodes.size(), 0);
+    while (!todo.empty()) {
+        const int k = todo.front();
+        todo.pop_front();
+        if (done[k])
+            continue;
+        done[k] = 1;
+        if (holds(phi, static_cast<size_t>(k)))
+            return distance[k];
+        const std::vector<int>& next = successors[k];
+        // The delay successor is the last entry, when there is one.
+        const size_t actions = next.size() - (delayed[k] >= 0 ? 1 : 0);
+        for (size_t e = 0; e < next.size(); ++e) {
+            const int target = next[e];
+            const int cost = distance[k] + (e < actions ? 1 : 0);
+            if (distance[target] >= 0 && distance[target] <= cost)
+                continue;
+            distance[target] = cost;
+            if (e < actions)
+                todo.push_back(target);
+            else
+                todo.push_front(target);
+        }
+    }
+    return -1;
 }
 
 bool RegionGraph::leadsTo(const Formula& p, const Formula& q) const

@@ -84,6 +84,10 @@ public:
     bool existsAlways(const Formula& phi) const;
     // E<> phi.
     bool reaches(const Formula& phi) const;
+    // The fewest action transitions of a run from the initial region into
+    // phi (delays are free): the length of a shortest witness of E<> phi.
+    // -1 when no reachable region is in phi.
+    int fewestActions(const Formula& phi) const;
     // p --> q.
     bool leadsTo(const Formula& p, const Formula& q) const;
 
@@ -111,6 +115,7 @@ private:
     std::vector<Region> nodes;
     std::map<Region, int> indexOf;
     std::vector<std::vector<int>> successors; // action and delay
+    std::vector<int> delayed;                 // per node: its delay successor, -1 for none
     std::vector<char> deadlocked;             // per node
 };
 

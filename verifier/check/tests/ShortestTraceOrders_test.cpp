@@ -1,0 +1,247 @@
+// Shortest traces under every search order. On generated networks the
+// depth-first orders give the verdict of the exact region graph and traces
+// of its fewest actions, as breadth first does. On Fischer's protocol they
+// explore about as many states as breadth first: taken from a stack, a
+// state was explored again each time a shorter way to it turned up.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "verifier/check/tests/checkerFixture.h"
+#include "verifier/check/tests/regionGraph.h"
+#include "verifier/check/tests/regionNetworks.h"
+#include "verifier/model/tests/support/TestNetwork.h"
+#include "verifier/pipeline/Filter.h"
+#include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/filterNames.h"
+#include "verifier/search/tests/oracleModels.h"
+#include "verifier/search/transitions/Transition.h"
+
+namespace {
+
+using regions::Formula;
+
+struct Outcome
+{
+    std::string verdict;
+    int steps = -1; // of the trace, -1 without one
+};
+
+class ShortestTraceOrders : public CheckerFixture
+{
+protected:
+    Outcome check(ModelChecker* checker, const std::string& property)
+    {
+        Outcome outcome;
+        RecordingJob* j = job(checker, property);
+        if (j == nullptr)
+            return outcome;
+        checker->modelCheck(j);
+        outcome.verdict = verdictLetter(j->lastStatus());
+        if (j->traceCalls > 0)
+            outcome.steps = j->tail->getLength();
+        return outcome;
+    }
+};
+
+// Generated networks of up to two and of up to three processes: E<> of
+// every location and E<> and A[] of drawn formulas, each under the three
+// orders. The checked build with sanitizers runs a few.
+#ifdef NDEBUG
+constexpr unsigned SMALL_NETWORKS = 150;
+constexpr unsigned LARGE_NETWORKS = 150;
+#else
+constexpr unsigned SMALL_NETWORKS = 20;
+constexpr unsigned LARGE_NETWORKS = 20;
+#endif
+
+TEST_F(ShortestTraceOrders, EveryOrderGivesTheFewestStepsOfTheRegionGraph)
+{
+    std::vector<std::pair<unsigned, regions::Size>> seeds;
+    for (unsigned seed = 1; seed <= SMALL_NETWORKS; ++seed)
+        seeds.emplace_back(seed, regions::SMALL);
+    for (unsigned seed = 1; seed <= LARGE_NETWORKS; ++seed)
+        seeds.emplace_back(seed, regions::LARGE);
+    int checks = 0, traces = 0, longer = 0;
+    for (auto [seed, size] : seeds) {
+        regions::Generator generate(seed, size);
+        const regions::Network net = generate.network();
+        struct Query
+        {
+            std::string text;
+            bool holds;
+            int fewest; // steps of the shortest witness or counterexample, -1 for none
+        };
+        // Every location, and every location with each value of the
+        // integer and with every location of the next process: goals
+        // further away.
+        std::vector<Formula> goals;
+        auto at = [](size_t p, size_t l) {
+            Formula f;
+            f.kind = Formula::At;
+            f.process = static_cast<int>(p);
+            f.location = static_cast<int>(l);
+            return f;
+        };
+        auto both = [](const Formula& a, const Formula& b) {
+            Formula f;
+            f.kind = Formula::And;
+            f.operands = {a, b};
+            return f;
+        };
+        for (size_t p = 0; p < net.processes.size(); ++p)
+            for (size_t l = 0; l < net.processes[p].locations.size(); ++l) {
+                goals.push_back(at(p, l));
+                for (int value = 1; value <= 2; ++value) {
+                    Formula equals;
+                    equals.kind = Formula::IntEquals;
+                    equals.value = value;
+                    goals.push_back(both(at(p, l), equals));
+                }
+                if (p + 1 < net.processes.size())
+                    for (size_t m = 0; m < net.processes[p + 1].locations.size(); ++m)
+                        goals.push_back(both(at(p, l), at(p + 1, m)));
+            }
+        const Formula drawn[] = {generate.formula(net, size.depth),
+                                 generate.formula(net, size.depth)};
+        int largest = std::max(regions::largestConstant(net), 1);
+        for (const Formula& f : drawn)
+            largest = std::max(largest, regions::largestConstant(f));
+        const regions::RegionGraph graph(net, largest);
+        std::vector<Query> queries;
+        // Goals the initial state meets tell the orders apart in nothing.
+        for (const Formula& goal : goals) {
+            const int fewest = graph.fewestActions(goal);
+            if (fewest != 0)
+                queries.push_back({"E<> " + regions::formulaText(goal), fewest >= 0, fewest});
+        }
+        for (const Formula& f : drawn) {
+            const int fewest = graph.fewestActions(f);
+            if (fewest != 0)
+                queries.push_back({"E<> " + regions::formulaText(f), fewest >= 0, fewest});
+            Formula negated;
+            negated.kind = Formula::Not;
+            negated.operands = {f};
+            const int counter = graph.fewestActions(negated);
+            if (counter != 0)
+                queries.push_back({"A[] " + regions::formulaText(f), counter < 0, counter});
+        }
+
+        const std::string xml = regions::modelText(net);
+        for (int order = 0; order <= 2; ++order) {
+            VerificationOptions options;
+            options.order = order;
+            options.trace = TRACE_SHORTEST;
+            options.representation = static_cast<int>(seed % 2);
+            options.reduction = static_cast<int>((seed / 2) % 3);
+            SCOPED_TRACE(::testing::Message()
+                         << "seed " << seed << " processes " << net.processes.size() << " order "
+                         << order << " representation " << options.representation << " reduction "
+                         << options.reduction << "\n"
+                         << xml);
+            srand48(seed);
+            ModelChecker* checker = this->checker(xml, options);
+            ASSERT_NE(checker, nullptr);
+            for (const Query& query : queries) {
+                SCOPED_TRACE(query.text);
+                const Outcome outcome = check(checker, query.text);
+                ++checks;
+                ASSERT_EQ(outcome.verdict, query.holds ? "T" : "F");
+                // A witness of E<>, a counterexample of A[].
+                ASSERT_EQ(outcome.steps, query.fewest);
+                traces += outcome.steps >= 0 ? 1 : 0;
+                longer += outcome.steps >= 2 ? 1 : 0;
+            }
+            systems.clear();
+        }
+    }
+    // Traces were compared, and not only one-step ones.
+    EXPECT_GT(traces, checks / 12);
+    EXPECT_GT(longer, traces / 5);
+    std::cout << checks << " checks, " << traces << " traces, " << longer
+              << " of two steps or more\n";
+}
+
+// Counts the states each search explores: every state taken from the
+// waiting list enters the transition stage once.
+long explored = 0;
+
+class CountingTransitionStage : public pipeline::Filter<GlobalState, Transition>
+{
+public:
+    using Inner = pipeline::Filter<GlobalState, Transition>;
+    CountingTransitionStage()
+        : inner(dynamic_cast<Inner*>(FilterConfiguration().createObject(NEW_TRANSITION_FILTER)))
+    { }
+    void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
+    void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
+    void prepare() override { inner->prepare(); }
+    void unprepare() override { inner->unprepare(); }
+    bool tryPut(GlobalState* state) override
+    {
+        ++explored;
+        return inner->tryPut(state);
+    }
+
+private:
+    std::unique_ptr<Inner> inner;
+};
+
+pipeline::Connectable* createCountingTransitionStage()
+{
+    return new CountingTransitionStage();
+}
+
+// Fischer's protocol for four processes with delay 10: the whole state
+// space (the A[] holds), or the states up to the depth of a shortest
+// witness or counterexample. A stack explored 3 to 20 times as many states
+// as breadth first on these rows.
+TEST_F(ShortestTraceOrders, DepthFirstExploresAboutAsManyStatesAsBreadthFirst)
+{
+    const struct
+    {
+        bool faulty;
+        const char* property;
+        const char* verdict;
+    } rows[] = {
+        {false, "A[] !(P1.cs1 && P2.cs2)", "T"},
+        {false, "E<> P1.cs1 && P2.wait2 && P3.wait3 && P4.wait4", "T"},
+        {true, "A[] !(P1.cs1 && P2.cs2 && P3.cs3)", "F"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.property) + (row.faulty ? " faulty" : ""));
+        const std::string xml = fixture::modelDocument(models::fischer(4, row.faulty, 10));
+        long breadthFirst = 0;
+        int shortest = -1;
+        for (int order = 0; order <= 2; ++order) {
+            SCOPED_TRACE("order " + std::to_string(order));
+            VerificationOptions options;
+            options.order = order;
+            options.trace = TRACE_SHORTEST;
+            srand48(7);
+            ModelChecker* checker = this->checker(xml, options);
+            ASSERT_NE(checker, nullptr);
+            checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
+                                                   &createCountingTransitionStage);
+            explored = 0;
+            const Outcome outcome = check(checker, row.property);
+            EXPECT_EQ(outcome.verdict, row.verdict);
+            if (order == 0) {
+                breadthFirst = explored;
+                shortest = outcome.steps;
+                EXPECT_GT(breadthFirst, 200);
+            } else {
+                EXPECT_LE(explored, 2 * breadthFirst) << "breadth first " << breadthFirst;
+                EXPECT_EQ(outcome.steps, shortest);
+            }
+            systems.clear();
+        }
+    }
+}
+
+} // namespace
