@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the benchmark table and writes bench/results.md.
 
-    run_bench.py VERIFY [--peer TCK_REACH] [--timeout SECONDS] [--quick]
+    run_bench.py VERIFY [--peer TCK_REACH] [--timeout SECONDS] [--quick | --shortest]
 
 Each row verifies one property of one generated model with bench/verify;
 a family stops growing N at its first row that does not finish in time.
@@ -12,6 +12,9 @@ whose models come from its own generator scripts next to it; one run per
 size, shown on both rows), so that stored states, time and memory compare
 on the same machine in the same run. The verdict of every row is compared with
 the one worked out for it; a mismatch is marked and fails the run.
+A second table puts shortest traces depth first next to breadth first
+(bench/shortest_rows.py); --shortest runs only that table and prints it
+without writing bench/results.md.
 """
 
 import argparse
@@ -32,6 +35,7 @@ sys.dont_write_bytecode = True
 import generate  # noqa: E402
 import loading_rows  # noqa: E402
 import protocol_rows  # noqa: E402
+import shortest_rows  # noqa: E402
 
 # (family, sizes, property, options): one row per size.
 TABLE = [
@@ -107,10 +111,11 @@ def run_ours(verify, path, prop, options, timeout):
     if done is None:
         return None
     cells = [c.strip() for c in done.stdout.strip().split("|")[1:-1]]
-    if len(cells) != 11:
+    # With steps=1 the trace's number of steps comes last.
+    if len(cells) != 11 + (options.get("steps") == 1):
         return {"verdict": "error: " + (done.stderr.strip() or done.stdout.strip())}
     keys = ("family", "n", "name", "options", "verdict", "explored", "stored", "seconds",
-            "rss", "bytes", "store bytes")
+            "rss", "bytes", "store bytes", "steps")
     return dict(zip(keys, cells))
 
 
@@ -157,6 +162,7 @@ def main(argv):
     parser.add_argument("--timeout", type=float, default=240)
     parser.add_argument("--server", default="")
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--shortest", action="store_true")
     parser.add_argument("--output", default=os.path.join(HERE, "results.md"))
     args = parser.parse_args(argv[1:])
     peer = args.peer if args.peer and os.access(args.peer, os.X_OK) else ""
@@ -169,6 +175,29 @@ def main(argv):
     def emit(line):
         print(line, flush=True)
         lines.append(line)
+
+    def shortest_table(folder):
+        """The depth-first shortest-trace rows; the number of mismatches."""
+        wrong = 0
+        emit(shortest_rows.HEADER)
+        emit("|" + "---|" * 11)
+        for family, n, prop in shortest_rows.rows(generate):
+            model, _ = generate.FAMILIES[family]
+            path = os.path.join(folder, f"{family}-{n}.xml")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(model(n))
+            runs = [run_ours(args.verify, path, prop, {"order": order, "trace": 2, "steps": 1},
+                             args.timeout) for order in (1, 0)]
+            text, mismatch = shortest_rows.line(family, n, prop, *runs)
+            wrong += mismatch
+            emit(text)
+        return wrong
+
+    if args.shortest:
+        with tempfile.TemporaryDirectory() as folder:
+            wrong = shortest_table(folder)
+        print(f"{wrong} mismatches" if wrong else "no mismatch")
+        return 1 if wrong else 0
 
     emit("| family | N | property | options | verdict | expected | explored | stored "
          "| s | peak RSS MB | B/stored | store B/stored | peer stored | peer s | peer MB "
@@ -213,6 +242,14 @@ def main(argv):
                 else:
                     cells += ["", "", "", "", ""]
                 emit("| " + " | ".join(cells) + " |")
+
+        if not args.quick:
+            emit("")
+            emit("Shortest traces (trace 2) depth first (order 1) next to breadth first "
+                 "(BF: order 0), every property up to N = 5; both must give the expected "
+                 "verdict and traces of one length:")
+            emit("")
+            mismatches += shortest_table(folder)
 
         server = args.server or os.path.join(os.path.dirname(os.path.dirname(
             os.path.abspath(args.verify))), "server", "server")
