@@ -38,8 +38,8 @@ private:
 // row[j] := min(row[j], bound + via[j]) for every finite via[j]; bound is
 // finite. Branch-free so that it vectorises: the sum with an infinite
 // via[j] wraps (-fwrapv) and is then discarded.
-inline void relaxRow(int32_t* __restrict row, const int32_t* __restrict via, int32_t bound,
-                     uint32_t dim)
+DBM_VECTOR_BODY void relaxRow(int32_t* __restrict row, const int32_t* __restrict via, int32_t bound,
+                              uint32_t dim)
 {
     for (uint32_t j = 0; j < dim; ++j) {
         const int32_t sum = isFinite(via[j]) ? dbm_addFiniteFinite(bound, via[j]) : dbm_INFINITY;
@@ -48,7 +48,7 @@ inline void relaxRow(int32_t* __restrict row, const int32_t* __restrict via, int
 }
 
 // Closes through pivot k: every row i other than k, then its diagonal.
-inline bool closeThrough(int32_t* dbm, uint32_t dim, uint32_t k)
+DBM_VECTOR_BODY bool closeThroughBody(int32_t* dbm, uint32_t dim, uint32_t k)
 {
     const int32_t* rowK = dbm + k * dim;
     // A clock without a finite bound above the others (a freed or
@@ -78,6 +78,103 @@ inline bool closeThrough(int32_t* dbm, uint32_t dim, uint32_t k)
         }
     }
     return true;
+}
+
+DBM_VECTOR_BODY bool closeAll(int32_t* dbm, uint32_t dim)
+{
+    if (dim == 0)
+        return false;
+    if (dim == 1)
+        return dbm[0] == dbm_LE_ZERO;
+    for (uint32_t k = 0; k < dim; ++k) {
+        if (!closeThroughBody(dbm, dim, k))
+            return false;
+    }
+    return true;
+}
+
+// The same for the closures without a build of their own, inlined as the
+// compiler sees fit.
+inline bool closeThrough(int32_t* dbm, uint32_t dim, uint32_t k)
+{
+    return closeThroughBody(dbm, dim, k);
+}
+
+DBM_VECTOR_BODY void closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
+{
+    // Raising bounds never shortens a path, so a cell that kept its bound is
+    // still the shortest path: the full closure would leave those rows as
+    // they are and only relax the raised ones.
+    base::ScratchArray<uint32_t, 256> raised(dim);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < dim; ++i)
+        if (base_readOneBit(rows, i))
+            raised[count++] = i;
+    for (uint32_t k = 0; k < dim; ++k) {
+        const int32_t* rowK = dbm + k * dim;
+        bool exits = false;
+        for (uint32_t j = 0; j < dim && !exits; ++j)
+            exits = j != k && isFinite(rowK[j]);
+        if (!exits)
+            continue;
+        for (uint32_t r = 0; r < count; ++r) {
+            int32_t* rowI = dbm + raised[r] * dim;
+            const int32_t ik = rowI[k];
+            if (raised[r] != k && isFinite(ik))
+                relaxRow(rowI, rowK, ik, dim);
+        }
+    }
+}
+
+DBM_VECTOR_BODY void closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
+{
+    if (dim < 3)
+        return;
+    const int32_t c = dbm[i * dim + j];
+    const int32_t* rowJ = dbm + j * dim;
+    int32_t* rowI = dbm + i * dim;
+    if (i != j)
+        relaxRow(rowI, rowJ, c, dim);
+    for (uint32_t r = 0; r < dim; ++r) {
+        int32_t* rowR = dbm + r * dim;
+        if (!isFinite(rowR[i]))
+            continue;
+        const int32_t v = dbm_addFiniteFinite(rowR[i], c);
+        if (v >= rowR[j])
+            continue;
+        rowR[j] = v;
+        // Row j relaxed through itself changes nothing on a consistent matrix.
+        if (r != j)
+            relaxRow(rowR, rowJ, v, dim);
+    }
+}
+
+// The two builds of the three closures (see dbm/widevectors.h).
+DBM_WIDE_BUILD bool closeWide(int32_t* dbm, uint32_t dim)
+{
+    return closeAll(dbm, dim);
+}
+DBM_DEFAULT_BUILD bool closeDefault(int32_t* dbm, uint32_t dim)
+{
+    return closeAll(dbm, dim);
+}
+
+DBM_WIDE_BUILD void closeRaisedRowsWide(int32_t* dbm, uint32_t dim, const uint32_t* rows)
+{
+    closeRaisedRows(dbm, dim, rows);
+}
+DBM_DEFAULT_BUILD void closeRaisedRowsDefault(int32_t* dbm, uint32_t dim, const uint32_t* rows)
+{
+    closeRaisedRows(dbm, dim, rows);
+}
+
+DBM_WIDE_BUILD void closeijWide(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
+{
+    closeij(dbm, dim, i, j);
+}
+DBM_DEFAULT_BUILD void closeijDefault(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
+{
+    closeij(dbm, dim, i, j);
 }
 
 // Tightens cell [i][j] to raw when that is tighter. Returns false (with the
@@ -162,18 +259,9 @@ void dbm_zero(int32_t* dbm, uint32_t dim, uint32_t k)
     }
 }
 
-DBM_WIDE_VECTORS
 bool dbm_close(int32_t* dbm, uint32_t dim)
 {
-    if (dim == 0)
-        return false;
-    if (dim == 1)
-        return dbm[0] == dbm_LE_ZERO;
-    for (uint32_t k = 0; k < dim; ++k) {
-        if (!closeThrough(dbm, dim, k))
-            return false;
-    }
-    return true;
+    return dbm_wideVectors() ? closeWide(dbm, dim) : closeDefault(dbm, dim);
 }
 
 bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched)
@@ -198,58 +286,23 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
     return closeThrough(dbm, dim, k);
 }
 
-DBM_WIDE_VECTORS
 void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
 {
     assert(rows != nullptr || dim == 0);
-    // Raising bounds never shortens a path, so a cell that kept its bound is
-    // still the shortest path: the full closure would leave those rows as
-    // they are and only relax the raised ones.
-    base::ScratchArray<uint32_t, 256> raised(dim);
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < dim; ++i)
-        if (base_readOneBit(rows, i))
-            raised[count++] = i;
-    for (uint32_t k = 0; k < dim; ++k) {
-        const int32_t* rowK = dbm + k * dim;
-        bool exits = false;
-        for (uint32_t j = 0; j < dim && !exits; ++j)
-            exits = j != k && isFinite(rowK[j]);
-        if (!exits)
-            continue;
-        for (uint32_t r = 0; r < count; ++r) {
-            int32_t* rowI = dbm + raised[r] * dim;
-            const int32_t ik = rowI[k];
-            if (raised[r] != k && isFinite(ik))
-                relaxRow(rowI, rowK, ik, dim);
-        }
-    }
+    if (dbm_wideVectors())
+        closeRaisedRowsWide(dbm, dim, rows);
+    else
+        closeRaisedRowsDefault(dbm, dim, rows);
     assert(dbm_contract::closedDiagonal(dbm, dim));
 }
 
-DBM_WIDE_VECTORS
 void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
     assert(i < dim && j < dim);
-    if (dim < 3)
-        return;
-    const int32_t c = dbm[i * dim + j];
-    const int32_t* rowJ = dbm + j * dim;
-    int32_t* rowI = dbm + i * dim;
-    if (i != j)
-        relaxRow(rowI, rowJ, c, dim);
-    for (uint32_t r = 0; r < dim; ++r) {
-        int32_t* rowR = dbm + r * dim;
-        if (!isFinite(rowR[i]))
-            continue;
-        const int32_t v = dbm_addFiniteFinite(rowR[i], c);
-        if (v >= rowR[j])
-            continue;
-        rowR[j] = v;
-        // Row j relaxed through itself changes nothing on a consistent matrix.
-        if (r != j)
-            relaxRow(rowR, rowJ, v, dim);
-    }
+    if (dbm_wideVectors())
+        closeijWide(dbm, dim, i, j);
+    else
+        closeijDefault(dbm, dim, i, j);
 }
 
 bool dbm_constrain1(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t raw)

@@ -1,6 +1,5 @@
 #pragma once
 #include "dbm/constraints.h"
-#include "dbm/widevectors.h"
 
 #include <cstdint>
 
@@ -26,6 +25,10 @@
 //
 // Touched set: a bit string of (dim + 31) / 32 words, bit k set when clock k
 // took part in a change; it tells dbm_closex which clocks to close through.
+//
+// dbm_close, dbm_closeRaisedRows, dbm_closeij and the diagonal
+// extrapolations run an AVX2 build of their loops where the CPU has AVX2
+// (dbm/widevectors.h); both builds give the same results.
 
 // ---- Construction
 
@@ -39,7 +42,7 @@ void dbm_zero(int32_t* dbm, uint32_t dim, uint32_t k);
 // ---- Closure
 
 // Full closure. dim 0 gives false, dim 1 whether [0][0] is 1.
-DBM_WIDE_VECTORS_DECLARATION bool dbm_close(int32_t* dbm, uint32_t dim);
+bool dbm_close(int32_t* dbm, uint32_t dim);
 
 // Closure through the clocks of the touched set only; results as dbm_close.
 bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched);
@@ -52,12 +55,11 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k);
 // touched set) of a closed, non-empty matrix were raised, nothing lowered.
 // The other rows hold shortest paths still and are only read, so this costs
 // the set's rows, not all of them; the zone stays non-empty.
-DBM_WIDE_VECTORS_DECLARATION void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim,
-                                                      const uint32_t* rows);
+void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows);
 
 // Restores closure after cell [i][j] of a closed matrix alone was tightened
 // while the zone stayed non-empty (the caller checked). Nothing for dim < 3.
-DBM_WIDE_VECTORS_DECLARATION void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j);
+void dbm_closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j);
 
 // ---- Tightening
 

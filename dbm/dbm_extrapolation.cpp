@@ -99,8 +99,8 @@ void extrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t
 // 0 for those columns, all ones for the others). Branch-free so that it
 // vectorises. Returns whether a bound of a column that keeps its U was
 // dropped: the columns above U lose every bound in every row.
-inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict keep, int32_t limit,
-                          uint32_t i, uint32_t dim)
+DBM_VECTOR_BODY bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict keep,
+                                   int32_t limit, uint32_t i, uint32_t dim)
 {
     row[i] = dbm_INFINITY; // the diagonal stays out of the count
     int32_t difference = 0;
@@ -120,8 +120,8 @@ inline bool dropRowBounds(int32_t* __restrict row, const int32_t* __restrict kee
 // shortest path into it leaves through [i][0], which the row kept, and
 // enters by the new [0][j]; the cells the row kept are shortest paths
 // already and no larger than that path.
-inline void closeThroughRowZero(int32_t* __restrict row, const int32_t* __restrict row0,
-                                uint32_t dim)
+DBM_VECTOR_BODY void closeThroughRowZero(int32_t* __restrict row, const int32_t* __restrict row0,
+                                         uint32_t dim)
 {
     const int32_t out = row[0];
     if (!isFinite(out))
@@ -134,8 +134,8 @@ inline void closeThroughRowZero(int32_t* __restrict row, const int32_t* __restri
 
 // Extra+_M and Extra+_LU. Step 1 reads the lower bounds of the input, which
 // it leaves unchanged; both steps only raise bounds.
-DBM_WIDE_VECTORS
-void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t* upper)
+DBM_VECTOR_BODY void diagonalExtrapolateBody(int32_t* dbm, uint32_t dim, const int32_t* lower,
+                                             const int32_t* upper)
 {
     // Row 0 as step 2 leaves it, and the columns whose clock is above its U
     // (keep 0).
@@ -170,6 +170,26 @@ void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const
         for (uint32_t j = 1; j < dim; ++j)
             dbm[j] = row0[j];
     raised.close(dbm, dim);
+}
+
+// Its two builds (see dbm/widevectors.h).
+DBM_WIDE_BUILD void diagonalExtrapolateWide(int32_t* dbm, uint32_t dim, const int32_t* lower,
+                                            const int32_t* upper)
+{
+    diagonalExtrapolateBody(dbm, dim, lower, upper);
+}
+DBM_DEFAULT_BUILD void diagonalExtrapolateDefault(int32_t* dbm, uint32_t dim, const int32_t* lower,
+                                                  const int32_t* upper)
+{
+    diagonalExtrapolateBody(dbm, dim, lower, upper);
+}
+
+void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t* upper)
+{
+    if (dbm_wideVectors())
+        diagonalExtrapolateWide(dbm, dim, lower, upper);
+    else
+        diagonalExtrapolateDefault(dbm, dim, lower, upper);
 }
 
 } // namespace
