@@ -1,9 +1,10 @@
-# Model code that never ends is refused once it took 2^28 steps (backward jumps and calls), naming
-# the function, and the server goes on. A loop of a million rounds stays far under the budget, in an
-# initialiser and in a guard (g() yields 1000 both times, so B is reachable). An initialiser that
-# never ends refuses the model like one with errors; the model kept before stays (n == 1000 is its
-# own). A guard that never ends ends the verification and the transition listing with the caught
-# exception; a property that needs no successor is still answered.
+# Model code that never ends is refused once it ran 2^28 steps (words of code, checked where loops go
+# back, at calls and at returns), naming the function, and the server goes on. A loop of a million
+# rounds stays far under the budget, in an initialiser and in a guard (g() yields
+# 1000 both times, so B is reachable). An initialiser that never ends refuses the model like one
+# with errors; the model kept before stays (n == 1000 is its own). A guard that never ends ends the
+# verification and the transition listing with the caught exception; a property that needs no
+# successor is still answered.
 > newXMLSystem2
 >@ ../models/function_long_loop.xml
 > .

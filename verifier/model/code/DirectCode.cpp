@@ -54,7 +54,7 @@ enum class DirectCode::Kind : uint8_t {
     loadInt,      // push the integer at offset
     loadMeta,     // push the meta value at offset
     loadLocation, // push whether process `operand` is in the ControlState
-    loadVariable, // push the Variable's value (kinds without a direct read)
+    loadVariable, // push the value of the Variable `operand` (kinds without a direct read)
     plusConstant,
     ltConstant,
     leConstant,
@@ -131,6 +131,7 @@ bool DirectCode::decode(const Program& program, int start)
                   static_cast<int>(DirectCode::Kind::assign) == word(Opcode::assign));
     ops.clear();
     callee = nullptr;
+    startAddress = start;
     table = program.getTable().get();
     std::vector<Body> bodies;
     std::vector<Op> main;
@@ -310,7 +311,7 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                 reach.peak = depth - 1 + called.peak;
             if (called.nesting > reach.nesting)
                 reach.nesting = called.nesting;
-            decoded.back() = {Kind::call, body, line, address, nullptr};
+            decoded.back() = {Kind::call, body, line, address, at + 1};
             at += 1; // depth unchanged: the callee's address becomes the result
             continue;
         }
@@ -352,7 +353,7 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
             else if (isOpcode(following, Opcode::eq))
                 fused = static_cast<int>(DirectCode::Kind::eqConstant);
             if (fused >= 0 && depth >= 1) {
-                decoded.push_back({static_cast<DirectCode::Kind>(fused), value, line, 0, nullptr});
+                decoded.push_back({static_cast<DirectCode::Kind>(fused), value, line, 0, 0});
                 at = after + 1;
                 continue; // depth unchanged: push then a binary operation
             }
@@ -361,21 +362,21 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     return false;
                 const Variable* v = table->get(static_cast<unsigned>(value));
                 const std::type_info& type = typeid(*v);
-                Op load{DirectCode::Kind::loadVariable, 0, line, 0, v};
+                Op load{DirectCode::Kind::loadVariable, value, line, 0, 0};
                 if (type == typeid(ConstantVariable) || type == typeid(ClockVariable))
-                    load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, nullptr};
+                    load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, 0};
                 else if (type == typeid(RegularVariable))
                     load = {DirectCode::Kind::loadInt,
-                            static_cast<const RegularVariable*>(v)->getOffset(), line, 0, nullptr};
+                            static_cast<const RegularVariable*>(v)->getOffset(), line, 0, 0};
                 else if (type == typeid(MetaVariable))
                     load = {DirectCode::Kind::loadMeta,
-                            static_cast<const MetaVariable*>(v)->getOffset(), line, 0, nullptr};
+                            static_cast<const MetaVariable*>(v)->getOffset(), line, 0, 0};
                 else if (type == typeid(Location)) {
                     // A location's index is fixed when it is made.
                     const Location* location = static_cast<const Location*>(v);
                     load = {DirectCode::Kind::loadLocation,
                             static_cast<int32_t>(location->getProcess()), line,
-                            static_cast<int32_t>(location->getControlState()->index), nullptr};
+                            static_cast<int32_t>(location->getControlState()->index), 0};
                 }
                 decoded.push_back(load);
                 depth += 1;
@@ -385,7 +386,7 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                 continue;
             }
             if (after != next) {
-                decoded.push_back({DirectCode::Kind::push, value, line, 0, nullptr});
+                decoded.push_back({DirectCode::Kind::push, value, line, 0, 0});
                 depth += 1;
                 at = after;
                 constantEndsAt = at;
@@ -397,13 +398,13 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
             const int32_t following = program.wordAt(next);
             const int afterNext = next + 1;
             if (isOpcode(following, Opcode::land) && depth >= 2) {
-                decoded.push_back({DirectCode::Kind::andNot, 0, line, 0, nullptr});
+                decoded.push_back({DirectCode::Kind::andNot, 0, line, 0, 0});
                 depth -= 1;
                 at = afterNext;
                 continue;
             }
             if (isOpcode(following, Opcode::lnot)) {
-                decoded.push_back({DirectCode::Kind::toBoolean, 0, line, 0, nullptr});
+                decoded.push_back({DirectCode::Kind::toBoolean, 0, line, 0, 0});
                 at = afterNext;
                 continue;
             }
@@ -416,8 +417,7 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     return false;
                 recorded = depth;
                 jumps.push_back(decoded.size());
-                decoded.push_back(
-                    {DirectCode::Kind::negateJumpIfZeroKeep, target, line, 0, nullptr});
+                decoded.push_back({DirectCode::Kind::negateJumpIfZeroKeep, target, line, 0, 0});
                 at = afterNext + 2;
                 continue;
             }
@@ -430,12 +430,12 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                 return false;
             recorded = depth;
             jumps.push_back(decoded.size());
-            decoded.push_back({DirectCode::Kind::jumpIfZeroKeep, target, line, 0, nullptr});
+            decoded.push_back({DirectCode::Kind::jumpIfZeroKeep, target, line, 0, 0});
             at = next + 2;
             continue;
         }
 
-        Op plain{static_cast<DirectCode::Kind>(w), 0, line, 0, nullptr};
+        Op plain{static_cast<DirectCode::Kind>(w), 0, line, 0, op == Opcode::ret ? next : 0};
         if (hasOperand(op))
             plain.operand = program.wordAt(at + 1);
         if (op == Opcode::jmp || op == Opcode::jmpz) {
@@ -595,7 +595,9 @@ int DirectCode::runOps(GlobalState* state) const
     };
     Return returns[maxCalls];
     size_t calls = 0;
-    uint64_t steps = 0;
+    // The step budget, charged as the interpreter charges it (see
+    // Program::startCredit); without calls there is no charge point.
+    int64_t credit = withCalls ? callee->startCredit(startAddress) : 0;
     auto variable = [&](int32_t reference) -> Variable* {
         assert(reference >= 0 && static_cast<unsigned>(reference) < variableCount);
         return variables[reference];
@@ -639,9 +641,7 @@ int DirectCode::runOps(GlobalState* state) const
                 op = code + op->operand - 1;
             }
             break;
-        case Kind::loadVariable:
-            s[++sp] = static_cast<const Variable*>(op->pointer)->getValue(state);
-            break;
+        case Kind::loadVariable: s[++sp] = variables[op->operand]->getValue(state); break;
         case Kind::plusConstant: s[sp] = wrapping::plus(s[sp], op->operand); break;
         case Kind::ltConstant: s[sp] = s[sp] < op->operand ? 1 : 0; break;
         case Kind::leConstant: s[sp] = s[sp] <= op->operand ? 1 : 0; break;
@@ -727,10 +727,13 @@ int DirectCode::runOps(GlobalState* state) const
         }
         case Kind::assignN: {
             Variable* target = variable(s[sp - 1]);
-            if (!Program::copyCompound(state, target, variable(s[sp])))
+            uint64_t copied = 0;
+            if (!Program::copyCompound(state, target, variable(s[sp]), copied))
                 throw CannotEvaluateExpression(
                     "Assignment to variable %s at line %d is out of range",
                     target->getName().c_str(), op->line);
+            if constexpr (withCalls)
+                credit -= static_cast<int64_t>(copied * Program::COPY_STEPS);
             --sp;
             break;
         }
@@ -795,9 +798,11 @@ int DirectCode::runOps(GlobalState* state) const
                 assert(false && "no calls decoded");
                 throw Bug("Unsupported operation");
             }
-            // Only calls are steps here: the direct form has no backward jumps.
-            if (steps++ == callee->getStepBudget())
+            // The code has no backward jumps: calls and returns are the
+            // only charge points. The next block is the callee's.
+            if (credit < op->end)
                 callee->refuseNonTermination(op->second);
+            credit += op->second - op->end;
             assert(calls < maxCalls);
             returns[calls++] = {op, sp};
             op = code + op->operand - 1;
@@ -808,8 +813,11 @@ int DirectCode::runOps(GlobalState* state) const
                 throw Bug("Unsupported operation");
             }
             assert(calls > 0);
+            if (credit < op->end)
+                callee->refuseNonTermination(op->end - 1);
             const int32_t result = s[sp];
             const Return& back = returns[--calls];
+            credit += back.call->end - op->end; // the block after the call
             op = back.call;
             sp = back.sp;
             s[++sp] = result;

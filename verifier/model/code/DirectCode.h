@@ -18,8 +18,8 @@ class VariableTable;
 // goes straight past the negations and short circuits whose outcome it
 // then knows), the negations of || fused with their neighbours, a call of
 // a named function a jump into the direct form of its body (kept behind
-// the expression's; the step budget counts the calls as the interpreter
-// does), and the stack is a fixed local array.
+// the expression's; calls and returns charge the step budget exactly as
+// in the interpreter), and the stack is a fixed local array.
 //
 // Every other instruction keeps its meaning, effects and failures exactly
 // (the same exceptions, messages and lines, effects made before a failure
@@ -79,10 +79,10 @@ private:
     struct Op
     {
         Kind kind;
-        int32_t operand;     // constant, offset, process or target op index
-        int32_t line;        // source line, for the failure messages
-        int32_t second;      // a location's index
-        const void* pointer; // Variable
+        int32_t operand; // constant, offset, process, reference or target op index
+        int32_t line;    // source line, for the failure messages
+        int32_t second;  // a location's index; a call's callee address
+        int32_t end;     // a call's or return's: the address past its word, for the budget
     };
 
     // How far a segment's run reaches: its deepest stack slot above the
@@ -117,4 +117,5 @@ private:
     std::vector<Op> ops;
     const VariableTable* table = nullptr; // for references known only at run time
     const Program* callee = nullptr;      // with calls: the step budget and its message
+    int32_t startAddress = 0;             // where the expression starts, for the budget
 };

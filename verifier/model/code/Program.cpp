@@ -87,7 +87,7 @@ const std::string* Program::functionAt(int address) const
 
 void Program::setStepBudget(uint64_t steps)
 {
-    assert(steps >= 1);
+    assert(steps >= 1 && steps <= MAX_STEP_BUDGET);
     stepBudget = steps;
 }
 
@@ -108,7 +108,8 @@ void Program::reserveStack(std::vector<int32_t>& operands, std::size_t top)
     operands.resize(grown, 0);
 }
 
-bool Program::copyCompound(PublicState* state, Variable* target, const Variable* source)
+bool Program::copyCompound(PublicState* state, Variable* target, const Variable* source,
+                           uint64_t& copied)
 {
     // A walk over the target's tree in pre-order with the source's tree in
     // step, on the parent links: no recursion, however deep the type.
@@ -124,6 +125,7 @@ bool Program::copyCompound(PublicState* state, Variable* target, const Variable*
         }
         if (!d->setValue(state, s->getValue(state)))
             return false;
+        ++copied;
         while (d != target && d->getNextSibling() == nullptr) {
             d = d->getParent();
             s = s->getParent();
@@ -160,14 +162,23 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
     std::size_t sp = 0; // the top element; slot 0 holds 0
     std::size_t fp = 0;
     int pc = start;
-    // Only backward jumps and calls count: code without them ends anyway.
-    uint64_t stepsLeft = stepBudget;
+    // Between charge points the counter only moves forward, so a block's
+    // charge is a distance; straight code costs nothing.
+    int64_t credit = startCredit(start);
     s[0] = 0;
 
     auto variable = [&](int32_t reference) -> Variable* {
         assert(reference >= 0 && static_cast<unsigned>(reference) < variableCount);
         (void)variableCount;
         return variables[reference];
+    };
+    // Charges the block that ends just before `end`, refusing the
+    // instruction at `at` beyond the budget; the next block begins at
+    // `next`.
+    auto charge = [&](int end, int next, int at) {
+        if (credit < end)
+            refuseNonTermination(at);
+        credit += next - end;
     };
     auto room = [&](std::size_t slots) {
         if (sp + slots >= capacity) {
@@ -181,8 +192,11 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         assert(pc >= 0 && pc < codeSize);
         (void)codeSize;
         const int at = pc++;
-        assert(words[at] < 0 || words[at] >= opcodeCount || sp >= operandsTaken[words[at]]);
-        switch (words[at]) {
+        // Read at an unsigned index (the counter is never negative): the
+        // dispatch then needs no widening of the counter.
+        const int32_t instruction = words[static_cast<unsigned>(at)];
+        assert(instruction < 0 || instruction >= opcodeCount || sp >= operandsTaken[instruction]);
+        switch (instruction) {
         case word(Opcode::push):
             room(1);
             s[++sp] = words[pc++];
@@ -269,10 +283,12 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         }
         case word(Opcode::assignN): {
             Variable* target = variable(s[sp - 1]);
-            if (!copyCompound(state, target, variable(s[sp])))
+            uint64_t copied = 0;
+            if (!copyCompound(state, target, variable(s[sp]), copied))
                 throw CannotEvaluateExpression(
                     "Assignment to variable %s at line %d is out of range",
                     target->getName().c_str(), lines[at]);
+            credit -= static_cast<int64_t>(copied * COPY_STEPS);
             --sp;
             break;
         }
@@ -333,16 +349,16 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         }
         case word(Opcode::jmp): {
             const int target = words[pc];
-            if (target <= at && stepsLeft-- == 0)
-                refuseNonTermination(at);
+            if (target <= at)
+                charge(at + 2, target, at);
             pc = target;
             break;
         }
         case word(Opcode::jmpz):
             if (s[sp--] == 0) {
                 const int target = words[pc];
-                if (target <= at && stepsLeft-- == 0)
-                    refuseNonTermination(at);
+                if (target <= at)
+                    charge(at + 2, target, at);
                 pc = target;
             } else {
                 pc = pc + 1;
@@ -360,8 +376,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         case word(Opcode::call): {
             room(2);
             const int32_t callee = s[sp];
-            if (stepsLeft-- == 0)
-                refuseNonTermination(callee);
+            charge(at + 1, callee, callee);
             s[sp] = static_cast<int32_t>(fp);
             s[sp + 1] = pc;
             sp += 2;
@@ -374,6 +389,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             assert(fp >= 2);
             const int32_t result = s[sp];
             const int32_t savedFrame = s[fp - 2];
+            charge(at + 1, s[fp - 1], at);
             pc = s[fp - 1];
             sp = fp - 2;
             s[sp] = result;

@@ -41,12 +41,15 @@ public:
     // The source line recorded with the word at `address`.
     int lineOf(int address) const;
 
-    // Steps one run may take (a step is a backward jump or a call) before
-    // it is refused: far beyond what the code of any sensible model needs
-    // (a guard taking that many would make every search hopeless), yet
-    // small enough that code which never ends is refused within about a
-    // second.
+    // Steps one run may take before it is refused. A step is one word of
+    // code run (an instruction, an operand); a value a compound assignment
+    // copies is COPY_STEPS, about the work of an assignment statement. Far
+    // beyond what the code of any sensible model needs (a guard taking that
+    // many would make every search hopeless), yet small enough that code
+    // which never ends is refused within about a second, whatever its loops
+    // hold.
     static constexpr uint64_t DEFAULT_STEP_BUDGET = uint64_t{1} << 28;
+    static constexpr uint64_t COPY_STEPS = 8;
 
     // Records that the code in [start, end) is the body of the function
     // `name`, for the message of a run that does not terminate. Bodies are
@@ -55,17 +58,28 @@ public:
     // The function whose body holds `address`, or null.
     const std::string* functionAt(int address) const;
 
-    // Budget of every later run (at least 1); DEFAULT_STEP_BUDGET until set.
+    // Budget of every later run (from 1 to MAX_STEP_BUDGET);
+    // DEFAULT_STEP_BUDGET until set.
+    static constexpr uint64_t MAX_STEP_BUDGET = uint64_t{1} << 62;
     void setStepBudget(uint64_t steps);
     uint64_t getStepBudget() const { return stepBudget; }
 
     // Runs from `start` until halt and answers the top of the stack then.
     // Failures throw CannotEvaluateExpression with the line of the failing
     // instruction; effects on the state made before stay. A word that is no
-    // opcode throws Bug "Unsupported operation". A run that would take more
-    // steps than the budget throws RuntimeError "Function f did not
-    // terminate within N steps", f the function in which the step fell
-    // (the callee for a call), N the budget: unlike an evaluation failure,
+    // opcode throws Bug "Unsupported operation".
+    //
+    // Steps are charged only where control goes back or away, so that
+    // straight code costs nothing: a backward jump taken, a call and a
+    // return each charge the words from their block's first (the start, or
+    // where the last charge point led) up to and including their own, and
+    // COPY_STEPS for every value compound assignments copied since. The
+    // words a forward jump skips count with their block; what runs after
+    // the last charge point, up to halt, does not count. A charge point at
+    // which the total exceeds the budget throws RuntimeError "Function f
+    // did not terminate within N steps", f the function holding it (the
+    // callee for a call), N the budget, or "Evaluation did not terminate
+    // within N steps" outside every function. Unlike an evaluation failure,
     // no component takes it for a false condition.
     //
     // The operand stack grows as a run needs (a model's chain of calls has
@@ -77,18 +91,27 @@ public:
     void print(std::ostream& out) const;
 
 private:
-    friend class DirectCode; // shares the compound copy, the function bodies and the refusal
+    friend class DirectCode; // shares the compound copy, the function bodies and the budget
 
     // The run loop on the operand stack `operands` (slot 0 set to 0).
     int execute(std::vector<int32_t>& operands, PublicState* state, int start);
     // Grows `operands` so that slots up to `top` exist.
     static void reserveStack(std::vector<int32_t>& operands, std::size_t top);
-    // assignN: copies `source` into `target` leaf by leaf; false at the first
-    // refused leaf, earlier leaves keeping their new values.
-    static bool copyCompound(PublicState* state, Variable* target, const Variable* source);
+    // assignN: copies `source` into `target` leaf by leaf, adding the
+    // leaves copied to `copied`; false at the first refused leaf, earlier
+    // leaves keeping their new values.
+    static bool copyCompound(PublicState* state, Variable* target, const Variable* source,
+                             uint64_t& copied);
 
-    // Throws the RuntimeError of a run that exceeded the budget with a step
-    // at `address`.
+    // A run keeps one number for the budget, its credit: the budget, plus
+    // the address of the current block's first word, minus the steps
+    // charged. A charge point refuses when the credit is below the address
+    // just past its own instruction (the block's words would exceed the
+    // budget), then adds the distance from there to the next block's first
+    // word. The credit of a run from `start`.
+    int64_t startCredit(int start) const { return static_cast<int64_t>(stepBudget) + start; }
+    // Throws the RuntimeError of a run that exceeded the budget with a
+    // charge at `address`.
     [[noreturn]] void refuseNonTermination(int address) const;
 
     struct FunctionBody

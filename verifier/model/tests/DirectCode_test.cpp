@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ Outcome outcomeOf(GlobalState* state, Run run)
         o.error = std::string("CannotEvaluateExpression: ") + e.what();
     } catch (const Bug& e) {
         o.error = std::string("Bug: ") + e.what();
+    } catch (const RuntimeError& e) {
+        o.error = std::string("RuntimeError: ") + e.what();
     }
     const size_t words = GlobalState::payloadWords(state->getSystem());
     const uint32_t* payload = state->getLocationWords();
@@ -722,6 +725,100 @@ TEST_F(DirectForm, ExpressionsFallBackToTheInterpreter)
     EXPECT_EQ(view.resets, 1);
 }
 
+// Calls and returns charge the step budget in the direct form exactly as
+// in the interpreter. The charges, counted by hand: a call or a return the
+// words from its block's first (the start, a callee's first word, the word
+// after a call) up to its own and COPY_STEPS for each value copied since;
+// a refusal names the callee at a call, else the function holding the
+// return.
+TEST_F(DirectForm, ChargesTheStepBudgetAsTheInterpreter)
+{
+    // g: a. f: g() + 1. h: arr := arr (two values), then a.
+    const int g = assemble(*program, {{push, ref(a)}, loadvar, ret});
+    program->nameFunction(g, program->size(), "g");
+    const int f = assemble(*program, {{push, g}, call, {push, 1}, plus, ret});
+    program->nameFunction(f, program->size(), "f");
+    const int h = assemble(
+        *program, {{push, ref(arr)}, {push, ref(arr)}, assignN, pop, {push, ref(a)}, loadvar, ret});
+    program->nameFunction(h, program->size(), "h");
+    const uint64_t copy = 2 * Program::COPY_STEPS;
+    auto refused = [](const char* function, uint64_t budget) {
+        return std::string("RuntimeError: ") + function + " did not terminate within " +
+            std::to_string(budget) + " steps";
+    };
+    // Budgets from `least` up to the next limit's are refused naming
+    // `name`; null: the run answers its value.
+    struct Limit
+    {
+        uint64_t least;
+        const char* name;
+    };
+    struct Row
+    {
+        const char* name;
+        Code code;
+        int value;
+        std::vector<Limit> limits;
+    };
+    const Row rows[] = {
+        // Call f 3, call g 3 (6), return from g its 4 words (10), return
+        // from f the 4 after its call (14).
+        {"f calls g",
+         {{push, f}, call, halt},
+         4,
+         {{1, "Function f"},
+          {3, "Function g"},
+          {6, "Function g"},
+          {10, "Function f"},
+          {14, nullptr}}},
+        // Straight code: no charge point.
+        {"a copy outside functions",
+         {{push, ref(arr)}, {push, ref(arr)}, assignN, halt},
+         ref(arr),
+         {{1, nullptr}}},
+        // Call h 3, return from h its 10 words and the copy.
+        {"a copy in a called function",
+         {{push, h}, call, halt},
+         3,
+         {{1, "Function h"}, {3, "Function h"}, {13 + copy, nullptr}}},
+        // Twice f's 14; the second call charges the 3 words after the first.
+        {"f twice",
+         {{push, f}, call, {push, f}, call, plus, halt},
+         8,
+         {{1, "Function f"},
+          {3, "Function g"},
+          {6, "Function g"},
+          {10, "Function f"},
+          {14, "Function f"},
+          {17, "Function g"},
+          {20, "Function g"},
+          {24, "Function f"},
+          {28, nullptr}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int start = assemble(*program, row.code);
+        DirectCode code;
+        ASSERT_TRUE(code.decode(*program, start));
+        for (size_t k = 0; k < row.limits.size(); ++k) {
+            const Limit& limit = row.limits[k];
+            const uint64_t last =
+                k + 1 < row.limits.size() ? row.limits[k + 1].least - 1 : limit.least + 2;
+            for (uint64_t budget : {limit.least, last}) {
+                SCOPED_TRACE(budget);
+                program->setStepBudget(budget);
+                setUp(3, 0, 0, 4, 0, -1);
+                const auto [expected, got] = both(code, start);
+                EXPECT_EQ(got, expected);
+                if (limit.name != nullptr)
+                    EXPECT_EQ(expected.error, refused(limit.name, budget));
+                else
+                    EXPECT_EQ(expected.value, std::optional<int>(row.value));
+            }
+        }
+    }
+}
+
 // Random pure expressions over the state's values (all operators, short
 // circuits and conditionals) on random states.
 class RandomCode
@@ -954,36 +1051,61 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
     EXPECT_GE(failures, 3) << "failures inside bodies are compared too";
 }
 
-// The step budget counts calls in the direct form as the interpreter does:
-// the same refusal, naming the callee, at the same call.
-TEST(DirectFormOfCompiledCode, CallsCountAgainstTheStepBudget)
+// Compiled code with calls and compound copies, on every budget from 1 to
+// past the run's whole charge: the same value, or the same refusal at the
+// same instruction, as the interpreter.
+TEST(DirectFormOfCompiledCode, CallsAndCopiesChargeTheStepBudgetAsInTheInterpreter)
 {
-    Snippet snippet("int k;\nint twice(int v) { return v + v; }\n"
-                    "int four(int v) { return twice(twice(v)); }\n");
-    const ORKA::expression_t e = snippet.parse("four(k) + twice(k)");
-    const base::Pointer<ProgramExpression> compiled = snippet.compiler->compileValue(e);
-    ASSERT_TRUE(compiled->hasDirectForm());
-    GlobalState* state = snippet.state();
-    ASSERT_TRUE(snippet.variable("k")->setValue(state, 3));
-    auto refusal = [&](auto run) -> std::string {
-        try {
-            return std::to_string(run());
-        } catch (const RuntimeError& failure) {
-            return failure.what();
-        }
+    Snippet snippet("typedef struct { int p; int q[2]; } R;\nint k;\nR r, t;\n"
+                    "int twice(int v) { return v + v; }\n"
+                    "int four(int v) { return twice(twice(v)); }\n"
+                    "void copyTwice() { r = t; t.p = k; r = t; }\n");
+    struct Row
+    {
+        CompiledRow row;
+        std::string whole; // the outcome with the default budget
+        uint64_t below;    // the least budget is above it
     };
-    // Four calls: a budget of four runs it, three refuses the fourth.
-    for (uint64_t budget : {4u, 3u, 2u, 1u}) {
-        SCOPED_TRACE(budget);
-        snippet.program->setStepBudget(budget);
-        const std::string expected =
-            refusal([&] { return snippet.program->run(state, compiled->getStart()); });
-        EXPECT_EQ(refusal([&] { return compiled->evaluate(state); }), expected);
-        EXPECT_EQ(expected,
-                  budget == 4       ? "18"
-                      : budget == 3 ? "Function twice did not terminate within 3 steps"
-                      : budget == 2 ? "Function twice did not terminate within 2 steps"
-                                    : "Function twice did not terminate within 1 steps");
+    const Row rows[] = {
+        // Four calls: more than two steps each.
+        {{"four(k) + twice(k)", true, true}, "18", 8},
+        // One call and two copies of the record's three values.
+        {{"copyTwice()", false, true}, "0", 6 * Program::COPY_STEPS},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row.text);
+        const base::Pointer<ProgramExpression> compiled = compileRow(snippet, r.row);
+        GlobalState* state = snippet.state();
+        ASSERT_TRUE(snippet.variable("k")->setValue(state, 3));
+        auto outcome = [&](auto run) -> std::string {
+            GlobalState* copy = state->copy();
+            std::string text;
+            try {
+                text = std::to_string(run(copy));
+            } catch (const RuntimeError& failure) {
+                text = failure.what();
+            }
+            copy->release();
+            return text;
+        };
+        std::set<std::string> seen;
+        uint64_t budget = 1;
+        for (;; ++budget) {
+            SCOPED_TRACE(budget);
+            snippet.program->setStepBudget(budget);
+            const std::string expected = outcome(
+                [&](GlobalState* on) { return snippet.program->run(on, compiled->getStart()); });
+            EXPECT_EQ(outcome([&](GlobalState* on) { return compiled->evaluate(on); }), expected);
+            seen.insert(expected);
+            if (expected.find("terminate") == std::string::npos) {
+                EXPECT_EQ(expected, r.whole);
+                break;
+            }
+            ASSERT_LT(budget, 1000u);
+        }
+        snippet.program->setStepBudget(Program::DEFAULT_STEP_BUDGET);
+        EXPECT_GT(budget, r.below);
+        EXPECT_GE(seen.size(), 3u) << "refusals at several charge points";
     }
 }
 

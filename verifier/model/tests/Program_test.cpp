@@ -549,31 +549,50 @@ TEST_F(Interpreter, ClockConditionsOnZones)
     }
 }
 
-// Steps are backward jumps and calls; a run may take as many as the budget
-// and is refused at the next one, naming the function the step fell in.
+// A step is a word of code run, or COPY_STEPS for a value a compound
+// assignment copies, charged at backward jumps, calls and returns (the
+// words since the last of them and the copies made since); a run may take
+// as many as the budget and is refused at the charge point that goes
+// beyond, naming its function (the callee for a call).
 TEST_F(Interpreter, StepBudgetRefusesRunsThatDoNotEnd)
 {
     Program& p = program();
     // g: push 1; return.
     const int g = assemble(p, {{push, 1}, ret});
     p.nameFunction(g, p.size(), "g");
+    // Compounds of three values each, for assignN.
+    const int lo = -1073741823, hi = 1073741823;
+    StaticVariable* t = table->addStaticVariable(root, symbol("t"), "t", lo, hi);
+    StaticVariable* u = table->addStaticVariable(root, symbol("u"), "u", lo, hi);
+    for (StaticVariable* compound : {t, u})
+        for (int k = 0; k < 3; ++k)
+            table->addStaticVariable(compound, {}, "", lo, hi);
 
-    // Counts n down to 0 with one backward jmp per round: n steps.
-    auto countdown = [&](int n, const char* name) {
+    // Counts n down to 0 with one backward jmp per round, `padding` nops in
+    // the body: the first round charges the 10 words from the start to the
+    // jmp, every later one the 8 from the copy; padding adds to each.
+    // (8 + padding) n + 2 steps for n >= 1, none for n = 0.
+    auto countdown = [&](int n, const char* name, int padding = 0) {
         const int a = p.size();
-        assemble(p, {{push, n}, copy, {jmpz, a + 10}, {push, -1}, plus, {jmp, a + 2}, halt});
+        Code c = {{push, n}, copy, {jmpz, a + 10 + padding}, {push, -1}, plus};
+        c.insert(c.end(), static_cast<size_t>(padding), Ins(nop));
+        c.push_back({jmp, a + 2});
+        c.push_back(halt);
+        assemble(p, c);
         if (name != nullptr)
             p.nameFunction(a, p.size(), name);
         return a;
     };
-    // Counts n (at least 1) down with a backward jmpz: n - 1 steps.
+    // Counts n (at least 2) down with a backward jmpz: 9 words up to the
+    // first, 7 for each later one: 7n - 5 steps.
     auto doWhile = [&](int n) {
         const int b = p.size();
         assemble(p, {{push, n}, {push, -1}, plus, copy, lnot, {jmpz, b + 2}, halt});
         p.nameFunction(b, p.size(), "repeat");
         return b;
     };
-    // k calls of g, then 7: k steps.
+    // k calls of g, then 7. The first call charges push and call (3), each
+    // later one the pop before too (4), each return g's 3 words: 7k - 1.
     auto calls = [&](int k) {
         Code c;
         for (int i = 0; i < k; ++i) {
@@ -595,6 +614,16 @@ TEST_F(Interpreter, StepBudgetRefusesRunsThatDoNotEnd)
         c.push_back(halt);
         return assemble(p, c);
     };
+    // t := u, then g() when `calling`: 9 words up to the call and the three
+    // values copied are charged there, g's 3 words at its return.
+    auto copy3 = [&](bool calling) {
+        Code c = {{push, ref(t)}, {push, ref(u)}, assignN};
+        if (calling)
+            c.insert(c.end(), {pop, {push, g}, call});
+        c.push_back(halt);
+        return assemble(p, c);
+    };
+    const uint64_t copy3Steps = 3 * Program::COPY_STEPS;
 
     struct Row
     {
@@ -605,22 +634,46 @@ TEST_F(Interpreter, StepBudgetRefusesRunsThatDoNotEnd)
     };
     const Row rows[] = {
         {"no step, budget 1", 1, [&] { return countdown(0, "spin"); }, value(0)},
-        {"one step, budget 1", 1, [&] { return countdown(1, "spin"); }, value(0)},
-        {"two steps, budget 1", 1, [&] { return countdown(2, "spin"); },
-         runtime("Function spin did not terminate within 1 steps")},
-        {"999 steps, budget 1000", 1000, [&] { return countdown(999, "spin"); }, value(0)},
-        {"1000 steps, budget 1000", 1000, [&] { return countdown(1000, "spin"); }, value(0)},
-        {"1001 steps, budget 1000", 1000, [&] { return countdown(1001, "spin"); },
-         runtime("Function spin did not terminate within 1000 steps")},
-        {"backward jmpz, 3 steps, budget 3", 3, [&] { return doWhile(4); }, value(0)},
-        {"backward jmpz, 4 steps, budget 3", 3, [&] { return doWhile(5); },
-         runtime("Function repeat did not terminate within 3 steps")},
-        {"3 calls, budget 3", 3, [&] { return calls(3); }, value(7)},
-        {"4 calls, budget 3: the callee is named", 3, [&] { return calls(4); },
-         runtime("Function g did not terminate within 3 steps")},
+        {"one round, 10 steps, budget 10", 10, [&] { return countdown(1, "spin"); }, value(0)},
+        {"one round, 10 steps, budget 9", 9, [&] { return countdown(1, "spin"); },
+         runtime("Function spin did not terminate within 9 steps")},
+        {"two rounds, 18 steps, budget 10", 10, [&] { return countdown(2, "spin"); },
+         runtime("Function spin did not terminate within 10 steps")},
+        {"999 rounds, 7994 steps, budget 8002", 8002, [&] { return countdown(999, "spin"); },
+         value(0)},
+        {"1000 rounds, 8002 steps, budget 8002", 8002, [&] { return countdown(1000, "spin"); },
+         value(0)},
+        {"1000 rounds, 8002 steps, budget 8001", 8001, [&] { return countdown(1000, "spin"); },
+         runtime("Function spin did not terminate within 8001 steps")},
+        // The same rounds with a longer body: its words count, not the rounds.
+        {"1000 rounds of 100 more words, 108002 steps, budget 108002", 108002,
+         [&] { return countdown(1000, "spin", 100); }, value(0)},
+        {"1000 rounds of 100 more words, budget 108001", 108001,
+         [&] { return countdown(1000, "spin", 100); },
+         runtime("Function spin did not terminate within 108001 steps")},
+        {"1000 rounds of 100 more words, budget 8002", 8002,
+         [&] { return countdown(1000, "spin", 100); },
+         runtime("Function spin did not terminate within 8002 steps")},
+        {"backward jmpz, 23 steps, budget 23", 23, [&] { return doWhile(4); }, value(0)},
+        {"backward jmpz, 30 steps, budget 29", 29, [&] { return doWhile(5); },
+         runtime("Function repeat did not terminate within 29 steps")},
+        {"3 calls, 20 steps, budget 20", 20, [&] { return calls(3); }, value(7)},
+        {"4 calls, the fourth call over budget 23: the callee is named", 23,
+         [&] { return calls(4); }, runtime("Function g did not terminate within 23 steps")},
+        {"4 calls, the fourth return over budget 26", 26, [&] { return calls(4); },
+         runtime("Function g did not terminate within 26 steps")},
+        {"4 calls, 27 steps, budget 27", 27, [&] { return calls(4); }, value(7)},
         {"forward jumps are no steps", 1, forward, value(3)},
-        {"a step outside every function", 2, [&] { return countdown(3, nullptr); },
-         runtime("Evaluation did not terminate within 2 steps")},
+        {"a step outside every function", 25, [&] { return countdown(3, nullptr); },
+         runtime("Evaluation did not terminate within 25 steps")},
+        {"a compound copy without charge point after it", 1, [&] { return copy3(false); },
+         value(ref(t))},
+        {"a compound copy charged at the call after it", 9 + copy3Steps - 1,
+         [&] { return copy3(true); }, runtime("Function g did not terminate within 32 steps")},
+        {"a compound copy and a call within the budget", 12 + copy3Steps,
+         [&] { return copy3(true); }, value(1)},
+        {"a compound copy and a call, the return beyond", 12 + copy3Steps - 1,
+         [&] { return copy3(true); }, runtime("Function g did not terminate within 35 steps")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
