@@ -1,6 +1,7 @@
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_TIME ?= 300
@@ -10,7 +11,7 @@ PEER ?= /tmp/peer/tchecker/build/src/tck-reach
 
 GENERATOR = Ninja
 
-.PHONY: all deps configure build test test-release test-sanitize fuzz-build demo bench fuzz clean
+.PHONY: all deps configure build test test-release test-sanitize test-clang fuzz-build demo bench fuzz clean
 
 # A tree configured before by another generator (an older Makefile tree)
 # would make cmake refuse the Ninja one: its cache is dropped, so the tree
@@ -47,15 +48,23 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure
 
-# The fuzz targets built with clang (no fuzzing run), so that a change only
-# clang refuses shows in `make test`.
+# The verdict suites, the dbm tests, the transcripts and the fuzz corpora
+# built with clang in a Release tree and run there: a change only clang
+# refuses, or an answer that depends on the compiler, fails `make test`.
+test-clang: deps
+	$(call drop_other_generator,$(CLANG_BUILD))
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target clang_suites
+	ctest --test-dir $(CLANG_BUILD) -j $(JOBS) -L clang --output-on-failure
+
+# The libFuzzer targets (clang, sanitizers) that `make fuzz` runs.
 fuzz-build: deps
 	$(call drop_other_generator,$(FUZZ_BUILD))
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target fuzz_$(t))
 
-test: test-release test-sanitize fuzz-build
+test: test-release test-sanitize test-clang
 
 # Builds the server alone: a few seconds on a built tree.
 demo: configure
@@ -80,4 +89,4 @@ fuzz: fuzz-build
 	done
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

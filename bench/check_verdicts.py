@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Verifies every property of every family at N = 2 and 3 with the bench
-program and compares each verdict with the one worked out for it, at
-reduction 0 and 1, breadth first and depth first, DBM and compact stores.
+"""Verifies every property of every family at N = 2 and 3 (or the sizes
+given) with the bench program and compares each verdict with the one worked
+out for it, at reduction 0 and 1, breadth first and depth first, DBM and
+compact stores.
 
-    check_verdicts.py VERIFY
+    check_verdicts.py VERIFY [N ...]
 """
 
 import os
@@ -30,13 +31,14 @@ def verdict(verify, path, prop, setting):
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) < 2 or not all(n.isdigit() and int(n) >= 2 for n in argv[2:]):
         sys.stderr.write(__doc__)
         return 2
+    sizes = [int(n) for n in argv[2:]] or SIZES
     checked = failures = 0
     with tempfile.TemporaryDirectory() as folder:
         for family, (model, properties) in generate.FAMILIES.items():
-            for n in SIZES:
+            for n in sizes:
                 path = os.path.join(folder, f"{family}-{n}.xml")
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(model(n))

@@ -1,5 +1,5 @@
-# project_folder(<library> [SUBDIRS dir ...] [DEPS ...] [TEST_DEPS ...] [EXCLUDE file ...]
-#                [SOURCES extra ...])
+# project_folder(<library> [CLANG_SUITE] [SUBDIRS dir ...] [DEPS ...] [TEST_DEPS ...]
+#                [EXCLUDE file ...] [SOURCES extra ...])
 #   The static library of one folder: every *.cpp of the folder and of its
 #   SUBDIRS (not of its tests/) but the excluded ones, plus extra (for
 #   example generated) sources.
@@ -14,8 +14,9 @@
 #   *.cpp files of tests/ form a support library <library>_test_support linked
 #   into each of them. Tests link their library, its DEPS and TEST_DEPS (what
 #   only the tests include, for example another folder's test support).
+#   CLANG_SUITE puts every test of the folder into the clang tree's suite.
 function(project_folder library)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;TEST_DEPS;EXCLUDE;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "CLANG_SUITE" "" "SUBDIRS;DEPS;TEST_DEPS;EXCLUDE;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(subdir ${ARG_SUBDIRS})
     file(GLOB subdir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp)
@@ -26,6 +27,7 @@ function(project_folder library)
   endforeach()
   if(sources OR ARG_SOURCES)
     add_library(${library} STATIC ${sources} ${ARG_SOURCES})
+    product_build(${library})
     target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
     if(ARG_DEPS)
       target_link_libraries(${library} PRIVATE ${ARG_DEPS})
@@ -49,16 +51,21 @@ function(project_folder library)
   if(support)
     set(support_library ${library}_test_support)
     add_library(${support_library} STATIC ${support})
+    test_build(${support_library} SUPPORT)
     target_link_libraries(${support_library} PUBLIC ${test_links} GTest::gtest)
   endif()
   foreach(test ${tests})
     get_filename_component(name ${test} NAME_WE)
     set(target ${library}_${name})
     add_executable(${target} ${test})
+    test_build(${target})
     target_link_libraries(${target} PRIVATE ${test_links} ${support_library}
                           GTest::gtest GTest::gtest_main)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES LABELS unit TIMEOUT 900
                          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    if(ARG_CLANG_SUITE)
+      clang_suite(TARGETS ${target} TESTS ${target})
+    endif()
   endforeach()
 endfunction()

@@ -2,9 +2,10 @@
 # Installs the Debian packages the build needs, when some are missing and we are root.
 set -euo pipefail
 # ninja-build: the generator of every build tree.
-# clang and its runtime libraries (libFuzzer, sanitizers) build the fuzz targets.
+# clang and its runtime libraries (libFuzzer, sanitizers) build the clang tree and the fuzz targets.
+# lld links the test executables (the default linker where it is missing).
 # zlib1g-dev and liblzma-dev: the archives that a static link of libxml2 needs.
-packages=(cmake ninja-build g++ make bison flex libxml2-dev zlib1g-dev liblzma-dev libgtest-dev pkg-config python3 clang
+packages=(cmake ninja-build g++ make bison flex libxml2-dev zlib1g-dev liblzma-dev libgtest-dev pkg-config python3 clang lld
           libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do

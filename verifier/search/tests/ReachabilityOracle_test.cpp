@@ -41,8 +41,12 @@ const ModelCase modelCases[] = {
     {"fischer2faulty", [] { return fischer(2, true); }, -1},
     {"fischer3", [] { return fischer(3, false); }, -1},
     {"fischer3faulty", [] { return fischer(3, true); }, -1},
+#ifdef NDEBUG
+    // The reference explores every state one at a time: too slow for the
+    // sanitizer build, where Fischer 2 and 3 cover the same code.
     {"fischer4", [] { return fischer(4, false); }, -1},
     {"fischer4faulty", [] { return fischer(4, true); }, -1},
+#endif
 };
 
 void PrintTo(const ModelCase& model, std::ostream* out)
