@@ -12,7 +12,8 @@
 #   Tests: every tests/*_test.cpp becomes its own GoogleTest executable
 #   <library>_<name>, registered with CTest under the label "unit"; the other
 #   *.cpp files of tests/ form a support library <library>_test_support linked
-#   into each of them. Tests link their library, its DEPS and TEST_DEPS (what
+#   into each of them; each may take a minute on 2 cores (a third of its
+#   timeout). Tests link their library, its DEPS and TEST_DEPS (what
 #   only the tests include, for example another folder's test support).
 #   CLANG_SUITE puts every test of the folder into the clang tree's suite.
 function(project_folder library)
@@ -62,7 +63,7 @@ function(project_folder library)
     target_link_libraries(${target} PRIVATE ${test_links} ${support_library}
                           GTest::gtest GTest::gtest_main)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES LABELS unit TIMEOUT 900
+    set_tests_properties(${target} PROPERTIES LABELS unit TIMEOUT 180
                          WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     if(ARG_CLANG_SUITE)
       clang_suite(TARGETS ${target} TESTS ${target})
