@@ -6,14 +6,15 @@
 #   searches through it finish 5-50 times sooner than at -O0.
 #
 # test_build(<target> [SUPPORT])
-#   A test executable, or with SUPPORT a test support library. In the
-#   Release tree test code is built at -O1: it is most of what the tree
-#   compiles and none of what is measured. In the sanitizer tree support
-#   libraries (the oracles' reference explorers) get -O1 too, the test
-#   bodies stay at -O0 for their stack traces. Executables link with lld
-#   where it is installed: each links the static libraries of its folder
-#   and those below, and the default linker spends most of a test's build
-#   there.
+#   A test executable, or with SUPPORT a test support library. Test code is
+#   most of what a tree compiles and none of what is measured: test bodies
+#   are built at -O0 in every tree, and with gcc they share one precompiled
+#   GoogleTest header (its parsing was a fifth of each test's compile).
+#   Support libraries (the oracles' reference explorers, the fixtures) are
+#   built at -O1 in the Release and sanitizer trees, so that the oracles
+#   run fast. Executables link with lld where it is installed: each links
+#   the static libraries of its folder and those below, and the default
+#   linker spends most of a test's build there.
 #
 # clang_suite(TARGETS <target>... TESTS <test>...)
 #   Marks tests for the clang Release tree (`make test-clang`), which
@@ -35,12 +36,31 @@ function(product_build target)
   endif()
 endfunction()
 
+# clang refuses a precompiled header built with other flags; gcc takes it
+# or, where a flag differs, reads the header itself.
+set(TEST_PCH OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TEST_PCH ON)
+  file(WRITE ${CMAKE_BINARY_DIR}/test_pch.cpp "// holds only the tests' precompiled header\n")
+  add_library(test_pch STATIC ${CMAKE_BINARY_DIR}/test_pch.cpp)
+  target_link_libraries(test_pch PRIVATE GTest::gtest)
+  target_compile_options(test_pch PRIVATE -O0)
+  target_precompile_headers(test_pch PRIVATE <gtest/gtest.h>)
+endif()
+
 function(test_build target)
   cmake_parse_arguments(ARG "SUPPORT" "" "" ${ARGN})
-  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" OR (SANITIZE AND ARG_SUPPORT))
-    target_compile_options(${target} PRIVATE -O1)
-  endif()
   get_target_property(kind ${target} TYPE)
+  if(ARG_SUPPORT)
+    if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" OR SANITIZE)
+      target_compile_options(${target} PRIVATE -O1)
+    endif()
+  else()
+    target_compile_options(${target} PRIVATE -O0)
+    if(TEST_PCH)
+      target_precompile_headers(${target} REUSE_FROM test_pch)
+    endif()
+  endif()
   if(TEST_LINKER_LLD AND kind STREQUAL "EXECUTABLE")
     target_link_options(${target} PRIVATE -fuse-ld=lld)
   endif()
