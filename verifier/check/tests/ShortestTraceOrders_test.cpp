@@ -189,7 +189,7 @@ TEST_F(ShortestTraceOrders, EveryOrderGivesTheFewestStepsOfTheRegionGraph)
 #ifdef NDEBUG
 constexpr unsigned FASTEST_NETWORKS = 80;
 #else
-constexpr unsigned FASTEST_NETWORKS = 10;
+constexpr unsigned FASTEST_NETWORKS = 20;
 #endif
 
 TEST_F(ShortestTraceOrders, EveryOrderGivesTheTimeOfBreadthFirstFastestTraces)
@@ -261,8 +261,8 @@ TEST_F(ShortestTraceOrders, EveryOrderGivesTheTimeOfBreadthFirstFastestTraces)
         }
     }
     // Witnesses that take time were compared, not only immediate ones (most
-    // goals of these networks are reached without delay).
-    EXPECT_GT(timed, checks / 100);
+    // goals of these networks are reached without delay: one in 40 to 60).
+    EXPECT_GE(timed, static_cast<int>(FASTEST_NETWORKS / 4));
     std::cout << checks << " checks, " << timed << " witnesses taking time\n";
 }
 
