@@ -149,6 +149,28 @@ DBM_VECTOR_BODY void closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
     }
 }
 
+// closeij for a dimension the compiler knows: every loop of known length.
+// Small zones spend most of the general loops' instructions on their ends.
+template <uint32_t D>
+DBM_VECTOR_BODY void closeijFixed(int32_t* dbm, uint32_t i, uint32_t j)
+{
+    static_assert(D >= 3);
+    closeij(dbm, D, i, j);
+}
+
+DBM_VECTOR_BODY void closeijAny(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
+{
+    switch (dim) {
+    case 3: closeijFixed<3>(dbm, i, j); break;
+    case 4: closeijFixed<4>(dbm, i, j); break;
+    case 5: closeijFixed<5>(dbm, i, j); break;
+    case 6: closeijFixed<6>(dbm, i, j); break;
+    case 7: closeijFixed<7>(dbm, i, j); break;
+    case 8: closeijFixed<8>(dbm, i, j); break;
+    default: closeij(dbm, dim, i, j); break;
+    }
+}
+
 // The two builds of the three closures (see dbm/widevectors.h).
 DBM_WIDE_BUILD bool closeWide(int32_t* dbm, uint32_t dim)
 {
@@ -170,11 +192,11 @@ DBM_DEFAULT_BUILD void closeRaisedRowsDefault(int32_t* dbm, uint32_t dim, const 
 
 DBM_WIDE_BUILD void closeijWide(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
-    closeij(dbm, dim, i, j);
+    closeijAny(dbm, dim, i, j);
 }
 DBM_DEFAULT_BUILD void closeijDefault(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
-    closeij(dbm, dim, i, j);
+    closeijAny(dbm, dim, i, j);
 }
 
 // Tightens cell [i][j] to raw when that is tighter. Returns false (with the

@@ -172,16 +172,94 @@ DBM_VECTOR_BODY void diagonalExtrapolateBody(int32_t* dbm, uint32_t dim, const i
     raised.close(dbm, dim);
 }
 
+// row[j] := min(row[j], bound + via[j]) for every finite via[j]; bound is
+// finite (the step of dbm_closeRaisedRows).
+DBM_VECTOR_BODY void relaxRow(int32_t* __restrict row, const int32_t* __restrict via, int32_t bound,
+                              uint32_t dim)
+{
+    for (uint32_t j = 0; j < dim; ++j) {
+        const int32_t sum = isFinite(via[j]) ? dbm_addFiniteFinite(bound, via[j]) : dbm_INFINITY;
+        row[j] = sum < row[j] ? sum : row[j];
+    }
+}
+
+// Extra+_M and Extra+_LU for a dimension the compiler knows, D <= 32: the
+// same steps as diagonalExtrapolateBody, and the closing of the raised rows
+// as dbm_closeRaisedRows does it, with every loop of known length. Small
+// zones spend most of the general loops' instructions on their ends.
+template <uint32_t D>
+DBM_VECTOR_BODY void diagonalExtrapolateFixed(int32_t* dbm, const int32_t* lower,
+                                              const int32_t* upper)
+{
+    static_assert(D >= 2 && D <= 32);
+    int32_t row0[D], keep[D];
+    bool anyAboveU = false;
+    for (uint32_t j = 0; j < D; ++j) {
+        const bool over = j != 0 && constantOf(dbm[j]) < -upper[j];
+        keep[j] = over ? 0 : -1;
+        row0[j] = over ? lowerFor(upper[j]) : dbm[j];
+        anyAboveU |= over;
+    }
+    uint32_t raised = 0;
+    for (uint32_t i = 1; i < D; ++i) {
+        const bool wholeRow = constantOf(dbm[i]) < -lower[i];
+        const int32_t limit = wholeRow ? INT32_MIN : lower[i];
+        int32_t* row = dbm + i * D;
+        const bool belowLimit = dropRowBounds(row, keep, limit, i, D);
+        if (wholeRow)
+            continue;
+        if (belowLimit)
+            raised |= 1u << i;
+        else if (anyAboveU)
+            closeThroughRowZero(row, row0, D);
+    }
+    if (anyAboveU)
+        for (uint32_t j = 1; j < D; ++j)
+            dbm[j] = row0[j];
+    if (raised == 0)
+        return;
+    for (uint32_t k = 0; k < D; ++k) {
+        const int32_t* rowK = dbm + k * D;
+        bool exits = false;
+        for (uint32_t j = 0; j < D; ++j)
+            exits |= j != k && isFinite(rowK[j]);
+        if (!exits)
+            continue;
+        for (uint32_t r = 1; r < D; ++r) {
+            int32_t* rowR = dbm + r * D;
+            if ((raised >> r & 1) != 0 && r != k && isFinite(rowR[k]))
+                relaxRow(rowR, rowK, rowR[k], D);
+        }
+    }
+}
+
+// The fixed builds for the dimensions of most models, the general one
+// beyond.
+DBM_VECTOR_BODY void diagonalExtrapolateAny(int32_t* dbm, uint32_t dim, const int32_t* lower,
+                                            const int32_t* upper)
+{
+    switch (dim) {
+    case 2: diagonalExtrapolateFixed<2>(dbm, lower, upper); break;
+    case 3: diagonalExtrapolateFixed<3>(dbm, lower, upper); break;
+    case 4: diagonalExtrapolateFixed<4>(dbm, lower, upper); break;
+    case 5: diagonalExtrapolateFixed<5>(dbm, lower, upper); break;
+    case 6: diagonalExtrapolateFixed<6>(dbm, lower, upper); break;
+    case 7: diagonalExtrapolateFixed<7>(dbm, lower, upper); break;
+    case 8: diagonalExtrapolateFixed<8>(dbm, lower, upper); break;
+    default: diagonalExtrapolateBody(dbm, dim, lower, upper); break;
+    }
+}
+
 // Its two builds (see dbm/widevectors.h).
 DBM_WIDE_BUILD void diagonalExtrapolateWide(int32_t* dbm, uint32_t dim, const int32_t* lower,
                                             const int32_t* upper)
 {
-    diagonalExtrapolateBody(dbm, dim, lower, upper);
+    diagonalExtrapolateAny(dbm, dim, lower, upper);
 }
 DBM_DEFAULT_BUILD void diagonalExtrapolateDefault(int32_t* dbm, uint32_t dim, const int32_t* lower,
                                                   const int32_t* upper)
 {
-    diagonalExtrapolateBody(dbm, dim, lower, upper);
+    diagonalExtrapolateAny(dbm, dim, lower, upper);
 }
 
 void diagonalExtrapolate(int32_t* dbm, uint32_t dim, const int32_t* lower, const int32_t* upper)

@@ -31,23 +31,29 @@ void ListFactory::reset()
 
 namespace {
 
-// Shortest traces cost the depth, and a stack meets a state again at a
-// smaller depth than it first stored it, exploring it and all it reaches
-// once more for every such meeting. Taken by depth, every state is stored
-// first at its least depth; among equal depths the newest goes first.
-bool byDepth(const VerificationOptions& options, order_t order)
+// Shortest and fastest traces keep the cheapest goal, and a stack meets a
+// state again at a smaller cost than it first stored it (fewer transitions,
+// less elapsed time), exploring it and all it reaches once more for every
+// such meeting. Taken by cost, the cheap states come first; among equal
+// costs the newest. Null: the order stays a stack.
+using CostFunction = int (*)(const GlobalState*);
+CostFunction orderingCost(const VerificationOptions& options, order_t order)
 {
-    return options.trace == TRACE_SHORTEST && order == STACK_ORDER;
+    if (order != STACK_ORDER)
+        return nullptr;
+    switch (options.trace) {
+    case TRACE_SHORTEST: return &CostFunctions::depthCost;
+    case TRACE_FASTEST: return &CostFunctions::tauCost;
+    default: return nullptr;
+    }
 }
 
-// The list (not null), told to take its states by depth when depth is set.
-PassedWaitingList* takingByDepth(PassedWaitingList* list, bool depth)
+// The list (not null), told to take its states by cost when cost is set.
+PassedWaitingList* takingByCost(PassedWaitingList* list, CostFunction cost)
 {
     assert(list != nullptr);
-    if (depth) {
-        int (*cost)(const GlobalState*) = &CostFunctions::depthCost;
+    if (cost != nullptr)
         pipeline::PRIORITYFUNCTION_KEY.send(list, cost);
-    }
     return list;
 }
 
@@ -67,10 +73,10 @@ PassedWaitingList* ListFactory::createPassedWaitingList()
         break;
     default: throw Bug("Order not supported");
     }
-    const bool depth = byDepth(options, order);
-    const order_t waiting = depth ? PRIORITY_ORDER : order;
+    const CostFunction cost = orderingCost(options, order);
+    const order_t waiting = cost != nullptr ? PRIORITY_ORDER : order;
     if (representation == REPRESENTATION_BIT_STATE)
-        return takingByDepth(createBitStateHashingPassedWaitingList(waiting), depth);
+        return takingByCost(createBitStateHashingPassedWaitingList(waiting), cost);
     if (representation < REPRESENTATION_DBM)
         throw Bug("Representation not supported");
 
@@ -83,7 +89,7 @@ PassedWaitingList* ListFactory::createPassedWaitingList()
         assert(system);
         list = createSweepLinePWList(order, kind, system->progressMeasures);
     } else {
-        list = takingByDepth(createSimplePassedWaitingList(waiting, kind), depth);
+        list = takingByCost(createSimplePassedWaitingList(waiting, kind), cost);
     }
     assert(list != nullptr);
     const bool reduce = representation == REPRESENTATION_COMPACT;

@@ -23,10 +23,12 @@ public:
     // being needed); ORDER_BREADTH_FIRST a queue, the depth-first orders a
     // stack, but with TRACE_SHORTEST a PriorityOrder by the depth
     // (CostFunctions::depthCost, whose index must be set before the first
-    // state), newest first within a depth; the sweep-line list keeps the
-    // stack. REDUCE is sent, true exactly for REPRESENTATION_COMPACT, to
-    // every list but the bit-state one. Throws Bug "Representation not
-    // supported" for a representation above REPRESENTATION_CONVEX_HULL
+    // state) and with TRACE_FASTEST one by the elapsed time
+    // (CostFunctions::tauCost, the model having "#tau"), newest first
+    // within a cost; the sweep-line list keeps the stack. REDUCE is sent,
+    // true exactly for REPRESENTATION_COMPACT, to every list but the
+    // bit-state one. Throws Bug "Representation not supported" for a
+    // representation above REPRESENTATION_CONVEX_HULL
     // (REPRESENTATION_PASSED_MODE added too) or below REPRESENTATION_DBM,
     // Bug "Order not supported" for another order.
     static PassedWaitingList* createPassedWaitingList();

@@ -12,6 +12,9 @@
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Process.h"
 #include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
+#include "dbm/dbm.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/lists/BitStateHashingPassedWaitingList.h"
@@ -175,25 +178,27 @@ TEST_F(ListFactoryTest, PassedListByRepresentation)
     }
 }
 
-// Three states put as A at depth 1, B at depth 2, C at depth 1, then taken
-// one by one: a queue gives A B C, a stack C B A, the depth order C A B.
+// Three states put as A at depth 1, B at depth 2, C at depth 1, their
+// elapsed times at least 2, 1 and 3, then taken one by one: a queue gives
+// A B C, a stack C B A, the depth order C A B, the order by time B A C.
 class DepthOrderTest : public ModelFixture
 { };
 
-TEST_F(DepthOrderTest, ShortestTracesTakeDepthFirstOrdersByDepth)
+TEST_F(DepthOrderTest, ShortestAndFastestTracesTakeDepthFirstOrdersByCost)
 {
     XmlTemplate p;
     p.name = "P";
     p.locations = {{"A", ""}, {"B", ""}, {"C", ""}};
     p.edges = {{"A", "B", "", "", ""}, {"B", "C", "", "", ""}};
-    TavrinSystem* model = activate(xmlModel("clock x;", {p}, "system P;"), false, true);
+    TavrinSystem* model = activate(xmlModel("clock x;", {p}, "system P;"), true, true);
     ASSERT_NE(model, nullptr);
+    ASSERT_GE(tauClock, 0);
     ListFactory::setSystem(model->getSystem());
     const int depthIndex = metaInfo.find("#depth");
     ASSERT_GE(depthIndex, 0);
     CostFunctions::setDepthIdx(depthIndex);
 
-    const std::string queue = "ABC", stack = "CBA", byDepth = "CAB";
+    const std::string queue = "ABC", stack = "CBA", byDepth = "CAB", byTime = "BAC";
     const struct
     {
         int trace;
@@ -203,8 +208,9 @@ TEST_F(DepthOrderTest, ShortestTracesTakeDepthFirstOrdersByDepth)
     } cases[] = {
         {TRACE_SHORTEST, 0, false, queue},   {TRACE_SHORTEST, 1, false, byDepth},
         {TRACE_SHORTEST, 2, false, byDepth}, {TRACE_SOME, 1, false, stack},
-        {TRACE_NONE, 2, false, stack},       {TRACE_FASTEST, 1, false, stack},
-        {TRACE_SHORTEST, 1, true, stack},
+        {TRACE_NONE, 2, false, stack},       {TRACE_FASTEST, 0, false, queue},
+        {TRACE_FASTEST, 1, false, byTime},   {TRACE_FASTEST, 2, false, byTime},
+        {TRACE_SHORTEST, 1, true, stack},    {TRACE_FASTEST, 2, true, stack},
     };
     for (int representation = 0; representation <= 3; ++representation)
         for (const auto& c : cases) {
@@ -226,10 +232,17 @@ TEST_F(DepthOrderTest, ShortestTracesTakeDepthFirstOrdersByDepth)
             pipeline::PASSEDSIZE_KEY.send(list.get(), &bits);
             list->prepare();
             const int depths[] = {1, 2, 1};
+            const int times[] = {2, 1, 3};
             for (int location = 0; location < 3; ++location) {
                 GlobalState* s = model->getInitial();
                 s->setLocation(0, model->getSystem()->processes[0]->locations[location]);
                 (*s->getMetaTable())[depthIndex] = depths[location];
+                s->delayAction();
+                UnpackedRegion* zone = s->getZone();
+                ASSERT_TRUE(dbm_constrain1(zone->getMatrix(), zone->getDimension(), 0,
+                                           static_cast<uint32_t>(tauClock),
+                                           dbm_bound2raw(-times[location], false)));
+                ASSERT_EQ(CostFunctions::tauCost(s), times[location]);
                 EXPECT_TRUE(list->tryPut(s));
                 s->release();
             }

@@ -1,8 +1,10 @@
-// Shortest traces under every search order. On generated networks the
-// depth-first orders give the verdict of the exact region graph and traces
-// of its fewest actions, as breadth first does. On Fischer's protocol they
-// explore about as many states as breadth first: taken from a stack, a
-// state was explored again each time a shorter way to it turned up.
+// Shortest and fastest traces under every search order. On generated
+// networks the depth-first orders give the verdict of the exact region
+// graph and traces of its fewest actions, as breadth first does, and
+// fastest traces of the elapsed time breadth first finds. On Fischer's
+// protocol they explore about as many states as breadth first: taken from a
+// stack, a state was explored again each time a shorter or faster way to it
+// turned up.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "verifier/check/CostFunctions.h"
+#include "verifier/check/Path.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/regionGraph.h"
 #include "verifier/check/tests/regionNetworks.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/tests/support/TestNetwork.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/search/FilterConfiguration.h"
@@ -30,6 +36,7 @@ struct Outcome
 {
     std::string verdict;
     int steps = -1; // of the trace, -1 without one
+    int time = -1;  // elapsed along the replayed trace of an E<>, -1 without one
 };
 
 class ShortestTraceOrders : public CheckerFixture
@@ -45,6 +52,14 @@ protected:
         outcome.verdict = verdictLetter(j->lastStatus());
         if (j->traceCalls > 0)
             outcome.steps = j->tail->getLength();
+        if (j->traceCalls > 0 && tauClock >= 0 && property.rfind("E<>", 0) == 0) {
+            GlobalState* start = checker->getInitial();
+            base::Pointer<Path> leaf =
+                checker->buildPath(start, j->tail, checker->compileTCTLExpression(j));
+            start->release();
+            if (leaf)
+                outcome.time = CostFunctions::tauCost(leaf->state);
+        }
         return outcome;
     }
 };
@@ -167,6 +182,90 @@ TEST_F(ShortestTraceOrders, EveryOrderGivesTheFewestStepsOfTheRegionGraph)
               << " of two steps or more\n";
 }
 
+// Fastest traces on generated networks: E<> of locations and drawn goals
+// under the three orders, the verdict the region graph's, and the elapsed time of the
+// replayed witness the same under every order (the region graph keeps no
+// elapsed time, so breadth first gives the time the others must meet).
+#ifdef NDEBUG
+constexpr unsigned FASTEST_NETWORKS = 80;
+#else
+constexpr unsigned FASTEST_NETWORKS = 20;
+#endif
+
+TEST_F(ShortestTraceOrders, EveryOrderGivesTheTimeOfBreadthFirstFastestTraces)
+{
+    int checks = 0, timed = 0;
+    for (unsigned seed = 1; seed <= 2 * FASTEST_NETWORKS; ++seed) {
+        const regions::Size size = seed <= FASTEST_NETWORKS ? regions::SMALL : regions::LARGE;
+        regions::Generator generate(seed, size);
+        const regions::Network net = generate.network();
+        // Every location, alone, with a value of the integer and with each
+        // location of the next process, and a drawn formula.
+        std::vector<Formula> goals{generate.formula(net, size.depth)};
+        for (size_t p = 0; p < net.processes.size(); ++p)
+            for (size_t l = 0; l < net.processes[p].locations.size(); ++l) {
+                Formula at;
+                at.kind = Formula::At;
+                at.process = static_cast<int>(p);
+                at.location = static_cast<int>(l);
+                goals.push_back(at);
+                Formula both;
+                both.kind = Formula::And;
+                both.operands = {at, Formula()};
+                both.operands[1].kind = Formula::IntEquals;
+                both.operands[1].value = 1;
+                goals.push_back(both);
+                if (p + 1 < net.processes.size())
+                    for (size_t m = 0; m < net.processes[p + 1].locations.size(); ++m) {
+                        both.operands[1] = at;
+                        both.operands[1].process = static_cast<int>(p + 1);
+                        both.operands[1].location = static_cast<int>(m);
+                        goals.push_back(both);
+                    }
+            }
+        int largest = std::max(regions::largestConstant(net), 1);
+        largest = std::max(largest, regions::largestConstant(goals.front()));
+        const regions::RegionGraph graph(net, largest);
+        std::vector<std::pair<std::string, bool>> queries;
+        for (const Formula& goal : goals)
+            if (graph.fewestActions(goal) != 0)
+                queries.emplace_back("E<> " + regions::formulaText(goal), graph.reaches(goal));
+        const std::string xml = regions::modelText(net);
+        std::vector<int> times(queries.size(), -1);
+        for (int order = 0; order <= 2; ++order) {
+            VerificationOptions options;
+            options.order = order;
+            options.trace = TRACE_FASTEST;
+            options.representation = static_cast<int>(seed % 2);
+            options.reduction = static_cast<int>((seed / 2) % 3);
+            SCOPED_TRACE(::testing::Message()
+                         << "seed " << seed << " order " << order << " representation "
+                         << options.representation << " reduction " << options.reduction << "\n"
+                         << xml);
+            srand48(seed);
+            ModelChecker* checker = this->checker(xml, options);
+            ASSERT_NE(checker, nullptr);
+            for (size_t q = 0; q < queries.size(); ++q) {
+                SCOPED_TRACE(queries[q].first);
+                const Outcome outcome = check(checker, queries[q].first);
+                ++checks;
+                ASSERT_EQ(outcome.verdict, queries[q].second ? "T" : "F");
+                ASSERT_EQ(outcome.time >= 0, queries[q].second);
+                if (order == 0)
+                    times[q] = outcome.time;
+                else
+                    ASSERT_EQ(outcome.time, times[q]);
+                timed += outcome.time > 0 ? 1 : 0;
+            }
+            systems.clear();
+        }
+    }
+    // Witnesses that take time were compared, not only immediate ones (most
+    // goals of these networks are reached without delay: one in 40 to 60).
+    EXPECT_GE(timed, static_cast<int>(FASTEST_NETWORKS / 4));
+    std::cout << checks << " checks, " << timed << " witnesses taking time\n";
+}
+
 // Counts the states each search explores: every state taken from the
 // waiting list enters the transition stage once.
 long explored = 0;
@@ -198,9 +297,10 @@ pipeline::Connectable* createCountingTransitionStage()
 }
 
 // Fischer's protocol for four processes with delay 10: the whole state
-// space (the A[] holds), or the states up to the depth of a shortest
-// witness or counterexample. A stack explored 3 to 20 times as many states
-// as breadth first on these rows.
+// space (the A[] holds), or the states up to the depth or time of a
+// shortest or fastest witness or counterexample. A stack explored 3 to 20
+// times as many states as breadth first on these rows for shortest traces,
+// up to 30 times for fastest ones.
 TEST_F(ShortestTraceOrders, DepthFirstExploresAboutAsManyStatesAsBreadthFirst)
 {
     const struct
@@ -213,35 +313,40 @@ TEST_F(ShortestTraceOrders, DepthFirstExploresAboutAsManyStatesAsBreadthFirst)
         {false, "E<> P1.cs1 && P2.wait2 && P3.wait3 && P4.wait4", "T"},
         {true, "A[] !(P1.cs1 && P2.cs2 && P3.cs3)", "F"},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.property) + (row.faulty ? " faulty" : ""));
-        const std::string xml = fixture::modelDocument(models::fischer(4, row.faulty, 10));
-        long breadthFirst = 0;
-        int shortest = -1;
-        for (int order = 0; order <= 2; ++order) {
-            SCOPED_TRACE("order " + std::to_string(order));
-            VerificationOptions options;
-            options.order = order;
-            options.trace = TRACE_SHORTEST;
-            srand48(7);
-            ModelChecker* checker = this->checker(xml, options);
-            ASSERT_NE(checker, nullptr);
-            checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
-                                                   &createCountingTransitionStage);
-            explored = 0;
-            const Outcome outcome = check(checker, row.property);
-            EXPECT_EQ(outcome.verdict, row.verdict);
-            if (order == 0) {
-                breadthFirst = explored;
-                shortest = outcome.steps;
-                EXPECT_GT(breadthFirst, 200);
-            } else {
-                EXPECT_LE(explored, 2 * breadthFirst) << "breadth first " << breadthFirst;
-                EXPECT_EQ(outcome.steps, shortest);
+    for (int trace : {TRACE_SHORTEST, TRACE_FASTEST})
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.property) + (row.faulty ? " faulty" : "") + " trace " +
+                         std::to_string(trace));
+            const std::string xml = fixture::modelDocument(models::fischer(4, row.faulty, 10));
+            long breadthFirst = 0;
+            Outcome first;
+            for (int order = 0; order <= 2; ++order) {
+                SCOPED_TRACE("order " + std::to_string(order));
+                VerificationOptions options;
+                options.order = order;
+                options.trace = trace;
+                srand48(7);
+                ModelChecker* checker = this->checker(xml, options);
+                ASSERT_NE(checker, nullptr);
+                checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
+                                                       &createCountingTransitionStage);
+                explored = 0;
+                const Outcome outcome = check(checker, row.property);
+                EXPECT_EQ(outcome.verdict, row.verdict);
+                if (order == 0) {
+                    breadthFirst = explored;
+                    first = outcome;
+                    EXPECT_GT(breadthFirst, 200);
+                } else {
+                    EXPECT_LE(explored, 2 * breadthFirst) << "breadth first " << breadthFirst;
+                    if (trace == TRACE_SHORTEST)
+                        EXPECT_EQ(outcome.steps, first.steps);
+                    else
+                        EXPECT_EQ(outcome.time, first.time);
+                }
+                systems.clear();
             }
-            systems.clear();
         }
-    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "verifier/model/network/ConstEdgeArray.h"
 
-#include "hash/compute.h"
+#include "hash/fast.h"
 #include "verifier/model/HashTable.h"
 
 #include <cassert>
@@ -30,22 +30,13 @@ HashTable& internTable()
     return *table;
 }
 
-// Hash of the pointers as 32-bit halves, terminator included.
+// Hash of the pointers, terminator included. The value never leaves the
+// intern table, so the cheaper mix serves: it takes each pointer as one
+// 64-bit step.
 uint32_t hashOf(const Edge* const* edges, size_t length)
 {
-    constexpr size_t chunk = 8;
-    uint32_t words[2 * chunk];
-    uint32_t hash = 0;
-    for (size_t start = 0; start < length; start += chunk) {
-        const size_t count = length - start < chunk ? length - start : chunk;
-        for (size_t k = 0; k < count; ++k) {
-            const uint64_t value = reinterpret_cast<uintptr_t>(edges[start + k]);
-            words[2 * k] = static_cast<uint32_t>(value);
-            words[2 * k + 1] = static_cast<uint32_t>(value >> 32);
-        }
-        hash = hash_computeU32(words, 2 * count, hash);
-    }
-    return hash;
+    static_assert(sizeof(const Edge*) == 2 * sizeof(uint32_t));
+    return hash_fastU32(reinterpret_cast<const uint32_t*>(edges), 2 * length, 0);
 }
 
 } // namespace

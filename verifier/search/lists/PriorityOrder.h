@@ -17,7 +17,9 @@
 // the smallest is taken from the back; a ring that empties is kept for the
 // next new priority, so a warm order allocates nothing. A new priority
 // costs a walk over the priorities with entries from the smallest: for the
-// depth of a search in levels (the shortest-trace order) that is one or two.
+// depth of a search in levels (the shortest-trace order) that is one or two,
+// for the elapsed time (the fastest-trace order) the waiting times below the
+// new one.
 template <class T>
 class PriorityOrder : public StateOrder<T>
 {
