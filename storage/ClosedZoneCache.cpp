@@ -5,8 +5,9 @@
 
 namespace storage {
 
-ClosedZoneCache::ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots)
-    : maxBytes(maxBytes), maxSlots(maxSlots)
+ClosedZoneCache::ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots,
+                                 std::uint32_t slotsPerClock)
+    : maxBytes(maxBytes), maxSlots(maxSlots), slotsPerClock(slotsPerClock)
 { }
 
 void ClosedZoneCache::unlink(std::uint32_t slot) const
@@ -28,7 +29,8 @@ void ClosedZoneCache::pushNewest(std::uint32_t slot) const
 void ClosedZoneCache::configure(std::uint32_t dim)
 {
     const std::size_t matrixBytes = std::size_t{dim} * dim * sizeof(std::int32_t);
-    const std::size_t fitting = std::min<std::size_t>(maxSlots, maxBytes / matrixBytes);
+    const std::size_t wanted = std::max<std::size_t>(maxSlots, std::size_t{slotsPerClock} * dim);
+    const std::size_t fitting = std::min(wanted, maxBytes / matrixBytes);
     // A single slot would only thrash; it is not worth its matrix.
     const std::uint32_t slots = fitting >= 2 ? static_cast<std::uint32_t>(fitting) : 0;
     std::uint32_t positions = 1;

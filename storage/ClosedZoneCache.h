@@ -15,8 +15,10 @@ namespace storage {
 // before its entry is freed, so that a handle given out again never finds
 // the matrix of the zone it named before.
 //
-// Memory: at most maxBytes of matrices (at most maxSlots, none when two
-// matrices do not fit) and BYTES_PER_SLOT of bookkeeping per slot. Slots
+// Memory: at most maxBytes of matrices (at most maxSlots, or slotsPerClock
+// per clock of the dimension where that is more: a decode costs the cube
+// of the dimension and a slot its square; none when two matrices do not
+// fit) and BYTES_PER_SLOT of bookkeeping per slot. Slots
 // are allocated as handles come, in doublings up to that bound, and again
 // only when a larger dimension comes; a lookup allocates nothing.
 class ClosedZoneCache
@@ -26,7 +28,7 @@ public:
     // of use and up to four words of the index.
     static constexpr std::size_t BYTES_PER_SLOT = 7 * sizeof(std::uint32_t);
 
-    ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots);
+    ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots, std::uint32_t slotsPerClock = 0);
     ClosedZoneCache(const ClosedZoneCache&) = delete;
     ClosedZoneCache& operator=(const ClosedZoneCache&) = delete;
 
@@ -106,6 +108,7 @@ private:
 
     std::size_t maxBytes;
     std::uint32_t maxSlots;
+    std::uint32_t slotsPerClock;
     std::uint32_t capacity = 0;  // slots the budget allows at slotDim
     std::uint32_t allocated = 0; // slots with cells
     std::uint32_t slotDim = 0;

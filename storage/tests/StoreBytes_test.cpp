@@ -157,6 +157,10 @@ protected:
         return store->save(zone.data(), dim, zoneHash(zone));
     }
 
+    // The slots of the cache at any dimension: 64 per clock up to 36 clocks
+    // of 12 MiB, fewer beyond.
+    static constexpr std::size_t MOST_SLOTS = 2400;
+
     // The bytes of the closed-zone cache, within its bound, none for copies.
     std::size_t cacheBytes()
     {
