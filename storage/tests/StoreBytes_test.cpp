@@ -168,8 +168,7 @@ protected:
         const std::size_t bytes = encoded == nullptr ? 0 : encoded->getClosedCacheBytes();
         EXPECT_LE(bytes,
                   storage::DBMStorage::CLOSED_CACHE_BYTES +
-                      storage::DBMStorage::CLOSED_CACHE_SLOTS *
-                          storage::ClosedZoneCache::BYTES_PER_SLOT);
+                      MOST_SLOTS * storage::ClosedZoneCache::BYTES_PER_SLOT);
         EXPECT_EQ(bytes > 0, GetParam().keepsClosedZones);
         return bytes;
     }
