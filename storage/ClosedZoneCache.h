@@ -18,9 +18,9 @@ namespace storage {
 // Memory: at most maxBytes of matrices (at most maxSlots, or slotsPerClock
 // per clock of the dimension where that is more: a decode costs the cube
 // of the dimension and a slot its square; none when two matrices do not
-// fit) and BYTES_PER_SLOT of bookkeeping per slot. Slots
-// are allocated as handles come, in doublings up to that bound, and again
-// only when a larger dimension comes; a lookup allocates nothing.
+// fit) and BYTES_PER_SLOT of bookkeeping per slot. Slots are allocated as
+// handles come, in doublings up to that bound, and anew when the dimension
+// changes; a lookup allocates nothing.
 class ClosedZoneCache
 {
 public:

@@ -16,8 +16,8 @@ namespace storage {
 // ClosedZoneCache of CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS and
 // CLOSED_CACHE_SLOTS_PER_CLOCK, which every freed entry and reset leave:
 // large zones get more slots (FDDI 12 holds up to 2,889 zones of 38 clocks
-// at once, and 2,178 of them fit). The property base::EXACT_RELATION (value bool*) turns the exact
-// relation on or off; it starts on.
+// at once, and 2,178 of them fit). The property base::EXACT_RELATION (value
+// bool*) turns the exact relation on or off; it starts on.
 class DBMStorage : public AbstractZoneStorage
 {
 public:
