@@ -5,48 +5,157 @@
 
 namespace storage {
 
-ClosedZoneCache::ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots)
-    : maxBytes(maxBytes), maxSlots(maxSlots)
+ClosedZoneCache::ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots,
+                                 std::uint32_t slotsPerClock)
+    : maxBytes(maxBytes), maxSlots(maxSlots), slotsPerClock(slotsPerClock)
 { }
+
+void ClosedZoneCache::unlink(std::uint32_t slot) const
+{
+    const std::uint32_t before = newer[slot];
+    const std::uint32_t after = older[slot];
+    (before == NONE ? newest : older[before]) = after;
+    (after == NONE ? oldest : newer[after]) = before;
+}
+
+void ClosedZoneCache::pushNewest(std::uint32_t slot) const
+{
+    newer[slot] = NONE;
+    older[slot] = newest;
+    (newest == NONE ? oldest : newer[newest]) = slot;
+    newest = slot;
+}
+
+void ClosedZoneCache::configure(std::uint32_t dim)
+{
+    const std::size_t matrixBytes = std::size_t{dim} * dim * sizeof(std::int32_t);
+    const std::size_t wanted = std::max<std::size_t>(maxSlots, std::size_t{slotsPerClock} * dim);
+    const std::size_t fitting = std::min(wanted, maxBytes / matrixBytes);
+    // A single slot would only thrash; it is not worth its matrix.
+    const std::uint32_t slots = fitting >= 2 ? static_cast<std::uint32_t>(fitting) : 0;
+    std::uint32_t positions = 1;
+    shift = 32;
+    while (slots != 0 && positions < 2 * slots) {
+        positions *= 2;
+        --shift;
+    }
+    std::vector<std::uint32_t> freshIndex(slots == 0 ? 0 : positions, NONE);
+    std::vector<std::int32_t> freshCells;
+    std::vector<std::uint32_t> freshOwners;
+    std::vector<std::uint32_t> freshNewer;
+    std::vector<std::uint32_t> freshOlder;
+    index.swap(freshIndex);
+    cells.swap(freshCells);
+    owners.swap(freshOwners);
+    newer.swap(freshNewer);
+    older.swap(freshOlder);
+    capacity = slots;
+    allocated = 0;
+    indexMask = positions - 1;
+    slotDim = dim;
+    freeSlot = NONE;
+    newest = NONE;
+    oldest = NONE;
+}
+
+void ClosedZoneCache::grow()
+{
+    assert(allocated < capacity && freeSlot == NONE);
+    const std::uint32_t more = std::min(capacity, std::max<std::uint32_t>(16, 2 * allocated));
+    const std::size_t matrixCells = std::size_t{slotDim} * slotDim;
+    // Reserved exactly, so that the memory held stays within the budget.
+    cells.reserve(more * matrixCells);
+    owners.reserve(more);
+    newer.reserve(more);
+    older.reserve(more);
+    cells.resize(more * matrixCells);
+    owners.resize(more, 0);
+    newer.resize(more, NONE);
+    older.resize(more, NONE);
+    for (std::uint32_t slot = more; slot-- > allocated;) {
+        older[slot] = freeSlot;
+        freeSlot = slot;
+    }
+    allocated = more;
+}
 
 std::int32_t* ClosedZoneCache::slotFor(std::uint32_t handle, std::uint32_t dim)
 {
     assert(handle != 0 && dim > 0);
     if (dim != slotDim) {
-        const std::size_t matrixBytes = std::size_t{dim} * dim * sizeof(std::int32_t);
-        std::uint32_t fitting = 1;
-        while (fitting < maxSlots && std::size_t{fitting} * 2 * matrixBytes <= maxBytes) {
-            fitting *= 2;
-        }
-        // A single slot would only thrash; it is not worth its matrix.
-        slots = fitting >= 2 && std::size_t{fitting} * matrixBytes <= maxBytes ? fitting : 0;
-        slotDim = dim;
-        shift = 32;
-        for (std::uint32_t s = slots / 2; s > 1; s /= 2) {
-            --shift;
-        }
-        owners.assign(slots, 0);
-        cells.resize(std::size_t{slots} * dim * dim);
+        configure(dim);
     }
-    if (slots == 0) {
+    if (capacity == 0) {
         return nullptr;
     }
     std::uint32_t slot = slotOf(handle);
     if (slot == NONE) {
-        const std::uint32_t pair = pairOf(handle);
-        // An empty slot first, else the one of the pair not used last.
-        slot = ownerOf(pair) == 0    ? pair
-            : ownerOf(pair + 1) == 0 ? pair + 1
-                                     : pair + 1 - (owners[pair] & LAST_USED);
-        owners[slot] = (owners[slot] & LAST_USED) | handle;
+        if (freeSlot == NONE && allocated < capacity) {
+            grow();
+        }
+        if (freeSlot != NONE) {
+            slot = freeSlot;
+            freeSlot = older[slot];
+        } else {
+            slot = oldest;
+            unlink(slot);
+            unindex(owners[slot]);
+        }
+        owners[slot] = handle;
+        std::uint32_t at = positionOf(handle);
+        while (index[at] != NONE) {
+            at = (at + 1) & indexMask;
+        }
+        index[at] = slot;
+        pushNewest(slot);
+    } else {
+        markUsed(slot);
     }
-    markUsed(slot);
     return cells.data() + std::size_t{slot} * dim * dim;
+}
+
+void ClosedZoneCache::unindex(std::uint32_t handle)
+{
+    std::uint32_t hole = positionOf(handle);
+    while (owners[index[hole]] != handle) {
+        hole = (hole + 1) & indexMask;
+    }
+    // Backward shift: a later probe moves into the hole unless its own
+    // first position lies cyclically after the hole.
+    for (std::uint32_t at = (hole + 1) & indexMask; index[at] != NONE; at = (at + 1) & indexMask) {
+        const std::uint32_t home = positionOf(owners[index[at]]);
+        if (((at - home) & indexMask) >= ((at - hole) & indexMask)) {
+            index[hole] = index[at];
+            hole = at;
+        }
+    }
+    index[hole] = NONE;
+}
+
+void ClosedZoneCache::forget(std::uint32_t handle)
+{
+    const std::uint32_t slot = slotOf(handle);
+    if (slot == NONE) {
+        return;
+    }
+    unlink(slot);
+    unindex(handle);
+    owners[slot] = 0;
+    older[slot] = freeSlot;
+    freeSlot = slot;
 }
 
 void ClosedZoneCache::clear()
 {
+    std::fill(index.begin(), index.end(), NONE);
     std::fill(owners.begin(), owners.end(), 0u);
+    freeSlot = NONE;
+    for (std::uint32_t slot = allocated; slot-- > 0;) {
+        older[slot] = freeSlot;
+        freeSlot = slot;
+    }
+    newest = NONE;
+    oldest = NONE;
 }
 
 } // namespace storage

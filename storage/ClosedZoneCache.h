@@ -9,20 +9,26 @@ namespace storage {
 // Decoding a minimal constraint set closes it, cubic in the dimension, and
 // a search compares the successors of one discrete part with the same few
 // stored zones over and over. The cache keeps the closed matrix of each
-// decoded handle in one of a fixed number of slots, all of one dimension.
-// The slots go in pairs and a handle may take either slot of its pair (the
-// one used less lately gives way): with as many live zones as slots, a
-// direct-mapped table would still lose a third of them to collisions. The owner forgets a handle before its
-// entry is freed, so that a handle given out again never finds the matrix
-// of the zone it named before.
+// handle it is given, all of one dimension, in as many slots as the budget
+// holds: a store whose live zones fit keeps every one of them, and past
+// that the handle used least lately gives way. The owner forgets a handle
+// before its entry is freed, so that a handle given out again never finds
+// the matrix of the zone it named before.
 //
-// Memory: at most maxBytes of matrices (fewer slots for larger zones, none
-// when one matrix is larger), allocated at the first slot asked for and
-// again only when a larger dimension comes; nothing per lookup.
+// Memory: at most maxBytes of matrices (at most maxSlots, or slotsPerClock
+// per clock of the dimension where that is more: a decode costs the cube
+// of the dimension and a slot its square; none when two matrices do not
+// fit) and BYTES_PER_SLOT of bookkeeping per slot. Slots are allocated as
+// handles come, in doublings up to that bound, and anew when the dimension
+// changes; a lookup allocates nothing.
 class ClosedZoneCache
 {
 public:
-    ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots);
+    // Bookkeeping per slot at most: its handle, the two links of the order
+    // of use and up to four words of the index.
+    static constexpr std::size_t BYTES_PER_SLOT = 7 * sizeof(std::uint32_t);
+
+    ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots, std::uint32_t slotsPerClock = 0);
     ClosedZoneCache(const ClosedZoneCache&) = delete;
     ClosedZoneCache& operator=(const ClosedZoneCache&) = delete;
 
@@ -30,7 +36,7 @@ public:
     // next slotFor, forget or clear.
     const std::int32_t* find(std::uint32_t handle, std::uint32_t dim) const
     {
-        if (slots == 0 || dim != slotDim) {
+        if (dim != slotDim) {
             return nullptr;
         }
         const std::uint32_t slot = slotOf(handle);
@@ -44,60 +50,79 @@ public:
     // The slot that now holds handle (not 0): dim * dim cells that the
     // caller fills whole before the next call. Null when matrices of dim do
     // not fit (the caller decodes elsewhere). A new dimension empties the
-    // cache.
+    // cache. Throws std::bad_alloc when the slots cannot grow (unchanged).
     std::int32_t* slotFor(std::uint32_t handle, std::uint32_t dim);
 
     // handle is no longer kept.
-    void forget(std::uint32_t handle)
-    {
-        if (const std::uint32_t slot = slotOf(handle); slot != NONE) {
-            owners[slot] &= LAST_USED;
-        }
-    }
+    void forget(std::uint32_t handle);
 
     // Nothing is kept; the slots stay allocated.
     void clear();
 
     std::size_t getBytesHeld() const
     {
-        return cells.capacity() * sizeof(std::int32_t) + owners.capacity() * sizeof(std::uint32_t);
+        return cells.capacity() * sizeof(std::int32_t) +
+            (owners.capacity() + newer.capacity() + older.capacity() + index.capacity()) *
+            sizeof(std::uint32_t);
     }
 
 private:
     static constexpr std::uint32_t NONE = ~0u;
-    // Handles end in two zero bits: bit 0 of a pair's first owner word says
-    // which slot of the pair was found or filled last.
-    static constexpr std::uint32_t LAST_USED = 1;
 
-    // The first slot of the handle's pair.
-    std::uint32_t pairOf(std::uint32_t handle) const
+    // The first index position of a handle; handles step by 4 bytes, the
+    // multiply spreads neighbours.
+    std::uint32_t positionOf(std::uint32_t handle) const
     {
-        // Handles step by 4 bytes; the multiply spreads neighbours.
-        return static_cast<std::uint32_t>(std::uint64_t{(handle >> 2) * 0x9e3779b1u} >> shift) << 1;
+        return static_cast<std::uint32_t>(std::uint64_t{(handle >> 2) * 0x9e3779b1u} >> shift);
     }
-    std::uint32_t ownerOf(std::uint32_t slot) const { return owners[slot] & ~LAST_USED; }
-    // The slot that holds handle, or NONE (also when there are no slots).
+    // The slot that holds handle, or NONE.
     std::uint32_t slotOf(std::uint32_t handle) const
     {
-        if (slots == 0) {
+        if (index.empty()) {
             return NONE;
         }
-        const std::uint32_t pair = pairOf(handle);
-        return ownerOf(pair) == handle ? pair : ownerOf(pair + 1) == handle ? pair + 1 : NONE;
+        for (std::uint32_t at = positionOf(handle);; at = (at + 1) & indexMask) {
+            const std::uint32_t slot = index[at];
+            if (slot == NONE || owners[slot] == handle) {
+                return slot;
+            }
+        }
     }
+    // The slot becomes the one used last.
     void markUsed(std::uint32_t slot) const
     {
-        const std::uint32_t pair = slot & ~1u;
-        owners[pair] = ownerOf(pair) | (slot - pair);
+        if (slot != newest) {
+            unlink(slot);
+            pushNewest(slot);
+        }
     }
+    void unlink(std::uint32_t slot) const;
+    void pushNewest(std::uint32_t slot) const;
+    // Sets up the slots of a new dimension, all free.
+    void configure(std::uint32_t dim);
+    // Allocates more slots, onto the free list.
+    void grow();
+    // Takes the index position of handle (which is there) out, shifting
+    // the probes after it back.
+    void unindex(std::uint32_t handle);
 
     std::size_t maxBytes;
     std::uint32_t maxSlots;
-    std::uint32_t slots = 0;  // a power of two, 0 before the first slotFor
-    std::uint32_t shift = 32; // leaves the index of a pair among slots / 2
+    std::uint32_t slotsPerClock;
+    std::uint32_t capacity = 0;  // slots the budget allows at slotDim
+    std::uint32_t allocated = 0; // slots with cells
     std::uint32_t slotDim = 0;
-    // Handle per slot, 0 for none; mutable for the mark of the last used.
-    mutable std::vector<std::uint32_t> owners;
+    std::uint32_t shift = 32;      // leaves a position among the index's
+    std::uint32_t indexMask = 0;   // positions - 1
+    std::uint32_t freeSlot = NONE; // a free list through older
+    // The order of use, through newer and older; mutable for find.
+    mutable std::uint32_t newest = NONE;
+    mutable std::uint32_t oldest = NONE;
+    std::vector<std::uint32_t> owners; // handle per slot, 0 when free
+    mutable std::vector<std::uint32_t> newer;
+    mutable std::vector<std::uint32_t> older;
+    // Slot per position, NONE for none: linear probing, twice the capacity.
+    std::vector<std::uint32_t> index;
     std::vector<std::int32_t> cells;
 };
 

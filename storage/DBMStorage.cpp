@@ -25,7 +25,7 @@ DBMStorage::DBMStorage(base::DataAllocator* allocator, bool growEarly, bool useI
     : AbstractZoneStorage(allocator, growEarly), useInt16(useInt16), exactRelation(true),
       scratchDim(INITIAL_SCRATCH_DIM),
       scratch(new std::int32_t[INITIAL_SCRATCH_DIM * INITIAL_SCRATCH_DIM]),
-      closed(CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS)
+      closed(CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS, CLOSED_CACHE_SLOTS_PER_CLOCK)
 { }
 
 void DBMStorage::reset()

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,7 +74,8 @@ TEST(ClosedZoneCache, FindsOnlyTheMatrixOfTheHandleAsked)
             EXPECT_EQ(cache.find(h, budget.dim + 1), nullptr) << "another dimension";
         }
         EXPECT_EQ(found > 0, room);
-        EXPECT_LE(cache.getBytesHeld(), budget.bytes + budget.slots * sizeof(std::uint32_t));
+        EXPECT_LE(cache.getBytesHeld(),
+                  budget.bytes + budget.slots * ClosedZoneCache::BYTES_PER_SLOT);
     }
 }
 
@@ -140,6 +144,68 @@ TEST(ClosedZoneCache, AHandleInUseOutlivesTheOthersOfItsPair)
         }
         EXPECT_LE(kept, static_cast<int>(slots) - 1);
         EXPECT_GE(kept, 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Random fills, finds, forgets and clears against a plain list of the
+// handles kept, the one used last first: the cache keeps exactly the
+// handles the list keeps, each with the matrix last written for it.
+TEST(ClosedZoneCache, KeepsWhatAPlainListOfTheLatestHandlesKeeps)
+{
+    const std::uint32_t dim = 3;
+    const std::size_t matrixBytes = dim * dim * 4;
+    for (const std::uint32_t capacity : {2u, 3u, 16u, 100u}) {
+        SCOPED_TRACE("capacity " + std::to_string(capacity));
+        std::mt19937 random(capacity);
+        ClosedZoneCache cache(capacity * matrixBytes + matrixBytes / 2, 1024);
+        // Handles that crowd the index: a few times the capacity of them.
+        std::vector<std::uint32_t> handles;
+        for (std::uint32_t i = 1; i <= 3 * capacity; ++i) {
+            handles.push_back(4 * (i * 7919u % 65521u));
+        }
+        std::list<std::pair<std::uint32_t, std::int32_t>> kept; // newest first
+        std::uniform_int_distribution<std::size_t> pick(0, handles.size() - 1);
+        std::uniform_int_distribution<int> operation(0, 99);
+        for (int step = 0; step < 20000; ++step) {
+            const std::uint32_t h = handles[pick(random)];
+            auto at = std::find_if(kept.begin(), kept.end(),
+                                   [h](const auto& entry) { return entry.first == h; });
+            const int op = operation(random);
+            if (op < 45) {
+                std::int32_t* cells = cache.slotFor(h, dim);
+                ASSERT_NE(cells, nullptr);
+                const std::int32_t value = step;
+                std::fill(cells, cells + dim * dim, value);
+                if (at != kept.end()) {
+                    kept.erase(at);
+                } else if (kept.size() == capacity) {
+                    kept.pop_back();
+                }
+                kept.emplace_front(h, value);
+            } else if (op < 90) {
+                const std::int32_t* cells = cache.find(h, dim);
+                ASSERT_EQ(cells != nullptr, at != kept.end()) << "step " << step;
+                if (cells != nullptr) {
+                    for (std::uint32_t c = 0; c < dim * dim; ++c) {
+                        ASSERT_EQ(cells[c], at->second) << "step " << step;
+                    }
+                    kept.splice(kept.begin(), kept, at);
+                }
+            } else if (op < 99) {
+                cache.forget(h);
+                if (at != kept.end()) {
+                    kept.erase(at);
+                }
+            } else {
+                cache.clear();
+                kept.clear();
+            }
+        }
+        EXPECT_LE(cache.getBytesHeld(), capacity * (matrixBytes + ClosedZoneCache::BYTES_PER_SLOT));
     }
 }
 

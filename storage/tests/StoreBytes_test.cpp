@@ -157,6 +157,10 @@ protected:
         return store->save(zone.data(), dim, zoneHash(zone));
     }
 
+    // The slots of the cache at any dimension: 64 per clock up to 36 clocks
+    // of 12 MiB, fewer beyond.
+    static constexpr std::size_t MOST_SLOTS = 2400;
+
     // The bytes of the closed-zone cache, within its bound, none for copies.
     std::size_t cacheBytes()
     {
@@ -164,7 +168,7 @@ protected:
         const std::size_t bytes = encoded == nullptr ? 0 : encoded->getClosedCacheBytes();
         EXPECT_LE(bytes,
                   storage::DBMStorage::CLOSED_CACHE_BYTES +
-                      storage::DBMStorage::CLOSED_CACHE_SLOTS * WORD);
+                      MOST_SLOTS * storage::ClosedZoneCache::BYTES_PER_SLOT);
         EXPECT_EQ(bytes > 0, GetParam().keepsClosedZones);
         return bytes;
     }

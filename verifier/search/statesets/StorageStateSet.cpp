@@ -76,7 +76,14 @@ StateSet<const void*>* StorageStateSet::clone() const
 int StorageStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
 {
     assert(discrete != nullptr && zones != nullptr);
+    discreteKnown = false;
     return AbstractStateSet::add(s, lock, key, permanent);
+}
+
+bool StorageStateSet::lookup(GlobalState* s) const
+{
+    discreteKnown = false;
+    return AbstractStateSet::lookup(s);
 }
 
 AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
@@ -115,10 +122,27 @@ void StorageStateSet::deallocate(Node* node)
     pool.free(r);
 }
 
-bool StorageStateSet::discreteEqual(const Record* r, const GlobalState* s) const
+bool StorageStateSet::vectorsEqual(const Record* r, const GlobalState* s) const
 {
     return discrete->areEqual(s->getLocationWords(), shape.processes, r->locations) &&
         discrete->areEqual(s->getIntegerTable()->getValues(), shape.integers, r->integers);
+}
+
+bool StorageStateSet::discreteEqual(const Record* r, const GlobalState* s) const
+{
+    // Almost every record of a chain has the state's discrete part: one
+    // comparison of the vectors serves the whole chain.
+    if (discreteKnown) {
+        const bool equal = r->locations == knownLocations && r->integers == knownIntegers;
+        assert(equal == vectorsEqual(r, s));
+        return equal;
+    }
+    if (!vectorsEqual(r, s))
+        return false;
+    discreteKnown = true;
+    knownLocations = r->locations;
+    knownIntegers = r->integers;
+    return true;
 }
 
 relation_t StorageStateSet::zoneRelation(const Record* r, const GlobalState* s, bool exact) const

@@ -22,7 +22,10 @@
 // its zone reference, while the integer stores keep every vector.
 //
 // Comparison as in DBMStateSet: without a cost function inclusion is asked
-// of the zone store first, the exact relation only when that fails.
+// of the zone store first, the exact relation only when that fails. Within
+// one add or lookup, the first record whose vectors equal the state's gives
+// their handles, and the later records of the chain are compared by handle:
+// the integer stores give equal vectors equal handles and never reuse one.
 class StorageStateSet : public AbstractStateSet
 {
 public:
@@ -39,6 +42,7 @@ public:
     void setProperty(const int* key, const void* value) override;
     // After prepare.
     int add(GlobalState* s, bool lock, Key& key, bool permanent) override;
+    bool lookup(GlobalState* s) const override;
     void writeTo(Key key, GlobalState* s) const override;
     StateSet* clone() const override;
     size_t getBytesHeld() const override;
@@ -67,7 +71,10 @@ private:
     static_assert(sizeof(Record) == 40);
     static constexpr uint32_t SAVED = 1u << 31;
 
+    // Whether the record's locations and integers are the state's (of the
+    // add or lookup under way).
     bool discreteEqual(const Record* r, const GlobalState* s) const;
+    bool vectorsEqual(const Record* r, const GlobalState* s) const;
     // The zone store's relation of the state's zone to the record's; with
     // exact clear only SUBSET (equality included) or DIFFERENT.
     relation_t zoneRelation(const Record* r, const GlobalState* s, bool exact) const;
@@ -80,6 +87,11 @@ private:
     std::unique_ptr<storage::DiscreteStorage> discrete;
     std::unique_ptr<storage::ZoneStorage> zones;
     mutable bool zonesExact = true; // the zone store's exact-relation setting
+    // The location and integer handles of the state of the add or lookup
+    // under way, once a record showed them.
+    mutable bool discreteKnown = false;
+    mutable uint32_t knownLocations = 0;
+    mutable uint32_t knownIntegers = 0;
     RecordPool pool;
 };
 

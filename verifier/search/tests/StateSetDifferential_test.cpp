@@ -8,11 +8,15 @@
 #include "verifier/search/tests/stateFixture.h"
 
 #include "dbm/dbm.h"
+#include "hash/compute.h"
 #include "verifier/pipeline/keys.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <memory>
 #include <random>
 #include <string>
@@ -162,108 +166,157 @@ protected:
                                                << " instead of " << zoneText(e.zone.data());
         }
     }
+
+    // Random operations over discrete parts from pick, answer by answer
+    // against the reference.
+    template <typename Pick>
+    void randomOperations(Pick pick, unsigned seeds)
+    {
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            std::mt19937 random(seed);
+            std::unique_ptr<StateSet<Key>> set(GetParam().create());
+            pipeline::SYSTEM_KEY.send(set, system.get());
+            pipeline::REDUCE_KEY.send(set, &GetParam().reduce);
+            set->prepare();
+            Reference reference;
+            std::uniform_int_distribution<int> operation(0, 99);
+
+            for (int step = 0; step < 400; ++step) {
+                const int op = operation(random);
+                std::string text = "step " + std::to_string(step) + ": ";
+                if (op < 50) {
+                    const Discrete d = pick(random);
+                    const std::vector<int32_t> zone = randomZone(random);
+                    const bool lock = operation(random) < 70;
+                    const bool permanent = operation(random) < 10;
+                    text += std::string("add ") + zoneText(zone.data()) + (lock ? " locked" : "") +
+                        (permanent ? " permanent" : "");
+                    Key key = nullptr;
+                    const int answer = set->add(state(d, zone), lock, key, permanent);
+
+                    const int cover = reference.cover(d, zone);
+                    if (cover >= 0) {
+                        ASSERT_EQ(answer, 0) << text;
+                        reference.entries[static_cast<size_t>(cover)].permanent |= permanent;
+                    } else {
+                        Entry added{d, zone, true, permanent};
+                        const size_t index = reference.entries.size();
+                        std::vector<size_t> lockedReplaced;
+                        for (size_t i = 0; i < reference.entries.size(); ++i) {
+                            Entry& e = reference.entries[i];
+                            if (e.valid && sameDiscrete(e.discrete, d) &&
+                                dbm_relation(zone.data(), e.zone.data(), DIM) == SUPERSET) {
+                                e.valid = false;
+                                added.permanent |= e.permanent;
+                                for (size_t k = 0; k < reference.keys.size(); ++k)
+                                    if (reference.keys[k].entry == i)
+                                        lockedReplaced.push_back(k);
+                            }
+                        }
+                        reference.entries.push_back(added);
+                        if (!lockedReplaced.empty()) {
+                            // One of them (the first in the set's chain) now
+                            // leads to the new state.
+                            ASSERT_EQ(answer, 1) << text;
+                            int forwarded = 0;
+                            for (size_t k : lockedReplaced)
+                                if (set->isValid(reference.keys[k].key)) {
+                                    ++forwarded;
+                                    reference.keys[k].entry = index;
+                                    ++reference.keys[k].forwarded;
+                                }
+                            ASSERT_EQ(forwarded, 1) << text;
+                        } else {
+                            ASSERT_EQ(answer, lock ? 3 : 1) << text;
+                            if (lock)
+                                reference.keys.push_back({key, index, 0});
+                        }
+                    }
+                } else if (op < 70) {
+                    const Discrete d = pick(random);
+                    const std::vector<int32_t> zone = randomZone(random);
+                    text += "lookup " + zoneText(zone.data());
+                    ASSERT_EQ(set->lookup(state(d, zone)), reference.cover(d, zone) >= 0) << text;
+                } else if (op < 95 && !reference.keys.empty()) {
+                    std::uniform_int_distribution<size_t> pick(0, reference.keys.size() - 1);
+                    const size_t k = pick(random);
+                    const bool remove = op < 80;
+                    text += remove ? "remove" : "unlock";
+                    if (remove) {
+                        set->remove(reference.keys[k].key);
+                        reference.entries[reference.keys[k].entry].valid = false;
+                    } else {
+                        set->unlock(reference.keys[k].key);
+                        reference.keys.erase(reference.keys.begin() + static_cast<long>(k));
+                    }
+                } else if (op >= 95) {
+                    text += "clear";
+                    set->clear();
+                    for (size_t i = 0; i < reference.entries.size(); ++i) {
+                        Entry& e = reference.entries[i];
+                        if (e.valid && !e.permanent && !reference.locked(i))
+                            e.valid = false;
+                    }
+                }
+                checkAgainst(reference, *set, text);
+                if (HasFatalFailure())
+                    return;
+            }
+            for (const OutstandingKey& k : reference.keys)
+                set->unlock(k.key);
+            reference.keys.clear();
+            checkAgainst(reference, *set, "all keys back");
+            if (HasFatalFailure())
+                return;
+        }
+    }
 };
 
 TEST_P(StateSetDifferentialTest, RandomOperationsAgreeWithTheReference)
 {
-    for (unsigned seed = 1; seed <= 30; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
-        std::unique_ptr<StateSet<Key>> set(GetParam().create());
-        pipeline::SYSTEM_KEY.send(set, system.get());
-        pipeline::REDUCE_KEY.send(set, &GetParam().reduce);
-        set->prepare();
-        Reference reference;
-        std::uniform_int_distribution<int> operation(0, 99);
+    randomOperations([this](std::mt19937& random) { return randomDiscrete(random); }, 30);
+}
 
-        for (int step = 0; step < 400; ++step) {
-            const int op = operation(random);
-            std::string text = "step " + std::to_string(step) + ": ";
-            if (op < 50) {
-                const Discrete d = randomDiscrete(random);
-                const std::vector<int32_t> zone = randomZone(random);
-                const bool lock = operation(random) < 70;
-                const bool permanent = operation(random) < 10;
-                text += std::string("add ") + zoneText(zone.data()) + (lock ? " locked" : "") +
-                    (permanent ? " permanent" : "");
-                Key key = nullptr;
-                const int answer = set->add(state(d, zone), lock, key, permanent);
-
-                const int cover = reference.cover(d, zone);
-                if (cover >= 0) {
-                    ASSERT_EQ(answer, 0) << text;
-                    reference.entries[static_cast<size_t>(cover)].permanent |= permanent;
-                } else {
-                    Entry added{d, zone, true, permanent};
-                    const size_t index = reference.entries.size();
-                    std::vector<size_t> lockedReplaced;
-                    for (size_t i = 0; i < reference.entries.size(); ++i) {
-                        Entry& e = reference.entries[i];
-                        if (e.valid && sameDiscrete(e.discrete, d) &&
-                            dbm_relation(zone.data(), e.zone.data(), DIM) == SUPERSET) {
-                            e.valid = false;
-                            added.permanent |= e.permanent;
-                            for (size_t k = 0; k < reference.keys.size(); ++k)
-                                if (reference.keys[k].entry == i)
-                                    lockedReplaced.push_back(k);
-                        }
-                    }
-                    reference.entries.push_back(added);
-                    if (!lockedReplaced.empty()) {
-                        // One of them (the first in the set's chain) now
-                        // leads to the new state.
-                        ASSERT_EQ(answer, 1) << text;
-                        int forwarded = 0;
-                        for (size_t k : lockedReplaced)
-                            if (set->isValid(reference.keys[k].key)) {
-                                ++forwarded;
-                                reference.keys[k].entry = index;
-                                ++reference.keys[k].forwarded;
-                            }
-                        ASSERT_EQ(forwarded, 1) << text;
-                    } else {
-                        ASSERT_EQ(answer, lock ? 3 : 1) << text;
-                        if (lock)
-                            reference.keys.push_back({key, index, 0});
-                    }
-                }
-            } else if (op < 70) {
-                const Discrete d = randomDiscrete(random);
-                const std::vector<int32_t> zone = randomZone(random);
-                text += "lookup " + zoneText(zone.data());
-                ASSERT_EQ(set->lookup(state(d, zone)), reference.cover(d, zone) >= 0) << text;
-            } else if (op < 95 && !reference.keys.empty()) {
-                std::uniform_int_distribution<size_t> pick(0, reference.keys.size() - 1);
-                const size_t k = pick(random);
-                const bool remove = op < 80;
-                text += remove ? "remove" : "unlock";
-                if (remove) {
-                    set->remove(reference.keys[k].key);
-                    reference.entries[reference.keys[k].entry].valid = false;
-                } else {
-                    set->unlock(reference.keys[k].key);
-                    reference.keys.erase(reference.keys.begin() + static_cast<long>(k));
-                }
-            } else if (op >= 95) {
-                text += "clear";
-                set->clear();
-                for (size_t i = 0; i < reference.entries.size(); ++i) {
-                    Entry& e = reference.entries[i];
-                    if (e.valid && !e.permanent && !reference.locked(i))
-                        e.valid = false;
-                }
-            }
-            checkAgainst(reference, *set, text);
-            if (HasFatalFailure())
-                return;
+// Two integer valuations whose states hash alike at locations (0, 2): the
+// chain of that hash then holds records of both discrete parts, and a set
+// that compares them by store handle must take the handles of the right one.
+std::pair<Discrete, Discrete>
+collidingParts(const std::function<GlobalState*(const Discrete&)>& made)
+{
+    const uint32_t locations = AbstractStateSet::locationHashOf(made(Discrete{}));
+    std::unordered_map<uint32_t, std::pair<int32_t, int32_t>> seen;
+    for (int32_t a = 0; a < 1024; ++a)
+        for (int32_t b = 0; b < 1024; ++b) {
+            const int32_t values[2] = {a, b};
+            const uint32_t h = hash_computeU32(values, 2, locations);
+            const auto [at, fresh] = seen.emplace(h, std::make_pair(a, b));
+            if (fresh)
+                continue;
+            const Discrete first{0, 2, at->second.first, at->second.second, 0};
+            const Discrete second{0, 2, a, b, 0};
+            if (AbstractStateSet::hashOf(made(first)) == AbstractStateSet::hashOf(made(second)))
+                return {first, second};
         }
-        for (const OutstandingKey& k : reference.keys)
-            set->unlock(k.key);
-        reference.keys.clear();
-        checkAgainst(reference, *set, "all keys back");
-        if (HasFatalFailure())
-            return;
-    }
+    ADD_FAILURE() << "no two valuations hash alike";
+    return {};
+}
+
+TEST_P(StateSetDifferentialTest, DiscretePartsSharingAHashAreToldApart)
+{
+    const auto [first, second] = collidingParts(
+        [this](const Discrete& d) { return state(d, zoneOf(std::vector<Bound>{})); });
+    ASSERT_FALSE(HasFailure());
+    const Discrete parts[] = {first, second, Discrete{1, 3, 1, 1, 0}};
+    randomOperations(
+        [&parts](std::mt19937& random) {
+            std::uniform_int_distribution<int> part(0, 2);
+            std::uniform_int_distribution<int> meta(0, 3);
+            Discrete d = parts[part(random)];
+            d.m = meta(random);
+            return d;
+        },
+        15);
 }
 
 // The convex-hull set keeps, per discrete part, the hull of every zone
