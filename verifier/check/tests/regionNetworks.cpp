@@ -51,7 +51,7 @@ Network Generator::network()
 
 void Generator::maybeFailing(Formula& atom)
 {
-    if (!failingParts || chance(50))
+    if (!failingParts || chance(25))
         return;
     atom.failing = chance(50) ? Failing::Division : Failing::Index;
     if (atom.kind == Formula::IntEquals && atom.failing == Failing::Index)

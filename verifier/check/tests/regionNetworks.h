@@ -40,7 +40,8 @@ public:
     Formula formula(const Network& net, int depth);
 
 private:
-    // Half of the clock bounds and integer atoms fail somewhere.
+    // With failingParts, three in four clock bounds and integer atoms fail
+    // for some value of i.
     void maybeFailing(Formula& atom);
 
     const bool deadlockAtoms;
