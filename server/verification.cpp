@@ -9,7 +9,6 @@
 #include "dbm/dbm.h"
 #include "verifier/check/Path.h"
 #include "verifier/check/PropertyKind.h"
-#include "verifier/model/conditions/FailingAtoms.h"
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
@@ -45,7 +44,7 @@ const char* verdictLetter(AbstractJob::status_t status)
 // fail at its end: the goal is not q.
 base::Pointer<TCTLExpression> replayGoal(Job* job)
 {
-    base::Pointer<TCTLExpression> property = withFailingAtomsFalse(job->getProperty());
+    base::Pointer<TCTLExpression> property = job->getProperty();
     switch (job->getType()) {
     case E_DIAMOND:
     case E_BOX: return property;

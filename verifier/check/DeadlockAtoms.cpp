@@ -6,11 +6,12 @@
 #include "verifier/check/checkedDiagram.h"
 #include "verifier/check/diagramPieces.h"
 #include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/state/PublicState.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/pipeline/keys.h"
 
-DeadlockAtom::DeadlockAtom(DeadlockHelper* helper) : helper(helper)
+DeadlockAtom::DeadlockAtom(DeadlockHelper* helper, Unevaluable when) : helper(helper), when(when)
 {
     assert(helper != nullptr);
 }
@@ -20,10 +21,33 @@ void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Part part) const
 {
     for (auto it = states.begin(); it != states.end();) {
         GlobalState* state = *it;
-        forEachDiagramPiece(state, part(state),
+        cdd pieces(cddfalse);
+        try {
+            pieces = part(state);
+        } catch (const CannotEvaluateExpression& failure) {
+            if (when == Unevaluable::raise)
+                throw;
+            if (answerUnevaluable(when, failure)) {
+                ++it;
+                continue;
+            }
+        }
+        forEachDiagramPiece(state, pieces,
                             [&](GlobalState* piece) { states.insert(it, piece); });
         state->release();
         it = states.erase(it);
+    }
+}
+
+template <class Answer>
+bool DeadlockAtom::decide(Answer answer) const
+{
+    if (when == Unevaluable::raise)
+        return answer();
+    try {
+        return answer();
+    } catch (const CannotEvaluateExpression& failure) {
+        return answerUnevaluable(when, failure);
     }
 }
 
@@ -34,14 +58,16 @@ cdd liveRest(const GlobalState* state, const cdd& deadlocked)
     return cdd(checkedDiagram(cdd_reduce(live)));
 }
 
-CDDDeadlockExpr::CDDDeadlockExpr(const base::Pointer<System>& system)
-    : DeadlockAtom(new DeadlockHelper)
+CDDDeadlockExpr::CDDDeadlockExpr(const base::Pointer<System>& system, Unevaluable when)
+    : DeadlockAtom(new DeadlockHelper, when)
 {
     pipeline::SYSTEM_KEY.send(helper, system.get());
     helper->prepare();
 }
 
-CDDDeadlockExpr::CDDDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) { }
+CDDDeadlockExpr::CDDDeadlockExpr(DeadlockHelper* helper, Unevaluable when)
+    : DeadlockAtom(helper, when)
+{ }
 
 void CDDDeadlockExpr::accept(TCTLVisitor& visitor)
 {
@@ -52,13 +78,15 @@ void CDDDeadlockExpr::print(std::ostream&) const { }
 
 base::Pointer<TCTLExpression> CDDDeadlockExpr::negate()
 {
-    return new NotDeadlockExpr(helper.get());
+    return new NotDeadlockExpr(helper.get(), negated(when));
 }
 
 bool CDDDeadlockExpr::evaluate(PublicState* state) const
 {
-    cdd deadlocked = helper->getDeadlock(state->getGlobalState());
-    return deadlocked.handle() != cddfalse;
+    return decide([&] {
+        cdd deadlocked = helper->getDeadlock(state->getGlobalState());
+        return deadlocked.handle() != cddfalse;
+    });
 }
 
 void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
@@ -66,7 +94,9 @@ void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
     splitInto(states, [this](GlobalState* s) { return helper->getDeadlock(s); });
 }
 
-NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper) : DeadlockAtom(helper) { }
+NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper, Unevaluable when)
+    : DeadlockAtom(helper, when)
+{ }
 
 void NotDeadlockExpr::accept(TCTLVisitor& visitor)
 {
@@ -80,16 +110,18 @@ void NotDeadlockExpr::print(std::ostream& out) const
 
 base::Pointer<TCTLExpression> NotDeadlockExpr::negate()
 {
-    return new CDDDeadlockExpr(helper.get());
+    return new CDDDeadlockExpr(helper.get(), negated(when));
 }
 
 bool NotDeadlockExpr::evaluate(PublicState* state) const
 {
-    GlobalState* s = state->getGlobalState();
-    cdd deadlocked = helper->getDeadlock(s);
-    if (deadlocked.handle() == cddfalse)
-        return true;
-    return liveRest(s, deadlocked).handle() != cddfalse;
+    return decide([&] {
+        GlobalState* s = state->getGlobalState();
+        cdd deadlocked = helper->getDeadlock(s);
+        if (deadlocked.handle() == cddfalse)
+            return true;
+        return liveRest(s, deadlocked).handle() != cddfalse;
+    });
 }
 
 void NotDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
@@ -99,7 +131,7 @@ void NotDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
 
 void installDeadlockAtoms()
 {
-    setDeadlockAtomFactory([](const base::Pointer<System>& system) {
-        return base::Pointer<TCTLExpression>(new CDDDeadlockExpr(system));
+    setDeadlockAtomFactory([](const base::Pointer<System>& system, Unevaluable when) {
+        return base::Pointer<TCTLExpression>(new CDDDeadlockExpr(system, when));
     });
 }

@@ -5,11 +5,15 @@
 #include "base/Pointer.h"
 #include "verifier/check/DeadlockHelper.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/conditions/Unevaluable.h"
 
 // The atoms deadlock and not deadlock. Unlike clock conditions they never
 // tighten a zone: evaluate decides for the zone as a whole whether some
 // valuation satisfies the atom, evaluateMulti splits a state into its
 // pieces. An atom and every negation made from it share one DeadlockHelper.
+// Where the helper cannot evaluate a state (CannotEvaluateExpression) the
+// atom answers its Unevaluable mode for the whole state; a negation made
+// from it answers the negated mode.
 class DeadlockAtom : public AbstractTCTLExpression
 {
 public:
@@ -19,33 +23,42 @@ public:
     // The atom itself: negations are already pushed down to it.
     virtual base::Pointer<TCTLExpression> pushNegation() { return this; }
     const base::Pointer<DeadlockHelper>& getHelper() const { return helper; }
+    Unevaluable whenUnevaluable() const { return when; }
 
 protected:
-    explicit DeadlockAtom(DeadlockHelper* helper);
-    // Replaces each state of the list, in place, by the pieces of `part`
-    // (a reduced diagram within its zone) in extraction order, then
-    // releases it; a state without pieces disappears. When an exception
-    // leaves it (an update that cannot be evaluated, a diagram the package
-    // cannot build: RuntimeError), every state still in the list is a valid
-    // state of the caller's, some of them already replaced by their pieces.
+    DeadlockAtom(DeadlockHelper* helper, Unevaluable when);
+    // part(state) on each state of the list, in place: the state is
+    // replaced by the pieces of the diagram (reduced, within its zone) in
+    // extraction order and released; a state without pieces disappears.
+    // Where part fails to evaluate, a mode other than raise keeps the state
+    // whole (counts true) or drops it (counts false). When an exception
+    // leaves it (raise mode, a diagram the package cannot build:
+    // RuntimeError), every state still in the list is a valid state of the
+    // caller's, some of them already replaced by their pieces.
     template <class Part>
     void splitInto(std::list<GlobalState*>& states, Part part) const;
+    // answer() on the state, or the mode's answer where it fails to
+    // evaluate.
+    template <class Answer>
+    bool decide(Answer answer) const;
 
     base::Pointer<DeadlockHelper> helper;
+    Unevaluable when;
 };
 
 class CDDDeadlockExpr : public DeadlockAtom
 {
 public:
     // A new helper over the system, given SYSTEM and prepared.
-    explicit CDDDeadlockExpr(const base::Pointer<System>& system);
-    explicit CDDDeadlockExpr(DeadlockHelper* helper);
+    explicit CDDDeadlockExpr(const base::Pointer<System>& system,
+                             Unevaluable when = Unevaluable::raise);
+    explicit CDDDeadlockExpr(DeadlockHelper* helper, Unevaluable when = Unevaluable::raise);
 
     void accept(TCTLVisitor& visitor) override;
     bool atomic() const override { return true; }
     // Writes nothing.
     void print(std::ostream& out) const override;
-    // A NotDeadlockExpr over the same helper.
+    // A NotDeadlockExpr over the same helper, of the negated mode.
     base::Pointer<TCTLExpression> negate() override;
     // Some valuation of the zone is deadlocked; the zone is not changed.
     bool evaluate(PublicState* state) const override;
@@ -56,13 +69,13 @@ public:
 class NotDeadlockExpr : public DeadlockAtom
 {
 public:
-    explicit NotDeadlockExpr(DeadlockHelper* helper);
+    explicit NotDeadlockExpr(DeadlockHelper* helper, Unevaluable when = Unevaluable::raise);
 
     void accept(TCTLVisitor& visitor) override;
     bool atomic() const override { return false; }
     // Writes "not deadlock".
     void print(std::ostream& out) const override;
-    // A CDDDeadlockExpr over the same helper.
+    // A CDDDeadlockExpr over the same helper, of the negated mode.
     base::Pointer<TCTLExpression> negate() override;
     // Some valuation of the zone is not deadlocked; the zone is not
     // changed.
@@ -75,6 +88,6 @@ public:
 // part, as DeadlockHelper::getDeadlock gives it), as a reduced diagram.
 cdd liveRest(const GlobalState* state, const cdd& deadlocked);
 
-// Lets the condition compiler make CDDDeadlockExpr for the keyword
-// deadlock. Model activation installs it.
+// Lets the condition compiler make CDDDeadlockExpr (of the mode it asks
+// for) for the keyword deadlock. Model activation installs it.
 void installDeadlockAtoms();

@@ -17,7 +17,6 @@
 #include "verifier/check/containsDeadlock.h"
 #include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/conditions/ConstantClockBounds.h"
-#include "verifier/model/conditions/FailingAtoms.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/state/UnpackedRegion.h"
@@ -153,7 +152,7 @@ base::Pointer<TCTLExpression> ModelChecker::compileTCTLExpression(AbstractJob* j
         throw Bug("Invalid property type");
     }
     refuseConstantClockBoundsOutOfRange(*condition);
-    return withFailingAtomsFalse(condition);
+    return condition;
 }
 
 void ModelChecker::modelCheck(AbstractJob* job)

@@ -76,7 +76,8 @@ public:
 
     // The job's condition as written (A_BOX to A_DIAMOND), or for LEADS_TO
     // an OrExpr of the compiled left and right sides, its atoms counting as
-    // false where they cannot be evaluated (withFailingAtomsFalse). Throws
+    // false where they cannot be evaluated, as written (below the user's
+    // negations; CommonBuilder::compileTCTLExpression). Throws
     // Bug "Invalid property type" for any other type, CannotEvaluateExpression
     // "Clock bound out of range" for a constant clock bound beyond the
     // range zones take, so that every kind of property refuses it before

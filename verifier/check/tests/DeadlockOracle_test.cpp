@@ -420,4 +420,65 @@ TEST_F(DeadlockOracle, RandomNetworks)
               << deadlocking << " of " << seeds.size() << " networks deadlock\n";
 }
 
+bool failsSomewhere(const Formula& f)
+{
+    if (f.failing != regions::Failing::Never)
+        return true;
+    for (const Formula& o : f.operands)
+        if (failsSomewhere(o))
+            return true;
+    return false;
+}
+
+// Random networks whose formulas hold clock bounds and integer atoms that
+// cannot be evaluated for some values of i (a division by i, an index a[i]
+// beyond the array), each formula also under a negation of its own: the
+// property and its negation must answer as complements wherever a part
+// fails. Seeds 1 to 150 (small) and 1 to 20 (large); the checked build
+// with sanitizers runs two small ones whose formulas all hold a failing
+// part.
+TEST_F(DeadlockOracle, NegationsAboveFailingParts)
+{
+    Counts counts;
+    int failing = 0, formulas = 0;
+    std::vector<std::pair<unsigned, regions::Size>> seeds;
+#ifdef NDEBUG
+    for (unsigned seed = 1; seed <= 150; ++seed)
+        seeds.emplace_back(seed, regions::SMALL);
+    for (unsigned seed = 1; seed <= 20; ++seed)
+        seeds.emplace_back(seed, regions::LARGE);
+#else
+    seeds = {{9, regions::SMALL}, {14, regions::SMALL}};
+#endif
+    for (auto [seed, size] : seeds) {
+        regions::Generator generate(seed, size, true, true);
+        const Network net = generate.network();
+        std::vector<Formula> phis;
+        for (int round = 0; round < 2; ++round) {
+            const Formula phi = generate.formula(net, generate.size.depth);
+            phis.push_back(phi);
+            phis.push_back(no(phi));
+            ++formulas;
+            failing += failsSomewhere(phi) ? 1 : 0;
+        }
+        const Formula other = generate.formula(net, generate.size.depth);
+        int largest = std::max(regions::largestConstant(net), 1);
+        for (const Formula& f : phis)
+            largest = std::max(largest, regions::largestConstant(f));
+        largest = std::max(largest, regions::largestConstant(other));
+        const regions::RegionGraph graph(net, largest);
+        std::vector<Query> all;
+        for (const Formula& phi : phis) {
+            const std::vector<Query> some = queries(graph, phi, other);
+            all.insert(all.end(), some.begin(), some.end());
+        }
+        checkAll(net, all, seed, counts);
+    }
+    EXPECT_GE(4 * failing, formulas);
+    EXPECT_GT(counts.holding, counts.checks / 5);
+    EXPECT_LT(counts.holding, counts.checks - counts.checks / 5);
+    std::cout << counts.checks << " checks, " << counts.traces << " traces replayed, " << failing
+              << " of " << formulas << " formulas with a failing part\n";
+}
+
 } // namespace

@@ -311,6 +311,27 @@ TEST_F(DeadlockAtomSharing, NegationsShareOneHelperAndPrint)
     EXPECT_EQ(helper->getReferenceCount(), 1);
 }
 
+// What an atom answers where it cannot be evaluated follows it through
+// negations: false for the atom as written, true for its negation.
+TEST_F(DeadlockAtomSharing, NegationsNegateTheAnswerWhereUnevaluable)
+{
+    TavrinSystem* s = activate(xmlModel("clock x;", {process({{"A", ""}}, {})}, "system P;"));
+    ASSERT_NE(s, nullptr);
+    for (const Unevaluable when :
+         {Unevaluable::raise, Unevaluable::countsFalse, Unevaluable::countsTrue}) {
+        base::Pointer<CDDDeadlockExpr> atom = new CDDDeadlockExpr(s->getSystem(), when);
+        EXPECT_EQ(atom->whenUnevaluable(), when);
+        base::Pointer<TCTLExpression> negation = atom->negate();
+        auto* notAtom = dynamic_cast<NotDeadlockExpr*>(negation.get());
+        ASSERT_NE(notAtom, nullptr);
+        EXPECT_EQ(notAtom->whenUnevaluable(), negated(when));
+        base::Pointer<TCTLExpression> twice = negation->negate();
+        auto* again = dynamic_cast<CDDDeadlockExpr*>(twice.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->whenUnevaluable(), when);
+    }
+}
+
 // The CDD package restarts at each activation; an atom of the earlier one
 // holds no diagram and goes safely (checked under ASan).
 TEST_F(DeadlockAtomSharing, AtomOutlivesItsActivation)

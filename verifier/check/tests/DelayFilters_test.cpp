@@ -204,7 +204,9 @@ TEST_F(DelayFilters, UnevaluableAtomFailsItsConjunction)
 
 // One filter decides the discrete atoms afresh for every state it is
 // given, and an atom shared by several conjunctions of the normal form
-// that cannot be evaluated fails each of them, with a line each time.
+// that cannot be evaluated fails each of them. A property's atom answers
+// false itself where it fails, so the filter keeps that answer for the
+// state like any other: one line for the state.
 TEST_F(DelayFilters, RestrictedDiscreteAtomsPerState)
 {
     model("clock x; int i; int a[2];", {{"A", ""}});
@@ -233,7 +235,7 @@ TEST_F(DelayFilters, RestrictedDiscreteAtomsPerState)
     const std::string written = ::testing::internal::GetCapturedStderr();
     warnings = false;
     EXPECT_EQ(sink.intervals(), std::vector<std::string>{"[0,5)"});
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
 }
 
 struct ConvexCase

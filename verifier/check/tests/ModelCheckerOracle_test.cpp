@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -189,6 +190,67 @@ std::vector<Property> properties(const NetworkSpec& n, const regionoracle::Facts
     return out;
 }
 
+// Properties over parts that cannot be evaluated where i is 0 (a division
+// by i), each beside its negation: the part counts as false there and a
+// not above it as true, the clock-free part as a whole (evaluated left to
+// right, && stopping at a false left side).
+std::vector<Property> failingProperties(const NetworkSpec& n, const regionoracle::Facts& facts)
+{
+    using Reached = regionoracle::Facts::Reached;
+    std::vector<Property> out;
+    auto some = [&facts](auto test) {
+        for (const Reached& r : facts.reached)
+            if (test(r))
+                return true;
+        return false;
+    };
+    // Both kinds of `text` and of its negation, given where it holds.
+    auto add = [&](const std::string& text, const std::function<bool(const Reached&)>& holds) {
+        const bool somewhere = some(holds);
+        const bool everywhere = !some([&](const Reached& r) { return !holds(r); });
+        out.push_back({"E<> " + text, somewhere});
+        out.push_back({"A[] " + text, everywhere});
+        out.push_back({"E<> not (" + text + ")", !everywhere});
+        out.push_back({"A[] not (" + text + ")", !somewhere});
+    };
+    auto i = [](const Reached& r) { return r.integers[0]; };
+    // The checked build with sanitizers takes the bound 1 alone.
+#ifdef NDEBUG
+    const std::vector<int> constants{1, 2};
+#else
+    const std::vector<int> constants{1};
+#endif
+    for (size_t k = 0; k < n.clocks.size(); ++k)
+        for (int c : constants) {
+            const std::string x = n.clocks[k];
+            const std::string by = std::to_string(c) + " / i";
+            // x <= c / i as the regions' values decide it, false at i = 0.
+            auto below = [=](const Reached& r) {
+                return i(r) != 0 && r.scaled[k] <= 6 * (c / i(r));
+            };
+            add(x + " <= " + by, below);
+            add("not (" + x + " > " + by + ") and " + x + " >= 1", [=](const Reached& r) {
+                return (i(r) == 0 || r.scaled[k] <= 6 * (c / i(r))) && r.scaled[k] >= 6;
+            });
+            add("deadlock or " + x + " <= " + by,
+                [=](const Reached& r) { return r.deadlocked || below(r); });
+        }
+    for (size_t p = 0; p < n.processes.size(); ++p)
+        for (size_t l = 0; l < n.processes[p].locations.size(); ++l) {
+            const std::string at = n.processes[p].name + "." + n.processes[p].locations[l].name;
+            auto there = [=](const Reached& r) { return r.locations[p] == int32_t(l); };
+            // One clock-free part each; the first fails only where it is at L.
+            add("(" + at + " && 2 / i == 1)",
+                [=](const Reached& r) { return there(r) && i(r) != 0 && 2 / i(r) == 1; });
+            add("(2 / i == 1 || " + at + ")",
+                [=](const Reached& r) { return i(r) != 0 && (2 / i(r) == 1 || there(r)); });
+            add("deadlock and not (2 / i == 2 && " + at + ")", [=](const Reached& r) {
+                return r.deadlocked && !(i(r) != 0 && 2 / i(r) == 2 && there(r));
+            });
+        }
+    return out;
+}
+
 // The verdicts a representation may give for the reference verdict.
 std::set<std::string> allowed(int representation, bool existential, bool holds)
 {
@@ -212,16 +274,19 @@ struct Counts
 class ModelCheckerOracle : public CheckerFixture
 {
 protected:
+    using Properties = std::vector<Property> (*)(const NetworkSpec&, const regionoracle::Facts&);
     // The networks of seeds 1 to last, each under every representation.
-    void checkSeeds(NetworkSpec (*make)(unsigned), unsigned last, Counts& counts);
+    void checkSeeds(NetworkSpec (*make)(unsigned), unsigned last, Counts& counts,
+                    Properties of = &properties, unsigned first = 1);
 };
 
-void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last, Counts& counts)
+void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last, Counts& counts,
+                                    Properties of, unsigned first)
 {
     int& checks = counts.checks;
     int& traces = counts.traces;
     int& shortest = counts.shortest;
-    for (unsigned seed = 1; seed <= last; ++seed) {
+    for (unsigned seed = first; seed <= last; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const NetworkSpec network = make(seed);
         const regionoracle::Facts facts = regionoracle::explore(network, MAX_CONSTANT);
@@ -238,7 +303,7 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                     << "process " << p << " location " << l;
 
         const std::string document = fixture::modelDocument(network);
-        const std::vector<Property> checked = properties(network, facts);
+        const std::vector<Property> checked = of(network, facts);
         for (int representation = 0; representation <= 3; ++representation) {
             VerificationOptions options;
             options.representation = representation;
@@ -330,6 +395,25 @@ TEST_F(ModelCheckerOracle, DeadlockProneModelsAgreeWithTheReference)
     checkSeeds(&deadlockProne, PRONE_MODELS, counts);
     EXPECT_GT(counts.checks, static_cast<int>(PRONE_MODELS) * 50);
     EXPECT_GT(counts.traces, static_cast<int>(PRONE_MODELS) * 5);
+    std::cout << counts.checks << " checks, " << counts.traces << " traces replayed\n";
+}
+
+// A user's negation above parts that cannot be evaluated, on the generated
+// networks of seeds 1 to 100; the checked build with sanitizers runs seed 2
+// alone (with a trace).
+#ifdef NDEBUG
+constexpr unsigned FAILING_FIRST = 1, FAILING_LAST = 100;
+#else
+constexpr unsigned FAILING_FIRST = 2, FAILING_LAST = 2;
+#endif
+
+TEST_F(ModelCheckerOracle, NegationsAboveFailingPartsAgreeWithTheReference)
+{
+    Counts counts;
+    checkSeeds(&generate, FAILING_LAST, counts, &failingProperties, FAILING_FIRST);
+    const int models = static_cast<int>(FAILING_LAST - FAILING_FIRST + 1);
+    EXPECT_GT(counts.checks, models * 4 * 30);
+    EXPECT_GT(counts.traces, models * 10);
     std::cout << counts.checks << " checks, " << counts.traces << " traces replayed\n";
 }
 

@@ -49,7 +49,7 @@ std::string modelText(const Network& network)
     std::string declarations = "clock";
     for (int c = 0; c < network.clocks; ++c)
         declarations += std::string(c ? ", " : " ") + CLOCK_NAMES[c];
-    declarations += "; int[0,2] i;";
+    declarations += "; int[0,2] i; const int a[2] = {1, 1};";
     std::vector<XmlTemplate> templates;
     std::string system = "system";
     for (size_t p = 0; p < network.processes.size(); ++p) {
@@ -86,8 +86,20 @@ std::string formulaText(const Formula& f)
     case Formula::True: return "true";
     case Formula::False: return "false";
     case Formula::At: return "P" + std::to_string(f.process) + ".L" + std::to_string(f.location);
-    case Formula::Clock: return boundText(f.bound);
-    case Formula::IntEquals: return "i == " + std::to_string(f.value);
+    case Formula::Clock:
+        switch (f.failing) {
+        case Failing::Never: return boundText(f.bound);
+        case Failing::Division: return boundText(f.bound) + " / i";
+        case Failing::Index: return boundText(f.bound) + " * a[i]";
+        }
+        break;
+    case Formula::IntEquals:
+        switch (f.failing) {
+        case Failing::Never: return "i == " + std::to_string(f.value);
+        case Failing::Division: return "2 / i == " + std::to_string(f.value);
+        case Failing::Index: return "a[i] == " + std::to_string(f.value);
+        }
+        break;
     case Formula::Not: return "!(" + formulaText(f.operands[0]) + ")";
     case Formula::And:
         return "(" + formulaText(f.operands[0]) + " && " + formulaText(f.operands[1]) + ")";
@@ -228,19 +240,79 @@ RegionGraph::Region RegionGraph::delaySuccessor(const Region& r) const
     return next;
 }
 
+namespace {
+
+bool clockFree(const Formula& f)
+{
+    if (f.kind == Formula::Clock || f.kind == Formula::Deadlock)
+        return false;
+    for (const Formula& o : f.operands)
+        if (!clockFree(o))
+            return false;
+    return true;
+}
+
+bool fails(Failing failing, int i)
+{
+    return (failing == Failing::Division && i == 0) || (failing == Failing::Index && i == 2);
+}
+
+} // namespace
+
+int RegionGraph::evaluate(const Formula& f, size_t node) const
+{
+    const Region& r = nodes[node];
+    const int i = r[processes];
+    switch (f.kind) {
+    case Formula::True: return 1;
+    case Formula::False: return 0;
+    case Formula::At: return r[f.process] == f.location;
+    case Formula::IntEquals:
+        if (fails(f.failing, i))
+            return FAILS;
+        switch (f.failing) {
+        case Failing::Never: return i == f.value;
+        case Failing::Division: return 2 / i == f.value;
+        case Failing::Index: return 1 == f.value; // a holds ones
+        }
+        break;
+    case Formula::Not: {
+        const int v = evaluate(f.operands[0], node);
+        return v == FAILS ? FAILS : !v;
+    }
+    case Formula::And: {
+        const int left = evaluate(f.operands[0], node);
+        return left != 1 ? left : evaluate(f.operands[1], node);
+    }
+    case Formula::Or: {
+        const int left = evaluate(f.operands[0], node);
+        return left != 0 ? left : evaluate(f.operands[1], node);
+    }
+    default: break;
+    }
+    return FAILS;
+}
+
 bool RegionGraph::holds(const Formula& f, size_t node) const
 {
     const Region& r = nodes[node];
+    if (f.kind != Formula::Not && clockFree(f))
+        return evaluate(f, node) == 1;
     switch (f.kind) {
-    case Formula::True: return true;
-    case Formula::False: return false;
-    case Formula::At: return r[f.process] == f.location;
-    case Formula::Clock: return satisfies(f.bound, r);
-    case Formula::IntEquals: return r[processes] == f.value;
+    case Formula::Clock: {
+        const int i = r[processes];
+        if (fails(f.failing, i))
+            return false;
+        Bound b = f.bound;
+        if (f.failing == Failing::Division)
+            b.constant /= i;
+        return satisfies(b, r);
+    }
     case Formula::Not: return !holds(f.operands[0], node);
     case Formula::And: return holds(f.operands[0], node) && holds(f.operands[1], node);
     case Formula::Or: return holds(f.operands[0], node) || holds(f.operands[1], node);
     case Formula::Deadlock: return deadlocked[node] != 0;
+    default: break; // clock-free, above
     }
     return false;
 }

@@ -50,19 +50,35 @@ struct Process
 };
 
 // Clocks x, y (as many as `clocks`), one integer i in [0, 2] starting at 0,
-// processes P0, P1, ... with locations L0, L1, ...
+// a constant array a of two ones, processes P0, P1, ... with locations L0,
+// L1, ...
 struct Network
 {
     int clocks = 1;
     std::vector<Process> processes;
 };
 
+// Atoms that cannot be evaluated where i takes some value: a division by i
+// (fails at i == 0) or an index a[i] (fails at i == 2).
+enum class Failing { Never, Division, Index };
+
+// The rule for such atoms: a clock bound or a clock-free part (a subformula
+// without clock bounds and deadlock, leading negations left out) that cannot
+// be evaluated in a state counts as false there, and the negations above it
+// then count it as true. Within a clock-free part evaluation runs as in the
+// model language, left to right and stopping as soon as && or || is
+// decided: a failure there fails the whole part.
 struct Formula
 {
     enum Kind { True, False, At, Clock, IntEquals, Not, And, Or, Deadlock } kind = True;
     int process = 0, location = 0; // At
-    Bound bound{0, Rel::Less, 0};  // Clock
-    int value = 0;                 // IntEquals
+    // Clock: with Division the bound is constant / i, with Index
+    // constant * a[i].
+    Bound bound{0, Rel::Less, 0};
+    // IntEquals: i == value; with Division 2 / i == value, with Index
+    // a[i] == value.
+    int value = 0;
+    Failing failing = Failing::Never; // Clock, IntEquals
     std::vector<Formula> operands;
 };
 
@@ -97,6 +113,9 @@ private:
     using Region = std::vector<int>;
 
     bool holds(const Formula& formula, size_t node) const;
+    // A clock-free formula by the model language: 0, 1 or FAILS.
+    int evaluate(const Formula& formula, size_t node) const;
+    static constexpr int FAILS = -1;
     bool satisfies(const Bound& bound, const Region& region) const;
     bool invariantsHold(const Region& region) const;
     bool mayDelay(const Region& region) const;

@@ -49,6 +49,15 @@ Network Generator::network()
     return net;
 }
 
+void Generator::maybeFailing(Formula& atom)
+{
+    if (!failingParts || chance(25))
+        return;
+    atom.failing = chance(50) ? Failing::Division : Failing::Index;
+    if (atom.kind == Formula::IntEquals && atom.failing == Failing::Index)
+        atom.value = pick(0, 1);
+}
+
 Formula Generator::formula(const Network& net, int depth)
 {
     Formula f;
@@ -66,6 +75,7 @@ Formula Generator::formula(const Network& net, int depth)
     case 1:
         f.kind = Formula::Clock;
         f.bound = bound(net.clocks, false);
+        maybeFailing(f);
         break;
     case 2:
         if (chance(50)) {
@@ -75,6 +85,7 @@ Formula Generator::formula(const Network& net, int depth)
             f.kind = Formula::Clock;
             f.bound = bound(net.clocks, false);
         }
+        maybeFailing(f);
         break;
     case 3:
         f.kind = Formula::Not;

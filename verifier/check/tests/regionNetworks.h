@@ -18,10 +18,12 @@ constexpr Size LARGE{3, 3, 4, 5, 3};
 class Generator
 {
 public:
-    // deadlockAtoms: formulas also hold the atom deadlock; without it the
-    // draws are those the generator always made.
-    Generator(unsigned seed, Size size, bool deadlockAtoms = false)
-        : size(size), deadlockAtoms(deadlockAtoms), random(seed)
+    // deadlockAtoms: formulas also hold the atom deadlock; failingParts:
+    // clock bounds and integer atoms that cannot be evaluated for some
+    // values of i (Failing). Without them the draws are those the generator
+    // always made.
+    Generator(unsigned seed, Size size, bool deadlockAtoms = false, bool failingParts = false)
+        : size(size), deadlockAtoms(deadlockAtoms), failingParts(failingParts), random(seed)
     { }
     const Size size;
 
@@ -38,7 +40,12 @@ public:
     Formula formula(const Network& net, int depth);
 
 private:
+    // With failingParts, three in four clock bounds and integer atoms fail
+    // for some value of i.
+    void maybeFailing(Formula& atom);
+
     const bool deadlockAtoms;
+    const bool failingParts;
     std::mt19937 random;
 };
 

@@ -283,6 +283,7 @@ Facts Explorer::run()
         facts.deadlock = facts.deadlock || stuck;
         Facts::Reached r;
         r.locations.assign(s.begin(), s.begin() + processes);
+        r.integers.assign(s.begin() + processes, s.begin() + processes + ints);
         for (int k = 0; k < clocks; ++k)
             r.scaled.push_back(clock(s, k));
         r.deadlocked = stuck;

@@ -23,11 +23,12 @@ struct Facts
     // x <= c holds everywhere exactly when it is at most 6c, x < c when it
     // is below 6c (for c up to the largest constant).
     std::vector<int32_t> largestScaled;
-    // Every reachable region: its locations, six times each clock's
-    // representative value (as above) and whether it is deadlocked.
+    // Every reachable region: its locations, integer values, six times each
+    // clock's representative value (as above) and whether it is deadlocked.
     struct Reached
     {
         std::vector<int32_t> locations;
+        std::vector<int32_t> integers; // in the order of the network's ints
         std::vector<int32_t> scaled;
         bool deadlocked;
     };

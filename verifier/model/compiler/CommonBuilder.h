@@ -12,6 +12,7 @@
 #include "verifier/model/code/Program.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/conditions/Unevaluable.h"
 #include "verifier/model/code/VariableTable.h"
 
 class Compiler;
@@ -56,18 +57,28 @@ public:
 
     // A property (after build): compiled in the root scope over the
     // constant valuation; its bytecode is appended to the model's program.
+    // Every clock constraint, clock-free part and deadlock atom counts as
+    // false where it cannot be evaluated, as written: a `not` above it
+    // negates that answer too, so a property and its negation stay
+    // complements on every state.
     base::Pointer<TCTLExpression> compileTCTLExpression(ORKA::expression_t e);
     // A typed condition in `scope`. `interpreter` serves the analysis of
     // indices and the ranges of bounds; the compiler emits the code.
-    // Throws Bug "Operation %d not supported." for an untyped node of any
-    // other kind, and for the deadlock predicate while no factory of its
-    // condition is installed.
+    // `failing` is what each atom answers where it cannot be evaluated, as
+    // the condition is written (raise: the failure passes to the caller).
+    // Unless it is raise, a `not` above a clock-free part negates the
+    // part's atom rather than its code. Throws Bug "Operation %d not
+    // supported." for an untyped node of any other kind, and for the
+    // deadlock predicate while no factory of its condition is installed.
     base::Pointer<TCTLExpression> compileTCTLExpression(Variable* scope,
                                                         ORKA::Interpreter& interpreter,
-                                                        Compiler& compiler, ORKA::expression_t e);
-    // One comparison (kinds 20 to 25) that involves clocks.
+                                                        Compiler& compiler, ORKA::expression_t e,
+                                                        Unevaluable failing = Unevaluable::raise);
+    // One comparison (kinds 20 to 25) that involves clocks; its ClockExprs
+    // answer `failing` where they cannot be evaluated.
     base::Pointer<TCTLExpression> compileClockExpr(Variable* scope, ORKA::Interpreter& interpreter,
-                                                   Compiler& compiler, ORKA::expression_t e);
+                                                   Compiler& compiler, ORKA::expression_t e,
+                                                   Unevaluable failing = Unevaluable::raise);
     // The clock conjuncts of a guard; empty when it has none.
     static ORKA::expression_t extractClockGuard(ORKA::expression_t e);
 

@@ -44,29 +44,36 @@ base::Pointer<TCTLExpression> CommonBuilder::compileTCTLExpression(expression_t 
     assert(system && program);
     Interpreter interpreter(network->getConstantValuation());
     Compiler compiler(program.get(), table.get(), &interpreter, root);
-    return compileTCTLExpression(root, interpreter, compiler, e);
+    return compileTCTLExpression(root, interpreter, compiler, e, Unevaluable::countsFalse);
 }
 
 base::Pointer<TCTLExpression> CommonBuilder::compileTCTLExpression(Variable* scope,
                                                                    Interpreter& interpreter,
                                                                    Compiler& compiler,
-                                                                   expression_t e)
+                                                                   expression_t e,
+                                                                   Unevaluable failing)
 {
-    if (isInteger(e))
-        return new TCTLExpressionAdaptor(compileValue(compiler, e));
+    if (isInteger(e)) {
+        // The part's answer where it fails belongs to the part below the
+        // user's not; the not's own code would fail with it and count false
+        // again.
+        if (e.getKind() == Constants::NOT && failing != Unevaluable::raise)
+            return compileTCTLExpression(scope, interpreter, compiler, e[0], failing)->negate();
+        return new TCTLExpressionAdaptor(compileValue(compiler, e), failing);
+    }
     switch (e.getKind()) {
     case Constants::AND: {
         const base::Pointer<TCTLExpression> right =
-            compileTCTLExpression(scope, interpreter, compiler, e[1]);
+            compileTCTLExpression(scope, interpreter, compiler, e[1], failing);
         const base::Pointer<TCTLExpression> left =
-            compileTCTLExpression(scope, interpreter, compiler, e[0]);
+            compileTCTLExpression(scope, interpreter, compiler, e[0], failing);
         return conjunction(left, right);
     }
     case Constants::OR: {
         const base::Pointer<TCTLExpression> left =
-            compileTCTLExpression(scope, interpreter, compiler, e[0]);
+            compileTCTLExpression(scope, interpreter, compiler, e[0], failing);
         const base::Pointer<TCTLExpression> right =
-            compileTCTLExpression(scope, interpreter, compiler, e[1]);
+            compileTCTLExpression(scope, interpreter, compiler, e[1], failing);
         return new OrExpr(left, right);
     }
     case Constants::LT:
@@ -74,11 +81,12 @@ base::Pointer<TCTLExpression> CommonBuilder::compileTCTLExpression(Variable* sco
     case Constants::EQ:
     case Constants::NEQ:
     case Constants::GE:
-    case Constants::GT: return compileClockExpr(scope, interpreter, compiler, e);
-    case Constants::NOT: return compileTCTLExpression(scope, interpreter, compiler, e[0])->negate();
+    case Constants::GT: return compileClockExpr(scope, interpreter, compiler, e, failing);
+    case Constants::NOT:
+        return compileTCTLExpression(scope, interpreter, compiler, e[0], failing)->negate();
     case Constants::DEADLOCK:
         if (const DeadlockAtomFactory& factory = getDeadlockAtomFactory())
-            return factory(system);
+            return factory(system, failing);
         break;
     default: break;
     }
@@ -87,7 +95,8 @@ base::Pointer<TCTLExpression> CommonBuilder::compileTCTLExpression(Variable* sco
 
 base::Pointer<TCTLExpression> CommonBuilder::compileClockExpr(Variable* scope,
                                                               Interpreter& interpreter,
-                                                              Compiler& compiler, expression_t e)
+                                                              Compiler& compiler, expression_t e,
+                                                              Unevaluable failing)
 {
     NormalisationHelper helper;
     helper.normalise(e[0], true);
@@ -127,11 +136,12 @@ base::Pointer<TCTLExpression> CommonBuilder::compileClockExpr(Variable* scope,
     auto negatedBound = [&] { return base::Pointer<Expression>(new Product(new Constant(-1), c)); };
     auto forward = [&](bool strict) {
         return base::Pointer<TCTLExpression>(
-            new ClockExpr(Constraint(x.index, y.index, c, strict, x.clocks, y.clocks, range)));
+            new ClockExpr(Constraint(x.index, y.index, c, strict, x.clocks, y.clocks, range), failing));
     };
     auto backward = [&](bool strict) {
-        return base::Pointer<TCTLExpression>(new ClockExpr(Constraint(
-            y.index, x.index, negatedBound(), strict, y.clocks, x.clocks, negatedRange)));
+        return base::Pointer<TCTLExpression>(new ClockExpr(
+            Constraint(y.index, x.index, negatedBound(), strict, y.clocks, x.clocks, negatedRange),
+            failing));
     };
 
     switch (e.getKind()) {

@@ -180,7 +180,7 @@ TEST_F(ConditionCompiler, DeadlockGoesThroughTheInstalledFactory)
     const base::Pointer<TCTLExpression> atom = new TCTLExpressionAdaptor(constant(0));
     const System* given = nullptr;
     int programSize = -1;
-    setDeadlockAtomFactory([&](const base::Pointer<System>& system) {
+    setDeadlockAtomFactory([&](const base::Pointer<System>& system, Unevaluable) {
         given = system.get();
         programSize = model.builder->getProgram()->size();
         return atom;
@@ -193,6 +193,65 @@ TEST_F(ConditionCompiler, DeadlockGoesThroughTheInstalledFactory)
     EXPECT_EQ(describe(a->getRight().get(), state), "0-1<-1 {}{1} (-1,-1)");
     EXPECT_EQ(given, model.system.get());
     EXPECT_GT(programSize, before) << "the clock constraint's code comes first";
+}
+
+// A property's atoms count as false where they cannot be evaluated, as
+// written: a not above a clock constraint, a clock-free part or the
+// deadlock predicate negates that answer too (j is 0, so 6 / j fails).
+TEST_F(ConditionCompiler, PropertyAtomsCountFalseWhereTheyFailBelowTheNot)
+{
+    auto modeOf = [](const base::Pointer<TCTLExpression>& e) {
+        if (const auto* c = dynamic_cast<const ClockExpr*>(e.get()))
+            return c->whenUnevaluable();
+        if (const auto* a = dynamic_cast<const TCTLExpressionAdaptor*>(e.get()))
+            return a->whenUnevaluable();
+        ADD_FAILURE() << "not an atom";
+        return Unevaluable::raise;
+    };
+    auto holds = [&](const std::string& text) {
+        GlobalState* copy = state->copy();
+        const bool result = compile(text)->evaluate(copy);
+        copy->release();
+        return result;
+    };
+    struct Case
+    {
+        const char* property;
+        Unevaluable mode; // of the outermost atom
+        bool holds;
+    };
+    const Case cases[] = {
+        {"x <= 6 / j", Unevaluable::countsFalse, false},
+        {"!(x <= 6 / j)", Unevaluable::countsTrue, true},
+        {"!!(x <= 6 / j)", Unevaluable::countsFalse, false},
+        {"6 / j <= 2", Unevaluable::countsFalse, false},
+        {"!(6 / j <= 2)", Unevaluable::countsTrue, true},
+        {"!!(6 / j <= 2)", Unevaluable::countsFalse, false},
+        // One clock-free part, with the not inside it: it fails as a whole.
+        {"!(6 / j <= 2) && k == 1", Unevaluable::countsFalse, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        EXPECT_EQ(modeOf(compile(c.property)), c.mode);
+        EXPECT_EQ(holds(c.property), c.holds);
+    }
+    // Above conjunctions and disjunctions of both kinds of part.
+    EXPECT_FALSE(holds("6 / j <= 2 && x >= 0"));
+    EXPECT_TRUE(holds("!(6 / j <= 2 && x >= 0)"));
+    EXPECT_TRUE(holds("!(x > 6 / j || 6 / j <= 2) && x <= 3"));
+    EXPECT_FALSE(holds("x > 6 / j || 6 / j <= 2"));
+
+    // The deadlock atom gets the property's mode; its negation the negated.
+    Unevaluable asked = Unevaluable::raise;
+    setDeadlockAtomFactory([&](const base::Pointer<System>&, Unevaluable when) {
+        asked = when;
+        return base::Pointer<TCTLExpression>(new TCTLExpressionAdaptor(constant(1), when));
+    });
+    const expression_t deadlock = expression_t::createDeadlock(position_t());
+    const base::Pointer<TCTLExpression> atom = model.builder->compileTCTLExpression(deadlock);
+    EXPECT_EQ(asked, Unevaluable::countsFalse);
+    EXPECT_EQ(modeOf(atom->negate()), Unevaluable::countsTrue);
+    resetDeadlockAtomFactory();
 }
 
 TEST_F(ConditionCompiler, ClockGuardIsTheConjunctionOfTheClockConjuncts)

@@ -1,9 +1,8 @@
-// Atoms that cannot be evaluated on a state count as false there once a
-// condition went through withFailingAtomsFalse, and the negation of such a
-// condition is its exact complement: checked on grid points against a
+// Atoms made to count as false where they cannot be evaluated, as the
+// condition compiler makes them for a property: a condition over them,
+// negations below and above its conjunctions and disjunctions included, is
+// the exact complement of its negation. Checked on grid points against a
 // reference that applies the rule to a plain description.
-
-#include "verifier/model/conditions/FailingAtoms.h"
 
 #include "dbm/dbm.h"
 #include "verifier/model/conditions/AndExpr.h"
@@ -51,7 +50,7 @@ private:
 // `fails`.
 struct Node
 {
-    enum Kind { CLOCK, INTEGER, AND, OR } kind = CLOCK;
+    enum Kind { CLOCK, INTEGER, AND, OR, NOT } kind = CLOCK;
     uint32_t i = 0, j = 0; // CLOCK: x_i - x_j < c (strict) or <= c
     int32_t c = 0;
     bool strict = false;
@@ -60,7 +59,8 @@ struct Node
     std::vector<Node> operands;
 };
 
-// The rule on the description: a failing leaf is false.
+// The rule on the description: a failing leaf is false, a negation above
+// it true.
 bool holds(const Node& node, const Point& p, int64_t scale, int32_t v)
 {
     switch (node.kind) {
@@ -76,12 +76,14 @@ bool holds(const Node& node, const Point& p, int64_t scale, int32_t v)
         return holds(node.operands[0], p, scale, v) && holds(node.operands[1], p, scale, v);
     case Node::OR:
         return holds(node.operands[0], p, scale, v) || holds(node.operands[1], p, scale, v);
+    case Node::NOT: return !holds(node.operands[0], p, scale, v);
     }
     return false;
 }
 
-// The condition as compiled: failing leaves raise.
-Condition_ build(const Node& node)
+// The condition as the compiler builds a property: leaves answer `when`
+// where they fail, negations are taken with negate.
+Condition_ build(const Node& node, Unevaluable when = Unevaluable::countsFalse)
 {
     switch (node.kind) {
     case Node::CLOCK: {
@@ -92,13 +94,16 @@ Condition_ build(const Node& node)
             jClocks.insert(node.j);
         const base::Pointer<Expression> bound(new FailingWhen(node.fails, node.c));
         return new ClockExpr(Constraint(constant(int32_t(node.i)), constant(int32_t(node.j)), bound,
-                                        node.strict, iClocks, jClocks, {node.c, node.c}));
+                                        node.strict, iClocks, jClocks, {node.c, node.c}),
+                             when);
     }
     case Node::INTEGER:
         return new TCTLExpressionAdaptor(
-            base::Pointer<Expression>(new FailingEquals(node.fails, node.value)));
-    case Node::AND: return conjunction(build(node.operands[0]), build(node.operands[1]));
-    case Node::OR: return new OrExpr(build(node.operands[0]), build(node.operands[1]));
+            base::Pointer<Expression>(new FailingEquals(node.fails, node.value)), when);
+    case Node::AND:
+        return conjunction(build(node.operands[0], when), build(node.operands[1], when));
+    case Node::OR: return new OrExpr(build(node.operands[0], when), build(node.operands[1], when));
+    case Node::NOT: return build(node.operands[0], when)->negate();
     }
     return {};
 }
@@ -115,6 +120,7 @@ std::string describe(const Node& node)
     case Node::OR:
         return "(" + describe(node.operands[0]) + (node.kind == Node::AND ? " and " : " or ") +
             describe(node.operands[1]) + ")";
+    case Node::NOT: return "not " + describe(node.operands[0]);
     }
     return "";
 }
@@ -129,6 +135,11 @@ Node randomNode(std::mt19937& random, int depth, uint32_t dimension)
         node.kind = pick(0, 1) ? Node::AND : Node::OR;
         node.operands = {randomNode(random, depth - 1, dimension),
                          randomNode(random, depth - 1, dimension)};
+        return node;
+    }
+    if (depth > 0 && pick(0, 2) == 0) {
+        node.kind = Node::NOT;
+        node.operands = {randomNode(random, depth - 1, dimension)};
         return node;
     }
     const int failing = pick(0, 2);
@@ -180,7 +191,7 @@ TEST(FailingAtoms, ConditionAndNegationSplitTheZoneByTheRule)
             const Matrix zone = randomBoundedZone(random, dimension, 4, 5);
             SCOPED_TRACE(describe(description) + " at v=" + std::to_string(v));
 
-            const Condition_ condition = withFailingAtomsFalse(build(description));
+            const Condition_ condition = build(description);
             std::list<GlobalState*> pieces{world.state(zone, {v})};
             condition->evaluateMulti(pieces);
             EXPECT_EQ(
@@ -215,49 +226,6 @@ TEST(FailingAtoms, ConditionAndNegationSplitTheZoneByTheRule)
             EXPECT_TRUE(world.poolIsFull());
         }
     }
-}
-
-// The compiled form keeps raising: only the rebuilt condition absorbs
-// failures, with fresh atoms; other atoms and the shape stay.
-TEST(FailingAtoms, RebuildLeavesTheCompiledConditionRaising)
-{
-    StateWorld world(2, 1, 16);
-    Node x;
-    x.i = 1;
-    x.c = 3;
-    x.fails = 1;
-    Node v;
-    v.kind = Node::INTEGER;
-    v.value = 1;
-    v.fails = 1;
-    Node both;
-    both.kind = Node::OR;
-    both.operands = {x, v};
-    const Condition_ compiled = build(both);
-    const Condition_ rebuilt = withFailingAtomsFalse(compiled);
-    ASSERT_NE(rebuilt.get(), compiled.get());
-    const auto* either = dynamic_cast<const OrExpr*>(rebuilt.get());
-    ASSERT_NE(either, nullptr);
-    const auto* clocks = dynamic_cast<const ClockExpr*>(either->getLeft().get());
-    const auto* discrete = dynamic_cast<const TCTLExpressionAdaptor*>(either->getRight().get());
-    ASSERT_NE(clocks, nullptr);
-    ASSERT_NE(discrete, nullptr);
-    EXPECT_EQ(clocks->whenUnevaluable(), Unevaluable::countsFalse);
-    EXPECT_EQ(discrete->whenUnevaluable(), Unevaluable::countsFalse);
-    // A second rebuild keeps the atoms that already count as false.
-    const Condition_ twice = withFailingAtomsFalse(rebuilt);
-    const auto* again = dynamic_cast<const OrExpr*>(twice.get());
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->getLeft().get(), either->getLeft().get());
-
-    Matrix zone(4);
-    dbm_init(zone.data(), 2);
-    GlobalState* state = world.state(zone, {1});
-    EXPECT_THROW(compiled->evaluate(state), CannotEvaluateExpression);
-    EXPECT_FALSE(rebuilt->evaluate(state));
-    EXPECT_TRUE(rebuilt->negate()->evaluate(state));
-    state->release();
-    EXPECT_TRUE(world.poolIsFull());
 }
 
 // Each mode on a state where the atom fails and on one where it does not;
