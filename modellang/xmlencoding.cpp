@@ -26,8 +26,8 @@ public:
             return -1;
         if (width == 1)
             return bytes[offset];
-        return bigEndian ? bytes[offset] << 8 | bytes[offset + 1]
-                         : bytes[offset + 1] << 8 | bytes[offset];
+        return bigEndian ? (bytes[offset] << 8) | bytes[offset + 1]
+                         : (bytes[offset + 1] << 8) | bytes[offset];
     }
 
 private:
