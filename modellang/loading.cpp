@@ -2,15 +2,18 @@
 
 #include <libxml/xmlreader.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "modellang/expressionbuilder.h"
 #include "modellang/parser.h"
 #include "modellang/systembuilder.h"
 #include "modellang/typechecker.h"
+#include "modellang/xmlencoding.h"
 #include "modellang/xmlmessages.h"
 #include "modellang/xmlreader.h"
 
@@ -45,6 +48,21 @@ int walk(xmlTextReaderPtr reader, XMLMessages& messages, const std::string& sour
     return 0;
 }
 
+// Records the refusal of a document in an encoding that libxml2 would
+// need a converter for, as libxml2 words it, and answers whether there
+// was one; libxml2 must not see such a document.
+bool refuseForeignEncoding(const char* text, size_t length, ErrorHandler* handler)
+{
+    const std::optional<ForeignEncoding> foreign = foreignEncoding(text, length);
+    if (!foreign)
+        return false;
+    handler->setCurrentPath(nullptr);
+    handler->handleError("%s", ("Malformed XML document (line " + std::to_string(foreign->line) +
+                                ": Unsupported encoding " + foreign->name + ")")
+                                   .c_str());
+    return true;
+}
+
 // Type-checks what was read when reading recorded no error; answers whether
 // the handler holds no error.
 bool check(TimedAutomataSystem* system, ErrorHandler* handler)
@@ -68,6 +86,8 @@ int parseXMLBuffer(const char* text, ParserBuilder* builder, ErrorHandler* handl
         handler->handleError("%s", "XML document too large (over 2 GiB)");
         return -1;
     }
+    if (refuseForeignEncoding(text, length, handler))
+        return -1;
     XMLMessages messages;
     xmlTextReaderPtr reader =
         xmlReaderForMemory(text, static_cast<int>(length), "", "", MEMORY_OPTIONS);
@@ -80,6 +100,17 @@ int parseXMLBuffer(const char* text, ParserBuilder* builder, ErrorHandler* handl
 int parseXMLFile(const char* filename, ParserBuilder* builder, ErrorHandler* handler,
                  bool newSyntax)
 {
+    // What cannot be read here (a directory, say) libxml2 refuses below.
+    std::string contents;
+    if (FILE* file = std::fopen(filename, "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            contents.append(buffer, n);
+        std::fclose(file);
+    }
+    if (refuseForeignEncoding(contents.data(), contents.size(), handler))
+        return -1;
     XMLMessages messages;
     xmlTextReaderPtr reader = xmlReaderForFile(filename, "", FILE_OPTIONS);
     return walk(reader, messages, filename, builder, handler, newSyntax);

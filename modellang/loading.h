@@ -41,7 +41,10 @@ bool parseQOL(FILE* stream, ORKA::ErrorHandler* handler, ORKA::TimedAutomataSyst
 // which keeps what it built. Each answers 0 when the walk completed and -1
 // when the document could not be opened or the walk was abandoned; either
 // way the cause is recorded in `handler`. libxml2 writes nothing to standard
-// error: the record of a malformed document names its first message.
+// error: the record of a malformed document names its first message. A
+// document in an encoding other than UTF-8, UTF-16, ISO-8859-1 and ASCII
+// is refused before libxml2 reads it ("Malformed XML document (line L:
+// Unsupported encoding NAME)"), so that no converter is ever loaded.
 
 // A document in `text`, ended by a NUL; one over 2 GiB is refused.
 int parseXMLBuffer(const char* text, ORKA::ParserBuilder* builder, ORKA::ErrorHandler* handler,

@@ -1,8 +1,10 @@
 #include "modellang/xmlmessages.h"
 
 #include <libxml/globals.h>
+#include <libxml/parserInternals.h>
 
 #include <cassert>
+#include <cstring>
 #include <new>
 
 namespace ORKA {
@@ -38,6 +40,14 @@ void XMLMessages::listenTo(xmlTextReaderPtr reader)
 void XMLMessages::collect(void* self, xmlErrorPtr error) noexcept
 {
     XMLMessages& messages = *static_cast<XMLMessages*>(self);
+    // libxml2 gives its limit on a text node the code of running out of memory.
+    if (error != nullptr && error->message != nullptr &&
+        std::strstr(error->message, "huge text node") != nullptr) {
+        if (!messages.hugeText)
+            messages.hugeTextLine = error->line;
+        messages.hugeText = true;
+        return;
+    }
     if (error != nullptr && (error->domain == XML_FROM_MEMORY || error->code == XML_ERR_NO_MEMORY))
         messages.outOfMemory = true;
     if (error == nullptr || error->level <= messages.level)
@@ -63,6 +73,14 @@ void XMLMessages::throwIfOutOfMemory() const
 {
     if (outOfMemory)
         throw std::bad_alloc();
+}
+
+std::string XMLMessages::describeTextTooLarge() const
+{
+    const std::string limit = "over " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes";
+    if (hugeTextLine <= 0)
+        return "XML text too large (" + limit + ")";
+    return "XML text too large (line " + std::to_string(hugeTextLine) + ": " + limit + ")";
 }
 
 std::string XMLMessages::describe() const

@@ -38,11 +38,21 @@ public:
     // failure of the document is then none of its text's.
     void throwIfOutOfMemory() const;
 
+    // Whether libxml2 refused a text node of more than XML_MAX_TEXT_LENGTH
+    // (10,000,000) bytes, which it reports as if memory had run out (it
+    // does not count as running out here).
+    bool textTooLarge() const { return hugeText; }
+    // "XML text too large (line L: over 10000000 bytes)", without the
+    // line when libxml2 gave none.
+    std::string describeTextTooLarge() const;
+
 private:
     // Called from libxml2's C code: never throws.
     static void collect(void* self, xmlErrorPtr error) noexcept;
 
     bool outOfMemory = false;
+    bool hugeText = false;
+    int hugeTextLine = 0;
     int level = XML_ERR_NONE;
     int line = 0;
     std::string message;

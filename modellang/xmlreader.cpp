@@ -280,6 +280,8 @@ void XMLReader::advance(bool skipSubtree)
     messages.throwIfOutOfMemory();
     if (result == 0)
         abandon("Unexpected end of document");
+    if (result != 1 && messages.textTooLarge())
+        abandon(messages.describeTextTooLarge());
     if (result != 1)
         abandon("Malformed XML document" + messages.describe());
 }

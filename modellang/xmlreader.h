@@ -146,7 +146,8 @@ private:
     };
 
     // One step of libxml2's reader, over the subtree of the current node
-    // when `skipSubtree`; abandons at the end of the document or on an error.
+    // when `skipSubtree`; abandons at the end of the document or on an error
+    // ("XML text too large (...)" for a text node over libxml2's limit).
     void advance(bool skipSubtree);
     // One step: closes the element the reader stands on (its end tag or an
     // empty-element tag), advances, and opens the element it reaches.

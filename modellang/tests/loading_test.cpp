@@ -318,6 +318,44 @@ TEST_F(Loading, DocumentsOver2GiBAreRefused)
     EXPECT_TRUE(system.getTemplates().empty());
 }
 
+// libxml2 builds no text node over 10,000,000 bytes and reports it as if
+// memory had run out: the document is refused as too large, and a comment
+// splits a text into pieces that each count alone.
+TEST_F(Loading, TextsOverLibxml2sLimitAreRefusedAsTooLarge)
+{
+    const size_t limit = 10000000;
+    auto document = [](const std::string& declaration) {
+        return "<nta>\n<declaration>" + declaration +
+               "</declaration><template><name>P</name><location id=\"a\"/><init ref=\"a\"/>"
+               "</template><system>system P;</system></nta>";
+    };
+    const std::string declaration = "int x;";
+    const std::string atLimit = declaration + std::string(limit - declaration.size(), ' ');
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        Lines errors;
+    };
+    const Row rows[] = {
+        {"at the limit", document(atLimit), {}},
+        {"one byte more",
+         document(atLimit + " "),
+         {"XML text too large (line 2: over 10000000 bytes) @/nta/declaration @-1.-1--1.-1"}},
+        {"in CDATA", document("<![CDATA[" + atLimit + "]]>&lt;"),
+         {"XML text too large (line 2: over 10000000 bytes) @/nta/declaration @-1.-1--1.-1"}},
+        {"split by a comment", document(atLimit + "<!-- -->int y;" + atLimit.substr(6)), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TimedAutomataSystem system;
+        ErrorHandler handler;
+        // Never std::bad_alloc.
+        EXPECT_EQ(parseXMLBuffer(row.text.c_str(), &handler, &system, true), row.errors.empty());
+        EXPECT_EQ(records(handler.getErrors()), row.errors);
+    }
+}
+
 TEST_F(Loading, TheHandlerKeepsNoPathOfTheLoad)
 {
     // After reading only, and after the type checker reported.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace e2e {
@@ -22,8 +23,11 @@ void drain(int fd, std::string& into)
 
 } // namespace
 
-bool runServer(const std::string& server, const std::string& input, ServerRun& run,
-               unsigned long addressSpaceKiB)
+namespace {
+
+// Runs `start` in a child whose standard streams are pipes; as runServer.
+template <typename Start>
+bool runChild(Start start, const std::string& input, ServerRun& run)
 {
     int toChild[2], fromChild[2], errorsOfChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0 || pipe(errorsOfChild) != 0)
@@ -41,14 +45,7 @@ bool runServer(const std::string& server, const std::string& input, ServerRun& r
         close(fromChild[1]);
         close(errorsOfChild[0]);
         close(errorsOfChild[1]);
-        if (addressSpaceKiB != 0) {
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = static_cast<rlim_t>(addressSpaceKiB) * 1024;
-            if (setrlimit(RLIMIT_AS, &limit) != 0)
-                _exit(skippedStatus);
-        }
-        execl(server.c_str(), server.c_str(), static_cast<char*>(nullptr));
+        start();
         _exit(127);
     }
     close(toChild[0]);
@@ -74,6 +71,45 @@ bool runServer(const std::string& server, const std::string& input, ServerRun& r
     waitpid(pid, &raw, 0);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return true;
+}
+
+} // namespace
+
+bool runServer(const std::string& server, const std::string& input, ServerRun& run,
+               unsigned long addressSpaceKiB)
+{
+    return runChild(
+        [&] {
+            if (addressSpaceKiB != 0) {
+                rlimit limit{};
+                getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = static_cast<rlim_t>(addressSpaceKiB) * 1024;
+                if (setrlimit(RLIMIT_AS, &limit) != 0)
+                    _exit(skippedStatus);
+            }
+            execl(server.c_str(), server.c_str(), static_cast<char*>(nullptr));
+        },
+        input, run);
+}
+
+bool runCommand(const std::vector<std::string>& command, const std::string& input, ServerRun& run,
+                const std::vector<std::string>& environment)
+{
+    if (command.empty())
+        return false;
+    // Built before the fork: the child only execs.
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    std::vector<std::string> settings = environment;
+    return runChild(
+        [&] {
+            for (std::string& setting : settings)
+                putenv(setting.data());
+            execvp(arguments[0], arguments.data());
+        },
+        input, run);
 }
 
 } // namespace e2e

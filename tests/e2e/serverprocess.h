@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -24,5 +25,11 @@ constexpr int skippedStatus = 77;
 // started.
 bool runServer(const std::string& server, const std::string& input, ServerRun& run,
                unsigned long addressSpaceKiB = 0);
+
+// The same for a command (its program found on PATH, then its arguments)
+// that runs the server, such as a tracer with the server as its last
+// argument; `environment` entries ("NAME=value") are added to the child's.
+bool runCommand(const std::vector<std::string>& command, const std::string& input, ServerRun& run,
+                const std::vector<std::string>& environment = {});
 
 } // namespace e2e

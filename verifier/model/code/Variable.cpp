@@ -35,16 +35,32 @@ void Variable::append(Variable* child)
 {
     assert(child != nullptr && child->parent == nullptr && child != this);
     children.push_back(child); // first, so that a failure links nothing
+    if (bySymbol) {
+        try {
+            bySymbol->emplace(child->symbol, child); // an earlier child of the symbol stays
+        } catch (...) {
+            children.pop_back();
+            throw;
+        }
+    }
     child->parent = this;
-    if (children.size() == 1)
-        firstChild = child;
-    else
+    if (children.size() > 1)
         children[children.size() - 2]->nextSibling = child;
 }
 
 Variable* Variable::getChild(const ORKA::symbol_t& s) const
 {
-    for (Variable* child = firstChild; child != nullptr; child = child->nextSibling)
+    if (!bySymbol && children.size() > scanLimit) {
+        auto index = std::make_unique<std::map<ORKA::symbol_t, Variable*>>();
+        for (Variable* child : children)
+            index->emplace(child->symbol, child);
+        bySymbol = std::move(index);
+    }
+    if (bySymbol) {
+        const auto found = bySymbol->find(s);
+        return found != bySymbol->end() ? found->second : nullptr;
+    }
+    for (Variable* child : children)
         if (child->symbol == s)
             return child;
     return nullptr;

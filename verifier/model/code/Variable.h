@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,20 +54,26 @@ public:
     // time (the bytecode indexes arrays this way).
     Variable* getChild(unsigned n) const { return n < children.size() ? children[n] : nullptr; }
     // The first child standing for `s` (symbol identity), null when none.
+    // Logarithmic in the children once there are many of them (the first
+    // such lookup indexes them), so that a scope of n declarations is
+    // resolved in n log n, not n^2.
     Variable* getChild(const ORKA::symbol_t& s) const;
     // getChild(s) here, else in the parent's scope, and so on outward; null
     // when not even the root has it.
     Variable* resolve(const ORKA::symbol_t& s) const;
 
     Variable* getParent() const { return parent; }
-    Variable* getFirstChild() const { return firstChild; }
+    Variable* getFirstChild() const { return children.empty() ? nullptr : children.front(); }
     Variable* getNextSibling() const { return nextSibling; }
 
 private:
     uint32_t index = 0;
     ORKA::symbol_t symbol;
-    Variable* firstChild = nullptr;
     Variable* nextSibling = nullptr;
     Variable* parent = nullptr;
-    std::vector<Variable*> children; // the same children, for indexing
+    std::vector<Variable*> children;
+    // The first child of each symbol; made by the first lookup among more
+    // than `scanLimit` children, then kept up by append.
+    static constexpr size_t scanLimit = 16;
+    mutable std::unique_ptr<std::map<ORKA::symbol_t, Variable*>> bySymbol;
 };

@@ -66,6 +66,10 @@ CommonBuilder::~CommonBuilder()
 base::Pointer<System> CommonBuilder::build()
 {
     assert(!system);
+    // Counted first: a select over a wide range would otherwise unfold for
+    // minutes before any limit is met.
+    if (countEdges(maxEdges) > maxEdges)
+        throw RuntimeError("Cannot handle systems with more than %u edges", maxEdges);
     std::deque<process_t>& processes = network->getProcesses();
     unsigned locationCount = 0;
     for (const process_t& process : processes)
@@ -85,6 +89,35 @@ base::Pointer<System> CommonBuilder::build()
     if (!network->getAfterUpdate().empty())
         system->addPostAssignment(compiler.compileExpression(network->getAfterUpdate()));
     return system;
+}
+
+uint64_t CommonBuilder::countEdges(uint64_t cap) const
+{
+    assert(cap < (uint64_t{1} << 32));
+    uint64_t total = 0;
+    for (const process_t& process : network->getProcesses()) {
+        Interpreter values(network->getConstantValuation());
+        values.addValuation(process.mapping);
+        for (const edge_t& edge : process.templ->edges) {
+            const frame_t select = edge.select;
+            uint64_t combinations = 1;
+            try {
+                for (int32_t i = 0; i < select.getSize() && combinations > 0; ++i) {
+                    const range_t r = values.evaluate(select[i].getType().getRange());
+                    const uint64_t width =
+                        r.upper < r.lower
+                            ? 0
+                            : static_cast<uint64_t>(int64_t{r.upper} - int64_t{r.lower}) + 1;
+                    // Both factors stay below 2^33: the product fits.
+                    combinations = std::min(combinations * width, cap + 1);
+                }
+            } catch (const InterpreterException&) {
+                combinations = 0;
+            }
+            total = std::min(total + combinations, cap + 1);
+        }
+    }
+    return total;
 }
 
 void CommonBuilder::addFrame(Variable* parent, const Arguments& arguments, Valuations valuations,

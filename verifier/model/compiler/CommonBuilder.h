@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -42,9 +43,23 @@ public:
     // Releases the program, the table and the system, in that order.
     ~CommonBuilder() override;
 
-    // Once, with the registries empty. Bugs of the compilers and
-    // RuntimeErrors of the registries and of the system pass through.
+    // The most compiled edges a system may have, every combination of select
+    // values counted: a location with more outgoing edges than this already
+    // costs each of its states more guard evaluations than a search can
+    // afford, and each compiled edge holds its own code and texts.
+    static constexpr unsigned maxEdges = 65535;
+
+    // Once, with the registries empty. A network that unfolds into more
+    // than maxEdges compiled edges throws RuntimeError "Cannot handle
+    // systems with more than 65535 edges" before anything is built or
+    // registered. Bugs of the compilers and RuntimeErrors of the registries
+    // and of the system pass through.
     base::Pointer<System> build();
+    // The number of compiled edges the network unfolds into, counted up to
+    // `cap` + 1 (`cap` below 2^32): the product of the select ranges of each
+    // edge, summed over the edges of every process. An edge whose select
+    // range cannot be evaluated counts 0 (build reports it).
+    uint64_t countEdges(uint64_t cap) const;
     ORKA::TimedAutomataSystem* getSystem() const { return network; }
     const base::Pointer<VariableTable>& getTable() const { return table; }
     const base::Pointer<Program>& getProgram() const { return program; }

@@ -14,6 +14,9 @@
 #include "verifier/model/code/Variable.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/tests/modeldump.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/exceptions.h"
+#include "modellang/loading.h"
 
 using Lines = std::vector<std::string>;
 
@@ -267,4 +270,84 @@ TEST(CommonBuilder, ConstantsAreSharedUntilTheReset)
     resetVerifierGlobals();
     EXPECT_FALSE(constant(1) == one);
     EXPECT_EQ(constant(1)->evaluate(nullptr), 1);
+}
+
+namespace {
+
+struct EdgeCountRow
+{
+    const char* name;
+    std::string text;
+    uint64_t count; // countEdges(maxEdges), maxEdges + 1 for more; a plain edge counts 1
+};
+
+std::string selectModel(const std::string& selects, const std::string& system = "system P;\n")
+{
+    return "const int K = 268435455;\nint g;\nclock x;\n"
+           "process P() { state A; init A; trans A -> A { select " +
+           selects + "; }, A -> A { }; }\n" + system;
+}
+
+} // namespace
+
+// Every combination of select values is one compiled edge: the count is
+// the product of the ranges summed over the edges of every process, and a
+// network past the limit is refused before anything is built.
+TEST(CommonBuilder, SelectUnfoldingIsCountedAndBoundedBeforeBuilding)
+{
+    const uint64_t limit = CommonBuilder::maxEdges;
+    const std::vector<EdgeCountRow> rows = {
+        {"one select at the limit", selectModel("i : int[0,65533]"), limit},
+        {"one past it", selectModel("i : int[0,65534]"), limit + 1},
+        {"a select over a huge range", selectModel("i : int[0,K]"), limit + 1},
+        {"the widest range", selectModel("i : int[-2147483647,2147483647]"), limit + 1},
+        {"two selects multiply", selectModel("i : int[0,1], j : int[1,32767]"), limit},
+        {"two selects multiply past it", selectModel("i : int[0,255], j : int[0,255]"), limit + 1},
+        {"four wide selects do not overflow the count",
+         selectModel("a : int[0,K], b : int[0,K], c : int[0,K], d : int[0,K]"), limit + 1},
+        {"an empty range yields no edge",
+         "const int K = 268435455;\n"
+         "process P(const int n) { state A; init A; trans A -> A { select i : int[n,2], "
+         "j : int[0,K]; }; }\nP1 = P(3);\nsystem P1;\n",
+         0},
+        {"processes add up",
+         "process P(const int n) { state A; init A; trans A -> A { select i : int[1,n]; }; }\n"
+         "P1 = P(30000); P2 = P(30000); P3 = P(5535);\nsystem P1, P2, P3;\n",
+         limit},
+        {"processes add up past it",
+         "int g;\nclock x;\n"
+         "process P(const int n) { state A; init A; trans A -> A { select i : int[1,n]; }; }\n"
+         "P1 = P(30000); P2 = P(30000); P3 = P(5536);\nsystem P1, P2, P3;\n",
+         limit + 1},
+    };
+    for (const EdgeCountRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        resetVerifierGlobals();
+        ORKA::TimedAutomataSystem network;
+        ORKA::ErrorHandler handler;
+        parseQOL(row.text.c_str(), &handler, &network, true);
+        ASSERT_FALSE(handler.hasErrors()) << handler.getErrors().front().msg;
+        base::Pointer<CommonBuilder> builder = new CommonBuilder(&network);
+        EXPECT_EQ(builder->countEdges(limit), row.count);
+        if (row.count <= limit) {
+            base::Pointer<System> system = builder->build();
+            size_t edges = 0;
+            for (const auto& process : system->processes)
+                edges += process->getEdges().size();
+            EXPECT_EQ(edges, row.count);
+            system = nullptr;
+        } else {
+            try {
+                builder->build();
+                ADD_FAILURE() << "built";
+            } catch (const RuntimeError& e) {
+                EXPECT_STREQ(e.what(), "Cannot handle systems with more than 65535 edges");
+            }
+            // Refused before the first declaration was registered.
+            EXPECT_TRUE(ClockInfo::clocks.empty());
+            EXPECT_EQ(integerInfo.getCount(), 0u);
+        }
+        builder = nullptr;
+    }
+    resetVerifierGlobals();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
@@ -234,6 +235,43 @@ TEST_F(Variables, TableNumbersAndTreeLinks)
 
     table->clear();
     EXPECT_EQ(table->size(), 0u);
+}
+
+// A scope of many symbols answers as a short one: the first child of each
+// symbol, also for children appended after the first lookup, and none for
+// a symbol it does not hold; the links stay in order.
+TEST_F(Variables, ManyChildrenAreFoundByTheirFirstSymbol)
+{
+    for (unsigned n : {3u, 17u, 200u}) {
+        SCOPED_TRACE(n);
+        ConstantVariable* scope = table->addConstant(root, symbol("S"), 0);
+        std::vector<ORKA::symbol_t> symbols;
+        std::vector<Variable*> first;
+        for (unsigned i = 0; i < n; ++i) {
+            symbols.push_back(symbol("v" + std::to_string(i)));
+            first.push_back(table->addConstant(scope, symbols.back(), static_cast<int>(i)));
+        }
+        // A second child of v0, and elements without a symbol.
+        table->addConstant(scope, symbols[0], -1);
+        Variable* unnamed = table->addConstant(scope, {}, -2);
+        table->addConstant(scope, {}, -3);
+        for (unsigned i = 0; i < n; ++i)
+            EXPECT_EQ(scope->getChild(symbols[i]), first[i]);
+        EXPECT_EQ(scope->getChild(ORKA::symbol_t()), unnamed);
+        // Appended after the lookups: found, and the earlier child stays.
+        const ORKA::symbol_t late = symbol("late");
+        Variable* lateChild = table->addConstant(scope, late, 1);
+        table->addConstant(scope, symbols[1], -4);
+        EXPECT_EQ(scope->getChild(late), lateChild);
+        EXPECT_EQ(scope->getChild(symbols[1]), first[1]);
+        EXPECT_EQ(scope->getChild(symbol("v0")), nullptr); // another symbol of that name
+        EXPECT_EQ(first[0]->resolve(late), lateChild);
+        EXPECT_EQ(scope->size(), static_cast<int>(n) + 5);
+        int linked = 0;
+        for (Variable* v = scope->getFirstChild(); v != nullptr; v = v->getNextSibling())
+            EXPECT_EQ(v, scope->getChild(static_cast<unsigned>(linked++)));
+        EXPECT_EQ(linked, scope->size());
+    }
 }
 
 TEST_F(Variables, ExtractOffsetsAndClocksByExactKind)

@@ -1,0 +1,225 @@
+#include "modellang/xmlencoding.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+
+namespace ORKA {
+
+namespace {
+
+// The characters of a document from `start`, one byte or one UTF-16 unit
+// each; -1 past the end. Only ASCII characters matter to the declaration.
+class Characters
+{
+public:
+    Characters(const unsigned char* bytes, size_t length, size_t start, int width,
+               bool bigEndian)
+        : bytes(bytes), length(length), start(start), width(width), bigEndian(bigEndian)
+    {
+    }
+
+    int at(size_t k) const
+    {
+        const size_t offset = start + k * static_cast<size_t>(width);
+        if (offset + static_cast<size_t>(width) > length)
+            return -1;
+        if (width == 1)
+            return bytes[offset];
+        return bigEndian ? (bytes[offset] << 8) | bytes[offset + 1]
+                         : (bytes[offset + 1] << 8) | bytes[offset];
+    }
+
+private:
+    const unsigned char* bytes;
+    size_t length;
+    size_t start;
+    int width;
+    bool bigEndian;
+};
+
+// The XML declaration as libxml2 parses it: each step that fails records
+// an error there and leaves the position where it stopped, and the next
+// step goes on from that position.
+class Declaration
+{
+public:
+    explicit Declaration(const Characters& text) : text(text) { }
+
+    // The encoding name that libxml2 takes up, if any.
+    std::optional<std::string> encoding()
+    {
+        if (!match("<?xml") || !isBlank(text.at(5)))
+            return std::nullopt;
+        position = 5;
+        skipBlanks();
+        versionInfo();
+        if (current() == '?' && text.at(position + 1) == '>')
+            return std::nullopt;
+        skipBlanks();
+        if (!match("encoding"))
+            return std::nullopt;
+        position += 8;
+        skipBlanks();
+        if (current() != '=')
+            return std::nullopt;
+        ++position;
+        skipBlanks();
+        const int quote = current();
+        if (quote != '"' && quote != '\'')
+            return std::nullopt;
+        ++position;
+        std::optional<std::string> name = encodingName();
+        if (!name || current() != quote)
+            return std::nullopt;
+        return name;
+    }
+
+    // The line of the current position, from 1: libxml2 counts line feeds.
+    int line() const
+    {
+        int lines = 1;
+        for (size_t k = 0; k < position; ++k)
+            lines += text.at(k) == '\n';
+        return lines;
+    }
+
+private:
+    static bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+    int current() const { return text.at(position); }
+
+    bool match(const char* word) const
+    {
+        for (size_t k = 0; word[k] != '\0'; ++k)
+            if (text.at(position + k) != static_cast<unsigned char>(word[k]))
+                return false;
+        return true;
+    }
+
+    void skipBlanks()
+    {
+        while (isBlank(current()))
+            ++position;
+    }
+
+    // version = "number"; stops where it fails.
+    void versionInfo()
+    {
+        if (!match("version"))
+            return;
+        position += 7;
+        skipBlanks();
+        if (current() != '=')
+            return;
+        ++position;
+        skipBlanks();
+        const int quote = current();
+        if (quote != '"' && quote != '\'')
+            return;
+        ++position;
+        versionNumber();
+        // Closed also after a number that failed.
+        if (current() == quote)
+            ++position;
+    }
+
+    // digit "." digit*, stopping where it fails.
+    void versionNumber()
+    {
+        if (!isDigit(current()))
+            return;
+        ++position;
+        if (current() != '.')
+            return;
+        ++position;
+        while (isDigit(current()))
+            ++position;
+    }
+
+    // [A-Za-z] [A-Za-z0-9._-]*, nothing when it does not begin with a letter.
+    std::optional<std::string> encodingName()
+    {
+        if (!isLetter(current()))
+            return std::nullopt;
+        std::string name;
+        for (int c = current(); isLetter(c) || isDigit(c) || c == '.' || c == '_' || c == '-';
+             c = current()) {
+            name += static_cast<char>(c);
+            ++position;
+        }
+        return name;
+    }
+
+    const Characters& text;
+    size_t position = 0;
+};
+
+// The names that libxml2 reads without a converter of the C library: UTF-8
+// and UTF-16 by their own code, the others by the handlers it registers.
+bool readByLibxml2(const std::string& name)
+{
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const char* known : {"UTF-8", "UTF8", "UTF-16", "UTF16", "UTF-16LE", "UTF-16BE",
+                              "ISO-8859-1", "ASCII", "US-ASCII"})
+        if (upper == known)
+            return true;
+    return false;
+}
+
+bool startsWith(const unsigned char* bytes, size_t length, std::initializer_list<int> prefix)
+{
+    if (length < prefix.size())
+        return false;
+    size_t k = 0;
+    for (int b : prefix)
+        if (bytes[k++] != b)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<ForeignEncoding> foreignEncoding(const char* text, size_t length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    // The first bytes as libxml2 tells the encoding by them, in its order.
+    // (UCS-4 of the unusual byte orders it refuses without looking.)
+    if (startsWith(bytes, length, {0x00, 0x00, 0x00, 0x3C}) ||
+        startsWith(bytes, length, {0x3C, 0x00, 0x00, 0x00}))
+        return ForeignEncoding{"ISO-10646-UCS-4", 1};
+    if (startsWith(bytes, length, {0x4C, 0x6F, 0xA7, 0x94}))
+        return ForeignEncoding{"EBCDIC", 1};
+    size_t start = 0;
+    int width = 1;
+    bool bigEndian = false;
+    if (startsWith(bytes, length, {0x3C, 0x3F, 0x78, 0x6D})) {
+        // UTF-8
+    } else if (startsWith(bytes, length, {0x3C, 0x00, 0x3F, 0x00})) {
+        width = 2;
+    } else if (startsWith(bytes, length, {0x00, 0x3C, 0x00, 0x3F})) {
+        width = 2;
+        bigEndian = true;
+    } else if (startsWith(bytes, length, {0xEF, 0xBB, 0xBF})) {
+        start = 3;
+    } else if (startsWith(bytes, length, {0xFE, 0xFF})) {
+        start = 2;
+        width = 2;
+        bigEndian = true;
+    } else if (startsWith(bytes, length, {0xFF, 0xFE})) {
+        start = 2;
+        width = 2;
+    }
+    const Characters characters(bytes, length, start, width, bigEndian);
+    Declaration declaration(characters);
+    const std::optional<std::string> name = declaration.encoding();
+    if (!name || readByLibxml2(*name))
+        return std::nullopt;
+    return ForeignEncoding{*name, declaration.line()};
+}
+
+} // namespace ORKA

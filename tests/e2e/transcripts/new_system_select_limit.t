@@ -1,0 +1,48 @@
+# Select values unfold into one compiled edge each; a model of more than 65535 compiled edges is
+# refused at once with an error record, before any unfolding: one select over a huge range
+# (which unfolded without end) and two selects multiplying to a million. A select of exactly 65535
+# values is accepted, and the model kept before a refusal stays in place.
+> newXMLSystem2
+>@ ../models/select_at_limit.xml
+> .
+> newXMLSystem2
+>@ ../models/select_huge_range.xml
+> .
+> newXMLSystem2
+>@ ../models/select_million.xml
+> .
+> getInitialState
+> version
+< ok
+< .
+< ok
+< .
+< 1
+< x .
+< t(0) .
+< P
+< P
+< .
+< .
+< ok
+< error
+< .
+< -1 -1 -1 -1
+< Cannot handle systems with more than 65535 edges.
+< .
+< 0
+< ok
+< error
+< .
+< -1 -1 -1 -1
+< Cannot handle systems with more than 65535 edges.
+< .
+< 0
+< ok
+< 0
+< .
+< .
+< 0
+< .
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...
