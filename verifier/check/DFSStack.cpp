@@ -80,10 +80,20 @@ bool DFSStack::tryPut(Transition* item)
 {
     assert(item != nullptr && item->first != nullptr && passed != nullptr && system);
     GlobalState* state = item->first;
-    if (passed->lookup(state)) {
-        state->release();
+    // The state is ours until a node or the closing list holds it; a
+    // failure of the lookup or of the loop test (an update that does not
+    // terminate, memory) must not lose it.
+    struct Held
+    {
+        GlobalState* state;
+        ~Held()
+        {
+            if (state != nullptr)
+                state->release();
+        }
+    } held{state};
+    if (passed->lookup(state))
         return false;
-    }
     const uint32_t hash = discreteHash(state);
     if (origin != nullptr) {
         for (HashTable::Node* found = HashTable::find(hash, index.getBucket(hash));
@@ -93,6 +103,7 @@ bool DFSStack::tryPut(Transition* item)
                 continue;
             if (prestabilizable(node, state, item->second)) {
                 closing.push_back(state);
+                held.state = nullptr;
                 std::pair<int, int> report(node->state->traceIndex, state->traceIndex);
                 if (sink != nullptr)
                     sink->tryPut(&report);
@@ -101,6 +112,7 @@ bool DFSStack::tryPut(Transition* item)
         }
     }
     Node* node = newNode();
+    held.state = nullptr;
     node->hash = hash;
     node->next = nullptr;
     node->state = state;

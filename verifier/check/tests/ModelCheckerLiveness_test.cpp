@@ -45,6 +45,19 @@ const std::vector<ModelRows> table = {
     {"Q", hand::modelQ, {{"E[] P.L", "TTM"}, {"A<> P.M", "FFM"}}},
     {"V", hand::modelV, {{"A<> (P.L && x == 5)", "TMT"}}},
     {"K", hand::modelK, {{"E[] !P.D", "TTM"}}},
+    // The loop closes on the discrete part, meta values aside, and is taken
+    // back from the closing state, at m = 2: there its update or guard
+    // fails, so nothing leads around the loop.
+    {"M",
+     hand::modelM,
+     {{"E[] x <= 10", "FMF"},
+      {"A<> x > 10", "TMT"},
+      {"P.A --> x > 10", "TMT"},
+      {"E[] true", "TTM"},
+      {"E<> x > 10", "TTM"}}},
+    {"MI", hand::modelMI, {{"E[] x <= 10", "TTM"}, {"A<> x > 10", "FFM"}}},
+    {"MD", hand::modelMD, {{"E[] x <= 10", "TTM"}, {"P.A --> x > 10", "FFM"}}},
+    {"MG", hand::modelMG, {{"E[] x <= 10", "FMF"}, {"A<> x > 10", "TMT"}}},
     {"Fischer", hand::modelFischer, {{"P1.req --> P1.cs", "F??"}, {"P2.req --> P2.cs", "F??"}}},
 };
 

@@ -18,10 +18,12 @@ constexpr Size LARGE{3, 3, 4, 5, 3};
 class Generator
 {
 public:
-    // deadlockAtoms: formulas also hold the atom deadlock; without it the
+    // deadlockAtoms: formulas also hold the atom deadlock; metaUpdates:
+    // networks also hold the meta variable m and edges updating it, some
+    // of whose updates leave its range or divide by zero (Edge::Meta). Without them the
     // draws are those the generator always made.
-    Generator(unsigned seed, Size size, bool deadlockAtoms = false)
-        : size(size), deadlockAtoms(deadlockAtoms), random(seed)
+    Generator(unsigned seed, Size size, bool deadlockAtoms = false, bool metaUpdates = false)
+        : size(size), deadlockAtoms(deadlockAtoms), metaUpdates(metaUpdates), random(seed)
     { }
     const Size size;
 
@@ -39,6 +41,7 @@ public:
 
 private:
     const bool deadlockAtoms;
+    const bool metaUpdates;
     std::mt19937 random;
 };
 
