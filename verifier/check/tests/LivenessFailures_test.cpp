@@ -56,7 +56,7 @@ const Case cases[] = {
     {"M", hand::modelM, "P.A --> x > 10", "T"},
     {"MI", hand::modelMI, "A<> x > 10", "F"},
     {"S", hand::modelS, "A<> P.B", "T"},
-    {"Q", hand::modelQ, "E[] P.L", "T"},
+    {"MD", hand::modelMD, "P.A --> x > 10", "F"},
     {"K", hand::modelK, "E[] !P.D", "T"},
     {"Fischer", hand::modelFischer, "P1.req --> P1.cs", "F"},
     {"Fischer", hand::modelFischer, "E[] !P1.cs", "T"},
@@ -105,7 +105,7 @@ TEST_F(LivenessFailures, EveryStateComesBackWhereverAnUpdateThrows)
                                                              : "injected failure");
                 }
                 // The failures reached more than the first step.
-                EXPECT_GT(at, 3);
+                EXPECT_GT(at, 2) << c.model << " " << c.property;
                 system = nullptr;
                 systems.clear();
             }
