@@ -56,6 +56,8 @@ const Case cases[] = {
     {"M", hand::modelM, "P.A --> x > 10", "T"},
     {"MI", hand::modelMI, "A<> x > 10", "F"},
     {"S", hand::modelS, "A<> P.B", "T"},
+    {"Z", hand::modelZ, "E[] P.A", "T"},
+    {"Z", hand::modelZ, "true --> x < 2", "F"},
     {"MD", hand::modelMD, "P.A --> x > 10", "F"},
     {"K", hand::modelK, "E[] !P.D", "T"},
     {"Fischer", hand::modelFischer, "P1.req --> P1.cs", "F"},
@@ -96,11 +98,11 @@ TEST_F(LivenessFailures, EveryStateComesBackWhereverAnUpdateThrows)
                     system->postAssignment = new FailAt(evaluations, at, kind);
                     evaluations = 0;
                     const std::string answer = verify(checker, c.property);
+                    ASSERT_EQ(held(*system), before);
                     if (evaluations < at) {
                         EXPECT_EQ(answer, c.verdict);
                         break;
                     }
-                    ASSERT_EQ(held(*system), before);
                     ASSERT_EQ(answer, kind == FailAt::Memory ? std::bad_alloc().what()
                                                              : "injected failure");
                 }
