@@ -110,6 +110,15 @@ std::string modelMG()
     return modelMeta("", "x > 1 && m == 0", "m = 2");
 }
 
+std::string modelML()
+{
+    XmlTemplate t;
+    t.name = "P";
+    t.locations = {{"A", "", true}, {"B", ""}};
+    t.edges = {{"A", "A", "", "", "m = m + 2"}, {"A", "B", "", "", ""}};
+    return xmlModel("clock x; meta int[0,2] m;", {t}, "system P;");
+}
+
 std::string modelFischer()
 {
     return xmlModel("int id;", {fischerProcess("P1", "1"), fischerProcess("P2", "2")},

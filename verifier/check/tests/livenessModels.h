@@ -34,6 +34,9 @@ std::string modelMI();
 std::string modelMD();
 // M with the guard x > 1 && m == 0 and the update m = 2.
 std::string modelMG();
+// Clock x, meta int[0,2] m: an urgent A with a self-loop m = m + 2, which
+// only m = 0 can take, and an edge to B.
+std::string modelML();
 // Fischer's protocol for P1 and P2 with K = 2 (wait -> cs on x > K).
 std::string modelFischer();
 
