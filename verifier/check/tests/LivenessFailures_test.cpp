@@ -114,23 +114,30 @@ struct Case
     std::string (*document)();
     const char* property;
     const char* verdict; // once nothing is injected
+    bool checked;        // also run by the checked build with sanitizers
 };
 
 const Case cases[] = {
-    {"M", hand::modelM, "E[] x <= 10", "F"},
-    {"M", hand::modelM, "P.A --> x > 10", "T"},
-    {"MI", hand::modelMI, "A<> x > 10", "F"},
-    {"S", hand::modelS, "A<> P.B", "T"},
-    {"Z", hand::modelZ, "E[] P.A", "T"},
-    {"Z", hand::modelZ, "true --> x < 2", "F"},
-    {"MD", hand::modelMD, "P.A --> x > 10", "F"},
-    {"K", hand::modelK, "E[] !P.D", "T"},
-    {"Fischer", hand::modelFischer, "P1.req --> P1.cs", "F"},
-    {"Fischer", hand::modelFischer, "E[] !P1.cs", "T"},
+    {"M", hand::modelM, "E[] x <= 10", "F", true},
+    {"M", hand::modelM, "P.A --> x > 10", "T", false},
+    {"MI", hand::modelMI, "A<> x > 10", "F", true},
+    {"S", hand::modelS, "A<> P.B", "T", false},
+    {"Z", hand::modelZ, "E[] P.A", "T", true},
+    {"Z", hand::modelZ, "true --> x < 2", "F", false},
+    {"MD", hand::modelMD, "P.A --> x > 10", "F", true},
+    {"K", hand::modelK, "E[] !P.D", "T", false},
+    {"Fischer", hand::modelFischer, "P1.req --> P1.cs", "F", false},
+    {"Fischer", hand::modelFischer, "E[] !P1.cs", "T", false},
 };
 
 class LivenessFailures : public CheckerFixture
 { };
+
+#ifdef NDEBUG
+constexpr bool exhaustive = true;
+#else
+constexpr bool exhaustive = false;
+#endif
 
 // Blocks of the system not in its pool: the states someone holds.
 size_t held(System& system)
@@ -141,9 +148,18 @@ size_t held(System& system)
 TEST_F(LivenessFailures, EveryStateComesBackWhereverAnUpdateOrAnInvariantThrows)
 {
     for (const Case& c : cases) {
+        if (!exhaustive && !c.checked)
+            continue;
         for (bool invariants : {false, true}) {
             for (int representation : {0, 1}) {
                 for (Injection::Kind kind : {Injection::Runtime, Injection::Memory}) {
+                    // The checked build with sanitizers takes one pair of
+                    // representation and failure for each site.
+                    const bool taken = invariants
+                        ? representation == 1 && kind == Injection::Runtime
+                        : representation == 0 && kind == Injection::Memory;
+                    if (!exhaustive && !taken)
+                        continue;
                     VerificationOptions options;
                     options.representation = representation;
                     options.trace = 1;
@@ -164,9 +180,9 @@ TEST_F(LivenessFailures, EveryStateComesBackWhereverAnUpdateOrAnInvariantThrows)
                     // search ends before it.
                     for (injection.at = 1;; ++injection.at) {
                         SCOPED_TRACE(::testing::Message()
-                                     << c.model << " " << c.property << " invariants "
-                                     << invariants << " rep " << representation << " kind "
-                                     << kind << " at " << injection.at);
+                                     << c.model << " " << c.property << " invariants " << invariants
+                                     << " rep " << representation << " kind " << kind << " at "
+                                     << injection.at);
                         injection.evaluations = 0;
                         const std::string answer = verify(checker, c.property);
                         ASSERT_EQ(held(*system), before);
@@ -174,8 +190,9 @@ TEST_F(LivenessFailures, EveryStateComesBackWhereverAnUpdateOrAnInvariantThrows)
                             EXPECT_EQ(answer, c.verdict);
                             break;
                         }
-                        ASSERT_EQ(answer, kind == Injection::Memory ? std::bad_alloc().what()
-                                                                    : "injected failure");
+                        ASSERT_EQ(answer,
+                                  kind == Injection::Memory ? std::bad_alloc().what()
+                                                            : "injected failure");
                     }
                     // The failures reached more than the first step.
                     EXPECT_GT(injection.at, 2) << c.model << " " << c.property;

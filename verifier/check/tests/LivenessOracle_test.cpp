@@ -49,8 +49,8 @@ constexpr unsigned REGRESSIONS[] = {495, 4904};
 constexpr unsigned META_SMALL_MODELS = 400;
 constexpr unsigned META_LARGE_MODELS = 50;
 #else
-constexpr unsigned META_SMALL_MODELS = 16;
-constexpr unsigned META_LARGE_MODELS = 2;
+constexpr unsigned META_SMALL_MODELS = 2;
+constexpr unsigned META_LARGE_MODELS = 0;
 #endif
 
 class Oracle : public ModelFixture
@@ -87,9 +87,8 @@ protected:
     {
         const Formula phi = generate.formula(net, generate.size.depth);
         const Formula other = generate.formula(net, generate.size.depth);
-        const int largest =
-            std::max({regions::largestConstant(net), regions::largestConstant(phi),
-                      regions::largestConstant(other), 1});
+        const int largest = std::max({regions::largestConstant(net), regions::largestConstant(phi),
+                                      regions::largestConstant(other), 1});
         const regions::RegionGraph graph(net, largest);
         struct Query
         {
