@@ -8,6 +8,7 @@
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/pipeline/keys.h"
 
 namespace {
@@ -19,6 +20,26 @@ uint32_t discreteHash(const GlobalState* state)
     const IntegerTable* integers = state->getIntegerTable();
     uint32_t h = hash_computeU32(state->getLocationWords(), state->getProcessCount(), 0);
     return hash_computeU32(integers->getValues(), static_cast<size_t>(integers->getCount()), h);
+}
+
+// The meta variables the model declares: those before the internal ones
+// ("#passed mode", "#depth"), which the activation registers last.
+uint32_t declaredMetas()
+{
+    uint32_t count = 0;
+    while (count < metaInfo.getCount() && metaInfo[count].name.compare(0, 1, "#") != 0)
+        ++count;
+    return count;
+}
+
+bool sameMetas(const GlobalState* a, const GlobalState* b, uint32_t count)
+{
+    const int32_t* x = a->getMetaTable()->getValues();
+    const int32_t* y = b->getMetaTable()->getValues();
+    for (uint32_t k = 0; k < count; ++k)
+        if (x[k] != y[k])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -34,10 +55,12 @@ DFSStack::~DFSStack()
 
 void DFSStack::setProperty(const int* key, const void* value)
 {
-    if (key == pipeline::SYSTEM_KEY)
+    if (key == pipeline::SYSTEM_KEY) {
         system = pipeline::SYSTEM_KEY.read(value);
-    else if (key == pipeline::PASSEDLIST_KEY)
+        metas = declaredMetas();
+    } else if (key == pipeline::PASSEDLIST_KEY) {
         passed = pipeline::PASSEDLIST_KEY.read(value);
+    }
 }
 
 GlobalState* DFSStack::top() const
@@ -80,19 +103,31 @@ bool DFSStack::tryPut(Transition* item)
 {
     assert(item != nullptr && item->first != nullptr && passed != nullptr && system);
     GlobalState* state = item->first;
-    if (passed->lookup(state)) {
-        state->release();
+    // The state is ours until a node or the closing list holds it; a
+    // failure of the lookup or of the loop test (an update that does not
+    // terminate, memory) must not lose it.
+    struct Held
+    {
+        GlobalState* state;
+        ~Held()
+        {
+            if (state != nullptr)
+                state->release();
+        }
+    } held{state};
+    if (passed->lookup(state))
         return false;
-    }
     const uint32_t hash = discreteHash(state);
     if (origin != nullptr) {
         for (HashTable::Node* found = HashTable::find(hash, index.getBucket(hash));
              found != nullptr; found = HashTable::find(hash, found->next)) {
             const Node* node = static_cast<const Node*>(found);
-            if (!onPath(node) || !node->state->discEqual(state))
+            if (!onPath(node) || !node->state->discEqual(state) ||
+                !sameMetas(node->state, state, metas))
                 continue;
             if (prestabilizable(node, state, item->second)) {
                 closing.push_back(state);
+                held.state = nullptr;
                 std::pair<int, int> report(node->state->traceIndex, state->traceIndex);
                 if (sink != nullptr)
                     sink->tryPut(&report);
@@ -101,6 +136,7 @@ bool DFSStack::tryPut(Transition* item)
         }
     }
     Node* node = newNode();
+    held.state = nullptr;
     node->hash = hash;
     node->next = nullptr;
     node->state = state;

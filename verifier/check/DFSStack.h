@@ -56,11 +56,14 @@ public:
     void expandFrom(Node* node) { origin = node; }
 
     // Takes the state over. A state that the passed list covers is released:
-    // false. A state whose discrete part equals that of a node on its chain
-    // of origins, whose zones meet and from which some valuations can run
-    // around that loop for ever, is reported as (node's trace index, the
-    // state's) and kept until clear, not pushed. Otherwise it is pushed.
-    // Then true. Allocates nothing once warm.
+    // false. A state whose discrete part and declared meta values equal
+    // those of a node on its chain of origins, whose zones meet and from
+    // which some valuations can run around that loop for ever, is reported
+    // as (node's trace index, the state's) and kept until clear, not
+    // pushed. Otherwise it is pushed. Then true. A state whose meta values
+    // differ may not be able to take the loop's transitions again (an
+    // update leaving a meta's range), so it closes no loop. Allocates
+    // nothing once warm.
     bool tryPut(Transition* item) override;
 
     bool empty() const { return topNode == nullptr; }
@@ -102,6 +105,7 @@ private:
     base::Pointer<System> system;
     PassedList* passed = nullptr;
     Node* origin = nullptr;
+    uint32_t metas = 0; // the model's own meta variables, compared on closing
 
     std::vector<std::unique_ptr<Node[]>> chunks;
     Node* freeNodes = nullptr;

@@ -48,6 +48,24 @@ const std::vector<ModelRows> table = {
     {"Fischer", hand::modelFischer, {{"P1.req --> P1.cs", "F??"}, {"P2.req --> P2.cs", "F??"}}},
 };
 
+// Self-loops that only m = 0 can take: from m = 2 the update leaves the
+// range or divides by zero, or the guard fails. The target has the
+// discrete part of the source, m aside; stepped back from m = 2, or
+// closing onto the source, nothing leads around the loop.
+const std::vector<ModelRows> metaTable = {
+    {"M",
+     hand::modelM,
+     {{"E[] x <= 10", "FMF"},
+      {"A<> x > 10", "TMT"},
+      {"P.A --> x > 10", "TMT"},
+      {"E[] true", "TTM"},
+      {"E<> x > 10", "TTM"}}},
+    {"MI", hand::modelMI, {{"E[] x <= 10", "TTM"}, {"A<> x > 10", "FFM"}}},
+    {"MD", hand::modelMD, {{"E[] x <= 10", "TTM"}, {"P.A --> x > 10", "FFM"}}},
+    {"MG", hand::modelMG, {{"E[] x <= 10", "FMF"}, {"A<> x > 10", "TMT"}}},
+    {"ML", hand::modelML, {{"E[] P.A", "FMF"}, {"A<> P.B", "TMT"}, {"E[] true", "TTM"}}},
+};
+
 class ModelCheckerLiveness : public CheckerFixture
 {
 protected:
@@ -61,57 +79,77 @@ protected:
             return dynamic_cast<OrExpr*>(condition.get())->getRight()->negate();
         return condition;
     }
-};
 
-TEST_F(ModelCheckerLiveness, HandWorkedVerdictsUnderEverySetting)
-{
-    long seed = 23;
-    for (int order = 0; order <= 2; ++order) {
-        for (int trace = 0; trace <= 2; ++trace) {
-            for (bool reuse : {false, true}) {
-                for (int representation = 0; representation <= 3; ++representation) {
-                    for (const ModelRows& model : table) {
-                        SCOPED_TRACE(::testing::Message()
-                                     << model.name << " order " << order << " trace " << trace
-                                     << " reuse " << reuse << " rep " << representation);
-                        VerificationOptions options;
-                        options.representation = representation;
-                        options.order = order;
-                        options.trace = trace;
-                        options.reuse = reuse;
-                        options.passedSize = 1 << 16;
-                        srand48(seed++);
-                        ModelChecker* checker = this->checker(model.document(), options);
-                        ASSERT_NE(checker, nullptr);
-                        for (const Row& row : model.rows) {
-                            SCOPED_TRACE(row.property);
-                            const char expected =
-                                row.verdicts[representation == 0 ? 0 : representation - 1];
-                            const std::string verdict = verify(checker, row.property);
-                            if (expected == '?') {
-                                EXPECT_TRUE(verdict == std::string(1, row.verdicts[0]) ||
-                                            verdict == "M")
-                                    << verdict;
-                            } else {
-                                EXPECT_EQ(verdict, std::string(1, expected));
+    void checkUnderSettings(const std::vector<ModelRows>& models, bool fewer)
+    {
+        long seed = 23;
+        for (int order = 0; order <= 2; ++order) {
+            for (int trace = 0; trace <= 2; ++trace) {
+                for (bool reuse : {false, true}) {
+                    if (fewer && (order != trace || reuse != (trace == 1)))
+                        continue;
+                    for (int representation = 0; representation <= 3; ++representation) {
+                        if (fewer && trace != representation % 3)
+                            continue;
+                        for (const ModelRows& model : models) {
+                            SCOPED_TRACE(::testing::Message()
+                                         << model.name << " order " << order << " trace " << trace
+                                         << " reuse " << reuse << " rep " << representation);
+                            VerificationOptions options;
+                            options.representation = representation;
+                            options.order = order;
+                            options.trace = trace;
+                            options.reuse = reuse;
+                            options.passedSize = 1 << 16;
+                            srand48(seed++);
+                            ModelChecker* checker = this->checker(model.document(), options);
+                            ASSERT_NE(checker, nullptr);
+                            for (const Row& row : model.rows) {
+                                SCOPED_TRACE(row.property);
+                                const char expected =
+                                    row.verdicts[representation == 0 ? 0 : representation - 1];
+                                const std::string verdict = verify(checker, row.property);
+                                if (expected == '?') {
+                                    EXPECT_TRUE(verdict == std::string(1, row.verdicts[0]) ||
+                                                verdict == "M")
+                                        << verdict;
+                                } else {
+                                    EXPECT_EQ(verdict, std::string(1, expected));
+                                }
+                                RecordingJob* job = lastJob();
+                                const bool existential = job->type == 1 || job->type == 2;
+                                const bool witness = trace != 0 && representation != 3 &&
+                                    verdict == (existential ? "T" : "F");
+                                EXPECT_EQ(job->traceCalls, witness ? 1 : 0) << verdict;
+                                if (job->traceCalls == 1 && job->type != 1) {
+                                    EXPECT_EQ(live::replayTraces(*checker, job->tail, job->cycle,
+                                                                 kept(checker, job)),
+                                              "");
+                                }
                             }
-                            RecordingJob* job = lastJob();
-                            const bool existential = job->type == 1 || job->type == 2;
-                            const bool witness = trace != 0 && representation != 3 &&
-                                verdict == (existential ? "T" : "F");
-                            EXPECT_EQ(job->traceCalls, witness ? 1 : 0) << verdict;
-                            if (job->traceCalls == 1 && job->type != 1) {
-                                EXPECT_EQ(live::replayTraces(*checker, job->tail, job->cycle,
-                                                             kept(checker, job)),
-                                          "");
-                            }
+                            systems.clear();
                         }
-                        systems.clear();
                     }
                 }
             }
         }
     }
+};
+
+TEST_F(ModelCheckerLiveness, HandWorkedVerdictsUnderEverySetting)
+{
+    checkUnderSettings(table, false);
+}
+
+// The checked build with sanitizers takes one setting of order, trace and
+// reuse for each representation.
+TEST_F(ModelCheckerLiveness, MetaUpdatesAndGuardsThatFailLeaveNoLoop)
+{
+#ifdef NDEBUG
+    checkUnderSettings(metaTable, false);
+#else
+    checkUnderSettings(metaTable, true);
+#endif
 }
 
 TEST_F(ModelCheckerLiveness, FastestTracesAreRefused)

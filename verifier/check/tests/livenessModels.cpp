@@ -80,6 +80,45 @@ std::string modelK()
                 {"W", "W", "", "", ""}});
 }
 
+std::string modelMeta(const std::string& invariant, const std::string& guard,
+                      const std::string& update)
+{
+    XmlTemplate t;
+    t.name = "P";
+    t.locations = {{"A", invariant}};
+    t.edges = {{"A", "A", guard, "", update}};
+    return xmlModel("clock x; meta int[0,2] m;", {t}, "system P;");
+}
+
+std::string modelM()
+{
+    return modelMeta("", "x > 1", "m = m + 1, m = m + 1");
+}
+
+std::string modelMI()
+{
+    return modelMeta("x <= 10", "x > 1", "m = m + 1, m = m + 1");
+}
+
+std::string modelMD()
+{
+    return modelMeta("x <= 10", "x > 1", "m = m + 2 / (2 - m), m = m + 1");
+}
+
+std::string modelMG()
+{
+    return modelMeta("", "x > 1 && m == 0", "m = 2");
+}
+
+std::string modelML()
+{
+    XmlTemplate t;
+    t.name = "P";
+    t.locations = {{"A", "", true}, {"B", ""}};
+    t.edges = {{"A", "A", "", "", "m = m + 2"}, {"A", "B", "", "", ""}};
+    return xmlModel("clock x; meta int[0,2] m;", {t}, "system P;");
+}
+
 std::string modelFischer()
 {
     return xmlModel("int id;", {fischerProcess("P1", "1"), fischerProcess("P2", "2")},

@@ -44,12 +44,36 @@ std::string conjunction(const std::vector<Bound>& bounds, const std::string& mor
 
 } // namespace
 
+const char* metaText(Edge::Meta meta)
+{
+    switch (meta) {
+    case Edge::NoMeta: return "";
+    case Edge::MetaConstant: return "m = 3";
+    case Edge::MetaAboveI: return "m = i + 1";
+    case Edge::MetaOverI: return "m = 2 / i";
+    }
+    return "?";
+}
+
+bool metaEvaluates(Edge::Meta meta, int i)
+{
+    switch (meta) {
+    case Edge::NoMeta: return true;
+    case Edge::MetaConstant: return false;
+    case Edge::MetaAboveI: return i + 1 <= 2;
+    case Edge::MetaOverI: return i != 0;
+    }
+    return false;
+}
+
 std::string modelText(const Network& network)
 {
     std::string declarations = "clock";
     for (int c = 0; c < network.clocks; ++c)
         declarations += std::string(c ? ", " : " ") + CLOCK_NAMES[c];
     declarations += "; int[0,2] i; const int a[2] = {1, 1};";
+    if (network.meta)
+        declarations += " meta int[0,2] m;";
     std::vector<XmlTemplate> templates;
     std::string system = "system";
     for (size_t p = 0; p < network.processes.size(); ++p) {
@@ -69,6 +93,8 @@ std::string modelText(const Network& network)
             if (e.assign >= 0)
                 assign +=
                     (assign.empty() ? "" : ", ") + std::string("i = ") + std::to_string(e.assign);
+            if (e.meta != Edge::NoMeta)
+                assign += (assign.empty() ? "" : ", ") + std::string(metaText(e.meta));
             t.edges.push_back(
                 {"L" + std::to_string(e.source), "L" + std::to_string(e.target),
                  conjunction(e.guard,
@@ -359,6 +385,9 @@ RegionGraph::RegionGraph(const Network& network, int largest)
                 t[p] = e.target;
                 if (e.assign >= 0)
                     t[processes] = e.assign;
+                // An update that cannot be evaluated drops the successor.
+                if (!metaEvaluates(e.meta, t[processes]))
+                    continue;
                 for (int c : e.resets) {
                     integerPart(t, c) = 0;
                     rank(t, c) = 0;

@@ -41,7 +41,18 @@ struct Edge
     int intEquals = -1; // guard i == k, -1 for none
     int assign = -1;    // update i = k, -1 for none
     std::vector<int> resets;
+    // Last, an update of the meta variable m in [0, 2] that reads only i
+    // (after i = k): one that leaves the range or divides by zero cannot
+    // be evaluated, and that successor is dropped. Metas are not part of
+    // the state, so no other update reads m.
+    enum Meta { NoMeta, MetaConstant, MetaAboveI, MetaOverI } meta = NoMeta;
 };
+
+// The update text of a meta update: m = 3 (never in range), m = i + 1
+// (out of range for i = 2), m = 2 / i (divides by zero for i = 0).
+const char* metaText(Edge::Meta meta);
+// Whether the update can be evaluated when i has the value i.
+bool metaEvaluates(Edge::Meta meta, int i);
 
 struct Process
 {
@@ -50,11 +61,12 @@ struct Process
 };
 
 // Clocks x, y (as many as `clocks`), one integer i in [0, 2] starting at 0,
-// a constant array a of two ones, processes P0, P1, ... with locations L0,
-// L1, ...
+// a constant array a of two ones, with `meta` also the meta variable m in
+// [0, 2], processes P0, P1, ... with locations L0, L1, ...
 struct Network
 {
     int clocks = 1;
+    bool meta = false;
     std::vector<Process> processes;
 };
 

@@ -15,6 +15,7 @@ Network Generator::network()
 {
     Network net;
     net.clocks = pick(1, size.clocks);
+    net.meta = metaUpdates;
     const int processes = pick(1, size.processes);
     for (int p = 0; p < processes; ++p) {
         Process process;
@@ -42,6 +43,8 @@ Network Generator::network()
             for (int c = 0; c < net.clocks; ++c)
                 if (chance(40))
                     edge.resets.push_back(c);
+            if (metaUpdates && chance(40))
+                edge.meta = static_cast<Edge::Meta>(pick(Edge::MetaConstant, Edge::MetaOverI));
             process.edges.push_back(edge);
         }
         net.processes.push_back(process);

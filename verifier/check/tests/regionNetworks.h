@@ -20,10 +20,14 @@ class Generator
 public:
     // deadlockAtoms: formulas also hold the atom deadlock; failingParts:
     // clock bounds and integer atoms that cannot be evaluated for some
-    // values of i (Failing). Without them the draws are those the generator
-    // always made.
-    Generator(unsigned seed, Size size, bool deadlockAtoms = false, bool failingParts = false)
-        : size(size), deadlockAtoms(deadlockAtoms), failingParts(failingParts), random(seed)
+    // values of i (Failing); metaUpdates: networks also hold the meta
+    // variable m and edges updating it, some of whose updates leave its
+    // range or divide by zero (Edge::Meta). Without them the draws are those
+    // the generator always made.
+    Generator(unsigned seed, Size size, bool deadlockAtoms = false, bool failingParts = false,
+              bool metaUpdates = false)
+        : size(size), deadlockAtoms(deadlockAtoms), failingParts(failingParts),
+          metaUpdates(metaUpdates), random(seed)
     { }
     const Size size;
 
@@ -46,6 +50,7 @@ private:
 
     const bool deadlockAtoms;
     const bool failingParts;
+    const bool metaUpdates;
     std::mt19937 random;
 };
 

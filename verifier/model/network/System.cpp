@@ -198,24 +198,43 @@ bool System::noSave(ConstEdgeArray edges, const GlobalState* state) const
     return true;
 }
 
-bool System::stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRegion* zone) const
+bool System::recordTransition(RegionRecorder& recorder, ConstEdgeArray edges) const
 {
-    RegionRecorder recorder(state, recorderBuffers);
-    if (!edges.isNull() && edges[0] != nullptr) {
-        for (size_t k = 0; edges[k] != nullptr; ++k)
-            edges[k]->evalClockGuards(&recorder);
-        for (size_t k = 0; edges[k] != nullptr; ++k)
-            recorder.moveProcess(static_cast<unsigned>(edges[k]->processIndex),
-                                 edges[k]->target->index);
+    // As the successor filter takes the transition from the recorder's
+    // values (the guards as well, since a state other than the transition's
+    // source may be asked about): a guard that fails, or an update that
+    // cannot be evaluated, leaves no successor.
+    for (size_t k = 0; edges[k] != nullptr; ++k)
+        if (!edges[k]->evalIntegerGuards(&recorder) || !edges[k]->evalClockGuards(&recorder))
+            return false;
+    for (size_t k = 0; edges[k] != nullptr; ++k)
+        recorder.moveProcess(static_cast<unsigned>(edges[k]->processIndex),
+                             edges[k]->target->index);
+    try {
         if (preAssignment)
             preAssignment->evaluate(&recorder);
         for (size_t k = 0; edges[k] != nullptr; ++k)
             edges[k]->resetAssigns(&recorder);
         if (postAssignment)
             postAssignment->evaluate(&recorder);
+    } catch (const CannotEvaluateExpression& failure) {
+        if (warnings)
+            std::cerr << "State discarded: " << failure.what() << '\n';
+        return false;
     }
+    return true;
+}
+
+bool System::stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRegion* zone) const
+{
+    RegionRecorder recorder(state, recorderBuffers);
     int32_t* dbm = zone->getMatrix();
     const uint32_t dim = zone->getDimension();
+    if (!edges.isNull() && edges[0] != nullptr && !recordTransition(recorder, edges)) {
+        // The state cannot take the transition: nothing leads through it.
+        dbm[0] = -1;
+        return false;
+    }
     const std::vector<RegionRecorder::reset_t>& resets = recorder.getResets();
     for (auto reset = resets.rbegin(); reset != resets.rend(); ++reset) {
         // The clock equals the value: its upper and its lower bound.

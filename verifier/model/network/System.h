@@ -95,10 +95,14 @@ public:
     // Guards are recorded on the source values; the pre-assignment, the
     // updates and the post-assignment run on copies, in the successor
     // filter's order; their clock resets are undone last first. Answers
-    // false, with the zone marked empty, as soon as a step leaves nothing.
-    // Exceptions from updates pass to the caller. Under
-    // CheckedZoneArithmetic a bound beyond the clock constants answers
-    // false, recorded by the scope. Allocates nothing once warm.
+    // false, with the zone marked empty, as soon as a step leaves nothing,
+    // and when the state's values cannot take the transition: an integer or
+    // clock guard that fails (or cannot be evaluated), or an update that
+    // cannot be evaluated ("State discarded: " while warnings is set), as
+    // the successor filter drops that successor. Other exceptions pass to
+    // the caller. Under CheckedZoneArithmetic a bound beyond the clock
+    // constants answers false, recorded by the scope. Allocates nothing
+    // once warm.
     bool stepBack(const GlobalState* state, ConstEdgeArray edges, UnpackedRegion* zone) const;
 
     std::vector<base::Pointer<Process>> processes;
@@ -119,6 +123,9 @@ public:
 
 private:
     const ControlState* locationOf(const GlobalState* state, unsigned p) const;
+    // Runs a non-empty transition's guards and updates on the recorder;
+    // false when its values cannot take it (see stepBack).
+    bool recordTransition(RegionRecorder& recorder, ConstEdgeArray edges) const;
 
     mutable RegionRecorder::Buffers recorderBuffers;
 };
