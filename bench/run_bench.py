@@ -161,6 +161,12 @@ def run_peer(tck, family, n, folder, timeout, prop=None):
             "rss": int(stats["MEMORY_MAX_RSS"]) / 1024.0}
 
 
+def ratio(x):
+    """One decimal, or two significant digits below 1 (where one decimal
+    would round a leads-to's 0.02 to nothing)."""
+    return f"{x:.1f}" if x >= 1 else f"{x:.2g}"
+
+
 def describe(options):
     names = {"reduction": "red", "representation": "repr", "order": "order"}
     full = {"reduction": 1, "representation": 1, "order": 0}
@@ -271,8 +277,8 @@ def main(argv):
                 elif theirs:
                     ours_s = max(float(row["seconds"]), 0.005)
                     cells += [str(theirs["stored"]), f"{theirs['seconds']:.2f}",
-                              f"{theirs['rss']:.1f}", f"{theirs['seconds'] / ours_s:.1f}",
-                              f"{theirs['rss'] / float(row['rss']):.1f}"]
+                              f"{theirs['rss']:.1f}", ratio(theirs["seconds"] / ours_s),
+                              ratio(theirs["rss"] / float(row["rss"]))]
                 else:
                     cells += ["", "", "", "", ""]
                 emit("| " + " | ".join(cells) + " |")
