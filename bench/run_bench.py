@@ -359,7 +359,8 @@ def main(argv):
                   "store B/stored: the bytes the search's stores hold by their own count "
                   "(pools as far as they were cut, hash tables, records, waiting list, "
                   "trace store) per stored state. "
-                  "Peer: `tck-reach -a covreach -s bfs` over the models of its own "
+                  "Peer, on the mutex rows: `tck-reach -a covreach -s bfs` over the models "
+                  "of its own "
                   "generator scripts with the same constants, searching an unreachable "
                   "label or none, so that it explores everything. "
                   "On the leads-to rows (p --> q over locations of one process, reduction "
@@ -378,8 +379,8 @@ def main(argv):
                   "fails only through such runs cannot be stated for it: its peer stored "
                   "cell shows the peer's answer (CYCLE false) and no figures. Sides other "
                   "than locations of one process cannot be stated with its location "
-                  "labels either: those rows leave the peer columns empty. A row that takes "
-                  "longer "
+                  "labels either: those rows leave the peer columns empty, as do the "
+                  "families it has no generator for (still, mixed). A row that takes longer "
                   f"than {args.timeout:.0f} s is cut and ends its family.\n\n")
         out.write("\n".join(lines) + "\n")
         if os.path.exists(profile):
