@@ -2,6 +2,7 @@
 """Runs the benchmark table and writes bench/results.md.
 
     run_bench.py VERIFY [--peer TCK_REACH] [--timeout SECONDS] [--quick | --shortest]
+                 [--family NAME ...] [--property NAME ...]
 
 Each row verifies one property of one generated model with bench/verify;
 a family stops growing N at its first row that does not finish in time.
@@ -10,8 +11,13 @@ breadth first, representation 1, reduction 1) and at reduction 0 sit next
 to the peer checker's run of the same size (tck-reach -a covreach -s bfs,
 whose models come from its own generator scripts next to it; one run per
 size, shown on both rows), so that stored states, time and memory compare
-on the same machine in the same run. The verdict of every row is compared with
+on the same machine in the same run; the leads-to rows sit next to the peer's
+tck-liveness -a ndfs (beside tck-reach) over its model with an observer of the
+property (bench/liveness_rows.py). The verdict of every row is compared with
 the one worked out for it; a mismatch is marked and fails the run.
+--family and --property run only the rows of the table with those families
+and properties (each may be given more than once) and print them without
+writing bench/results.md or the tables after it.
 A second table puts shortest traces depth first next to breadth first
 (bench/shortest_rows.py); --shortest runs only that table and prints it
 without writing bench/results.md.
@@ -33,6 +39,7 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
 import generate  # noqa: E402
+import liveness_rows  # noqa: E402
 import loading_rows  # noqa: E402
 import protocol_rows  # noqa: E402
 import shortest_rows  # noqa: E402
@@ -119,21 +126,45 @@ def run_ours(verify, path, prop, options, timeout):
     return dict(zip(keys, cells))
 
 
-def run_peer(tck, family, n, folder, timeout):
+def run_peer(tck, family, n, folder, timeout, prop=None):
+    """The peer's figures for the full exploration of family at size n, or
+    with prop (a leads-to) its liveness search for a run that keeps the
+    property's right side false after its left side (tck-liveness next to
+    tck); a string where there are none."""
     script, labels = PEER[family]
     examples = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(tck))), "examples")
     path = os.path.join(folder, f"peer-{family}-{n}.txt")
+    model = subprocess.run(["bash", os.path.join(examples, script), str(n)], stdout=subprocess.PIPE,
+                           text=True, check=True).stdout
+    if prop is None:
+        command = [tck, "-a", "covreach", "-s", "bfs"] + labels(n)
+    else:
+        stated = liveness_rows.statement(family, prop.text)
+        model = liveness_rows.observe(model, *stated) if stated else None
+        if model is None:
+            return ""
+        command = [os.path.join(os.path.dirname(tck), "tck-liveness"), "-a", "ndfs",
+                   "-l", liveness_rows.LABEL]
     with open(path, "w") as f:
-        subprocess.run(["bash", os.path.join(examples, script), str(n)], stdout=f, check=True)
-    done = run_clean([tck, "-a", "covreach", "-s", "bfs"] + labels(n) + [path], timeout)
+        f.write(model)
+    done = run_clean(command + [path], timeout)
     if done is None:
         return "timeout"
     stats = dict(re.findall(r"^(\w+) (\S+)$", done.stdout, re.M))
     if "STORED_STATES" not in stats:
         return "no figures"
+    # A run that keeps the right side false for ever is a cycle there.
+    if prop is not None and stats.get("CYCLE") != ("true" if prop.verdict == "F" else "false"):
+        return "CYCLE " + stats.get("CYCLE", "?")
     return {"stored": int(stats["STORED_STATES"]),
             "seconds": float(stats["RUNNING_TIME_SECONDS"]),
             "rss": int(stats["MEMORY_MAX_RSS"]) / 1024.0}
+
+
+def ratio(x):
+    """One decimal, or two significant digits below 1 (where one decimal
+    would round a leads-to's 0.02 to nothing)."""
+    return f"{x:.1f}" if x >= 1 else f"{x:.2g}"
 
 
 def describe(options):
@@ -163,13 +194,17 @@ def main(argv):
     parser.add_argument("--server", default="")
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--shortest", action="store_true")
+    parser.add_argument("--family", action="append", default=[])
+    parser.add_argument("--property", action="append", default=[])
     parser.add_argument("--output", default=os.path.join(HERE, "results.md"))
     args = parser.parse_args(argv[1:])
+    chosen = bool(args.family or args.property)
     peer = args.peer if args.peer and os.access(args.peer, os.X_OK) else ""
 
     lines = []
     mismatches = 0
-    # The peer's figures per (family, N): one run serves every row of that size.
+    # The peer's figures per (family, N, property): one run serves every row
+    # of that size.
     peer_runs = {}
 
     def emit(line):
@@ -205,6 +240,9 @@ def main(argv):
     emit("|" + "---|" * 17)
     with tempfile.TemporaryDirectory() as folder:
         for family, sizes, name, options in (QUICK_TABLE if args.quick else TABLE):
+            if ((args.family and family not in args.family)
+                    or (args.property and name not in args.property)):
+                continue
             model, properties = generate.FAMILIES[family]
             for n in sizes:
                 prop = next(p for p in properties(n) if p.name == name)
@@ -225,23 +263,29 @@ def main(argv):
                     continue
                 cells += [row["explored"], row["stored"], row["seconds"], row["rss"],
                           row["bytes"], row["store bytes"]]
-                compare = (peer and family in PEER and name == "mutex"
+                compare = (peer and family in PEER and name in ("mutex", "leadsto")
                            and options in PEER_OPTIONS)
                 theirs = None
                 if compare:
-                    if (family, n) not in peer_runs:
-                        peer_runs[(family, n)] = run_peer(peer, family, n, folder, args.timeout)
-                    theirs = peer_runs[(family, n)]
+                    if (family, n, name) not in peer_runs:
+                        peer_runs[(family, n, name)] = run_peer(
+                            peer, family, n, folder, args.timeout,
+                            prop if name == "leadsto" else None)
+                    theirs = peer_runs[(family, n, name)]
                 if isinstance(theirs, str):
                     cells += [theirs, "", "", "", ""]
                 elif theirs:
                     ours_s = max(float(row["seconds"]), 0.005)
                     cells += [str(theirs["stored"]), f"{theirs['seconds']:.2f}",
-                              f"{theirs['rss']:.1f}", f"{theirs['seconds'] / ours_s:.1f}",
-                              f"{theirs['rss'] / float(row['rss']):.1f}"]
+                              f"{theirs['rss']:.1f}", ratio(theirs["seconds"] / ours_s),
+                              ratio(theirs["rss"] / float(row["rss"]))]
                 else:
                     cells += ["", "", "", "", ""]
                 emit("| " + " | ".join(cells) + " |")
+
+        if chosen:
+            print("no mismatch" if not mismatches else f"{mismatches} verdict mismatches")
+            return 1 if mismatches else 0
 
         if not args.quick:
             emit("")
@@ -315,9 +359,28 @@ def main(argv):
                   "store B/stored: the bytes the search's stores hold by their own count "
                   "(pools as far as they were cut, hash tables, records, waiting list, "
                   "trace store) per stored state. "
-                  "Peer: `tck-reach -a covreach -s bfs` over the models of its own "
+                  "Peer, on the mutex rows: `tck-reach -a covreach -s bfs` over the models "
+                  "of its own "
                   "generator scripts with the same constants, searching an unreachable "
-                  "label or none, so that it explores everything. A row that takes longer "
+                  "label or none, so that it explores everything. "
+                  "On the leads-to rows (p --> q over locations of one process, reduction "
+                  "0) the peer columns are `tck-liveness -a ndfs` over the same generator's "
+                  "model with an observer of the property folded into that process: every "
+                  "location the process can keep after entering p without reaching q gets a "
+                  "copy, entered wherever the original enters p (initial where p is), left "
+                  "by no edge into q, and carrying the one accepting label. A cycle through "
+                  "a copy is a run that keeps not-q for ever after p: where the property "
+                  "holds, the peer searches its whole graph (the model and the copies; peer "
+                  "stored counts both) and finds no cycle; where it fails, both stop at their "
+                  "first witness, so the times compare the answers, not whole graphs. The "
+                  "peer's figures stand only where its answer (CYCLE) agrees with the "
+                  "verdict. A run that ends (a dead end, a time lock) or delays for ever "
+                  "keeps not-q for us but is no cycle for the peer, so a leads-to that "
+                  "fails only through such runs cannot be stated for it: its peer stored "
+                  "cell shows the peer's answer (CYCLE false) and no figures. Sides other "
+                  "than locations of one process cannot be stated with its location "
+                  "labels either: those rows leave the peer columns empty, as do the "
+                  "families it has no generator for (still, mixed). A row that takes longer "
                   f"than {args.timeout:.0f} s is cut and ends its family.\n\n")
         out.write("\n".join(lines) + "\n")
         if os.path.exists(profile):
