@@ -93,13 +93,6 @@ DBM_VECTOR_BODY bool closeAll(int32_t* dbm, uint32_t dim)
     return true;
 }
 
-// The same for the closures without a build of their own, inlined as the
-// compiler sees fit.
-inline bool closeThrough(int32_t* dbm, uint32_t dim, uint32_t k)
-{
-    return closeThroughBody(dbm, dim, k);
-}
-
 DBM_VECTOR_BODY void closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)
 {
     // Raising bounds never shortens a path, so a cell that kept its bound is
@@ -294,7 +287,7 @@ bool dbm_closex(int32_t* dbm, uint32_t dim, const uint32_t* touched)
     if (dim == 1)
         return dbm[0] == dbm_LE_ZERO;
     for (uint32_t k = 0; k < dim; ++k) {
-        if (base_readOneBit(touched, k) && !closeThrough(dbm, dim, k))
+        if (base_readOneBit(touched, k) && !closeThroughBody(dbm, dim, k))
             return false;
     }
     return true;
@@ -305,7 +298,7 @@ bool dbm_close1(int32_t* dbm, uint32_t dim, uint32_t k)
     assert(k < dim || dim == 0);
     if (dim == 0)
         return false;
-    return closeThrough(dbm, dim, k);
+    return closeThroughBody(dbm, dim, k);
 }
 
 void dbm_closeRaisedRows(int32_t* dbm, uint32_t dim, const uint32_t* rows)

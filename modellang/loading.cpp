@@ -57,9 +57,10 @@ bool refuseForeignEncoding(const char* text, size_t length, ErrorHandler* handle
     if (!foreign)
         return false;
     handler->setCurrentPath(nullptr);
-    handler->handleError("%s", ("Malformed XML document (line " + std::to_string(foreign->line) +
-                                ": Unsupported encoding " + foreign->name + ")")
-                                   .c_str());
+    handler->handleError(
+        "%s", ("Malformed XML document" +
+               XMLMessages::located(foreign->line, "Unsupported encoding " + foreign->name))
+                  .c_str());
     return true;
 }
 

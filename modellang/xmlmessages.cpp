@@ -77,19 +77,22 @@ void XMLMessages::throwIfOutOfMemory() const
 
 std::string XMLMessages::describeTextTooLarge() const
 {
-    const std::string limit = "over " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes";
-    if (hugeTextLine <= 0)
-        return "XML text too large (" + limit + ")";
-    return "XML text too large (line " + std::to_string(hugeTextLine) + ": " + limit + ")";
+    return "XML text too large" +
+           located(hugeTextLine, "over " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes");
+}
+
+std::string XMLMessages::located(int line, const std::string& text)
+{
+    if (line <= 0)
+        return " (" + text + ")";
+    return " (line " + std::to_string(line) + ": " + text + ")";
 }
 
 std::string XMLMessages::describe() const
 {
     if (level == XML_ERR_NONE)
         return "";
-    if (line <= 0)
-        return " (" + message + ")";
-    return " (line " + std::to_string(line) + ": " + message + ")";
+    return located(line, message);
 }
 
 } // namespace ORKA

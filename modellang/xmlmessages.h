@@ -32,6 +32,9 @@ public:
     // gave no line; line breaks in the message become blanks. "" when
     // nothing was raised.
     std::string describe() const;
+    // " (line L: text)", or " (text)" for a line of 0 or less: how every
+    // refusal of a document says where.
+    static std::string located(int line, const std::string& text);
 
     // Throws std::bad_alloc when libxml2 ran out of memory since this
     // collection began (or this collection could not keep a message): a

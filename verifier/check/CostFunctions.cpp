@@ -4,6 +4,7 @@
 
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
+#include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 
 int CostFunctions::depthIdx = -1;
@@ -37,4 +38,13 @@ int CostFunctions::tauCost(const GlobalState* s)
     // Cell (0, tau) bounds 0 - tau from above; the arithmetic shift keeps
     // the constant's sign.
     return -(zone->at(0, static_cast<uint32_t>(tauClock)) >> 1);
+}
+
+CostFunctions::Function CostFunctions::forTrace(int32_t trace)
+{
+    switch (trace) {
+    case TRACE_SHORTEST: return &depthCost;
+    case TRACE_FASTEST: return &tauCost;
+    default: return nullptr;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class GlobalState;
 
 // Costs of states for shortest and fastest traces. Both run per successor:
@@ -17,6 +19,11 @@ public:
     // The least value "#tau" takes in the zone: the elapsed time. Throws
     // Bug when the model has no "#tau".
     static int tauCost(const GlobalState* s);
+
+    using Function = int (*)(const GlobalState*);
+    // The cost a trace option minimises: depthCost for shortest traces,
+    // tauCost for fastest, null for any other.
+    static Function forTrace(int32_t trace);
 
     // Start-up value: no index.
     static void reset();

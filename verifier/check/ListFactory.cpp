@@ -36,16 +36,10 @@ namespace {
 // less elapsed time), exploring it and all it reaches once more for every
 // such meeting. Taken by cost, the cheap states come first; among equal
 // costs the newest. Null: the order stays a stack.
-using CostFunction = int (*)(const GlobalState*);
+using CostFunction = CostFunctions::Function;
 CostFunction orderingCost(const VerificationOptions& options, order_t order)
 {
-    if (order != STACK_ORDER)
-        return nullptr;
-    switch (options.trace) {
-    case TRACE_SHORTEST: return &CostFunctions::depthCost;
-    case TRACE_FASTEST: return &CostFunctions::tauCost;
-    default: return nullptr;
-    }
+    return order == STACK_ORDER ? CostFunctions::forTrace(options.trace) : nullptr;
 }
 
 // The list (not null), told to take its states by cost when cost is set.

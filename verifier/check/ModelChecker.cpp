@@ -43,11 +43,7 @@ ModelChecker::ModelChecker(ORKA::TimedAutomataSystem* model, const VerificationO
     checkOptions(this->options);
     warnings = this->options.warnings;
     spaceOpt = this->options.reduction;
-    if (this->options.trace == TRACE_SHORTEST) {
-        costFunction = pruningFunction = &CostFunctions::depthCost;
-    } else if (this->options.trace == TRACE_FASTEST) {
-        costFunction = pruningFunction = &CostFunctions::tauCost;
-    }
+    costFunction = pruningFunction = CostFunctions::forTrace(this->options.trace);
     configuration.addMapping(PROGRESS_FILTER, &createJobProgressFilter);
     if (this->options.order == ORDER_RANDOM_DEPTH_FIRST)
         configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);

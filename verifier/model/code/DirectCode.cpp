@@ -641,7 +641,7 @@ int DirectCode::runOps(GlobalState* state) const
                 op = code + op->operand - 1;
             }
             break;
-        case Kind::loadVariable: s[++sp] = variables[op->operand]->getValue(state); break;
+        case Kind::loadVariable: s[++sp] = variable(op->operand)->getValue(state); break;
         case Kind::plusConstant: s[sp] = wrapping::plus(s[sp], op->operand); break;
         case Kind::ltConstant: s[sp] = s[sp] < op->operand ? 1 : 0; break;
         case Kind::leConstant: s[sp] = s[sp] <= op->operand ? 1 : 0; break;
