@@ -15,19 +15,6 @@ namespace mingraph {
 
 const uint32_t codeTypes[8] = {1, 4, 7, 7, 2, 5, 3, 6};
 
-MinimalView::MinimalView(const uint32_t* encoded)
-{
-    const uint32_t header = encoded[0];
-    dim = dimOf(header);
-    sixteen = is16(header);
-    couples = (header & COUPLES) != 0;
-    width = 4u << ((header >> WIDTH_SHIFT) & 3);
-    const bool countWord = (header & COUNT_IN_WORD1) != 0;
-    count = countWord ? encoded[1] : header >> COUNT_SHIFT;
-    bounds = encoded + 1 + (countWord ? 1 : 0);
-    index = bounds + (sixteen ? (count + 1) / 2 : count);
-}
-
 BitMatrixBuffer::BitMatrixBuffer(uint32_t dim)
 {
     const size_t words = bitMatrixWords(dim);

@@ -101,6 +101,7 @@ struct MinimalView
     const uint32_t* bounds; // stored bounds
     const uint32_t* index;  // bit matrix or couples
 
+    // Inline: the comparisons make one per stored zone they walk.
     explicit MinimalView(const uint32_t* encoded);
     int32_t bound(uint32_t k) const { return boundAt(bounds, k, sixteen); }
 
@@ -109,6 +110,19 @@ struct MinimalView
     template <class Visit>
     bool forEach(Visit visit) const;
 };
+
+inline MinimalView::MinimalView(const uint32_t* encoded)
+{
+    const uint32_t header = encoded[0];
+    dim = dimOf(header);
+    sixteen = is16(header);
+    couples = (header & COUPLES) != 0;
+    width = 4u << ((header >> WIDTH_SHIFT) & 3);
+    const bool countWord = (header & COUNT_IN_WORD1) != 0;
+    count = countWord ? encoded[1] : header >> COUNT_SHIFT;
+    bounds = encoded + 1 + (countWord ? 1 : 0);
+    index = bounds + (sixteen ? (count + 1) / 2 : count);
+}
 
 template <class Visit>
 bool MinimalView::forEach(Visit visit) const

@@ -41,12 +41,54 @@ relation_t relationWithCopy(const int32_t* dbm, uint32_t dim, const uint32_t* en
     return relation_t((below ? 0u : uint32_t(SUPERSET)) | (above ? 0u : uint32_t(SUBSET)));
 }
 
+// Calls visit(cell index i * dim + j, raw) for each stored bound in order
+// while it answers true; answers whether the walk ran to the end. A bit
+// matrix names the cell itself, couples give (i, j); bounds are read at
+// their width without asking it per bound.
+template <bool sixteen, bool couples, class Visit>
+bool walkCells(uint32_t dim, const MinimalView& view, Visit visit)
+{
+    const uint32_t* bounds = view.bounds;
+    if constexpr (couples) {
+        const uint32_t width = view.width;
+        const uint32_t perWord = 32 / (2 * width);
+        const uint32_t mask = (1u << width) - 1;
+        for (uint32_t k = 0; k < view.count; ++k) {
+            const uint32_t couple = view.index[k / perWord] >> ((k % perWord) * 2 * width);
+            if (!visit((couple & mask) * dim + ((couple >> width) & mask),
+                       copyBound<sixteen>(bounds, k)))
+                return false;
+        }
+    } else {
+        uint32_t k = 0;
+        const size_t words = bitMatrixWords(dim);
+        for (size_t w = 0; w < words && k < view.count; ++w) {
+            for (uint32_t bits = view.index[w]; bits != 0; bits &= bits - 1) {
+                if (!visit(uint32_t(w * 32) + uint32_t(__builtin_ctz(bits)),
+                           copyBound<sixteen>(bounds, k++)))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+template <class Visit>
+bool walkCells(uint32_t dim, const MinimalView& view, Visit visit)
+{
+    if (view.couples)
+        return view.sixteen ? walkCells<true, true>(dim, view, visit)
+                            : walkCells<false, true>(dim, view, visit);
+    return view.sixteen ? walkCells<true, false>(dim, view, visit)
+                        : walkCells<false, false>(dim, view, visit);
+}
+
 // The zone lies in the encoded one when no stored bound is tighter.
 relation_t inclusionInMinimal(const int32_t* dbm, uint32_t dim, const uint32_t* encoded)
 {
     const MinimalView view(encoded);
     const bool included =
-        view.forEach([&](uint32_t i, uint32_t j, int32_t raw) { return raw >= dbm[i * dim + j]; });
+        walkCells(dim, view, [&](uint32_t cell, int32_t raw) { return raw >= dbm[cell]; });
     return included ? SUBSET : DIFFERENT;
 }
 
@@ -62,10 +104,9 @@ BoundSides compareBounds(const int32_t* dbm, uint32_t dim, const uint32_t* encod
 {
     const MinimalView view(encoded);
     BoundSides sides;
-    view.forEach([&](uint32_t i, uint32_t j, int32_t raw) {
-        const int32_t cell = dbm[i * dim + j];
-        sides.tighter |= raw < cell;
-        sides.looser |= raw > cell;
+    walkCells(dim, view, [&](uint32_t cell, int32_t raw) {
+        sides.tighter |= raw < dbm[cell];
+        sides.looser |= raw > dbm[cell];
         return !(sides.tighter && sides.looser);
     });
     return sides;

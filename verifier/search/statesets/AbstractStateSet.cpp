@@ -66,7 +66,7 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
 
     Node* node = allocate(s);
     ++recordCount;
-    node->flags = VALID;
+    node->flags = (node->flags & ~SET_FLAGS) | VALID;
     node->hash = h;
     table.insert(node);
     ++size;

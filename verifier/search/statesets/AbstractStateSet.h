@@ -22,12 +22,14 @@ public:
     static constexpr uint32_t FORWARDED = 2; // replaced while locked; next leads to the replacement
     static constexpr uint32_t VALID = 4;     // the record is in the table
     static constexpr uint32_t PERMANENT = 8; // the record survives clear
+    // The bits above these belong to the kinds; add keeps what allocate set.
+    static constexpr uint32_t SET_FLAGS = 15;
 
     // Head of every record; 8-byte aligned. The kinds' own fields follow
     // in the tail of this struct.
     struct Node : HashTable::Node
     {
-        uint32_t flags;
+        uint32_t flags = 0;
     };
 
     // Codes of compare.
@@ -73,8 +75,8 @@ protected:
     // locationHashOf the state of the add under way, for allocate.
     uint32_t addedLocationHash = 0;
 
-    // A new record holding s (flags, hash and the saved mark are set by the
-    // caller).
+    // A new record holding s (the SET_FLAGS bits, hash and the saved mark
+    // are set by the caller; flag bits above SET_FLAGS are kept).
     virtual Node* allocate(GlobalState* s) = 0;
     // Frees a record that allocate made.
     virtual void deallocate(Node* node) = 0;

@@ -53,6 +53,7 @@ void StorageStateSet::setProperty(const int* key, const void* value)
                (newShape.processes == shape.processes && newShape.integers == shape.integers &&
                 newShape.metas == shape.metas && newShape.clocks == shape.clocks));
         shape = newShape;
+        signature = ZoneSignature(shape.clocks);
     } else if (key == pipeline::REDUCE_KEY) {
         const bool reduced = *pipeline::REDUCE_KEY.read(value);
         if (reduced == reduce)
@@ -69,6 +70,7 @@ StateSet<const void*>* StorageStateSet::clone() const
     auto* copy = new StorageStateSet();
     copy->system = system;
     copy->shape = shape;
+    copy->signature = signature;
     copy->reduce = reduce;
     return copy;
 }
@@ -77,12 +79,14 @@ int StorageStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
 {
     assert(discrete != nullptr && zones != nullptr);
     discreteKnown = false;
+    signatureKnown = false;
     return AbstractStateSet::add(s, lock, key, permanent);
 }
 
 bool StorageStateSet::lookup(GlobalState* s) const
 {
     discreteKnown = false;
+    signatureKnown = false;
     return AbstractStateSet::lookup(s);
 }
 
@@ -112,6 +116,7 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
     }
     r->traceIndex = s->traceIndex;
     r->cost = s->getDiscreteCost();
+    r->flags = signatureOf(s) << SIGNATURE_SHIFT;
     return r;
 }
 
@@ -145,6 +150,15 @@ bool StorageStateSet::discreteEqual(const Record* r, const GlobalState* s) const
     return true;
 }
 
+uint32_t StorageStateSet::signatureOf(const GlobalState* s) const
+{
+    if (!signatureKnown) {
+        knownSignature = signature.of(s->getZone()->getMatrix());
+        signatureKnown = true;
+    }
+    return knownSignature;
+}
+
 relation_t StorageStateSet::zoneRelation(const Record* r, const GlobalState* s, bool exact) const
 {
     if (exact != zonesExact) {
@@ -159,6 +173,14 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
     Record* r = static_cast<Record*>(node);
     if (!discreteEqual(r, s))
         return OTHER;
+    const uint32_t mine = signatureOf(s);
+    const uint32_t theirs = signatureOf(r);
+    // Unrelated zones give OTHER whatever the costs.
+    if (ZoneSignature::unrelated(mine, theirs)) {
+        assert(zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone) ==
+               DIFFERENT);
+        return OTHER;
+    }
     if (GlobalState::getDiscreteCostFunction() == nullptr) {
         if (!reduce) {
             // Over copies the exact relation is one pass that stops once
@@ -169,6 +191,13 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
             if (relation == SUPERSET)
                 replace(node);
             return OTHER;
+        }
+        // A record that cannot lie within the state is not replaced: only
+        // inclusion is asked, which no closed form serves.
+        if (ZoneSignature::notWithin(theirs, mine)) {
+            assert(zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone) !=
+                   SUPERSET);
+            return zoneRelation(r, s, false) == SUBSET ? COVERS : OTHER;
         }
         // Over minimal sets one walk of the stored bounds settles inclusion
         // and most differences; only a possible superset decodes the zone.
@@ -201,6 +230,10 @@ bool StorageStateSet::lookup(Node* node, GlobalState* s) const
     const Record* r = static_cast<const Record*>(node);
     if (!discreteEqual(r, s))
         return false;
+    if (ZoneSignature::notWithin(signatureOf(s), signatureOf(r))) {
+        assert(zoneRelation(r, s, false) != SUBSET);
+        return false;
+    }
     if (GlobalState::getDiscreteCostFunction() == nullptr)
         return zoneRelation(r, s, false) == SUBSET;
     return (zoneRelation(r, s, true) & SUBSET) && r->cost <= s->getDiscreteCost();

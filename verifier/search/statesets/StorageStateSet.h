@@ -8,6 +8,7 @@
 #include "verifier/search/statesets/AbstractStateSet.h"
 #include "verifier/search/statesets/RecordPool.h"
 #include "verifier/search/statesets/StateShape.h"
+#include "verifier/search/statesets/ZoneSignature.h"
 
 #include <memory>
 
@@ -26,6 +27,9 @@
 // one add or lookup, the first record whose vectors equal the state's gives
 // their handles, and the later records of the chain are compared by handle:
 // the integer stores give equal vectors equal handles and never reuse one.
+// Each record keeps its zone's ZoneSignature in spare flag bits: a record
+// whose signature and the state's prove the zones unrelated is passed by
+// without asking the zone store.
 class StorageStateSet : public AbstractStateSet
 {
 public:
@@ -70,6 +74,16 @@ private:
     // memory.
     static_assert(sizeof(Record) == 40);
     static constexpr uint32_t SAVED = 1u << 31;
+    // The zone's signature sits between the set's flags and SAVED.
+    static constexpr uint32_t SIGNATURE_SHIFT = 4;
+    static_assert(SET_FLAGS < (1u << SIGNATURE_SHIFT) &&
+                  ZoneSignature::BITS + SIGNATURE_SHIFT <= 31);
+    static uint32_t signatureOf(const Record* r)
+    {
+        return (r->flags >> SIGNATURE_SHIFT) & ((1u << ZoneSignature::BITS) - 1);
+    }
+    // The signature of the state of the add or lookup under way.
+    uint32_t signatureOf(const GlobalState* s) const;
 
     // Whether the record's locations and integers are the state's (of the
     // add or lookup under way).
@@ -92,6 +106,9 @@ private:
     mutable bool discreteKnown = false;
     mutable uint32_t knownLocations = 0;
     mutable uint32_t knownIntegers = 0;
+    ZoneSignature signature; // of zones of shape.clocks
+    mutable bool signatureKnown = false;
+    mutable uint32_t knownSignature = 0;
     RecordPool pool;
 };
 
