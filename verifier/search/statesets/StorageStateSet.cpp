@@ -116,7 +116,8 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
     }
     r->traceIndex = s->traceIndex;
     r->cost = s->getDiscreteCost();
-    r->flags = signatureOf(s) << SIGNATURE_SHIFT;
+    // A record of the state's discrete part came up in the add.
+    r->flags = (discreteKnown ? signatureOf(s) : UNSIGNED) << SIGNATURE_SHIFT;
     return r;
 }
 
@@ -173,10 +174,10 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
     Record* r = static_cast<Record*>(node);
     if (!discreteEqual(r, s))
         return OTHER;
-    const uint32_t mine = signatureOf(s);
     const uint32_t theirs = signatureOf(r);
+    const uint32_t mine = theirs == UNSIGNED ? UNSIGNED : signatureOf(s);
     // Unrelated zones give OTHER whatever the costs.
-    if (ZoneSignature::unrelated(mine, theirs)) {
+    if (theirs != UNSIGNED && ZoneSignature::unrelated(mine, theirs)) {
         assert(zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone) ==
                DIFFERENT);
         return OTHER;
@@ -194,7 +195,7 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
         }
         // A record that cannot lie within the state is not replaced: only
         // inclusion is asked, which no closed form serves.
-        if (ZoneSignature::notWithin(theirs, mine)) {
+        if (theirs != UNSIGNED && ZoneSignature::notWithin(theirs, mine)) {
             assert(zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone) !=
                    SUPERSET);
             return zoneRelation(r, s, false) == SUBSET ? COVERS : OTHER;
@@ -230,7 +231,7 @@ bool StorageStateSet::lookup(Node* node, GlobalState* s) const
     const Record* r = static_cast<const Record*>(node);
     if (!discreteEqual(r, s))
         return false;
-    if (ZoneSignature::notWithin(signatureOf(s), signatureOf(r))) {
+    if (signatureOf(r) != UNSIGNED && ZoneSignature::notWithin(signatureOf(s), signatureOf(r))) {
         assert(zoneRelation(r, s, false) != SUBSET);
         return false;
     }

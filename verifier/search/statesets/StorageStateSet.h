@@ -27,9 +27,12 @@
 // one add or lookup, the first record whose vectors equal the state's gives
 // their handles, and the later records of the chain are compared by handle:
 // the integer stores give equal vectors equal handles and never reuse one.
-// Each record keeps its zone's ZoneSignature in spare flag bits: a record
-// whose signature and the state's prove the zones unrelated is passed by
-// without asking the zone store.
+// A record that is not the first of its discrete part keeps its zone's
+// ZoneSignature in spare flag bits: one whose signature and the state's
+// prove the zones unrelated is passed by without asking the zone store.
+// The first zone of a discrete part goes unsigned, as most parts of a
+// safety search hold one or two zones, for which signing costs more than
+// it saves.
 class StorageStateSet : public AbstractStateSet
 {
 public:
@@ -78,9 +81,13 @@ private:
     static constexpr uint32_t SIGNATURE_SHIFT = 4;
     static_assert(SET_FLAGS < (1u << SIGNATURE_SHIFT) &&
                   ZoneSignature::BITS + SIGNATURE_SHIFT <= 31);
+    static constexpr uint32_t SIGNATURE_MASK = (1u << ZoneSignature::BITS) - 1;
+    // Every bit set: an unsigned record (a zone whose signature it is gets
+    // compared in full, as it could not be proved anything of anyway).
+    static constexpr uint32_t UNSIGNED = SIGNATURE_MASK;
     static uint32_t signatureOf(const Record* r)
     {
-        return (r->flags >> SIGNATURE_SHIFT) & ((1u << ZoneSignature::BITS) - 1);
+        return (r->flags >> SIGNATURE_SHIFT) & SIGNATURE_MASK;
     }
     // The signature of the state of the add or lookup under way.
     uint32_t signatureOf(const GlobalState* s) const;

@@ -8,9 +8,9 @@
 // of A is set in B; so a bit of A missing in B proves A not within B, and
 // bits missing on both sides prove the zones unrelated.
 //
-// The cells are the differences between clocks (is x - y at most 0 or
-// more?), then whether a clock may be 0, then whether it is unbounded,
-// as many as BITS holds.
+// The cells are the differences between clocks (may x - y exceed 0?),
+// then whether a clock may be 0, then whether it is unbounded, as many as
+// BITS holds.
 class ZoneSignature
 {
 public:
@@ -24,9 +24,10 @@ public:
     // The signature of a closed zone of the dimension; allocates nothing.
     uint32_t of(const int32_t* dbm) const
     {
+        // From the last bit down, each one shift: no shift by a variable.
         uint32_t bits = 0;
-        for (uint32_t b = 0; b < count; ++b)
-            bits |= uint32_t(dbm[cells[b]] >= thresholds[b]) << b;
+        for (uint32_t b = count; b-- > 0;)
+            bits = bits << 1 | uint32_t(dbm[cells[b]] >= thresholds[b]);
         return bits;
     }
 
@@ -37,6 +38,6 @@ public:
 
 private:
     uint32_t count = 0;
-    uint32_t cells[BITS] = {};
+    uint16_t cells[BITS] = {};
     int32_t thresholds[BITS] = {};
 };
