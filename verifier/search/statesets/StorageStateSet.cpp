@@ -80,6 +80,7 @@ int StorageStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
     assert(discrete != nullptr && zones != nullptr);
     discreteKnown = false;
     signatureKnown = false;
+    partRecords = 0;
     return AbstractStateSet::add(s, lock, key, permanent);
 }
 
@@ -116,8 +117,7 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
     }
     r->traceIndex = s->traceIndex;
     r->cost = s->getDiscreteCost();
-    // A record of the state's discrete part came up in the add.
-    r->flags = (discreteKnown ? signatureOf(s) : UNSIGNED) << SIGNATURE_SHIFT;
+    r->flags = (partRecords >= SIGNED_FROM ? signatureOf(s) : UNSIGNED) << SIGNATURE_SHIFT;
     return r;
 }
 
@@ -174,6 +174,7 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
     Record* r = static_cast<Record*>(node);
     if (!discreteEqual(r, s))
         return OTHER;
+    ++partRecords;
     const uint32_t theirs = signatureOf(r);
     const uint32_t mine = theirs == UNSIGNED ? UNSIGNED : signatureOf(s);
     // Unrelated zones give OTHER whatever the costs.

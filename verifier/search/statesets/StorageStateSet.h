@@ -27,12 +27,12 @@
 // one add or lookup, the first record whose vectors equal the state's gives
 // their handles, and the later records of the chain are compared by handle:
 // the integer stores give equal vectors equal handles and never reuse one.
-// A record that is not the first of its discrete part keeps its zone's
-// ZoneSignature in spare flag bits: one whose signature and the state's
-// prove the zones unrelated is passed by without asking the zone store.
-// The first zone of a discrete part goes unsigned, as most parts of a
-// safety search hold one or two zones, for which signing costs more than
-// it saves.
+// A record keeps its zone's ZoneSignature in spare flag bits: one whose
+// signature and the state's prove the zones unrelated is passed by without
+// asking the zone store, and one that cannot lie within the state is asked
+// inclusion only. A record whose add met fewer than SIGNED_FROM records of
+// its discrete part goes unsigned: most parts of a safety search hold a
+// few zones, for which signing costs more than it saves.
 class StorageStateSet : public AbstractStateSet
 {
 public:
@@ -82,9 +82,12 @@ private:
     static_assert(SET_FLAGS < (1u << SIGNATURE_SHIFT) &&
                   ZoneSignature::BITS + SIGNATURE_SHIFT <= 31);
     static constexpr uint32_t SIGNATURE_MASK = (1u << ZoneSignature::BITS) - 1;
-    // Every bit set: an unsigned record (a zone whose signature it is gets
-    // compared in full, as it could not be proved anything of anyway).
+    // Every bit set: an unsigned record (a zone that signs so is compared
+    // in full, which only forgoes the proof that it is not within others).
     static constexpr uint32_t UNSIGNED = SIGNATURE_MASK;
+    // Records of the part that an add must meet for its new record to be
+    // signed.
+    static constexpr uint32_t SIGNED_FROM = 3;
     static uint32_t signatureOf(const Record* r)
     {
         return (r->flags >> SIGNATURE_SHIFT) & SIGNATURE_MASK;
@@ -111,6 +114,7 @@ private:
     // The location and integer handles of the state of the add or lookup
     // under way, once a record showed them.
     mutable bool discreteKnown = false;
+    uint32_t partRecords = 0; // records of the state's part met in the add
     mutable uint32_t knownLocations = 0;
     mutable uint32_t knownIntegers = 0;
     ZoneSignature signature; // of zones of shape.clocks
