@@ -87,7 +87,7 @@ private:
     static constexpr uint32_t UNSIGNED = SIGNATURE_MASK;
     // Records of the part that an add must meet for its new record to be
     // signed.
-    static constexpr uint32_t SIGNED_FROM = 3;
+    static constexpr uint32_t SIGNED_FROM = 2;
     static uint32_t signatureOf(const Record* r)
     {
         return (r->flags >> SIGNATURE_SHIFT) & SIGNATURE_MASK;
