@@ -8,6 +8,7 @@
 #include "dbm/dbm.h"
 #include "dbm/mingraph_forms.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -97,19 +98,40 @@ inline bool isFinite(int32_t raw)
 
 } // namespace
 
-uint32_t dbm_analyzeForMinDBM(const int32_t* dbm, uint32_t dim, uint32_t* bitMatrix)
+namespace {
+
+// Bounds between representatives in the packed analysis: a cell that must
+// not imply (infinite, or one of the pair's own ends) reads FAR, and FAR
+// plus any near bound stays above every near bound, without overflow.
+constexpr int32_t FAR = 0x3ffffffe;
+constexpr int32_t NEAR = 0x0fffffff; // packed when every finite raw bound is within (-NEAR, NEAR)
+constexpr uint32_t LANES = 8;
+constexpr uint32_t PACKED_REPS = 64; // two packed matrices of 64 stay within 32 KiB inline
+
+// Whether some k gives via[k] + into[k] <= bound; padded is a multiple of
+// LANES. A whole group of lanes is summed before the test, so that the
+// compiler turns it into vector code; an implied bound is found within the
+// first groups most of the time.
+bool impliedThrough(const int32_t* via, const int32_t* into, uint32_t padded, int32_t bound)
 {
-    if (dim < 2) {
-        bitMatrix[0] = 0;
-        return 0;
+    for (uint32_t z = 0; z < padded; z += LANES) {
+        int hit = 0;
+        for (uint32_t l = 0; l < LANES; ++l) {
+            const int32_t p = via[z + l];
+            const int32_t q = into[z + l];
+            hit |= (p + q - ((p | q) & 1)) <= bound;
+        }
+        if (hit)
+            return true;
     }
-    if (dim == 2) {
-        const bool upperInfinite = !isFinite(dbm[2]);
-        bitMatrix[0] = upperInfinite ? 2 : 6;
-        return upperInfinite ? 1 : 2;
-    }
-    base_fill(bitMatrix, mingraph::bitMatrixWords(dim), 0u);
-    const ClockClasses classes(dbm, dim);
+    return false;
+}
+
+// The bounds between representatives that no third one implies, one
+// triple at a time (any size of bounds).
+void markUnimpliedPlain(const int32_t* dbm, uint32_t dim, const ClockClasses& classes,
+                        uint32_t* bitMatrix)
+{
     const uint32_t* reps = classes.representatives;
     for (uint32_t x = 0; x < classes.count; ++x) {
         const uint32_t a = reps[x];
@@ -131,6 +153,88 @@ uint32_t dbm_analyzeForMinDBM(const int32_t* dbm, uint32_t dim, uint32_t* bitMat
                 base_setOneBit(bitMatrix, size_t(a) * dim + b);
         }
     }
+}
+
+// The same bounds from the matrix between representatives packed twice, by
+// rows and by columns, so that the test of every k for one pair reads two
+// contiguous rows. False (nothing marked) when the zone has too many
+// representatives or bounds too large for the packed sums.
+bool markUnimpliedPacked(const int32_t* dbm, uint32_t dim, const ClockClasses& classes,
+                         uint32_t* bitMatrix)
+{
+    const uint32_t count = classes.count;
+    if (count > PACKED_REPS)
+        return false;
+    const uint32_t* reps = classes.representatives;
+    const uint32_t padded = (count + LANES - 1) / LANES * LANES;
+    base::ScratchArray<int32_t, 2 * PACKED_REPS * PACKED_REPS> packed(2 * size_t(count) * padded);
+    int32_t* rows = packed.data();             // rows[x][z]: reps x to z
+    int32_t* columns = rows + count * padded;  // columns[y][z]: reps z to y
+    bool near = true;
+    for (uint32_t x = 0; x < count; ++x) {
+        const int32_t* from = dbm + size_t(reps[x]) * dim;
+        int32_t* row = rows + x * padded;
+        for (uint32_t z = 0; z < count; ++z) {
+            const int32_t raw = from[reps[z]];
+            const bool finite = isFinite(raw);
+            near &= !finite || (raw > -NEAR && raw < NEAR);
+            const int32_t value = finite ? raw : FAR;
+            row[z] = value;
+            columns[z * padded + x] = value;
+        }
+        for (uint32_t z = count; z < padded; ++z) {
+            row[z] = FAR;
+            columns[x * padded + z] = FAR;
+        }
+    }
+    if (!near)
+        return false;
+    for (uint32_t x = 0; x < count; ++x) {
+        rows[x * padded + x] = FAR;
+        columns[x * padded + x] = FAR;
+    }
+    for (uint32_t x = 0; x < count; ++x) {
+        const uint32_t a = reps[x];
+        const int32_t* row = rows + x * padded;
+        for (uint32_t y = 0; y < count; ++y) {
+            const int32_t ab = dbm[a * dim + reps[y]];
+            if (x == y || !isFinite(ab))
+                continue;
+            if (!impliedThrough(row, columns + y * padded, padded, ab))
+                base_setOneBit(bitMatrix, size_t(a) * dim + reps[y]);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t dbm_analyzeForMinDBM(const int32_t* dbm, uint32_t dim, uint32_t* bitMatrix)
+{
+    if (dim < 2) {
+        bitMatrix[0] = 0;
+        return 0;
+    }
+    if (dim == 2) {
+        const bool upperInfinite = !isFinite(dbm[2]);
+        bitMatrix[0] = upperInfinite ? 2 : 6;
+        return upperInfinite ? 1 : 2;
+    }
+    base_fill(bitMatrix, mingraph::bitMatrixWords(dim), 0u);
+    const ClockClasses classes(dbm, dim);
+    if (!markUnimpliedPacked(dbm, dim, classes, bitMatrix)) {
+        markUnimpliedPlain(dbm, dim, classes, bitMatrix);
+    } else {
+#ifndef NDEBUG
+        // Enough for 256 clocks, inline.
+        base::ScratchArray<uint32_t, 2048> plain(mingraph::bitMatrixWords(dim));
+        base_fill(plain.data(), plain.size(), 0u);
+        markUnimpliedPlain(dbm, dim, classes, plain.data());
+        for (size_t w = 0; w < plain.size(); ++w)
+            assert(plain[w] == bitMatrix[w]);
+#endif
+    }
+    const uint32_t* reps = classes.representatives;
     for (uint32_t x = 0; x < classes.count; ++x) {
         const uint32_t first = reps[x];
         uint32_t member = first;

@@ -133,25 +133,55 @@ std::vector<uint32_t> naiveMinimalCells(const Matrix& z, uint32_t dim)
 }
 
 // Larger zones than brute force reaches, with and without fixed differences
-// and unbounded clocks, against the textbook set.
+// and unbounded clocks, against the textbook set: sizes that are and are not
+// whole groups of eight clocks, sizes on both sides of 64 classes, and
+// constants on both sides of 2^27 (the largest bounds are about twice the
+// range), where the analysis takes its general loop.
 TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
 {
+    struct Case
+    {
+        uint32_t fromDim, toDim;
+        int zones;     // per dimension
+        int32_t range; // of the constants
+    };
+    const Case cases[] = {
+        {3, 24, 40, 6},
+        {31, 41, 6, 40},
+        {62, 67, 3, 100},
+        {3, 20, 12, 1 << 26},
+        {3, 20, 12, 1 << 27},
+        {38, 38, 4, 1 << 27},
+    };
     std::mt19937 random(3);
-    size_t cellsSeen = 0;
-    for (uint32_t dim = 3; dim <= 24; ++dim) {
-        for (int n = 0; n < 40; ++n) {
-            const Matrix zone = n % 2
-                ? zoneWithClasses(random, dim)
-                : oracle::randomZoneBySteps(random, dim, 6, int(random() % (3 * dim)));
-            std::vector<uint32_t> bits((dim * dim + 31) / 32, 0xffffffffu);
-            const uint32_t count = dbm_analyzeForMinDBM(zone.data(), dim, bits.data());
-            const std::vector<uint32_t> cells = cellsOf(bits, dim);
-            EXPECT_EQ(cells.size(), count);
-            EXPECT_EQ(cells, naiveMinimalCells(zone, dim)) << oracle::describe(zone, dim);
-            cellsSeen += cells.size();
+    for (const Case& c : cases) {
+        size_t cellsSeen = 0;
+        int largeZones = 0; // with a finite bound of 2^28 or more either way
+        for (uint32_t dim = c.fromDim; dim <= c.toDim; ++dim) {
+            for (int n = 0; n < c.zones; ++n) {
+                const Matrix zone = n % 2 && c.range < 100
+                    ? zoneWithClasses(random, dim)
+                    : oracle::randomZoneBySteps(random, dim, c.range, int(random() % (3 * dim)));
+                std::vector<uint32_t> bits((dim * dim + 31) / 32, 0xffffffffu);
+                const uint32_t count = dbm_analyzeForMinDBM(zone.data(), dim, bits.data());
+                const std::vector<uint32_t> cells = cellsOf(bits, dim);
+                EXPECT_EQ(cells.size(), count);
+                EXPECT_EQ(cells, naiveMinimalCells(zone, dim)) << oracle::describe(zone, dim);
+                cellsSeen += cells.size();
+                largeZones += std::any_of(zone.begin(), zone.end(), [](int32_t raw) {
+                    return raw != I && (raw >= (1 << 28) || raw <= -(1 << 28));
+                });
+            }
+        }
+        const int zones = c.zones * int(c.toDim - c.fromDim + 1);
+        EXPECT_GT(cellsSeen, 3u * zones) << "dims from " << c.fromDim;
+        if (c.range >= (1 << 27)) {
+            EXPECT_GT(largeZones, 0) << "dims from " << c.fromDim;
+            EXPECT_LT(largeZones, zones) << "dims from " << c.fromDim;
+        } else if (c.range < (1 << 26)) {
+            EXPECT_EQ(largeZones, 0);
         }
     }
-    EXPECT_GT(cellsSeen, 5000u);
 }
 
 TEST(MingraphAnalyze, SmallDimensionsAndClassChains)
