@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mingraph {
 
 const uint32_t codeTypes[8] = {1, 4, 7, 7, 2, 5, 3, 6};
@@ -100,31 +104,73 @@ inline bool isFinite(int32_t raw)
 
 namespace {
 
-// Bounds between representatives in the packed analysis: a cell that must
-// not imply (infinite, or one of the pair's own ends) reads FAR, and FAR
-// plus any near bound stays above every near bound, without overflow.
+// Bounds between representatives in the packed analysis are ordered: the
+// raw sum of two bounds is at most a third exactly when the sum of their
+// ordered values is at most its ordered value, so that a test is one add and
+// one compare. A cell that must not imply (infinite, or one of the pair's
+// own ends) reads FAR, and FAR plus any near ordered bound stays above every
+// near one, without overflow.
 constexpr int32_t FAR = 0x3ffffffe;
-constexpr int32_t NEAR = 0x0fffffff; // packed when every finite raw bound is within (-NEAR, NEAR)
+constexpr int32_t NEAR = 0x07ffffff; // packed when every finite raw bound is within (-NEAR, NEAR)
+
+inline int32_t ordered(int32_t raw)
+{
+    return 2 * raw - 1 - (raw & 1);
+}
+
 constexpr uint32_t LANES = 8;
 constexpr uint32_t PACKED_REPS = 64; // two packed matrices of 64 stay within 32 KiB inline
 
-// Whether some k gives via[k] + into[k] <= bound; padded is a multiple of
-// LANES. A whole group of lanes is summed before the test, so that the
-// compiler turns it into vector code; an implied bound is found within the
-// first groups most of the time.
+// Whether some k gives via[k] + into[k] <= bound (ordered values); padded
+// is a multiple of LANES. A whole group of lanes is tested at once; an
+// implied bound is found within the first groups most of the time.
 bool impliedThrough(const int32_t* via, const int32_t* into, uint32_t padded, int32_t bound)
 {
+#if defined(__SSE2__)
+    const __m128i above = _mm_set1_epi32(bound + 1);
+    auto below = [&](uint32_t z) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(via + z));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(into + z));
+        return _mm_cmpgt_epi32(above, _mm_add_epi32(p, q));
+    };
+    for (uint32_t z = 0; z < padded; z += LANES) {
+        if (_mm_movemask_epi8(_mm_or_si128(below(z), below(z + 4))) != 0)
+            return true;
+    }
+    return false;
+#else
     for (uint32_t z = 0; z < padded; z += LANES) {
         int hit = 0;
-        for (uint32_t l = 0; l < LANES; ++l) {
-            const int32_t p = via[z + l];
-            const int32_t q = into[z + l];
-            hit |= (p + q - ((p | q) & 1)) <= bound;
-        }
+        for (uint32_t l = 0; l < LANES; ++l)
+            hit |= via[z + l] + into[z + l] <= bound;
         if (hit)
             return true;
     }
     return false;
+#endif
+}
+
+// Whether every finite bound of the cells lies within (-NEAR, NEAR).
+bool boundsAreNear(const int32_t* cells, size_t n)
+{
+    size_t at = 0;
+    int far = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(-NEAR + 1);
+    const __m128i high = _mm_set1_epi32(NEAR - 1);
+    const __m128i infinity = _mm_set1_epi32(dbm_INFINITY);
+    __m128i out = _mm_setzero_si128();
+    for (; at + 4 <= n; at += 4) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
+        const __m128i above = _mm_and_si128(_mm_cmpgt_epi32(raw, high),
+                                            _mm_cmpgt_epi32(infinity, raw));
+        out = _mm_or_si128(out, _mm_or_si128(above, _mm_cmpgt_epi32(low, raw)));
+    }
+    far = _mm_movemask_epi8(out);
+#endif
+    for (; at < n; ++at)
+        far |= (cells[at] <= -NEAR) | ((cells[at] >= NEAR) & isFinite(cells[at]));
+    return far == 0;
 }
 
 // The bounds between representatives that no third one implies, one
@@ -170,15 +216,14 @@ bool markUnimpliedPacked(const int32_t* dbm, uint32_t dim, const ClockClasses& c
     base::ScratchArray<int32_t, 2 * PACKED_REPS * PACKED_REPS> packed(2 * size_t(count) * padded);
     int32_t* rows = packed.data();             // rows[x][z]: reps x to z
     int32_t* columns = rows + count * padded;  // columns[y][z]: reps z to y
-    bool near = true;
+    if (!boundsAreNear(dbm, size_t(dim) * dim))
+        return false;
     for (uint32_t x = 0; x < count; ++x) {
         const int32_t* from = dbm + size_t(reps[x]) * dim;
         int32_t* row = rows + x * padded;
         for (uint32_t z = 0; z < count; ++z) {
             const int32_t raw = from[reps[z]];
-            const bool finite = isFinite(raw);
-            near &= !finite || (raw > -NEAR && raw < NEAR);
-            const int32_t value = finite ? raw : FAR;
+            const int32_t value = isFinite(raw) ? ordered(raw) : FAR;
             row[z] = value;
             columns[z * padded + x] = value;
         }
@@ -187,8 +232,6 @@ bool markUnimpliedPacked(const int32_t* dbm, uint32_t dim, const ClockClasses& c
             columns[x * padded + z] = FAR;
         }
     }
-    if (!near)
-        return false;
     for (uint32_t x = 0; x < count; ++x) {
         rows[x * padded + x] = FAR;
         columns[x * padded + x] = FAR;
@@ -197,8 +240,9 @@ bool markUnimpliedPacked(const int32_t* dbm, uint32_t dim, const ClockClasses& c
         const uint32_t a = reps[x];
         const int32_t* row = rows + x * padded;
         for (uint32_t y = 0; y < count; ++y) {
-            const int32_t ab = dbm[a * dim + reps[y]];
-            if (x == y || !isFinite(ab))
+            // FAR: the diagonal or no bound (a finite one is near).
+            const int32_t ab = row[y];
+            if (ab == FAR)
                 continue;
             if (!impliedThrough(row, columns + y * padded, padded, ab))
                 base_setOneBit(bitMatrix, size_t(a) * dim + reps[y]);

@@ -135,8 +135,9 @@ std::vector<uint32_t> naiveMinimalCells(const Matrix& z, uint32_t dim)
 // Larger zones than brute force reaches, with and without fixed differences
 // and unbounded clocks, against the textbook set: sizes that are and are not
 // whole groups of eight clocks, sizes on both sides of 64 classes, and
-// constants on both sides of 2^27 (the largest bounds are about twice the
-// range), where the analysis takes its general loop.
+// constants on both sides of 2^26 (the largest bounds are about twice the
+// range, the raw bounds four times), where the analysis takes its general
+// loop.
 TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
 {
     struct Case
@@ -149,14 +150,14 @@ TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
         {3, 24, 40, 6},
         {31, 41, 6, 40},
         {62, 67, 3, 100},
+        {3, 20, 12, 1 << 25},
         {3, 20, 12, 1 << 26},
-        {3, 20, 12, 1 << 27},
-        {38, 38, 4, 1 << 27},
+        {38, 38, 4, 1 << 26},
     };
     std::mt19937 random(3);
     for (const Case& c : cases) {
         size_t cellsSeen = 0;
-        int largeZones = 0; // with a finite bound of 2^28 or more either way
+        int largeZones = 0; // with a finite raw bound of 2^27 or more either way
         for (uint32_t dim = c.fromDim; dim <= c.toDim; ++dim) {
             for (int n = 0; n < c.zones; ++n) {
                 const Matrix zone = n % 2 && c.range < 100
@@ -169,16 +170,16 @@ TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
                 EXPECT_EQ(cells, naiveMinimalCells(zone, dim)) << oracle::describe(zone, dim);
                 cellsSeen += cells.size();
                 largeZones += std::any_of(zone.begin(), zone.end(), [](int32_t raw) {
-                    return raw != I && (raw >= (1 << 28) || raw <= -(1 << 28));
+                    return raw != I && (raw >= (1 << 27) || raw <= -(1 << 27));
                 });
             }
         }
         const int zones = c.zones * int(c.toDim - c.fromDim + 1);
         EXPECT_GT(cellsSeen, 3u * zones) << "dims from " << c.fromDim;
-        if (c.range >= (1 << 27)) {
+        if (c.range >= (1 << 25)) {
             EXPECT_GT(largeZones, 0) << "dims from " << c.fromDim;
             EXPECT_LT(largeZones, zones) << "dims from " << c.fromDim;
-        } else if (c.range < (1 << 26)) {
+        } else {
             EXPECT_EQ(largeZones, 0);
         }
     }
