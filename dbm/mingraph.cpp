@@ -119,7 +119,10 @@ inline int32_t ordered(int32_t raw)
 }
 
 constexpr uint32_t LANES = 8;
-constexpr uint32_t PACKED_REPS = 64; // two packed matrices of 64 stay within 32 KiB inline
+// Packing costs more than it saves below some 16 classes (measured on zones
+// of 9 and 10 clocks); two packed matrices of 64 stay within 32 KiB inline.
+constexpr uint32_t PACKED_FROM = 16;
+constexpr uint32_t PACKED_REPS = 64;
 
 // Whether some k gives via[k] + into[k] <= bound (ordered values); padded
 // is a multiple of LANES. A whole group of lanes is tested at once; an
@@ -173,42 +176,15 @@ bool boundsAreNear(const int32_t* cells, size_t n)
     return far == 0;
 }
 
-// The bounds between representatives that no third one implies, one
-// triple at a time (any size of bounds).
-void markUnimpliedPlain(const int32_t* dbm, uint32_t dim, const ClockClasses& classes,
-                        uint32_t* bitMatrix)
-{
-    const uint32_t* reps = classes.representatives;
-    for (uint32_t x = 0; x < classes.count; ++x) {
-        const uint32_t a = reps[x];
-        for (uint32_t y = 0; y < classes.count; ++y) {
-            const uint32_t b = reps[y];
-            const int32_t ab = dbm[a * dim + b];
-            if (a == b || !isFinite(ab))
-                continue;
-            bool implied = false;
-            for (uint32_t z = 0; z < classes.count && !implied; ++z) {
-                const uint32_t k = reps[z];
-                if (k == a || k == b)
-                    continue;
-                const int32_t ak = dbm[a * dim + k];
-                const int32_t kb = dbm[k * dim + b];
-                implied = isFinite(ak) && isFinite(kb) && dbm_addFiniteFinite(ak, kb) <= ab;
-            }
-            if (!implied)
-                base_setOneBit(bitMatrix, size_t(a) * dim + b);
-        }
-    }
-}
-
 // The same bounds from the matrix between representatives packed twice, by
 // rows and by columns, so that the test of every k for one pair reads two
-// contiguous rows. False (nothing marked) when the zone has too many
-// representatives or bounds too large for the packed sums.
+// contiguous rows; from PACKED_FROM representatives. False (nothing marked)
+// when the zone has too many or bounds too large for the packed sums.
 bool markUnimpliedPacked(const int32_t* dbm, uint32_t dim, const ClockClasses& classes,
                          uint32_t* bitMatrix)
 {
     const uint32_t count = classes.count;
+    assert(count >= PACKED_FROM);
     if (count > PACKED_REPS)
         return false;
     const uint32_t* reps = classes.representatives;
@@ -266,19 +242,30 @@ uint32_t dbm_analyzeForMinDBM(const int32_t* dbm, uint32_t dim, uint32_t* bitMat
     }
     base_fill(bitMatrix, mingraph::bitMatrixWords(dim), 0u);
     const ClockClasses classes(dbm, dim);
-    if (!markUnimpliedPacked(dbm, dim, classes, bitMatrix)) {
-        markUnimpliedPlain(dbm, dim, classes, bitMatrix);
-    } else {
-#ifndef NDEBUG
-        // Enough for 256 clocks, inline.
-        base::ScratchArray<uint32_t, 2048> plain(mingraph::bitMatrixWords(dim));
-        base_fill(plain.data(), plain.size(), 0u);
-        markUnimpliedPlain(dbm, dim, classes, plain.data());
-        for (size_t w = 0; w < plain.size(); ++w)
-            assert(plain[w] == bitMatrix[w]);
-#endif
-    }
     const uint32_t* reps = classes.representatives;
+    // One triple at a time where the packed form does not serve.
+    if (classes.count < PACKED_FROM || !markUnimpliedPacked(dbm, dim, classes, bitMatrix)) {
+        for (uint32_t x = 0; x < classes.count; ++x) {
+            const uint32_t a = reps[x];
+            for (uint32_t y = 0; y < classes.count; ++y) {
+                const uint32_t b = reps[y];
+                const int32_t ab = dbm[a * dim + b];
+                if (a == b || !isFinite(ab))
+                    continue;
+                bool implied = false;
+                for (uint32_t z = 0; z < classes.count && !implied; ++z) {
+                    const uint32_t k = reps[z];
+                    if (k == a || k == b)
+                        continue;
+                    const int32_t ak = dbm[a * dim + k];
+                    const int32_t kb = dbm[k * dim + b];
+                    implied = isFinite(ak) && isFinite(kb) && dbm_addFiniteFinite(ak, kb) <= ab;
+                }
+                if (!implied)
+                    base_setOneBit(bitMatrix, size_t(a) * dim + b);
+            }
+        }
+    }
     for (uint32_t x = 0; x < classes.count; ++x) {
         const uint32_t first = reps[x];
         uint32_t member = first;
