@@ -137,7 +137,7 @@ std::vector<uint32_t> naiveMinimalCells(const Matrix& z, uint32_t dim)
 // whole groups of eight clocks, sizes on both sides of 64 classes, and
 // constants on both sides of 2^26 (the largest bounds are about twice the
 // range, the raw bounds four times), where the analysis takes its general
-// loop.
+// loop, up to raw bounds whose sums no longer fit in 31 bits when doubled.
 TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
 {
     struct Case
@@ -150,9 +150,10 @@ TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
         {3, 24, 40, 6},
         {31, 41, 6, 40},
         {62, 67, 3, 100},
-        {3, 20, 12, 1 << 25},
-        {3, 20, 12, 1 << 26},
-        {38, 38, 4, 1 << 26},
+        {3, 24, 12, 1 << 25},
+        {12, 24, 12, 1 << 26},
+        {14, 24, 12, 1 << 27},
+        {38, 38, 8, 1 << 27},
     };
     std::mt19937 random(3);
     for (const Case& c : cases) {
