@@ -33,10 +33,21 @@ public:
     bool isCommitted(unsigned index) const { return (kinds[index] & COMMITTED) != 0; }
     bool isUrgent(unsigned index) const { return (kinds[index] & URGENT) != 0; }
 
-private:
-    unsigned capacity;
     static constexpr uint8_t COMMITTED = 1;
     static constexpr uint8_t URGENT = 2;
+    // The union of the flags of the locations words[0..n-1] (each < size()):
+    // the delay question reads every location once.
+    uint8_t kindsOf(const uint32_t* words, unsigned n) const
+    {
+        const uint8_t* table = kinds.data();
+        uint8_t all = 0;
+        for (unsigned p = 0; p < n; ++p)
+            all |= table[words[p]];
+        return all;
+    }
+
+private:
+    unsigned capacity;
 
     std::vector<ControlState> entries;
     std::vector<uint8_t> kinds; // per entry, COMMITTED | URGENT

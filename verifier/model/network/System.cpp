@@ -137,6 +137,19 @@ int System::committed(const GlobalState* state) const
     return count;
 }
 
+bool System::anyCommitted(const GlobalState* state) const
+{
+    assert(state->getSystem() == this);
+    return (locations.kindsOf(state->getLocationWords(), state->getProcessCount()) &
+            LocationInfo::COMMITTED) != 0;
+}
+
+bool System::anyUrgentOrCommitted(const GlobalState* state) const
+{
+    assert(state->getSystem() == this);
+    return locations.kindsOf(state->getLocationWords(), state->getProcessCount()) != 0;
+}
+
 bool System::isUrgentState(const GlobalState* state) const
 {
     assert(state->getSystem() == this);

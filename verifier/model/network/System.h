@@ -81,6 +81,11 @@ public:
     int committed(const GlobalState* state) const;
     // Some process is in an urgent location.
     bool isUrgentState(const GlobalState* state) const;
+    // Some process is in a committed location (committed(state) != 0).
+    bool anyCommitted(const GlobalState* state) const;
+    // Some process is in an urgent or a committed location, asked in one
+    // pass over the locations.
+    bool anyUrgentOrCommitted(const GlobalState* state) const;
     // An urgent synchronisation is enabled: an urgent broadcast sender
     // whose integer guard holds, or an urgent sender and receiver pair of
     // two processes on one channel whose integer guards hold. A

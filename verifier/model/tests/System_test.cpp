@@ -272,6 +272,36 @@ TEST_F(SystemTest, LocationQueries)
     state->release();
 }
 
+TEST_F(SystemTest, OnePassKindQuestionsFollowTheLocationFlags)
+{
+    SystemSketch sketch;
+    const int p = sketch.process("P");
+    sketch.location(p, "A", true, false); // committed
+    sketch.location(p, "D");
+    const int q = sketch.process("Q");
+    sketch.location(q, "U", false, true); // urgent
+    sketch.location(q, "F");
+    system = sketch.build();
+
+    struct Case
+    {
+        unsigned atP, atQ; // global location indices
+        bool committed, urgentOrCommitted;
+    };
+    const Case cases[] = {
+        {0, 2, true, true}, {0, 3, true, true}, {1, 2, false, true}, {1, 3, false, false}};
+    GlobalState* state = system->calcInitial();
+    for (const Case& c : cases) {
+        state->setLocation(0, system->locations.get(c.atP));
+        state->setLocation(1, system->locations.get(c.atQ));
+        EXPECT_EQ(system->anyCommitted(state), c.committed) << c.atP << "," << c.atQ;
+        EXPECT_EQ(system->anyUrgentOrCommitted(state), c.urgentOrCommitted)
+            << c.atP << "," << c.atQ;
+        EXPECT_EQ(system->anyCommitted(state), system->committed(state) != 0);
+    }
+    state->release();
+}
+
 TEST_F(SystemTest, NoSaveOnlyWhereNoMovingProcessEntersALoopEntry)
 {
     SystemSketch sketch;

@@ -159,6 +159,39 @@ void LULocalNormalisationFilter::prepare()
     }
     lower.assign(clockCount, dbm_MINUS_INFINITY);
     upper.assign(clockCount, dbm_MINUS_INFINITY);
+    lower[0] = upper[0] = 0;
+    prepareOwnClocks(table);
+}
+
+void LULocalNormalisationFilter::prepareOwnClocks(
+    const std::vector<std::vector<std::pair<int, int>>>& table)
+{
+    own.clear();
+    ownFrom.clear();
+    constexpr size_t NONE = ~size_t(0);
+    std::vector<size_t> owner(clockCount, NONE);
+    for (size_t p = 0; p < system->processes.size(); ++p)
+        for (const ControlState* location : system->processes[p]->locations)
+            for (size_t e = mentionedFrom[location->index];
+                 e < mentionedFrom[location->index + 1]; ++e) {
+                size_t& o = owner[mentioned[e].clock];
+                if (o == NONE)
+                    o = p;
+                else if (o != p)
+                    return; // shared: the maxima are gathered
+            }
+    ownFrom.assign(table.size() + 1, 0);
+    std::vector<std::vector<Mentioned>> rows(table.size());
+    for (size_t p = 0; p < system->processes.size(); ++p)
+        for (const ControlState* location : system->processes[p]->locations)
+            for (unsigned k = 1; k < clockCount; ++k)
+                if (owner[k] == p)
+                    rows[location->index].push_back(
+                        {k, table[location->index][k].first, table[location->index][k].second});
+    for (size_t l = 0; l < rows.size(); ++l) {
+        own.insert(own.end(), rows[l].begin(), rows[l].end());
+        ownFrom[l + 1] = static_cast<uint32_t>(own.size());
+    }
 }
 
 std::pair<int, int> LULocalNormalisationFilter::getBounds(unsigned location, unsigned clock) const
@@ -170,18 +203,39 @@ std::pair<int, int> LULocalNormalisationFilter::getBounds(unsigned location, uns
 bool LULocalNormalisationFilter::tryPut(GlobalState* state)
 {
     assert(sink != nullptr && lower.size() == clockCount);
-    lower[0] = upper[0] = 0;
-    std::fill(lower.begin() + 1, lower.end(), dbm_MINUS_INFINITY);
-    std::fill(upper.begin() + 1, upper.end(), dbm_MINUS_INFINITY);
-    for (unsigned p = 0; p < state->getProcessCount(); ++p) {
-        const uint32_t location = state->getLocationIndex(p);
-        assert(location + 1 < mentionedFrom.size());
-        for (size_t e = mentionedFrom[location]; e < mentionedFrom[location + 1]; ++e) {
-            const Mentioned& m = mentioned[e];
-            lower[m.clock] = std::max(lower[m.clock], m.lower);
-            upper[m.clock] = std::max(upper[m.clock], m.upper);
+    int* lows = lower.data();
+    int* ups = upper.data();
+    if (!ownFrom.empty()) {
+        // Every clock a process mentions is written by its location.
+        const Mentioned* entries = own.data();
+        const uint32_t* from = ownFrom.data();
+        const uint32_t* words = state->getLocationWords();
+        const unsigned n = state->getProcessCount();
+        for (unsigned p = 0; p < n; ++p) {
+            assert(words[p] + 1 < ownFrom.size());
+            // Local copies: the int stores could alias the unsigned tables.
+            const Mentioned* e = entries + from[words[p]];
+            const Mentioned* const end = entries + from[words[p] + 1];
+            for (; e != end; ++e) {
+                const Mentioned m = *e;
+                lows[m.clock] = m.lower;
+                ups[m.clock] = m.upper;
+            }
+        }
+    } else {
+        std::fill(lower.begin() + 1, lower.end(), dbm_MINUS_INFINITY);
+        std::fill(upper.begin() + 1, upper.end(), dbm_MINUS_INFINITY);
+        for (unsigned p = 0; p < state->getProcessCount(); ++p) {
+            const uint32_t location = state->getLocationIndex(p);
+            assert(location + 1 < mentionedFrom.size());
+            for (size_t e = mentionedFrom[location]; e < mentionedFrom[location + 1]; ++e) {
+                const Mentioned& m = mentioned[e];
+                lows[m.clock] = std::max(lows[m.clock], m.lower);
+                ups[m.clock] = std::max(ups[m.clock], m.upper);
+            }
         }
     }
+    assert(lows[0] == 0 && ups[0] == 0);
     UnpackedRegion* zone = state->getZone();
     uint32_t dim = zone->getDimension();
     assert(dim == clockCount || (dim <= 1 && clockCount == 1));

@@ -72,8 +72,17 @@ private:
     };
     std::vector<Mentioned> mentioned;
     std::vector<size_t> mentionedFrom;
+    // When no clock is mentioned by the locations of two processes (each
+    // clock is one process's own): location l's entries for every clock its
+    // process mentions anywhere, from ownFrom[l] to ownFrom[l + 1]. They are
+    // then written in place of the maxima, and the clocks no location
+    // mentions keep minus infinity from prepare. Empty otherwise.
+    std::vector<Mentioned> own;
+    std::vector<uint32_t> ownFrom;
     std::vector<int> lower; // scratch of clockCount
     std::vector<int> upper;
+
+    void prepareOwnClocks(const std::vector<std::vector<std::pair<int, int>>>& table);
 };
 
 // New filters owned by the caller.

@@ -102,14 +102,15 @@ AbstractStateSet::Node* StorageStateSet::allocate(GlobalState* s)
 
     Record* r = new (pool.allocate()) Record;
     try {
+        // These hashes only find equal vectors in the store, whose handles
+        // come in the order of saving: the cheaper mix serves, as for zones.
         r->integers =
-            discrete->save(integers, shape.integers, hash_computeU32(integers, shape.integers, 0));
-        r->metas = discrete->save(metas, shape.metas, hash_computeU32(metas, shape.metas, 0));
+            discrete->save(integers, shape.integers, hash_fastU32(integers, shape.integers, 0));
+        r->metas = discrete->save(metas, shape.metas, hash_fastU32(metas, shape.metas, 0));
         // The set hashed the locations already to find the bucket.
         assert(addedLocationHash == hash_computeU32(locations, shape.processes, 0));
         r->locations = discrete->save(locations, shape.processes, addedLocationHash);
-        // The zone hash only finds equal zones in the store: the cheaper mix
-        // serves, over the most words of the record.
+        // Likewise the zone's, over the most words of the record.
         r->zone = zones->save(zone, shape.clocks, hash_fastU32(zone, zoneCells, 0));
     } catch (...) {
         pool.free(r);

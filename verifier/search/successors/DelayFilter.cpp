@@ -19,7 +19,7 @@ bool DelayFilter::tryPut(Transition* transition)
     bool kept;
     try {
         const bool mayDelay =
-            !own->isUrgentState(state) && own->committed(state) == 0 && !own->hasUrgentEdges(state);
+            !own->anyUrgentOrCommitted(state) && !own->hasUrgentEdges(state);
         if (mayDelay)
             state->delayAction();
         kept = own->evalInvariant(state);

@@ -17,7 +17,7 @@ bool SuccessorToGlobalStateFilter::tryPut(Transition* transition)
     assert(transition != nullptr && sink != nullptr && system);
     GlobalState* state = transition->first;
     if (spaceOpt == REDUCTION_NONE ||
-        (spaceOpt == REDUCTION_COMMITTED && system->committed(state) == 0))
+        (spaceOpt == REDUCTION_COMMITTED && !system->anyCommitted(state)))
         state->saveFlag = 1;
     else
         state->saveFlag = system->noSave(transition->second, state) ? 0 : 1;

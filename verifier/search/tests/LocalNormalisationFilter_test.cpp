@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,59 @@ TEST(LocalExtrapolationTest, UsesTheLargestBoundOfTheCurrentLocations)
                 << c.locations[0] << "," << c.locations[1]
                 << (filter == local.get() ? " local" : " LU");
         }
+}
+
+// P over clock x as in chain(false); Q at D with y <= 12 (or x <= 12 when
+// `shared`) or at E with nothing. With its own clock each process decides
+// its clock's bounds alone; with a shared one the maxima count.
+fixture::NetworkSpec ownOrSharedClocks(bool shared)
+{
+    fixture::NetworkSpec network = chain(false);
+    const int y = network.clock("y");
+    fixture::ProcessSpec& q = network.process("Q");
+    q.location("D", false, false, {{shared ? 0 : y, NO_CLOCK, Rel::LessEqual, 12}});
+    q.location("E");
+    q.edge(0, 1);
+    q.edge(1, 0);
+    return network;
+}
+
+TEST(LocalExtrapolationTest, LUBoundsOfEveryLocationVectorMatchTheTableMaxima)
+{
+    for (bool shared : {false, true}) {
+        fixture::SystemFixture fixture(ownOrSharedClocks(shared));
+        NormalisationInfo property;
+        RecordingSink sink;
+        auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(),
+                                                       fixture, property, &sink);
+        // One filter for all vectors, a bounded location before an
+        // unbounded one of the same process: no bound may stay behind.
+        const std::vector<std::vector<int>> vectors = {{0, 0}, {2, 1}, {1, 0}, {2, 0},
+                                                       {0, 1}, {1, 1}, {2, 1}};
+        for (const std::vector<int>& v : vectors) {
+            sink.seen.clear();
+            GlobalState* state = fixture.state(v);
+            setZone(state, {{0, 1, dbm_bound2raw(-20, false)}, {1, 0, dbm_bound2raw(22, false)},
+                            {0, 2, dbm_bound2raw(-14, false)}, {2, 0, dbm_bound2raw(30, true)}});
+            const uint32_t dim = state->getZone()->getDimension();
+            ASSERT_EQ(dim, 3u);
+            std::vector<int32_t> expected(state->getZone()->getMatrix(),
+                                          state->getZone()->getMatrix() + dim * dim);
+            std::vector<int32_t> lower(dim, NONE), upper(dim, NONE);
+            lower[0] = upper[0] = 0;
+            for (unsigned k = 1; k < dim; ++k)
+                for (int p = 0; p < 2; ++p) {
+                    const Bounds b = lu->getBounds(fixture.location(p, v[p])->index, k);
+                    lower[k] = std::max(lower[k], b.first);
+                    upper[k] = std::max(upper[k], b.second);
+                }
+            dbm_diagonalExtrapolateLUBounds(expected.data(), dim, lower.data(), upper.data());
+            EXPECT_TRUE(lu->tryPut(state));
+            ASSERT_EQ(sink.seen.size(), 1u);
+            EXPECT_EQ(sink.seen[0].matrix, expected)
+                << (shared ? "shared " : "own ") << v[0] << "," << v[1];
+        }
+    }
 }
 
 } // namespace

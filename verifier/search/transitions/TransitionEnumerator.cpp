@@ -14,9 +14,9 @@
 
 namespace {
 
-bool isCommitted(const GlobalState* state, unsigned process)
+bool isCommitted(const System* system, const GlobalState* state, unsigned process)
 {
-    return state->getLocation(process)->committed;
+    return system->locations.isCommitted(state->getLocationIndex(process));
 }
 
 // Removes the entries whose integer guard fails, in place: a failing entry
@@ -102,9 +102,7 @@ void TransitionEnumerator::explore(GlobalState* state, Receiver& receiver)
     Frame& frame = frameAt(depth);
     DepthGuard nesting(depth);
 
-    bool anyCommitted = false;
-    for (unsigned p = 0; p < processCount && !anyCommitted; ++p)
-        anyCommitted = isCommitted(state, p);
+    const bool anyCommitted = system->anyCommitted(state);
 
     collect(state, frame, anyCommitted, receiver);
 
@@ -130,7 +128,8 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
 {
     uint32_t collected = 0;
     for (unsigned p = 0; p < processCount; ++p) {
-        const ControlState* location = state->getLocation(p);
+        // From the system's table: the state's virtual lookup is not inlined.
+        const ControlState* location = system->locations.get(state->getLocationIndex(p));
         const bool committedHere = location->committed;
         for (const base::Pointer<Edge>& edge :
              system->processes[p]->edgesFrom[location->localIndex]) {
@@ -203,8 +202,8 @@ void TransitionEnumerator::handshake(GlobalState* state, Frame& frame, int chann
             const Edge* partner = receivers[j];
             if (sender->processIndex == partner->processIndex)
                 continue;
-            if (anyCommitted && !isCommitted(state, sender->processIndex) &&
-                !isCommitted(state, partner->processIndex))
+            if (anyCommitted && !isCommitted(system, state, sender->processIndex) &&
+                !isCommitted(system, state, partner->processIndex))
                 continue;
             frame.edges[0] = sender;
             frame.edges[1] = partner;
@@ -249,12 +248,12 @@ void TransitionEnumerator::broadcast(GlobalState* state, Frame& frame, int chann
         std::fill(frame.digit.begin(), frame.digit.begin() + receiving, 0u);
         unsigned carry;
         do {
-            bool involvesCommitted = isCommitted(state, senderProcess);
+            bool involvesCommitted = isCommitted(system, state, senderProcess);
             frame.edges[0] = sender;
             for (unsigned k = 0; k < receiving; ++k) {
                 const unsigned p = frame.receivingProcesses[k];
                 frame.edges[k + 1] = frame.grouped[frame.groupStart[p] + frame.digit[k]];
-                involvesCommitted = involvesCommitted || isCommitted(state, p);
+                involvesCommitted = involvesCommitted || isCommitted(system, state, p);
             }
             frame.edges[receiving + 1] = nullptr;
             if (!anyCommitted || involvesCommitted)
