@@ -160,6 +160,14 @@ DBM_VECTOR_BODY void closeijAny(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t
     case 6: closeijFixed<6>(dbm, i, j); break;
     case 7: closeijFixed<7>(dbm, i, j); break;
     case 8: closeijFixed<8>(dbm, i, j); break;
+    case 9: closeijFixed<9>(dbm, i, j); break;
+    case 10: closeijFixed<10>(dbm, i, j); break;
+    case 11: closeijFixed<11>(dbm, i, j); break;
+    case 12: closeijFixed<12>(dbm, i, j); break;
+    case 13: closeijFixed<13>(dbm, i, j); break;
+    case 14: closeijFixed<14>(dbm, i, j); break;
+    case 15: closeijFixed<15>(dbm, i, j); break;
+    case 16: closeijFixed<16>(dbm, i, j); break;
     default: closeij(dbm, dim, i, j); break;
     }
 }

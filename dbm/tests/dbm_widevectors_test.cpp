@@ -21,8 +21,9 @@ constexpr int32_t INF = dbm_INFINITY;
 constexpr int32_t LE0 = dbm_LE_ZERO;
 constexpr int32_t NONE = dbm_MINUS_INFINITY;
 
-// Dimensions below, at and past the four- and eight-lane widths.
-const uint32_t DIMS[] = {2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 33};
+// Dimensions below, at and past the four- and eight-lane widths, and
+// within and past the builds of fixed dimension (up to 16).
+const uint32_t DIMS[] = {2, 3, 4, 5, 7, 8, 9, 11, 13, 15, 16, 17, 24, 33};
 
 int32_t le(int32_t c)
 {
