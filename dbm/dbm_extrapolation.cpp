@@ -151,12 +151,16 @@ DBM_VECTOR_BODY void diagonalExtrapolateBody(int32_t* dbm, uint32_t dim, const i
     for (uint32_t i = 1; i < dim; ++i) {
         // A lower bound of xi above L_i drops the whole row: no constant passes
         // the limit then, and a row of infinities needs no closing.
-        const bool wholeRow = constantOf(dbm[i]) < -lower[i];
-        const int32_t limit = wholeRow ? INT32_MIN : lower[i];
         int32_t* row = dbm + i * dim;
-        const bool belowLimit = dropRowBounds(row, keep.data(), limit, i, dim);
-        if (wholeRow)
+        if (constantOf(dbm[i]) < -lower[i]) {
+            // What dropRowBounds gives with no limit, as plain stores: on
+            // larger models most rows are those of clocks nothing reads.
+            for (uint32_t j = 0; j < dim; ++j)
+                row[j] = dbm_INFINITY;
+            row[i] = dbm_LE_ZERO;
             continue;
+        }
+        const bool belowLimit = dropRowBounds(row, keep.data(), lower[i], i, dim);
         // A row that lost nothing is closed already and the closing below
         // leaves it so.
         if (belowLimit)
