@@ -1,5 +1,7 @@
 #include "verifier/model/network/ControlState.h"
 
+#include "verifier/model/code/Program.h"
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/registries/ChannelInfo.h"
 
 ControlState::ControlState(unsigned index, unsigned processIndex, unsigned localIndex,
@@ -12,6 +14,12 @@ void ControlState::setInvariant(const base::Pointer<TCTLExpression>& condition, 
 {
     invariant = condition;
     invariantText = std::move(text);
+    const auto* adaptor = dynamic_cast<const TCTLExpressionAdaptor*>(condition.get());
+    int32_t value = 0;
+    invariantAlwaysHolds =
+        adaptor != nullptr && isConstantExpression(adaptor->getExpression().get(), value) && value != 0
+            ? condition.get()
+            : nullptr;
 }
 
 void ControlState::buildState()

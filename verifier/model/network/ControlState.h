@@ -36,6 +36,10 @@ public:
     // model gives none).
     base::Pointer<TCTLExpression> invariant;
     std::string invariantText;
+    // The invariant setInvariant was given when that holds on every state
+    // (a non-zero constant), else null. System::evalInvariant skips the
+    // location while invariant still points to it.
+    const TCTLExpression* invariantAlwaysHolds = nullptr;
 
     void setInvariant(const base::Pointer<TCTLExpression>& condition, std::string text);
 

@@ -113,7 +113,7 @@ bool System::evalInvariant(GlobalState* state) const
 {
     for (unsigned p = 0; p < processes.size(); ++p) {
         const ControlState* location = locationOf(state, p);
-        if (!location->invariant)
+        if (!location->invariant || location->invariant.get() == location->invariantAlwaysHolds)
             continue;
         try {
             if (!location->invariant->evaluate(state))

@@ -302,6 +302,49 @@ TEST_F(SystemTest, OnePassKindQuestionsFollowTheLocationFlags)
     state->release();
 }
 
+// Locations without an invariant are skipped; every other kind is still
+// asked, also one that replaced the invariant after the build.
+TEST_F(SystemTest, EveryInvariantThatMayFailIsAsked)
+{
+    SystemSketch sketch;
+    const int x = sketch.clock("x");
+    const int v = sketch.integer("v", 0, 3, 0);
+    int asked = 0;
+    const int p = sketch.process("P");
+    struct Case
+    {
+        const char* name;
+        base::Pointer<TCTLExpression> invariant;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"none", {}, true},
+        {"constant 0", sketch::condition(constant(0)), false},
+        {"v == 1 with v = 0", sketch::condition(sketch::integerEquals(v, 1)), false},
+        {"v == 0", sketch::condition(sketch::integerEquals(v, 0)), true},
+        {"x < 0 after the start", clockBound(x, 0, 0, true), false},
+        {"counted", sketch::condition(sketch::function([&asked](PublicState*) { return ++asked; })),
+         true},
+    };
+    for (const Case& c : cases)
+        sketch.location(p, c.name, false, false, c.invariant);
+    system = sketch.build();
+    GlobalState* state = system->calcInitial();
+    for (unsigned k = 0; k < std::size(cases); ++k) {
+        GlobalState* copy = state->copy();
+        copy->setLocation(0, system->locations.get(k));
+        EXPECT_EQ(system->evalInvariant(copy), cases[k].holds) << cases[k].name;
+        copy->release();
+    }
+    EXPECT_EQ(asked, 1);
+    // The location without one, its invariant replaced by one that fails.
+    ControlState* none = system->locations.get(0);
+    none->invariant = sketch::condition(constant(0));
+    state->setLocation(0, none);
+    EXPECT_FALSE(system->evalInvariant(state));
+    state->release();
+}
+
 TEST_F(SystemTest, NoSaveOnlyWhereNoMovingProcessEntersALoopEntry)
 {
     SystemSketch sketch;
