@@ -18,5 +18,6 @@ ControlState* LocationInfo::add(unsigned processIndex, unsigned localIndex, std:
     const unsigned index = static_cast<unsigned>(entries.size());
     entries.emplace_back(index, processIndex, localIndex, std::move(name), committed, urgent);
     kinds.push_back(static_cast<uint8_t>((committed ? COMMITTED : 0) | (urgent ? URGENT : 0)));
+    allKinds |= kinds.back();
     return &entries.back();
 }

@@ -32,6 +32,10 @@ public:
     // the delay questions ask them for every process of every successor.
     bool isCommitted(unsigned index) const { return (kinds[index] & COMMITTED) != 0; }
     bool isUrgent(unsigned index) const { return (kinds[index] & URGENT) != 0; }
+    // Whether any location added so far is committed, or urgent: without
+    // one the delay questions have their answer before reading a state.
+    bool anyCommitted() const { return (allKinds & COMMITTED) != 0; }
+    bool anyUrgent() const { return (allKinds & URGENT) != 0; }
 
     static constexpr uint8_t COMMITTED = 1;
     static constexpr uint8_t URGENT = 2;
@@ -39,6 +43,8 @@ public:
     // the delay question reads every location once.
     uint8_t kindsOf(const uint32_t* words, unsigned n) const
     {
+        if (allKinds == 0)
+            return 0;
         const uint8_t* table = kinds.data();
         uint8_t all = 0;
         for (unsigned p = 0; p < n; ++p)
@@ -51,4 +57,5 @@ private:
 
     std::vector<ControlState> entries;
     std::vector<uint8_t> kinds; // per entry, COMMITTED | URGENT
+    uint8_t allKinds = 0;       // the union of kinds
 };

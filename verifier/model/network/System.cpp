@@ -130,6 +130,8 @@ bool System::evalInvariant(GlobalState* state) const
 int System::committed(const GlobalState* state) const
 {
     assert(state->getSystem() == this);
+    if (!locations.anyCommitted())
+        return 0;
     const uint32_t* words = state->getLocationWords();
     int count = 0;
     for (unsigned p = 0; p < processes.size(); ++p)
@@ -153,6 +155,8 @@ bool System::anyUrgentOrCommitted(const GlobalState* state) const
 bool System::isUrgentState(const GlobalState* state) const
 {
     assert(state->getSystem() == this);
+    if (!locations.anyUrgent())
+        return false;
     const uint32_t* words = state->getLocationWords();
     for (unsigned p = 0; p < processes.size(); ++p)
         if (locations.isUrgent(words[p]))

@@ -302,6 +302,43 @@ TEST_F(SystemTest, OnePassKindQuestionsFollowTheLocationFlags)
     state->release();
 }
 
+// The committed and urgent answers against the locations' own flags, on
+// systems that have such locations first, last or not at all.
+TEST_F(SystemTest, CommittedAndUrgentAnswersFollowTheLocations)
+{
+    enum Kind { PLAIN, COMMITTED, URGENT };
+    const std::vector<std::vector<Kind>> systems = {
+        {PLAIN, PLAIN},
+        {COMMITTED, PLAIN},
+        {PLAIN, URGENT},
+        {URGENT, COMMITTED, PLAIN},
+    };
+    for (const std::vector<Kind>& kinds : systems) {
+        resetVerifierGlobals();
+        SystemSketch sketch;
+        const int p = sketch.process("P");
+        const int q = sketch.process("Q");
+        for (size_t k = 0; k < kinds.size(); ++k)
+            sketch.location(p, "L" + std::to_string(k), kinds[k] == COMMITTED,
+                            kinds[k] == URGENT);
+        sketch.location(q, "M");
+        system = sketch.build();
+        GlobalState* state = system->calcInitial();
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const ControlState* location = system->locations.get(static_cast<unsigned>(k));
+            state->setLocation(0, location);
+            EXPECT_EQ(system->committed(state), location->committed ? 1 : 0)
+                << kinds.size() << " locations, L" << k;
+            EXPECT_EQ(system->isUrgentState(state), location->urgent)
+                << kinds.size() << " locations, L" << k;
+            EXPECT_EQ(system->anyUrgentOrCommitted(state), location->committed || location->urgent)
+                << kinds.size() << " locations, L" << k;
+        }
+        state->release();
+        system = nullptr;
+    }
+}
+
 // Locations without an invariant are skipped; every other kind is still
 // asked, also one that replaced the invariant after the build.
 TEST_F(SystemTest, EveryInvariantThatMayFailIsAsked)
