@@ -40,10 +40,16 @@ void dbm_updateValue(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
     int32_t* rowK = dbm + k * dim;
     rowK[0] = 2 * value + 1;
     dbm[k] = 1 - 2 * value;
+    // Row k from row 0, then column k from column 0: neither loop reads what
+    // the other writes ([k][k] gets the same value from both), and apart
+    // the row loop vectorises.
+    const int32_t upperK = rowK[0];
+    for (uint32_t m = 1; m < dim; ++m)
+        rowK[m] = isFinite(dbm[m]) ? dbm_addFiniteFinite(upperK, dbm[m]) : dbm_INFINITY;
+    const int32_t lowerK = dbm[k];
     for (uint32_t m = 1; m < dim; ++m) {
-        rowK[m] = isFinite(dbm[m]) ? dbm_addFiniteFinite(rowK[0], dbm[m]) : dbm_INFINITY;
         const int32_t upperM = dbm[m * dim];
-        dbm[m * dim + k] = isFinite(upperM) ? dbm_addFiniteFinite(upperM, dbm[k]) : dbm_INFINITY;
+        dbm[m * dim + k] = isFinite(upperM) ? dbm_addFiniteFinite(upperM, lowerK) : dbm_INFINITY;
     }
 }
 
