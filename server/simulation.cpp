@@ -6,7 +6,7 @@
 #include "server/transitionlisting.h"
 
 #include "dbm/dbm.h"
-#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/state/ZoneBounds.h"
 #include "verifier/pipeline/ConnectableCollection.h"

@@ -7,7 +7,7 @@
 #include "server/wireformat.h"
 
 #include "dbm/dbm.h"
-#include "verifier/check/Path.h"
+#include "verifier/check/replay/Path.h"
 #include "verifier/check/PropertyKind.h"
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/state/UnpackedRegion.h"

@@ -4,7 +4,7 @@
 #include "base/Pointer.h"
 #include "modellang/system.h"
 #include "verifier/check/AbstractJob.h"
-#include "verifier/check/Path.h"
+#include "verifier/check/replay/Path.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/VerificationOptions.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "cdd/cdd.h"
-#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/ModelReset.h"
 #include "verifier/model/state/UnpackedRegion.h"

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "dbm/constraints.h"
-#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/model/network/Process.h"
 #include "verifier/check/tests/modelFixture.h"
 

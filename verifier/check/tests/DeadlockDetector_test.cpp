@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "verifier/check/DeadlockDetector.h"
+#include "verifier/check/deadlock/DeadlockDetector.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/zonePoints.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "cdd/cdd.h"
-#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/zonePoints.h"
 #include "verifier/model/registries/ClockInfo.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/Path.h"
+#include "verifier/check/replay/Path.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/regionGraph.h"

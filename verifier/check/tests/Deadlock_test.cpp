@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dbm/constraints.h"
-#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/zonePoints.h"

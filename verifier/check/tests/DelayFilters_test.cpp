@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "dbm/constraints.h"
-#include "verifier/check/ConvexDelayFilter.h"
+#include "verifier/check/liveness/ConvexDelayFilter.h"
 #include "verifier/check/PropertyBuilder.h"
-#include "verifier/check/RestrictedDelayFilter.h"
+#include "verifier/check/liveness/RestrictedDelayFilter.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/zonePoints.h"
 #include "verifier/model/state/GlobalState.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/LivenessChecker.h"
-#include "verifier/check/TraceStopSink.h"
+#include "verifier/check/liveness/LivenessChecker.h"
+#include "verifier/check/liveness/TraceStopSink.h"
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/model/state/GlobalState.h"

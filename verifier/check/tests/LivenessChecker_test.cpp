@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/LeadsToChecker.h"
-#include "verifier/check/TraceStopSink.h"
-#include "verifier/check/UnboundednessDetector.h"
-#include "verifier/check/WaitingStack.h"
+#include "verifier/check/liveness/LeadsToChecker.h"
+#include "verifier/check/liveness/TraceStopSink.h"
+#include "verifier/check/liveness/UnboundednessDetector.h"
+#include "verifier/check/liveness/WaitingStack.h"
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/recordingJob.h"

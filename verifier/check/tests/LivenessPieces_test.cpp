@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "verifier/check/PropertyBuilder.h"
-#include "verifier/check/RestrictedDelayFilter.h"
+#include "verifier/check/liveness/RestrictedDelayFilter.h"
 #include "verifier/check/tests/livenessHarness.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/regionGraph.h"

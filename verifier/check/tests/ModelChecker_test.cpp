@@ -10,7 +10,7 @@
 
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/CostFunctions.h"
-#include "verifier/check/containsDeadlock.h"
+#include "verifier/check/deadlock/containsDeadlock.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/handModels.h"
 #include "verifier/model/exceptions.h"

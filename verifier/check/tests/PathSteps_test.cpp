@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/Path.h"
-#include "verifier/check/buildPath.h"
+#include "verifier/check/replay/Path.h"
+#include "verifier/check/replay/buildPath.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"

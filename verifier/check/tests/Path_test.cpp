@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "verifier/check/Path.h"
-#include "verifier/check/buildPath.h"
+#include "verifier/check/replay/Path.h"
+#include "verifier/check/replay/buildPath.h"
 #include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/model/conditions/DeadlockAtomHook.h"

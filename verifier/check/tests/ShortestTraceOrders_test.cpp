@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "verifier/check/CostFunctions.h"
-#include "verifier/check/Path.h"
+#include "verifier/check/replay/Path.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/regionGraph.h"
 #include "verifier/check/tests/regionNetworks.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "verifier/check/LeadsToChecker.h"
-#include "verifier/check/LivenessChecker.h"
+#include "verifier/check/liveness/LeadsToChecker.h"
+#include "verifier/check/liveness/LivenessChecker.h"
 #include "verifier/check/PropertyKind.h"
-#include "verifier/check/TraceStopSink.h"
+#include "verifier/check/liveness/TraceStopSink.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/VerificationOptions.h"

@@ -1,4 +1,4 @@
-#include "verifier/check/ConvexDelayFilter.h"
+#include "verifier/check/liveness/ConvexDelayFilter.h"
 
 #include <cassert>
 

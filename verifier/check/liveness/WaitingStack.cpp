@@ -1,4 +1,4 @@
-#include "verifier/check/WaitingStack.h"
+#include "verifier/check/liveness/WaitingStack.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-#include "verifier/check/ZoneCover.h"
+#include "verifier/check/liveness/ZoneCover.h"
 
 #include <cassert>
 #include <cstring>

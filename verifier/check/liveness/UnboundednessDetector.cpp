@@ -1,8 +1,8 @@
-#include "verifier/check/UnboundednessDetector.h"
+#include "verifier/check/liveness/UnboundednessDetector.h"
 
 #include <cassert>
 
-#include "verifier/check/delayPermission.h"
+#include "verifier/check/deadlock/delayPermission.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
 

@@ -1,4 +1,4 @@
-#include "verifier/check/LeadsToChecker.h"
+#include "verifier/check/liveness/LeadsToChecker.h"
 
 #include <cassert>
 

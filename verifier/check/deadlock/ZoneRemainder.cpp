@@ -1,9 +1,9 @@
-#include "verifier/check/ZoneRemainder.h"
+#include "verifier/check/deadlock/ZoneRemainder.h"
 
 #include <cassert>
 
 #include "cdd/cddop.h"
-#include "verifier/check/checkedDiagram.h"
+#include "verifier/check/deadlock/checkedDiagram.h"
 
 void ZoneRemainder::start(const UnpackedRegion* started)
 {

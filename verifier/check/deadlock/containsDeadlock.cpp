@@ -1,4 +1,4 @@
-#include "verifier/check/containsDeadlock.h"
+#include "verifier/check/deadlock/containsDeadlock.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <utility>
 
-#include "verifier/check/LivenessChecker.h"
+#include "verifier/check/liveness/LivenessChecker.h"
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/search/FilterConfiguration.h"

@@ -1,10 +1,10 @@
-#include "verifier/check/DFSStack.h"
+#include "verifier/check/liveness/DFSStack.h"
 
 #include <cassert>
 
 #include "dbm/dbm.h"
 #include "hash/compute.h"
-#include "verifier/check/delayPermission.h"
+#include "verifier/check/deadlock/delayPermission.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"

@@ -1,4 +1,4 @@
-#include "verifier/check/TraceStopSink.h"
+#include "verifier/check/liveness/TraceStopSink.h"
 
 #include <cassert>
 

@@ -5,7 +5,7 @@
 
 #include "base/Pointer.h"
 #include "cdd/cdd.h"
-#include "verifier/check/ZoneRemainder.h"
+#include "verifier/check/deadlock/ZoneRemainder.h"
 #include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"

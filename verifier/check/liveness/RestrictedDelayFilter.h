@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/Pointer.h"
-#include "verifier/check/ZoneCover.h"
+#include "verifier/check/liveness/ZoneCover.h"
 #include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"

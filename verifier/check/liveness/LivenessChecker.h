@@ -1,12 +1,12 @@
 #pragma once
 #include <utility>
 
-#include "verifier/check/ConvexDelayFilter.h"
-#include "verifier/check/DFSStack.h"
-#include "verifier/check/DeadlockDetector.h"
-#include "verifier/check/RestrictedDelayFilter.h"
-#include "verifier/check/UnboundednessDetector.h"
-#include "verifier/check/WaitingStack.h"
+#include "verifier/check/liveness/ConvexDelayFilter.h"
+#include "verifier/check/liveness/DFSStack.h"
+#include "verifier/check/deadlock/DeadlockDetector.h"
+#include "verifier/check/liveness/RestrictedDelayFilter.h"
+#include "verifier/check/liveness/UnboundednessDetector.h"
+#include "verifier/check/liveness/WaitingStack.h"
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/pipeline/While.h"
 #include "verifier/search/FilterConfiguration.h"

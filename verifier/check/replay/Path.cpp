@@ -1,4 +1,4 @@
-#include "verifier/check/Path.h"
+#include "verifier/check/replay/Path.h"
 
 #include "verifier/model/state/GlobalState.h"
 

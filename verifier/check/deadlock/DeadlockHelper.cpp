@@ -1,9 +1,9 @@
-#include "verifier/check/DeadlockHelper.h"
+#include "verifier/check/deadlock/DeadlockHelper.h"
 
 #include <cassert>
 
 #include "dbm/dbm.h"
-#include "verifier/check/delayPermission.h"
+#include "verifier/check/deadlock/delayPermission.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"

@@ -1,6 +1,6 @@
-#include "verifier/check/buildPath.h"
+#include "verifier/check/replay/buildPath.h"
 
-#include "verifier/check/StepSelector.h"
+#include "verifier/check/replay/StepSelector.h"
 
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"

@@ -1,10 +1,10 @@
-#include "verifier/check/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 
 #include <cassert>
 
 #include "cdd/cddop.h"
-#include "verifier/check/checkedDiagram.h"
-#include "verifier/check/diagramPieces.h"
+#include "verifier/check/deadlock/checkedDiagram.h"
+#include "verifier/check/deadlock/diagramPieces.h"
 #include "verifier/model/conditions/DeadlockAtomHook.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/PublicState.h"

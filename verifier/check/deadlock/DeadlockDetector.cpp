@@ -1,4 +1,4 @@
-#include "verifier/check/DeadlockDetector.h"
+#include "verifier/check/deadlock/DeadlockDetector.h"
 
 #include <cassert>
 

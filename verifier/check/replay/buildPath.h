@@ -1,7 +1,7 @@
 // Replaying a stored trace into symbolic states.
 #pragma once
 #include "base/Pointer.h"
-#include "verifier/check/Path.h"
+#include "verifier/check/replay/Path.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/search/FilterConfiguration.h"
 #include "verifier/search/traces/Trace.h"

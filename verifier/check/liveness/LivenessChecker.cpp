@@ -1,4 +1,4 @@
-#include "verifier/check/LivenessChecker.h"
+#include "verifier/check/liveness/LivenessChecker.h"
 
 #include <cassert>
 

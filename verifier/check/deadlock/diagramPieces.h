@@ -1,7 +1,7 @@
 #pragma once
 #include "cdd/cddop.h"
 #include "cdd/kernel.h"
-#include "verifier/check/checkedDiagram.h"
+#include "verifier/check/deadlock/checkedDiagram.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "base/Pointer.h"
-#include "verifier/check/DeadlockHelper.h"
+#include "verifier/check/deadlock/DeadlockHelper.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/conditions/Unevaluable.h"
 

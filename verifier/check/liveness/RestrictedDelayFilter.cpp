@@ -1,4 +1,4 @@
-#include "verifier/check/RestrictedDelayFilter.h"
+#include "verifier/check/liveness/RestrictedDelayFilter.h"
 
 #include <algorithm>
 #include <cassert>
@@ -7,8 +7,8 @@
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
-#include "verifier/check/DeadlockAtoms.h"
-#include "verifier/check/diagramPieces.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
+#include "verifier/check/deadlock/diagramPieces.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/VerificationOptions.h"

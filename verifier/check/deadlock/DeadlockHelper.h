@@ -2,7 +2,7 @@
 #include "base/Object.h"
 #include "base/Pointer.h"
 #include "cdd/cdd.h"
-#include "verifier/check/ZoneRemainder.h"
+#include "verifier/check/deadlock/ZoneRemainder.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
 #include "verifier/pipeline/ConnectableCollection.h"
