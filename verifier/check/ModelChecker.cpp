@@ -1,6 +1,7 @@
 #include "verifier/check/ModelChecker.h"
 
 #include <cassert>
+#include <exception>
 #include <memory>
 
 #include "verifier/check/CheckerExceptions.h"
@@ -151,47 +152,108 @@ base::Pointer<TCTLExpression> ModelChecker::compileTCTLExpression(AbstractJob* j
     return condition;
 }
 
+namespace {
+
+// How the searched state space stands to the model's.
+enum class Approximation
+{
+    exact,
+    over,  // may hold states the model cannot reach: a find may be spurious
+    under, // may miss reachable states: finding nothing proves nothing
+};
+
+// What the search's find means, by kind (in PropertyKind's order) and
+// approximation. E<> and E[] search for a witness, A[], A<> and --> for a
+// counterexample; an approximation answers MAYBE where it cannot be sure.
+struct Verdict
+{
+    AbstractJob::status_t found;
+    AbstractJob::status_t notFound;
+};
+constexpr AbstractJob::status_t SAT = AbstractJob::SATISFIED;
+constexpr AbstractJob::status_t NOT = AbstractJob::NOT_SATISFIED;
+constexpr AbstractJob::status_t MAYBE = AbstractJob::MAYBE;
+constexpr Verdict VERDICTS[5][3] = {
+    //             exact         over            under
+    /* A[]  */ {{NOT, SAT}, {MAYBE, SAT}, {NOT, MAYBE}},
+    /* E<>  */ {{SAT, NOT}, {MAYBE, NOT}, {SAT, MAYBE}},
+    /* E[]  */ {{SAT, NOT}, {MAYBE, NOT}, {SAT, MAYBE}},
+    /* A<>  */ {{NOT, SAT}, {MAYBE, SAT}, {NOT, MAYBE}},
+    /* -->  */ {{NOT, SAT}, {MAYBE, SAT}, {NOT, MAYBE}},
+};
+static_assert(A_BOX == 0 && E_DIAMOND == 1 && E_BOX == 2 && A_DIAMOND == 3 && LEADS_TO == 4);
+
+AbstractJob::status_t verdictFor(int type, Approximation approximation, bool found)
+{
+    assert(type >= A_BOX && type <= LEADS_TO);
+    const Verdict& row = VERDICTS[type][static_cast<int>(approximation)];
+    return found ? row.found : row.notFound;
+}
+
+} // namespace
+
+// Drops the kept search when a check ends by an exception, so that nothing
+// half-run is continued.
+class ModelChecker::AbandonOnThrow
+{
+public:
+    explicit AbandonOnThrow(ModelChecker& checker) : checker(checker) { }
+    AbandonOnThrow(const AbandonOnThrow&) = delete;
+    AbandonOnThrow& operator=(const AbandonOnThrow&) = delete;
+    ~AbandonOnThrow()
+    {
+        if (std::uncaught_exceptions() > active)
+            checker.abandonSearch();
+    }
+
+private:
+    ModelChecker& checker;
+    const int active = std::uncaught_exceptions();
+};
+
 void ModelChecker::modelCheck(AbstractJob* job)
 {
     assert(job != nullptr);
-    try {
-        initialise();
-        bindActivation();
-        base::Pointer<TCTLExpression> condition = compileTCTLExpression(job);
-        if (job->getType() == A_BOX || job->getType() == A_DIAMOND)
-            condition = condition->negate();
-        NormalisationInfo bounds;
-        condition->accept(bounds);
-        check(bounds, job);
-    } catch (...) {
-        abandonSearch();
-        throw;
-    }
+    const AbandonOnThrow guard(*this);
+    initialise();
+    bindActivation();
+    const base::Pointer<TCTLExpression> condition = searchedCondition(job);
+    NormalisationInfo bounds;
+    condition->accept(bounds);
+    start(job);
+    check(condition, bounds, job);
 }
 
 void ModelChecker::modelCheck(NormalisationInfo& bounds, AbstractJob* job)
 {
     assert(job != nullptr);
-    try {
-        initialise();
-        bindActivation();
-        check(bounds, job);
-    } catch (...) {
-        abandonSearch();
-        throw;
-    }
+    const AbandonOnThrow guard(*this);
+    initialise();
+    bindActivation();
+    start(job);
+    check(searchedCondition(job), bounds, job);
 }
 
-void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
+base::Pointer<TCTLExpression> ModelChecker::searchedCondition(AbstractJob* job)
 {
-    this->job = job;
-    livenessBytes = 0;
-    job->setStatus(AbstractJob::RUNNING);
     const int type = job->getType();
     base::Pointer<TCTLExpression> condition = compileTCTLExpression(job);
     if (type == A_BOX || type == A_DIAMOND)
         condition = condition->negate();
+    return condition;
+}
 
+void ModelChecker::start(AbstractJob* job)
+{
+    this->job = job;
+    livenessBytes = 0;
+    job->setStatus(AbstractJob::RUNNING);
+}
+
+void ModelChecker::check(const base::Pointer<TCTLExpression>& condition,
+                         NormalisationInfo& bounds, AbstractJob* job)
+{
+    const int type = job->getType();
     GlobalState* state = allocate();
     try {
         job->getInitialState(state);
@@ -199,46 +261,82 @@ void ModelChecker::check(NormalisationInfo& bounds, AbstractJob* job)
         deallocate(state);
         throw;
     }
+    // LU extrapolation keeps which locations are reachable, not deadlocks
+    // or the runs the liveness kinds look for.
     const bool lu = (type == A_BOX || type == E_DIAMOND) && !containsDeadlock(job->getExpression());
     reset(state, bounds, lu);
 
+    // Bit states, and every representation above the hull, count as
+    // missing states; the hull, and difference constraints met by non-zero
+    // clock assignments, as adding some. Both at once leave no answer.
     const bool under = options.representation == REPRESENTATION_BIT_STATE ||
         options.representation > REPRESENTATION_CONVEX_HULL;
     const bool mixed = hasDifferences && nonZeroClockUpdates;
-    const bool over = options.representation == REPRESENTATION_CONVEX_HULL || mixed;
     if (under && mixed) {
         job->fatalError("Cannot use under-approximation for system with expressions over clock "
                         "differences and non-zero assignments to clocks.");
         return;
     }
+    const Approximation approximation = under ? Approximation::under
+        : (options.representation == REPRESENTATION_CONVEX_HULL || mixed) ? Approximation::over
+                                                                          : Approximation::exact;
 
-    Witness outcome;
-    if (type == A_BOX || type == E_DIAMOND) {
-        Statistics statistics;
-        const std::pair<bool, int> result = reachable(condition, statistics);
-        outcome.found = result.first;
-        outcome.first = result.second;
-    } else if (type == E_BOX || type == A_DIAMOND) {
-        outcome = liveness(condition);
-    } else if (type == LEADS_TO) {
-        outcome = leadsto(condition);
-        outcome.found = !outcome.found;
-    } else {
-        throw Bug("Unsupported property type.");
-    }
-
-    // b: 0 found exactly, 1 maybe, 2 exactly not found. A[], A<> and
-    // leads-to searched for a counterexample.
-    const int b = outcome.found ? (over ? 1 : 0) : (under ? 1 : 2);
-    const int c = (type == A_BOX || type == A_DIAMOND || type == LEADS_TO) ? 2 - b : b;
-    if (outcome.found && !over && options.trace != TRACE_NONE) {
+    const Witness outcome = search(type, condition);
+    // An over-approximated find need not be a run of the model.
+    if (outcome.found && approximation != Approximation::over && options.trace != TRACE_NONE) {
         assert(traceStore);
         job->setTrace(traceStore->createTrace(outcome.first),
                       traceStore->createTrace(outcome.first, outcome.second));
     }
-    static const AbstractJob::status_t verdicts[] = {AbstractJob::SATISFIED, AbstractJob::MAYBE,
-                                                     AbstractJob::NOT_SATISFIED};
-    job->setStatus(verdicts[c]);
+    job->setStatus(verdictFor(type, approximation, outcome.found));
+}
+
+ModelChecker::Witness ModelChecker::search(int type, const base::Pointer<TCTLExpression>& condition)
+{
+    switch (type) {
+    case A_BOX:
+    case E_DIAMOND: {
+        Statistics statistics;
+        const std::pair<bool, int> result = reachable(condition, statistics);
+        Witness outcome;
+        outcome.found = result.first;
+        outcome.first = result.second;
+        return outcome;
+    }
+    case E_BOX:
+    case A_DIAMOND: return liveness(condition);
+    case LEADS_TO: return leadsto(condition);
+    default: throw Bug("Unsupported property type.");
+    }
+}
+
+bool ModelChecker::continuesKeptSearch(const GlobalState* state, const NormalisationInfo& bounds,
+                                       bool lu) const
+{
+    // Only a reachability search keeps one; any search that does not
+    // continue it, and any failure, drops it.
+    const auto searchKept = [&] { return reachabilityFilter != nullptr; };
+    // The difference filter cuts zones into pieces per search.
+    const auto noDifferences = [&] { return !hasDifferences; };
+    // The kept zones were extrapolated against these clock bounds.
+    const auto sameBounds = [&] { return bounds == savedInfo; };
+    // Another start explores another state space.
+    const auto sameStart = [&] {
+        return initialState != nullptr && state->equalState(initialState);
+    };
+    // A search for the cheapest trace prunes by cost: what it kept is not
+    // the whole state space.
+    const auto costFree = [&] {
+        return costFunction == nullptr && supCostFunction == nullptr && pruningFunction == nullptr;
+    };
+    // Bit states keep no states to expand again.
+    const auto statesStored = [&] { return options.representation != REPRESENTATION_BIT_STATE; };
+    // The client may turn it off.
+    const auto reuseAsked = [&] { return options.reuse; };
+    // The kept zones went through the extrapolation this choice picks.
+    const auto sameExtrapolation = [&] { return lu == savedLU; };
+    return searchKept() && noDifferences() && sameBounds() && sameStart() && costFree() &&
+        statesStored() && reuseAsked() && sameExtrapolation();
 }
 
 void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
@@ -252,10 +350,7 @@ void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
     system->accept(withModel);
     hasDifferences = !withModel.differences.empty();
 
-    if (reachabilityFilter != nullptr && !hasDifferences && bounds == savedInfo &&
-        initialState != nullptr && state->equalState(initialState) && costFunction == nullptr &&
-        supCostFunction == nullptr && pruningFunction == nullptr &&
-        options.representation != REPRESENTATION_BIT_STATE && options.reuse && lu == savedLU) {
+    if (continuesKeptSearch(state, bounds, lu)) {
         deallocate(state);
         reused = true;
         return;
@@ -433,11 +528,8 @@ ModelChecker::Witness ModelChecker::leadsto(base::Pointer<TCTLExpression> condit
         createLeadsToChecker(reachabilityFilter, configuration));
     // The leads-to checker lets go of the reachability filter as it
     // unprepares; the filter outlives it.
-    Witness witness =
-        runToWitness(*checker, system.get(), traceStore.get(), &savedInfo, condition.get(),
-                     &options.passedSize, reused ? nullptr : initialState, livenessBytes);
-    witness.found = !witness.found;
-    return witness;
+    return runToWitness(*checker, system.get(), traceStore.get(), &savedInfo, condition.get(),
+                        &options.passedSize, reused ? nullptr : initialState, livenessBytes);
 }
 
 size_t ModelChecker::getSearchBytes() const

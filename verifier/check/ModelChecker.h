@@ -102,8 +102,8 @@ public:
     Witness liveness(base::Pointer<TCTLExpression> condition);
     // p --> q for the OrExpr of p and q: the reachability search for p
     // (continued when reused) feeds the liveness search for not q. found
-    // tells whether the property holds (no counterexample); the indices
-    // are those of the counterexample.
+    // tells whether a counterexample was found (the property fails); the
+    // indices are its trace indices.
     Witness leadsto(base::Pointer<TCTLExpression> condition);
 
     // Replays the trace from start (copied, never changed) with this
@@ -143,7 +143,26 @@ private:
     void bindActivation();
     // Forgets the kept search after a failure.
     void abandonSearch();
-    void check(NormalisationInfo& bounds, AbstractJob* job);
+    // Calls abandonSearch when its scope ends by an exception.
+    class AbandonOnThrow;
+    // The condition the search of the job's kind looks for: as compiled,
+    // negated for A[] and A<> (their counterexample). Throws as
+    // compileTCTLExpression.
+    base::Pointer<TCTLExpression> searchedCondition(AbstractJob* job);
+    // Makes the job the one in progress and sets it running.
+    void start(AbstractJob* job);
+    // Whether the search from `state` under these bounds and extrapolation
+    // choice continues the kept one (every reuse condition holds).
+    bool continuesKeptSearch(const GlobalState* state, const NormalisationInfo& bounds,
+                             bool lu) const;
+    // The job started and its condition from searchedCondition: searches
+    // and reports trace and verdict.
+    void check(const base::Pointer<TCTLExpression>& condition, NormalisationInfo& bounds,
+               AbstractJob* job);
+    // Runs the search of the job's kind: whether it found its goal (E<>),
+    // witness (E[]) or counterexample (A[], A<>, -->), and the trace
+    // indices of what it found.
+    Witness search(int type, const base::Pointer<TCTLExpression>& condition);
 
     VerificationOptions options;
     int (*costFunction)(const GlobalState*) = nullptr;
