@@ -13,6 +13,7 @@
 #include "verifier/check/deadlock/containsDeadlock.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/handModels.h"
+#include "verifier/model/code/Program.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/search/extrapolation/LocalNormalisationFilter.h"
 #include "verifier/search/extrapolation/NormalisationFilter.h"
@@ -295,6 +296,37 @@ TEST_F(ModelCheckerTest, FatalConditionEndsTheCheckWithoutVerdict)
     EXPECT_EQ(j->fatalMessages.size(), 1u);
     EXPECT_EQ(j->statuses, std::vector<AbstractJob::status_t>{AbstractJob::RUNNING});
     EXPECT_EQ(j->traceCalls, 0);
+}
+
+// Every compile appends the condition's bytecode to the model's program,
+// which lives as long as the model: a check must compile its condition once.
+class ProgramSizeChecker : public ModelChecker
+{
+public:
+    using ModelChecker::ModelChecker;
+    int programSize() const { return builder->getProgram()->size(); }
+};
+
+TEST_F(ModelCheckerTest, EachCheckCompilesItsConditionOnce)
+{
+    for (const char* property :
+         {"E<> P.B", "A[] P.A", "E[] P.A", "A<> P.B", "P.A --> P.B"}) {
+        SCOPED_TRACE(property);
+        ORKA::TimedAutomataSystem* network = load(handmodels::simple());
+        ASSERT_NE(network, nullptr);
+        auto* checker = new ProgramSizeChecker(network, VerificationOptions());
+        systems.push_back(checker);
+        RecordingJob* j = job(checker, property);
+        ASSERT_NE(j, nullptr);
+        const int before = checker->programSize();
+        checker->compileTCTLExpression(j);
+        const int once = checker->programSize() - before;
+        EXPECT_GT(once, 0);
+        checker->modelCheck(j);
+        EXPECT_EQ(checker->programSize() - before, 2 * once);
+        EXPECT_NE(j->lastStatus(), AbstractJob::RUNNING);
+        systems.clear();
+    }
 }
 
 TEST_F(ModelCheckerTest, FailureDropsTheKeptSearch)
