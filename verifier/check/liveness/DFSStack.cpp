@@ -6,6 +6,7 @@
 #include "hash/compute.h"
 #include "verifier/check/deadlock/delayPermission.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/registries/VariableInfo.h"
@@ -159,15 +160,9 @@ void DFSStack::pop()
     if (topNode != nullptr)
         topNode->above = nullptr;
     index.remove(node);
-    GlobalState* state = node->state;
+    OwnedState state(node->state);
     freeNode(node);
-    try {
-        passed->tryPut(state);
-    } catch (...) {
-        state->release();
-        throw;
-    }
-    state->release();
+    passed->tryPut(state.get());
 }
 
 void DFSStack::clear()

@@ -59,8 +59,8 @@ public:
     // them (may be left empty when false).
     bool evaluateTime(GlobalState* state, size_t conjunction) const;
     // Delays the piece, then cuts it to the invariants and to the
-    // conjunction's clock atoms: true when some of it is left. On an
-    // exception the piece is released.
+    // conjunction's clock atoms: true when some of it is left. The piece
+    // stays the caller's.
     bool delayWithin(GlobalState* piece, System& model, size_t conjunction) const;
     // The zone (the state's own or another of its dimension), cut to each
     // clock constraint of the conjunction with strict lower bounds taken as
