@@ -250,7 +250,7 @@ bool RestrictedDelayFilter::mayDelay(const GlobalState* state) const
 }
 
 int RestrictedDelayFilter::delayInto(const GlobalState* state, size_t from, size_t to,
-                                     GlobalState* pieces[2]) const
+                                     OwnedState pieces[2]) const
 {
     assert(state != nullptr && from < splits.size() && to < splits.size());
     (void)from; // the zone already lies in it
@@ -275,9 +275,9 @@ int RestrictedDelayFilter::delayInto(const GlobalState* state, size_t from, size
         entered && left && (left->getZone()->relation(inTo->getZone()) & SUPERSET) != 0;
     int count = 0;
     if (left)
-        pieces[count++] = left.release();
+        pieces[count++] = std::move(left);
     if (entered && !covered)
-        pieces[count++] = inTo.release();
+        pieces[count++] = std::move(inTo);
     return count;
 }
 
@@ -385,10 +385,10 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
 void RestrictedDelayFilter::collectInto(const GlobalState* state, size_t from, size_t to)
 {
     if (splits[to].deadlock == Deadlock::none) {
-        GlobalState* found[2];
+        OwnedState found[2];
         const int count = delayInto(state, from, to, found);
         for (int k = 0; k < count; ++k)
-            pushOwned(pending, found[k]);
+            pushOwned(pending, found[k].release());
         return;
     }
     // The pieces go straight to the frames' list, which owns them.

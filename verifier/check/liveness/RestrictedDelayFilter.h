@@ -9,6 +9,7 @@
 #include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/transitions/Transition.h"
 
@@ -79,7 +80,7 @@ public:
     // in `from`, then (unless already covered) those whose crossing point
     // lies in `to`. Answers how many (0 to 2); each is a new state of the
     // caller's. The state is not changed.
-    int delayInto(const GlobalState* state, size_t from, size_t to, GlobalState* pieces[2]) const;
+    int delayInto(const GlobalState* state, size_t from, size_t to, OwnedState pieces[2]) const;
 
     // Follows time from the state (in conjunction `from`, marked in visited)
     // across borders into every conjunction not in visited, and on from
