@@ -8,6 +8,7 @@
 #include "dbm/dbm.h"
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/ZoneBounds.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
@@ -20,18 +21,6 @@
 #include <cassert>
 #include <iostream>
 #include <list>
-#include <memory>
-
-namespace {
-
-// Gives a state back to its pool on every way out.
-struct Releaser
-{
-    void operator()(GlobalState* state) const { state->release(); }
-};
-using OwnedState = std::unique_ptr<GlobalState, Releaser>;
-
-} // namespace
 
 void processInitial()
 {

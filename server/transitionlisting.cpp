@@ -2,22 +2,14 @@
 
 #include "server/wireformat.h"
 
+#include "verifier/model/state/OwnedState.h"
+
 #include <cassert>
-#include <memory>
-
-namespace {
-
-struct Releaser
-{
-    void operator()(GlobalState* state) const { state->release(); }
-};
-
-} // namespace
 
 bool SourceFilter::tryPut(Transition* transition)
 {
     assert(sink != nullptr && source == nullptr);
-    std::unique_ptr<GlobalState, Releaser> copy(transition->first->copy());
+    OwnedState copy(transition->first->copy());
     source = copy.get();
     struct Clear
     {
@@ -29,7 +21,7 @@ bool SourceFilter::tryPut(Transition* transition)
 
 bool PrintTransitionSink::tryPut(Transition* transition)
 {
-    std::unique_ptr<GlobalState, Releaser> target(transition->first);
+    OwnedState target(transition->first);
     assert(filter->getSource() != nullptr);
     writeGlobalState(filter->getSource());
     writeEdgeArray(transition->second);

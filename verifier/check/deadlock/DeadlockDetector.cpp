@@ -5,6 +5,7 @@
 #include "dbm/dbm.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/transitions/EnumeratingTransitionFilter.h"
@@ -130,28 +131,22 @@ bool DeadlockDetector::collect(Transition* item)
 
 bool DeadlockDetector::subtract(Transition* item)
 {
-    GlobalState* successor = item->first;
-    try {
-        if (probing) {
-            probeYields = system->evalInvariant(successor);
-        } else if (!rest.empty() && system->evalInvariant(successor)) {
-            UnpackedRegion* zone = successor->getZone();
-            // Only the valuations the delay from the current zone reaches
-            // within the invariants: stepping back over a reset forgets the
-            // clock's bounds.
-            if (system->stepBack(current, item->second, zone) && zone->intersect(delayedZone)) {
-                if (mayDelay(current))
-                    dbm_down(zone->getMatrix(), zone->getDimension());
-                // A transition open from the whole zone leaves nothing,
-                // without a diagram.
-                rest.cutOut(zone);
-            }
+    OwnedState successor(item->first);
+    if (probing) {
+        probeYields = system->evalInvariant(successor.get());
+    } else if (!rest.empty() && system->evalInvariant(successor.get())) {
+        UnpackedRegion* zone = successor->getZone();
+        // Only the valuations the delay from the current zone reaches
+        // within the invariants: stepping back over a reset forgets the
+        // clock's bounds.
+        if (system->stepBack(current, item->second, zone) && zone->intersect(delayedZone)) {
+            if (mayDelay(current))
+                dbm_down(zone->getMatrix(), zone->getDimension());
+            // A transition open from the whole zone leaves nothing,
+            // without a diagram.
+            rest.cutOut(zone);
         }
-    } catch (...) {
-        successor->release();
-        throw;
     }
-    successor->release();
     return true;
 }
 
@@ -168,19 +163,17 @@ bool DeadlockDetector::deadlocked()
     guarded.clear();
     freeTransition = false;
 
-    GlobalState* delayed = current->copy();
     try {
+        OwnedState delayed(current->copy());
         if (mayDelay(current)) {
             delayed->delayAction();
-            system->evalInvariant(delayed);
+            system->evalInvariant(delayed.get());
         }
         // The transitions of the delayed zone: a piece of a condition that
         // is not convex may be a single instant whose transitions open only
         // after a delay.
-        if (enumerator->tryPut(delayed)) {
-            delayed->release();
+        if (enumerator->tryPut(delayed.get()))
             return false;
-        }
         rest.start(current->getZone());
         delayedZone = delayed->getZone();
         for (ConstEdgeArray edges : guarded) {
@@ -188,19 +181,13 @@ bool DeadlockDetector::deadlocked()
             successors->tryPut(&replay);
         }
         delayedZone = nullptr;
-        if (!rest.reduce()) {
-            delayed->release();
+        if (!rest.reduce())
             return false;
-        }
-        GlobalState* handed = delayed;
-        delayed = nullptr;
-        cutFailing(handed);
+        cutFailing(delayed.release());
         // Nothing kept: the package may be stopped before the next state.
         return rest.take().handle() != cddfalse;
     } catch (...) {
         delayedZone = nullptr;
-        if (delayed != nullptr)
-            delayed->release();
         releasePieces();
         rest.clear();
         throw;
@@ -211,49 +198,35 @@ void DeadlockDetector::cutFailing(GlobalState* delayed)
 {
     // The past of each piece where the condition fails: the pieces may
     // overlap, their union is what counts.
+    OwnedState owned(delayed);
     if (failing.empty()) {
-        pieces.push_back(delayed);
+        // The node first, so that the state is never held outside the list.
+        pieces.push_back(nullptr);
+        pieces.back() = owned.release();
         negated->evaluateMulti(pieces);
         while (!pieces.empty() && !rest.empty()) {
-            GlobalState* piece = pieces.front();
+            OwnedState piece(pieces.front());
             pieces.pop_front();
             UnpackedRegion* zone = piece->getZone();
             dbm_down(zone->getMatrix(), zone->getDimension());
-            try {
-                rest.cutOut(zone);
-            } catch (...) {
-                piece->release();
-                throw;
-            }
-            piece->release();
+            rest.cutOut(zone);
         }
         releasePieces();
         return;
     }
-    GlobalState* piece = nullptr;
-    try {
-        for (const auto& conjunction : failing) {
-            if (rest.empty())
-                break;
-            piece = delayed->copy();
-            bool holds = true;
-            for (size_t k = 0; holds && k < conjunction.size(); ++k)
-                holds = conjunction[k]->evaluate(piece);
-            if (holds) {
-                UnpackedRegion* zone = piece->getZone();
-                dbm_down(zone->getMatrix(), zone->getDimension());
-                rest.cutOut(zone);
-            }
-            piece->release();
-            piece = nullptr;
+    for (const auto& conjunction : failing) {
+        if (rest.empty())
+            break;
+        OwnedState piece(delayed->copy());
+        bool holds = true;
+        for (size_t k = 0; holds && k < conjunction.size(); ++k)
+            holds = conjunction[k]->evaluate(piece.get());
+        if (holds) {
+            UnpackedRegion* zone = piece->getZone();
+            dbm_down(zone->getMatrix(), zone->getDimension());
+            rest.cutOut(zone);
         }
-    } catch (...) {
-        if (piece != nullptr)
-            piece->release();
-        delayed->release();
-        throw;
     }
-    delayed->release();
 }
 
 pipeline::Connectable* createDeadlockDetector()

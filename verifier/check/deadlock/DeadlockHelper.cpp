@@ -4,6 +4,7 @@
 
 #include "dbm/dbm.h"
 #include "verifier/check/deadlock/delayPermission.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
@@ -75,14 +76,14 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
     this->soon = soon;
     delays = mayDelay(*system, state);
     rest.start(state->getZone());
-    GlobalState* delayed = state->copy();
-    GlobalState* hull = nullptr;
+    OwnedState hull;
+    OwnedState delayed(state->copy());
     try {
         if (delays) {
             delayed->delayAction();
-            hull = delayed->copy();
+            hull.reset(delayed->copy());
             // A zone wholly outside its invariants cannot delay at all.
-            const bool some = system->evalInvariant(delayed);
+            const bool some = system->evalInvariant(delayed.get());
             reach = some ? delayed->getZone() : nullptr;
             // Valuations outside the invariants (a client's state) may
             // still move at once: then every transition of the delayed
@@ -97,16 +98,12 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
         }
     } catch (...) {
         reach = now = nullptr;
-        delayed->release();
-        if (hull != nullptr)
-            hull->release();
         rest.clear();
         throw;
     }
     reach = now = nullptr;
-    delayed->release();
-    if (hull != nullptr)
-        hull->release();
+    delayed.reset();
+    hull.reset();
     // Nothing kept: the package may be stopped before the next call
     // (another activation).
     return rest.take();
@@ -114,41 +111,35 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
 
 bool DeadlockHelper::subtract(Transition* item)
 {
-    GlobalState* successor = item->first;
-    try {
-        UnpackedRegion* zone = successor->getZone();
-        if (!rest.empty() && system->evalInvariant(successor) &&
-            system->stepBack(source, item->second, zone)) {
-            if (rest.coveredBy(zone) && (now != nullptr || !soon || !delays)) {
-                // The transition is open from the whole source zone at once:
-                // every cut below would cover it.
-                rest.clear();
-            } else if (now != nullptr) {
-                // Taken at once, whatever the invariants say.
-                if (scratch == nullptr || scratch->getDimension() != zone->getDimension()) {
-                    UnpackedRegion::remove(scratch);
-                    scratch = nullptr;
-                    scratch = UnpackedRegion::create(zone->getDimension(), false);
-                }
-                *scratch = *zone;
-                if (scratch->intersect(now))
-                    rest.cutOut(scratch);
+    OwnedState successor(item->first);
+    UnpackedRegion* zone = successor->getZone();
+    if (!rest.empty() && system->evalInvariant(successor.get()) &&
+        system->stepBack(source, item->second, zone)) {
+        if (rest.coveredBy(zone) && (now != nullptr || !soon || !delays)) {
+            // The transition is open from the whole source zone at once:
+            // every cut below would cover it.
+            rest.clear();
+        } else if (now != nullptr) {
+            // Taken at once, whatever the invariants say.
+            if (scratch == nullptr || scratch->getDimension() != zone->getDimension()) {
+                UnpackedRegion::remove(scratch);
+                scratch = nullptr;
+                scratch = UnpackedRegion::create(zone->getDimension(), false);
             }
-            // Only what the delay from the source reaches within its
-            // invariants leads on: stepping back over a reset forgets the
-            // clock's bounds.
-            if (!rest.empty() && reach != nullptr && zone->intersect(reach)) {
-                if (delays)
-                    dbm_down(zone->getMatrix(), zone->getDimension());
-                // Without delay nothing is deadlocked later than now.
-                if (!soon || !delays || enteredByDelay(zone))
-                    rest.cutOut(zone);
-            }
+            *scratch = *zone;
+            if (scratch->intersect(now))
+                rest.cutOut(scratch);
         }
-    } catch (...) {
-        successor->release();
-        throw;
+        // Only what the delay from the source reaches within its
+        // invariants leads on: stepping back over a reset forgets the
+        // clock's bounds.
+        if (!rest.empty() && reach != nullptr && zone->intersect(reach)) {
+            if (delays)
+                dbm_down(zone->getMatrix(), zone->getDimension());
+            // Without delay nothing is deadlocked later than now.
+            if (!soon || !delays || enteredByDelay(zone))
+                rest.cutOut(zone);
+        }
     }
-    successor->release();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "verifier/check/deadlock/checkedDiagram.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 
 // Hands take one discrete copy of the state for each zone of `part` (a
@@ -16,23 +17,13 @@ void forEachDiagramPiece(const GlobalState* state, cdd part, Take take)
 {
     const unsigned dim = static_cast<unsigned>(ClockInfo::clocks.size());
     while (part.handle() != cddfalse) {
-        GlobalState* piece = state->discreteCopy();
+        OwnedState piece(state->discreteCopy());
         node_* rest = cdd_extract_dbm(part, piece->getZone()->getMatrix(), dim);
-        if (rest == nullptr) {
-            piece->release();
-            checkedDiagram(rest);
-        }
-        if (rest == part.handle()) {
-            // An inconsistent path: cannot happen on a reduced diagram.
-            piece->release();
-            break;
-        }
-        try {
-            take(piece);
-        } catch (...) {
-            piece->release();
-            throw;
-        }
+        checkedDiagram(rest);
+        if (rest == part.handle())
+            break; // an inconsistent path: cannot happen on a reduced diagram
+        take(piece.get());
+        static_cast<void>(piece.release()); // take's now
         part = checkedDiagram(cdd_reduce(cdd(rest)));
     }
 }

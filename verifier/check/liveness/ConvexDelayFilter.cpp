@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/network/System.h"
 #include "verifier/pipeline/keys.h"
 
@@ -15,25 +16,18 @@ void ConvexDelayFilter::setProperty(const int* key, const void* value)
 bool ConvexDelayFilter::tryPut(Transition* item)
 {
     assert(item != nullptr && item->first != nullptr && sink != nullptr && condition);
-    GlobalState* state = item->first;
-    bool kept = false;
-    try {
-        const System* own = state->getSystem();
+    OwnedState owned(item->first);
+    GlobalState* state = owned.get();
+    const System* own = state->getSystem();
+    bool kept = condition->evaluate(state);
+    if (kept && !own->isUrgentState(state) && own->committed(state) == 0 &&
+        !own->hasUrgentEdges(state)) {
+        state->delayAction();
         kept = condition->evaluate(state);
-        if (kept && !own->isUrgentState(state) && own->committed(state) == 0 &&
-            !own->hasUrgentEdges(state)) {
-            state->delayAction();
-            kept = condition->evaluate(state);
-        }
-        kept = kept && own->evalInvariant(state);
-    } catch (...) {
-        state->release();
-        throw;
     }
-    if (!kept) {
-        state->release();
+    if (!kept || !own->evalInvariant(state))
         return false;
-    }
+    item->first = owned.release();
     return sink->tryPut(item);
 }
 

@@ -6,6 +6,7 @@
 #include "hash/compute.h"
 #include "verifier/check/deadlock/delayPermission.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/registries/VariableInfo.h"
@@ -102,19 +103,11 @@ bool DFSStack::onPath(const Node* node) const
 bool DFSStack::tryPut(Transition* item)
 {
     assert(item != nullptr && item->first != nullptr && passed != nullptr && system);
-    GlobalState* state = item->first;
     // The state is ours until a node or the closing list holds it; a
     // failure of the lookup or of the loop test (an update that does not
     // terminate, memory) must not lose it.
-    struct Held
-    {
-        GlobalState* state;
-        ~Held()
-        {
-            if (state != nullptr)
-                state->release();
-        }
-    } held{state};
+    OwnedState held(item->first);
+    GlobalState* state = held.get();
     if (passed->lookup(state))
         return false;
     const uint32_t hash = discreteHash(state);
@@ -126,8 +119,8 @@ bool DFSStack::tryPut(Transition* item)
                 !sameMetas(node->state, state, metas))
                 continue;
             if (prestabilizable(node, state, item->second)) {
-                closing.push_back(state);
-                held.state = nullptr;
+                closing.push_back(nullptr);
+                closing.back() = held.release();
                 std::pair<int, int> report(node->state->traceIndex, state->traceIndex);
                 if (sink != nullptr)
                     sink->tryPut(&report);
@@ -136,10 +129,9 @@ bool DFSStack::tryPut(Transition* item)
         }
     }
     Node* node = newNode();
-    held.state = nullptr;
     node->hash = hash;
     node->next = nullptr;
-    node->state = state;
+    node->state = held.release();
     node->edges = item->second.isNull() ? ConstEdgeArray::empty() : item->second;
     node->below = topNode;
     node->above = nullptr;
@@ -159,15 +151,9 @@ void DFSStack::pop()
     if (topNode != nullptr)
         topNode->above = nullptr;
     index.remove(node);
-    GlobalState* state = node->state;
+    OwnedState state(node->state);
     freeNode(node);
-    try {
-        passed->tryPut(state);
-    } catch (...) {
-        state->release();
-        throw;
-    }
-    state->release();
+    passed->tryPut(state.get());
 }
 
 void DFSStack::clear()

@@ -8,6 +8,7 @@
 #include "verifier/check/replay/StepSelector.h"
 #include "verifier/check/liveness/UnboundednessDetector.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -292,10 +293,10 @@ bool closesLoop(System* system, const Path* last, size_t length)
     stack.prepare();
     try {
         for (size_t k = 0; k <= length && !reports.found; ++k) {
-            GlobalState* state = loop[k]->state->copy();
+            OwnedState state(loop[k]->state->copy());
             state->traceIndex = static_cast<int32_t>(k);
             stack.expandFrom(k == 0 ? nullptr : stack.getTop());
-            Transition item(state, k == 0 ? ConstEdgeArray::empty() : loop[k]->edges);
+            Transition item(state.release(), k == 0 ? ConstEdgeArray::empty() : loop[k]->edges);
             stack.tryPut(&item);
         }
     } catch (...) {

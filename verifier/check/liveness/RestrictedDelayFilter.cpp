@@ -10,6 +10,7 @@
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/deadlock/diagramPieces.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
@@ -88,12 +89,10 @@ GlobalState* RestrictedDelayFilter::Pieces::take()
 
 void RestrictedDelayFilter::pushOwned(std::vector<GlobalState*>& out, GlobalState* state)
 {
-    try {
-        out.push_back(state);
-    } catch (...) {
-        state->release();
-        throw;
-    }
+    OwnedState owned(state);
+    // The slot first, so that the state is never held outside the list.
+    out.push_back(nullptr);
+    out.back() = owned.release();
 }
 
 void RestrictedDelayFilter::setProperty(const int* key, const void* value)
@@ -211,13 +210,8 @@ bool RestrictedDelayFilter::discreteHolds(GlobalState* state, size_t conjunction
 
 bool RestrictedDelayFilter::delayWithin(GlobalState* piece, System& model, size_t conjunction) const
 {
-    try {
-        piece->delayAction();
-        return model.evalInvariant(piece) && evaluateTime(piece, conjunction);
-    } catch (...) {
-        piece->release();
-        throw;
-    }
+    piece->delayAction();
+    return model.evalInvariant(piece) && evaluateTime(piece, conjunction);
 }
 
 bool RestrictedDelayFilter::evaluateTime(GlobalState* state, size_t conjunction) const
@@ -256,55 +250,44 @@ bool RestrictedDelayFilter::mayDelay(const GlobalState* state) const
 }
 
 int RestrictedDelayFilter::delayInto(const GlobalState* state, size_t from, size_t to,
-                                     GlobalState* pieces[2]) const
+                                     OwnedState pieces[2]) const
 {
     assert(state != nullptr && from < splits.size() && to < splits.size());
     (void)from; // the zone already lies in it
     System* own = state->getSystem();
-    int count = 0;
     // Left from a point of the zone itself: its relaxed image meets `to`.
-    GlobalState* inFrom = state->copy();
+    OwnedState inFrom(state->copy());
     // Entered at a point of `to` that the zone approaches.
-    GlobalState* inTo = state->copy();
-    try {
-        if (evaluateFuzzy(inFrom, inFrom->getZone(), to)) {
-            inFrom->delayAction();
-            if (own->evalInvariant(inFrom) && evaluateTime(inFrom, to))
-                pieces[count++] = inFrom;
-        }
-        if (count == 0)
-            inFrom->release();
-        inFrom = nullptr;
-        bool entered = approachByDelay(inTo->getZone()) && evaluateTime(inTo, to);
-        if (entered) {
-            inTo->delayAction();
-            entered = own->evalInvariant(inTo) && evaluateTime(inTo, to);
-        }
-        const bool covered = entered && count == 1 &&
-            (pieces[0]->getZone()->relation(inTo->getZone()) & SUPERSET) != 0;
-        if (entered && !covered)
-            pieces[count++] = inTo;
-        else
-            inTo->release();
-    } catch (...) {
-        if (inFrom != nullptr)
-            inFrom->release();
-        inTo->release();
-        if (count == 1)
-            pieces[0]->release();
-        throw;
+    OwnedState inTo(state->copy());
+    OwnedState left;
+    if (evaluateFuzzy(inFrom.get(), inFrom->getZone(), to)) {
+        inFrom->delayAction();
+        if (own->evalInvariant(inFrom.get()) && evaluateTime(inFrom.get(), to))
+            left = std::move(inFrom);
     }
+    inFrom.reset();
+    bool entered = approachByDelay(inTo->getZone()) && evaluateTime(inTo.get(), to);
+    if (entered) {
+        inTo->delayAction();
+        entered = own->evalInvariant(inTo.get()) && evaluateTime(inTo.get(), to);
+    }
+    const bool covered =
+        entered && left && (left->getZone()->relation(inTo->getZone()) & SUPERSET) != 0;
+    int count = 0;
+    if (left)
+        pieces[count++] = std::move(left);
+    if (entered && !covered)
+        pieces[count++] = std::move(inTo);
     return count;
 }
 
 void RestrictedDelayFilter::forward(GlobalState* state, const ConstEdgeArray& edges)
 {
+    OwnedState owned(state);
     // A piece goes on after those found from it, which may hold it whole.
-    if (!passedOn.addIfNew(state->getZone())) {
-        state->release();
+    if (!passedOn.addIfNew(state->getZone()))
         return;
-    }
-    Transition out(state, edges);
+    Transition out(owned.release(), edges);
     sink->tryPut(&out);
 }
 
@@ -329,6 +312,7 @@ void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, 
         return;
     }
     assert(split.deadlock != Deadlock::never);
+    OwnedState owned(state);
     try {
         DeadlockHelper& helper = *static_cast<const DeadlockAtom*>(split.deadlockAtom)->getHelper();
         if (split.deadlock == Deadlock::deadlocked) {
@@ -338,11 +322,7 @@ void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, 
         }
     } catch (const CannotEvaluateExpression& failure) {
         cannotEvaluate(failure);
-    } catch (...) {
-        state->release();
-        throw;
     }
-    state->release();
 }
 
 void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
@@ -373,13 +353,13 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
         }
         const size_t before = out.size();
         while (!delaying->empty()) {
-            GlobalState* piece = delaying->take();
-            if (!delayWithin(piece, *own, to))
-                piece->release();
-            else if (split.deadlock == Deadlock::live)
-                cutDeadlock(piece, to, Cut::exact, out);
+            OwnedState piece(delaying->take());
+            if (!delayWithin(piece.get(), *own, to))
+                continue;
+            if (split.deadlock == Deadlock::live)
+                cutDeadlock(piece.release(), to, Cut::exact, out);
             else
-                pushOwned(out, piece);
+                pushOwned(out, piece.release());
         }
         if (crossing == 0) {
             fromState = out.size() - before;
@@ -405,10 +385,10 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
 void RestrictedDelayFilter::collectInto(const GlobalState* state, size_t from, size_t to)
 {
     if (splits[to].deadlock == Deadlock::none) {
-        GlobalState* found[2];
+        OwnedState found[2];
         const int count = delayInto(state, from, to, found);
         for (int k = 0; k < count; ++k)
-            pushOwned(pending, found[k]);
+            pushOwned(pending, found[k].release());
         return;
     }
     // The pieces go straight to the frames' list, which owns them.
@@ -478,29 +458,27 @@ void RestrictedDelayFilter::passPieces(Pieces& pieces, const ConstEdgeArray& edg
                                        bool delays)
 {
     while (!pieces.empty()) {
-        GlobalState* piece = pieces.take();
+        OwnedState piece(pieces.take());
         if (delays) {
             visited[j] = 1;
             try {
-                checkTouching(edges, piece, j, visited);
+                checkTouching(edges, piece.get(), j, visited);
             } catch (...) {
                 visited[j] = 0;
-                piece->release();
                 throw;
             }
             visited[j] = 0;
         }
-        forward(piece, edges);
+        forward(piece.release(), edges);
     }
 }
 
 bool RestrictedDelayFilter::tryPut(Transition* item)
 {
     assert(item != nullptr && item->first != nullptr && sink != nullptr && system);
-    GlobalState* source = item->first;
+    OwnedState source(item->first);
     const ConstEdgeArray& edges = item->second;
     const size_t count = splits.size();
-    GlobalState* piece = nullptr;
     held.reset(source->getZone()->getDimension());
     passedOn.reset(source->getZone()->getDimension());
     collecting = true;
@@ -508,47 +486,37 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
         visited.assign(count, 0);
         std::fill(discreteValues.begin(), discreteValues.end(), int8_t(-1));
         for (size_t j = 0; j < count; ++j)
-            visited[j] = splits[j].deadlock == Deadlock::never || !discreteHolds(source, j);
-        const bool delays = mayDelay(source);
+            visited[j] = splits[j].deadlock == Deadlock::never || !discreteHolds(source.get(), j);
+        const bool delays = mayDelay(source.get());
         for (size_t j = 0; j < count; ++j) {
             if (visited[j])
                 continue;
-            piece = source->copy();
-            bool kept = evaluateTime(piece, j);
+            OwnedState piece(source->copy());
+            bool kept = evaluateTime(piece.get(), j);
             if (kept && splits[j].deadlock != Deadlock::none) {
-                GlobalState* cut = piece;
-                piece = nullptr;
-                passDeadlockPieces(cut, edges, j, delays);
+                passDeadlockPieces(piece.release(), edges, j, delays);
                 continue;
             }
             if (kept && delays) {
                 piece->delayAction();
-                kept = system->evalInvariant(piece) && evaluateTime(piece, j) &&
+                kept = system->evalInvariant(piece.get()) && evaluateTime(piece.get(), j) &&
                     held.addIfNew(piece->getZone());
                 if (kept) {
                     visited[j] = 1;
-                    checkTouching(edges, piece, j, visited);
+                    checkTouching(edges, piece.get(), j, visited);
                     visited[j] = 0;
                 }
             } else if (kept) {
-                kept = system->evalInvariant(piece) && held.addIfNew(piece->getZone());
+                kept = system->evalInvariant(piece.get()) && held.addIfNew(piece->getZone());
             }
-            GlobalState* handed = piece;
-            piece = nullptr;
             if (kept)
-                forward(handed, edges);
-            else
-                handed->release();
+                forward(piece.release(), edges);
         }
     } catch (...) {
         collecting = false;
-        if (piece != nullptr)
-            piece->release();
-        source->release();
         throw;
     }
     collecting = false;
-    source->release();
     return true;
 }
 
@@ -575,13 +543,13 @@ void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEd
     }
     Pieces delayed(*this);
     while (!starts->empty()) {
-        GlobalState* piece = starts->take();
-        if (!delayWithin(piece, *system, j))
-            piece->release();
-        else if (splits[j].deadlock == Deadlock::live)
-            cutDeadlock(piece, j, Cut::exact, delayed.states);
+        OwnedState piece(starts->take());
+        if (!delayWithin(piece.get(), *system, j))
+            continue;
+        if (splits[j].deadlock == Deadlock::live)
+            cutDeadlock(piece.release(), j, Cut::exact, delayed.states);
         else
-            delayed.push(piece);
+            delayed.push(piece.release());
     }
     passPieces(delayed, edges, j, true);
 }

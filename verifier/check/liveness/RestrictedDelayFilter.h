@@ -9,6 +9,7 @@
 #include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/transitions/Transition.h"
 
@@ -59,8 +60,8 @@ public:
     // them (may be left empty when false).
     bool evaluateTime(GlobalState* state, size_t conjunction) const;
     // Delays the piece, then cuts it to the invariants and to the
-    // conjunction's clock atoms: true when some of it is left. On an
-    // exception the piece is released.
+    // conjunction's clock atoms: true when some of it is left. The piece
+    // stays the caller's.
     bool delayWithin(GlobalState* piece, System& model, size_t conjunction) const;
     // The zone (the state's own or another of its dimension), cut to each
     // clock constraint of the conjunction with strict lower bounds taken as
@@ -79,7 +80,7 @@ public:
     // in `from`, then (unless already covered) those whose crossing point
     // lies in `to`. Answers how many (0 to 2); each is a new state of the
     // caller's. The state is not changed.
-    int delayInto(const GlobalState* state, size_t from, size_t to, GlobalState* pieces[2]) const;
+    int delayInto(const GlobalState* state, size_t from, size_t to, OwnedState pieces[2]) const;
 
     // Follows time from the state (in conjunction `from`, marked in visited)
     // across borders into every conjunction not in visited, and on from

@@ -4,6 +4,7 @@
 #include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/code/IncrementMeta.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/registries/VariableInfo.h"
@@ -81,7 +82,7 @@ size_t System::getSizeOfUnpackedState() const
 
 GlobalState* System::calcInitial()
 {
-    GlobalState* state = GlobalState::create(this);
+    OwnedState state(GlobalState::create(this));
     for (unsigned p = 0; p < processes.size(); ++p)
         state->setLocation(p, processes[p]->initial);
     state->getZone()->zeroRegion();
@@ -90,15 +91,9 @@ GlobalState* System::calcInitial()
     // A recycled block keeps its last user's bookkeeping words.
     state->saveFlag = 0;
     state->traceIndex = -1;
-    if (initialisation) {
-        try {
-            initialisation->evaluate(state);
-        } catch (...) {
-            state->release();
-            throw;
-        }
-    }
-    return state;
+    if (initialisation)
+        initialisation->evaluate(state.get());
+    return state.release();
 }
 
 // The location of process p in the state, read from this system's table

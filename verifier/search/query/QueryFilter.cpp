@@ -2,6 +2,7 @@
 
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
@@ -153,6 +154,8 @@ void QueryFilter::putPieces(GlobalState* state, size_t k)
 bool QueryFilter::tryPut(GlobalState* state)
 {
     assert(state != nullptr && sink != nullptr && !normalForm.empty());
+    // The sinks only borrow it.
+    OwnedState owned(state);
     UnpackedRegion* zone = state->getZone();
     const uint32_t cells = zone->getDimension() * zone->getDimension();
     // Only a state of another model than the prepared one grows it.
@@ -160,48 +163,41 @@ bool QueryFilter::tryPut(GlobalState* state)
         sizeScratch(cells);
     const size_t bytes = sizeof(int32_t) * cells;
     const size_t count = normalForm.size();
-    try {
-        // Position of the convex atom that failed in the last conjunction
-        // evaluated (SIZE_MAX: none failed).
-        size_t failedAt = SIZE_MAX;
-        for (size_t k = 0; k < count; ++k) {
-            const Atoms& conjunction = convexAtoms[k];
-            const size_t start = shared[k];
-            if (failedAt < start)
-                continue; // its shared atoms hold that failure
-            // The zone before atom d of this conjunction is kept where a
-            // later conjunction starts its own atoms at d; the shared ones
-            // left it kept at start.
-            const bool keep = k + 1 < count;
-            if (k == 0 && keep)
-                std::memcpy(&keptZones[0], zone->getMatrix(), bytes);
-            else if (k > 0)
-                std::memcpy(zone->getMatrix(), &keptZones[slotOf[start] * keptCells], bytes);
-            failedAt = SIZE_MAX;
-            const size_t length = conjunction.size();
-            for (size_t d = start; d < length; ++d) {
-                if (keep && d > start && slotOf[d] != NO_SLOT)
-                    std::memcpy(&keptZones[slotOf[d] * keptCells], zone->getMatrix(), bytes);
-                if (!holdsConvex(state, k, d)) {
-                    failedAt = d;
-                    break;
-                }
+    // Position of the convex atom that failed in the last conjunction
+    // evaluated (SIZE_MAX: none failed).
+    size_t failedAt = SIZE_MAX;
+    for (size_t k = 0; k < count; ++k) {
+        const Atoms& conjunction = convexAtoms[k];
+        const size_t start = shared[k];
+        if (failedAt < start)
+            continue; // its shared atoms hold that failure
+        // The zone before atom d of this conjunction is kept where a
+        // later conjunction starts its own atoms at d; the shared ones
+        // left it kept at start.
+        const bool keep = k + 1 < count;
+        if (k == 0 && keep)
+            std::memcpy(&keptZones[0], zone->getMatrix(), bytes);
+        else if (k > 0)
+            std::memcpy(zone->getMatrix(), &keptZones[slotOf[start] * keptCells], bytes);
+        failedAt = SIZE_MAX;
+        const size_t length = conjunction.size();
+        for (size_t d = start; d < length; ++d) {
+            if (keep && d > start && slotOf[d] != NO_SLOT)
+                std::memcpy(&keptZones[slotOf[d] * keptCells], zone->getMatrix(), bytes);
+            if (!holdsConvex(state, k, d)) {
+                failedAt = d;
+                break;
             }
-            if (failedAt != SIZE_MAX)
-                continue;
-            if (keep && length > start && slotOf[length] != NO_SLOT)
-                std::memcpy(&keptZones[slotOf[length] * keptCells], zone->getMatrix(), bytes);
-            if (splittingAtoms[k].empty())
-                sink->tryPut(state);
-            else
-                putPieces(state, k);
         }
-    } catch (...) {
-        // The sinks only borrowed it.
-        state->release();
-        throw;
+        if (failedAt != SIZE_MAX)
+            continue;
+        if (keep && length > start && slotOf[length] != NO_SLOT)
+            std::memcpy(&keptZones[slotOf[length] * keptCells], zone->getMatrix(), bytes);
+        if (splittingAtoms[k].empty())
+            sink->tryPut(state);
+        else
+            putPieces(state, k);
     }
-    state->release();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "verifier/search/successors/DelayFilter.h"
 
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/keys.h"
 
 #include <cassert>
@@ -14,23 +15,15 @@ void DelayFilter::setProperty(const int* key, const void* value)
 bool DelayFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr);
-    GlobalState* state = transition->first;
+    OwnedState owned(transition->first);
+    GlobalState* state = owned.get();
     const System* own = state->getSystem();
-    bool kept;
-    try {
-        const bool mayDelay =
-            !own->anyUrgentOrCommitted(state) && !own->hasUrgentEdges(state);
-        if (mayDelay)
-            state->delayAction();
-        kept = own->evalInvariant(state);
-    } catch (...) {
-        state->release();
-        throw;
-    }
-    if (!kept) {
-        state->release();
+    const bool mayDelay = !own->anyUrgentOrCommitted(state) && !own->hasUrgentEdges(state);
+    if (mayDelay)
+        state->delayAction();
+    if (!own->evalInvariant(state))
         return false;
-    }
+    transition->first = owned.release();
     return sink->tryPut(transition);
 }
 

@@ -2,6 +2,7 @@
 
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 
 #include <cassert>
 
@@ -9,17 +10,10 @@ bool EvaluateClockGuardFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr);
     const ConstEdgeArray edges = transition->second;
-    bool hold = true;
-    try {
-        for (size_t k = 0; hold && edges[k] != nullptr; ++k)
-            hold = edges[k]->evalClockGuards(transition->first);
-    } catch (...) {
-        transition->first->release();
-        throw;
-    }
-    if (!hold) {
-        transition->first->release();
-        return false;
-    }
+    OwnedState owned(transition->first);
+    for (size_t k = 0; edges[k] != nullptr; ++k)
+        if (!edges[k]->evalClockGuards(owned.get()))
+            return false;
+    transition->first = owned.release();
     return sink->tryPut(transition);
 }

@@ -3,6 +3,7 @@
 #include "base/stackdepth.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -93,21 +94,16 @@ void ExpansionFilter::prepare()
 bool ExpansionFilter::tryPut(GlobalStateReference* reference)
 {
     assert(reference != nullptr && sink != nullptr && system);
-    GlobalState* state = GlobalState::create(system.get());
-    reference->writeTo(state);
+    // A refusal deeper down unwinds every level: each gives its waiting
+    // state back.
+    OwnedState state(GlobalState::create(system.get()));
+    reference->writeTo(state.get());
     reference->release(false);
     if (spaceOpt != REDUCTION_NONE) {
         DepthGuard nested(depth);
-        try {
-            transitions->tryPut(state->copy());
-        } catch (...) {
-            // A refusal deeper down unwinds every level: each gives its
-            // waiting state back.
-            state->release();
-            throw;
-        }
+        transitions->tryPut(state->copy());
     }
-    return sink->tryPut(state);
+    return sink->tryPut(state.release());
 }
 
 bool ExpansionFilter::expand(Transition* transition)
@@ -127,37 +123,27 @@ bool ExpansionFilter::expand(Transition* transition)
     return successors->tryPut(transition);
 }
 
-bool ExpansionFilter::reinsert(GlobalState* state)
+bool ExpansionFilter::reinsert(GlobalState* taken)
 {
+    OwnedState state(taken);
     // Interleavings meet in the same unsaved state; expanding it again
     // only repeats work and, along cycles of unsaved states, never ends.
     const auto* words = reinterpret_cast<const char*>(state->getLocationWords());
     scratchKey.assign(words, GlobalState::payloadWords(system.get()) * sizeof(uint32_t));
-    if (!regenerated.insert(scratchKey).second) {
-        state->release();
+    if (!regenerated.insert(scratchKey).second)
         return false;
-    }
-    if (depth >= MAX_DEPTH) {
-        state->release();
+    if (depth >= MAX_DEPTH)
         throw RuntimeError("Unsaved states nested too deeply to regenerate (more than %d)",
                            MAX_DEPTH);
-    }
-    if (base::stackNearlyExhausted()) {
-        state->release();
+    if (base::stackNearlyExhausted())
         throw RuntimeError("Unsaved states nested too deeply to regenerate (stack exhausted)");
-    }
     {
+        // A refusal deeper down unwinds every level: each gives its
+        // waiting state back.
         DepthGuard nested(depth);
-        try {
-            transitions->tryPut(state->copy());
-        } catch (...) {
-            // A refusal deeper down unwinds every level: each gives its
-            // waiting state back.
-            state->release();
-            throw;
-        }
+        transitions->tryPut(state->copy());
     }
-    return sink->tryPut(state);
+    return sink->tryPut(state.release());
 }
 
 ExpansionFilter* createExpansionFilter()

@@ -2,6 +2,7 @@
 
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
@@ -47,7 +48,8 @@ bool applyTransition(GlobalState* state, ConstEdgeArray edges, const Expression*
 bool NewSuccessorFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr);
-    GlobalState* state = transition->first;
+    OwnedState owned(transition->first);
+    GlobalState* state = owned.get();
     bool applied;
     try {
         applied =
@@ -56,14 +58,10 @@ bool NewSuccessorFilter::tryPut(Transition* transition)
         if (warnings)
             std::cerr << "State discarded: " << failure.what() << '\n';
         applied = false;
-    } catch (...) {
-        state->release();
-        throw;
     }
-    if (!applied || (pruning != nullptr && pruning(state) >= pruningBound)) {
-        state->release();
+    if (!applied || (pruning != nullptr && pruning(state) >= pruningBound))
         return false;
-    }
+    transition->first = owned.release();
     return sink->tryPut(transition);
 }
 

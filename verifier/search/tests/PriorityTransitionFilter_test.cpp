@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace {
 
 using fixture::NetworkSpec;
@@ -140,6 +143,32 @@ TEST(PriorityTransitionFilter, ModelWithoutClocksStillHasItsTransitions)
     filter.prepare();
     EXPECT_TRUE(filter.tryPut(f.state({0})));
     EXPECT_EQ(sink.labels, std::vector<std::string>{"0.0"}) << "the lower one is covered";
+    sink.release();
+}
+
+TEST(PriorityTransitionFilter, RefusalDownstreamGivesTheStateBack)
+{
+    SystemFixture f(guardedLoops());
+    PrioritisedFilter filter;
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    pipeline::SYSTEM_KEY.send(filter, f.system());
+    filter.prepare();
+    sink.hook = [&](Transition* t) {
+        // The refusing sink still owns the transition's state.
+        sink.states.pop_back();
+        t->first->release();
+        throw std::runtime_error("sink failed");
+    };
+    GlobalState* s = f.state({0});
+    EXPECT_THROW(filter.tryPut(s), std::runtime_error);
+    const std::vector<GlobalState*>& pool = f.system()->statePool;
+    EXPECT_EQ(std::count(pool.begin(), pool.end(), s), 1);
+
+    sink.hook = nullptr;
+    sink.labels.clear();
+    EXPECT_TRUE(filter.tryPut(f.state({0})));
+    EXPECT_EQ(sink.labels, (std::vector<std::string>{"0.0", "0.2"})) << "the zero zone";
     sink.release();
 }
 

@@ -1,5 +1,7 @@
 #include "verifier/search/transitions/CollectingTransitionFilter.h"
 
+#include "verifier/model/state/OwnedState.h"
+
 #include <cassert>
 
 namespace {
@@ -33,11 +35,12 @@ private:
 bool CollectingTransitionFilter::tryPut(GlobalState* state)
 {
     assert(state != nullptr && sink != nullptr);
+    OwnedState owned(state);
     if (depth == collections.size())
         collections.push_back(std::make_unique<std::deque<ActionTransition>>());
     CollectionScope scope(*collections[depth], depth);
     explore(state);
-    putTransitions(state);
+    putTransitions(owned.release());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 
 #include <cassert>
 
@@ -27,18 +28,13 @@ bool NewTransitionFilter::tryPut(GlobalState* state)
     assert(state != nullptr && sink != nullptr);
     RestoreOnExit restore(pending);
     pending = ConstEdgeArray::empty();
-    try {
-        explore(state);
-    } catch (...) {
-        // The state is still ours; what went to the sink is the sink's.
-        state->release();
-        throw;
-    }
-    if (pending == ConstEdgeArray::empty()) {
-        state->release();
+    // The state stays ours until the last transition; what went to the
+    // sink is the sink's.
+    OwnedState owned(state);
+    explore(state);
+    if (pending == ConstEdgeArray::empty())
         return true;
-    }
-    Transition last(state, pending);
+    Transition last(owned.release(), pending);
     sink->tryPut(&last);
     return true;
 }

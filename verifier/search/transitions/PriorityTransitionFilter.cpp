@@ -2,6 +2,7 @@
 
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 
 #include <algorithm>
 #include <cassert>
@@ -50,8 +51,10 @@ void PriorityTransitionFilter::forward(Transition transition)
     sink->tryPut(&transition);
 }
 
-void PriorityTransitionFilter::putTransitions(GlobalState* state)
+void PriorityTransitionFilter::putTransitions(GlobalState* taken)
 {
+    OwnedState owned(taken);
+    GlobalState* state = owned.get();
     std::deque<ActionTransition>& collection = newestCollection();
     std::stable_sort(collection.begin(), collection.end());
 
@@ -82,25 +85,21 @@ void PriorityTransitionFilter::putTransitions(GlobalState* state)
 
         for (auto t = group; t != groupEnd; ++t)
             for (const fednode_t* piece = uncovered; piece != nullptr; piece = piece->next) {
-                GlobalState* candidate = state->discreteCopy();
+                OwnedState candidate(state->discreteCopy());
                 std::memcpy(candidate->getZone()->getMatrix(), piece->dbm, zoneBytes);
-                if (!t->isActive(candidate)) {
-                    candidate->release();
+                if (!t->isActive(candidate.get()))
                     continue;
-                }
                 fednode_t* guardZone =
                     dbmf_copyDBM2List(candidate->getZone()->getMatrix(), dim, &zones);
-                if (guardZone == nullptr) {
-                    candidate->release();
+                if (guardZone == nullptr)
                     throw std::bad_alloc();
-                }
                 guardZone->next = covered;
                 covered = guardZone;
-                forward(Transition(candidate, ConstEdgeArray(t->getEdges()).intern()));
+                const ConstEdgeArray edges = ConstEdgeArray(t->getEdges()).intern();
+                forward(Transition(candidate.release(), edges));
             }
         group = groupEnd;
     }
-    state->release();
 }
 
 pipeline::Connectable* createPriorityTransitionFilter()

@@ -1,0 +1,143 @@
+#include "verifier/model/state/OwnedState.h"
+
+#include "base/Pointer.h"
+#include "verifier/model/ModelReset.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+static_assert(sizeof(OwnedState) == sizeof(GlobalState*), "a handle is just the pointer");
+static_assert(!std::is_copy_constructible_v<OwnedState> && !std::is_copy_assignable_v<OwnedState>);
+static_assert(std::is_nothrow_move_constructible_v<OwnedState> &&
+              std::is_nothrow_move_assignable_v<OwnedState>);
+
+namespace {
+
+// A one-process system whose states have one integer and one clock; the
+// pool is counted through the system's own list of free blocks.
+class OwnedStateTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetVerifierGlobals();
+        ClockInfo::addClock("t(0)");
+        integerInfo.add("a", 0, 1, 0);
+        system = new System(1, 1);
+    }
+    void TearDown() override
+    {
+        system = nullptr;
+        resetVerifierGlobals();
+    }
+
+    GlobalState* take() { return GlobalState::create(system.get()); }
+    size_t pooled() const { return system->statePool.size(); }
+
+    base::Pointer<System> system;
+};
+
+TEST_F(OwnedStateTest, GoingOutOfScopeGivesTheBlockBackOnce)
+{
+    GlobalState* block = take();
+    const size_t before = pooled();
+    {
+        OwnedState owned(block);
+        EXPECT_EQ(owned.get(), block);
+        EXPECT_EQ(owned.operator->(), block);
+        EXPECT_TRUE(owned);
+    }
+    EXPECT_EQ(pooled(), before + 1);
+    EXPECT_EQ(take(), block) << "the block given back is the next one handed out";
+    block->release();
+
+    {
+        OwnedState empty;
+        EXPECT_FALSE(empty);
+        OwnedState null(nullptr);
+        EXPECT_EQ(null.get(), nullptr);
+    }
+    EXPECT_EQ(pooled(), before + 1) << "an empty handle gives nothing back";
+}
+
+TEST_F(OwnedStateTest, ReleaseHandsTheStateOnWithoutGivingItBack)
+{
+    GlobalState* block = take();
+    const size_t before = pooled();
+    GlobalState* handed = nullptr;
+    {
+        OwnedState owned(block);
+        handed = owned.release();
+        EXPECT_EQ(owned.get(), nullptr);
+        EXPECT_FALSE(owned);
+    }
+    EXPECT_EQ(handed, block);
+    EXPECT_EQ(pooled(), before) << "the new owner gives it back, not the handle";
+    handed->release();
+    EXPECT_EQ(pooled(), before + 1);
+}
+
+TEST_F(OwnedStateTest, MovesPassOwnershipAndAssignmentGivesTheOldStateBack)
+{
+    GlobalState* first = take();
+    GlobalState* second = take();
+    const size_t before = pooled();
+    {
+        OwnedState a(first);
+        OwnedState b(std::move(a));
+        EXPECT_EQ(a.get(), nullptr);
+        EXPECT_EQ(b.get(), first);
+
+        OwnedState c(second);
+        c = std::move(b);
+        EXPECT_EQ(pooled(), before + 1) << "the state c held goes back at once";
+        EXPECT_EQ(system->statePool.back(), second);
+        EXPECT_EQ(b.get(), nullptr);
+        EXPECT_EQ(c.get(), first);
+
+        OwnedState& same = c;
+        c = std::move(same);
+        EXPECT_EQ(c.get(), first) << "moving onto itself keeps the state";
+        EXPECT_EQ(pooled(), before + 1);
+    }
+    EXPECT_EQ(pooled(), before + 2) << "each block went back exactly once";
+    EXPECT_EQ(system->statePool.back(), first);
+}
+
+TEST_F(OwnedStateTest, ResetGivesTheStateBackAndTakesTheNext)
+{
+    GlobalState* first = take();
+    GlobalState* second = take();
+    const size_t before = pooled();
+    OwnedState owned(first);
+    owned.reset(second);
+    EXPECT_EQ(pooled(), before + 1);
+    EXPECT_EQ(system->statePool.back(), first);
+    EXPECT_EQ(owned.get(), second);
+    owned.reset();
+    EXPECT_EQ(owned.get(), nullptr);
+    EXPECT_EQ(pooled(), before + 2);
+}
+
+TEST_F(OwnedStateTest, AnExceptionUnwindingGivesTheBlockBack)
+{
+    GlobalState* block = take();
+    const size_t before = pooled();
+    EXPECT_THROW(
+        {
+            OwnedState owned(block);
+            owned->traceIndex = 7;
+            throw std::runtime_error("refused");
+        },
+        std::runtime_error);
+    EXPECT_EQ(pooled(), before + 1);
+    EXPECT_EQ(system->statePool.back(), block);
+}
+
+} // namespace
