@@ -254,17 +254,12 @@ void ModelChecker::check(const base::Pointer<TCTLExpression>& condition,
                          NormalisationInfo& bounds, AbstractJob* job)
 {
     const int type = job->getType();
-    GlobalState* state = allocate();
-    try {
-        job->getInitialState(state);
-    } catch (...) {
-        deallocate(state);
-        throw;
-    }
+    OwnedState state(allocate());
+    job->getInitialState(state.get());
     // LU extrapolation keeps which locations are reachable, not deadlocks
     // or the runs the liveness kinds look for.
     const bool lu = (type == A_BOX || type == E_DIAMOND) && !containsDeadlock(job->getExpression());
-    reset(state, bounds, lu);
+    reset(std::move(state), bounds, lu);
 
     // Bit states, and every representation above the hull, count as
     // missing states; the hull, and difference constraints met by non-zero
@@ -339,9 +334,9 @@ bool ModelChecker::continuesKeptSearch(const GlobalState* state, const Normalisa
         statesStored() && reuseAsked() && sameExtrapolation();
 }
 
-void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
+void ModelChecker::reset(OwnedState state, NormalisationInfo bounds, bool lu)
 {
-    assert(state != nullptr);
+    assert(state);
     if (options.trace == TRACE_FASTEST) {
         assert(tauClock >= 0 && static_cast<size_t>(tauClock) < bounds.upper.size());
         bounds.upper[static_cast<size_t>(tauClock)] = TAU_UPPER_BOUND;
@@ -350,8 +345,7 @@ void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
     system->accept(withModel);
     hasDifferences = !withModel.differences.empty();
 
-    if (continuesKeptSearch(state, bounds, lu)) {
-        deallocate(state);
+    if (continuesKeptSearch(state.get(), bounds, lu)) {
         reused = true;
         return;
     }
@@ -363,7 +357,7 @@ void ModelChecker::reset(GlobalState* state, NormalisationInfo bounds, bool lu)
         traceStore = nullptr;
     if (initialState != nullptr)
         deallocate(initialState);
-    initialState = state;
+    initialState = state.release();
     initialState->traceIndex = traceStore ? traceStore->put(ConstEdgeArray::empty(), -1) : -1;
     savedInfo = bounds;
     savedLU = lu;

@@ -7,6 +7,7 @@
 #include "verifier/check/replay/Path.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/search/FilterConfiguration.h"
 #include "verifier/search/extrapolation/NormalisationInfo.h"
@@ -87,7 +88,7 @@ public:
     // one (then reused is set and the state given back) or starts from
     // `state` with a new trace store, new saved bounds and the
     // extrapolation of the options chosen; the kept search is then dropped.
-    void reset(GlobalState* state, NormalisationInfo bounds, bool lu);
+    void reset(OwnedState state, NormalisationInfo bounds, bool lu);
     // Creates the reachability filter when there is none and sends it the
     // keys of a search.
     void prepareReachabilityFilter();
