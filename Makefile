@@ -30,14 +30,14 @@ endef
 
 # A tree is configured only when it has no cache or build.ninja yet, when
 # its cache lacks the line $(2) (the build type or option that make wants),
-# or when the packages were installed after it was configured; otherwise
-# `cmake --build` configures it again by itself where a CMakeLists.txt
-# changed. $(3) is the configure command.
+# or when the packages were installed after make last configured it (its
+# stamp .configured); otherwise `cmake --build` configures it again by
+# itself where a CMakeLists.txt changed. $(3) is the configure command.
 define configure_tree
 	$(call drop_other_generator,$(1))
 	@if [ ! -f $(1)/CMakeCache.txt ] || [ ! -f $(1)/build.ninja ] || \
-	    ! grep -qx '$(2)' $(1)/CMakeCache.txt || [ $(DEPS_STAMP) -nt $(1)/CMakeCache.txt ]; then \
-	  echo '$(strip $(3))'; $(3); \
+	    ! grep -qx '$(2)' $(1)/CMakeCache.txt || [ ! $(1)/.configured -nt $(DEPS_STAMP) ]; then \
+	  echo '$(strip $(3))'; $(3) && touch $(1)/.configured; \
 	fi
 endef
 
