@@ -10,6 +10,10 @@ FUZZ_TARGETS = model_document declarations state_text command_stream property
 PEER ?= /tmp/peer/tchecker/build/src/tck-reach
 
 GENERATOR = Ninja
+# Written once tools/install-deps.sh has succeeded; the installer runs again
+# only without it or when one of DEPS_TOOLS is not on the PATH.
+DEPS_STAMP = $(BUILD)/.deps-installed
+DEPS_TOOLS = cmake ninja g++ make bison flex pkg-config python3 clang clang++ ld.lld
 
 .PHONY: all deps configure build test test-release test-sanitize test-clang fuzz-build demo bench fuzz clean
 
@@ -24,14 +28,30 @@ define drop_other_generator
 	fi
 endef
 
+# A tree is configured only when it has no cache or build.ninja yet, when
+# its cache lacks the line $(2) (the build type or option that make wants),
+# or when the packages were installed after make last configured it (its
+# stamp .configured); otherwise `cmake --build` configures it again by
+# itself where a CMakeLists.txt changed. $(3) is the configure command.
+define configure_tree
+	$(call drop_other_generator,$(1))
+	@if [ ! -f $(1)/CMakeCache.txt ] || [ ! -f $(1)/build.ninja ] || \
+	    ! grep -qx '$(2)' $(1)/CMakeCache.txt || [ ! $(1)/.configured -nt $(DEPS_STAMP) ]; then \
+	  echo '$(strip $(3))'; $(3) && touch $(1)/.configured; \
+	fi
+endef
+
 all: build
 
 deps:
-	@tools/install-deps.sh
+	@missing=; for t in $(DEPS_TOOLS); do command -v $$t >/dev/null 2>&1 || missing=1; done; \
+	if [ -n "$$missing" ] || [ ! -f $(DEPS_STAMP) ]; then \
+	  tools/install-deps.sh && mkdir -p $(BUILD) && touch $(DEPS_STAMP); \
+	fi
 
 configure: deps
-	$(call drop_other_generator,$(BUILD))
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	$(call configure_tree,$(BUILD),CMAKE_BUILD_TYPE:STRING=Release,\
+	  cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -42,8 +62,8 @@ test-release: build
 # Every test again, built with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer; the end-to-end tests run the sanitized server.
 test-sanitize: deps
-	$(call drop_other_generator,$(SAN_BUILD))
-	cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON
+	$(call configure_tree,$(SAN_BUILD),SANITIZE:BOOL=ON,\
+	  cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SAN_BUILD) -j $(JOBS) --output-on-failure
@@ -52,16 +72,16 @@ test-sanitize: deps
 # built with clang in a Release tree and run there: a change only clang
 # refuses, or an answer that depends on the compiler, fails `make test`.
 test-clang: deps
-	$(call drop_other_generator,$(CLANG_BUILD))
-	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	$(call configure_tree,$(CLANG_BUILD),CMAKE_BUILD_TYPE:STRING=Release,\
+	  CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release)
 	cmake --build $(CLANG_BUILD) -j $(JOBS) --target clang_suites
 	ctest --test-dir $(CLANG_BUILD) -j $(JOBS) -L clang --output-on-failure
 
 # The libFuzzer targets (clang, sanitizers) that `make fuzz` runs.
 fuzz-build: deps
-	$(call drop_other_generator,$(FUZZ_BUILD))
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
+	$(call configure_tree,$(FUZZ_BUILD),FUZZ:BOOL=ON,\
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G $(GENERATOR) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target fuzz_$(t))
 
 test: test-release test-sanitize test-clang

@@ -17,6 +17,9 @@
 //                  transcript is skipped (exit status 77) where the limit
 //                  cannot be lowered to K
 // In texts, \r, \t, \n and \\ stand for themselves escaped.
+// The ">" lines, in order, are the whole input, sent at once; the "<" lines,
+// in order, the whole output. So the two kinds may interleave freely: a
+// request followed by its reply reads best where a transcript has several.
 
 #include "serverprocess.h"
 #include "tracecheck.h"
