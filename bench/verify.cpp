@@ -19,14 +19,14 @@
 #include "verifier/check/ModelChecker.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/checkerReset.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/lists/PassedWaitingList.h"
-#include "verifier/search/transitions/Transition.h"
 #include "verifier/search/FilterConfiguration.h"
 #include "verifier/search/filterNames.h"
+#include "verifier/search/lists/PassedWaitingList.h"
+#include "verifier/search/transitions/Transition.h"
 
 #include <sys/resource.h>
 
@@ -39,8 +39,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {

@@ -14,9 +14,9 @@
 // the verifier, turns it into its own exception there. Broken contracts are
 // not failures: the debug build stops at them.
 
-#include "cdd/relax.h"
 #include "cdd/cache.h"
 #include "cdd/cddop.h"
 #include "cdd/cppext.h"
 #include "cdd/kernel.h"
+#include "cdd/relax.h"
 #include "cdd/traverse.h"

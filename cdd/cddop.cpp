@@ -1,8 +1,8 @@
 #include "cdd/cddop.h"
 
-#include "cdd/relax.h"
 #include "cdd/cache.h"
 #include "cdd/opsupport.h"
+#include "cdd/relax.h"
 #include "cdd/traverse.h"
 
 #include <utility>

@@ -2,9 +2,9 @@
 
 #include "cdd/cddop.h"
 
-#include "cdd/relax.h"
 #include "cdd/cache.h"
 #include "cdd/opsupport.h"
+#include "cdd/relax.h"
 #include "dbm/dbm.h"
 
 #include <cstring>

@@ -3,9 +3,9 @@
 
 #include "cdd/cddop.h"
 
-#include "cdd/relax.h"
 #include "cdd/cache.h"
 #include "cdd/opsupport.h"
+#include "cdd/relax.h"
 #include "cdd/tarjan.h"
 
 #include <utility>

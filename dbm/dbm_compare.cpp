@@ -1,6 +1,6 @@
 // Relation, convex union, predicates and point inclusion.
-#include "dbm/dbm.h"
 #include "dbm/contracts.h"
+#include "dbm/dbm.h"
 
 namespace {
 

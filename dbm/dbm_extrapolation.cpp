@@ -1,6 +1,6 @@
 // Extrapolation of zones beyond the constants clocks are compared with.
-#include "dbm/dbm.h"
 #include "dbm/contracts.h"
+#include "dbm/dbm.h"
 #include "dbm/widevectors.h"
 
 #include "base/bitstring.h"

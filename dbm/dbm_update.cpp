@@ -1,6 +1,6 @@
 // Delay, past, clock updates, relaxation and stretching of closed zones.
-#include "dbm/dbm.h"
 #include "dbm/contracts.h"
+#include "dbm/dbm.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "base/bitstring.h"
-#include "dbm/mingraph.h"
 #include "dbm/federation_support.h"
+#include "dbm/mingraph.h"
 
 using namespace dbmf_detail;
 

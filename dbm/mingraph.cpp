@@ -165,8 +165,8 @@ bool boundsAreNear(const int32_t* cells, size_t n)
     __m128i out = _mm_setzero_si128();
     for (; at + 4 <= n; at += 4) {
         const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
-        const __m128i above = _mm_and_si128(_mm_cmpgt_epi32(raw, high),
-                                            _mm_cmpgt_epi32(infinity, raw));
+        const __m128i above =
+            _mm_and_si128(_mm_cmpgt_epi32(raw, high), _mm_cmpgt_epi32(infinity, raw));
         out = _mm_or_si128(out, _mm_or_si128(above, _mm_cmpgt_epi32(low, raw)));
     }
     far = _mm_movemask_epi8(out);
@@ -190,8 +190,8 @@ bool markUnimpliedPacked(const int32_t* dbm, uint32_t dim, const ClockClasses& c
     const uint32_t* reps = classes.representatives;
     const uint32_t padded = (count + LANES - 1) / LANES * LANES;
     base::ScratchArray<int32_t, 2 * PACKED_REPS * PACKED_REPS> packed(2 * size_t(count) * padded);
-    int32_t* rows = packed.data();             // rows[x][z]: reps x to z
-    int32_t* columns = rows + count * padded;  // columns[y][z]: reps z to y
+    int32_t* rows = packed.data();            // rows[x][z]: reps x to z
+    int32_t* columns = rows + count * padded; // columns[y][z]: reps z to y
     if (!boundsAreNear(dbm, size_t(dim) * dim))
         return false;
     for (uint32_t x = 0; x < count; ++x) {

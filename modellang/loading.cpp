@@ -58,9 +58,10 @@ bool refuseForeignEncoding(const char* text, size_t length, ErrorHandler* handle
         return false;
     handler->setCurrentPath(nullptr);
     handler->handleError(
-        "%s", ("Malformed XML document" +
-               XMLMessages::located(foreign->line, "Unsupported encoding " + foreign->name))
-                  .c_str());
+        "%s",
+        ("Malformed XML document" +
+         XMLMessages::located(foreign->line, "Unsupported encoding " + foreign->name))
+            .c_str());
     return true;
 }
 

@@ -13,11 +13,9 @@ namespace {
 class Characters
 {
 public:
-    Characters(const unsigned char* bytes, size_t length, size_t start, int width,
-               bool bigEndian)
+    Characters(const unsigned char* bytes, size_t length, size_t start, int width, bool bigEndian)
         : bytes(bytes), length(length), start(start), width(width), bigEndian(bigEndian)
-    {
-    }
+    { }
 
     int at(size_t k) const
     {

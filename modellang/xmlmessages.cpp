@@ -78,7 +78,7 @@ void XMLMessages::throwIfOutOfMemory() const
 std::string XMLMessages::describeTextTooLarge() const
 {
     return "XML text too large" +
-           located(hugeTextLine, "over " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes");
+        located(hugeTextLine, "over " + std::to_string(XML_MAX_TEXT_LENGTH) + " bytes");
 }
 
 std::string XMLMessages::located(int line, const std::string& text)

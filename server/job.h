@@ -5,8 +5,8 @@
 #include "base/Pointer.h"
 #include "verifier/check/AbstractJob.h"
 #include "verifier/check/PropInfo.h"
-#include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/network/System.h"
 #include "verifier/search/traces/Trace.h"
 
 class Job : public AbstractJob

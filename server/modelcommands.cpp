@@ -8,8 +8,8 @@
 
 #include "modellang/loading.h"
 #include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 #include <iostream>
 #include <memory>

@@ -5,8 +5,8 @@
 // handlers reach it as `serverState`.
 
 #include "server/modelcheckerseam.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <memory>
 

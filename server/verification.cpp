@@ -7,11 +7,11 @@
 #include "server/wireformat.h"
 
 #include "dbm/dbm.h"
-#include "verifier/check/replay/Path.h"
 #include "verifier/check/PropertyKind.h"
+#include "verifier/check/replay/Path.h"
 #include "verifier/model/conditions/OrExpr.h"
-#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 #include <iostream>
 #include <sstream>

@@ -2,8 +2,8 @@
 
 #include "cdd/cdd.h"
 #include "cddtestutil.h"
-#include "dbm/tests/zone_oracle.h"
 #include "dbm/dbm.h"
+#include "dbm/tests/zone_oracle.h"
 
 #include <gtest/gtest.h>
 

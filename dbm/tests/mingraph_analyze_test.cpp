@@ -147,13 +147,8 @@ TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
         int32_t range; // of the constants
     };
     const Case cases[] = {
-        {3, 24, 40, 6},
-        {31, 41, 6, 40},
-        {62, 67, 3, 100},
-        {3, 24, 12, 1 << 25},
-        {12, 24, 12, 1 << 26},
-        {14, 24, 12, 1 << 27},
-        {38, 38, 8, 1 << 27},
+        {3, 24, 40, 6},        {31, 41, 6, 40},       {62, 67, 3, 100},     {3, 24, 12, 1 << 25},
+        {12, 24, 12, 1 << 26}, {14, 24, 12, 1 << 27}, {38, 38, 8, 1 << 27},
     };
     std::mt19937 random(3);
     for (const Case& c : cases) {

@@ -326,8 +326,8 @@ TEST_F(Loading, TextsOverLibxml2sLimitAreRefusedAsTooLarge)
     const size_t limit = 10000000;
     auto document = [](const std::string& declaration) {
         return "<nta>\n<declaration>" + declaration +
-               "</declaration><template><name>P</name><location id=\"a\"/><init ref=\"a\"/>"
-               "</template><system>system P;</system></nta>";
+            "</declaration><template><name>P</name><location id=\"a\"/><init ref=\"a\"/>"
+            "</template><system>system P;</system></nta>";
     };
     const std::string declaration = "int x;";
     const std::string atLimit = declaration + std::string(limit - declaration.size(), ' ');
@@ -342,7 +342,8 @@ TEST_F(Loading, TextsOverLibxml2sLimitAreRefusedAsTooLarge)
         {"one byte more",
          document(atLimit + " "),
          {"XML text too large (line 2: over 10000000 bytes) @/nta/declaration @-1.-1--1.-1"}},
-        {"in CDATA", document("<![CDATA[" + atLimit + "]]>&lt;"),
+        {"in CDATA",
+         document("<![CDATA[" + atLimit + "]]>&lt;"),
          {"XML text too large (line 2: over 10000000 bytes) @/nta/declaration @-1.-1--1.-1"}},
         {"split by a comment", document(atLimit + "<!-- -->int y;" + atLimit.substr(6)), {}},
     };

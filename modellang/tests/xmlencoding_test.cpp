@@ -46,8 +46,7 @@ bool libxml2LooksForConverter(const std::string& document)
     if (reader == nullptr)
         return !lookedFor.empty();
     xmlTextReaderSetStructuredErrorHandler(reader, &quiet, nullptr);
-    while (xmlTextReaderRead(reader) == 1) {
-    }
+    while (xmlTextReaderRead(reader) == 1) { }
     xmlFreeTextReader(reader);
     return !lookedFor.empty();
 }
@@ -142,9 +141,8 @@ TEST(XMLEncoding, NamesAndLines)
 TEST(XMLEncoding, RefusedExactlyWhereLibxml2LooksForAConverter)
 {
     const std::vector<std::string> starts = {"<?xml ", "<?xml\n", "<?xml", "<?xm ", "<?XML "};
-    const std::vector<std::string> versions = {"version=\"1.0\"", "version = '1.1'",
-                                               "version=\"\"", "version=\"1.x\"", "version=1.0",
-                                               ""};
+    const std::vector<std::string> versions = {"version=\"1.0\"", "version = '1.1'", "version=\"\"",
+                                               "version=\"1.x\"", "version=1.0",     ""};
     const std::vector<std::string> gaps = {" ", "", "\n\t"};
     const std::vector<std::string> encodings = {
         "encoding=\"ISO-2022-JP\"", "encoding = 'latin1'", "encoding=\"UTF-8\"",
@@ -160,14 +158,13 @@ TEST(XMLEncoding, RefusedExactlyWhereLibxml2LooksForAConverter)
                         for (int form = 0; form < 3; ++form) {
                             const std::string text =
                                 start + version + gap + encoding + end + "\n<nta/>\n";
-                            const std::string document = form == 0   ? text
-                                                         : form == 1 ? utf16(text, false)
-                                                                     : "\xFE\xFF" + utf16(text, true);
+                            const std::string document = form == 0 ? text
+                                : form == 1                        ? utf16(text, false)
+                                                                   : "\xFE\xFF" + utf16(text, true);
                             SCOPED_TRACE(text);
                             SCOPED_TRACE(form);
                             const bool foreign =
-                                ORKA::foreignEncoding(document.data(), document.size())
-                                    .has_value();
+                                ORKA::foreignEncoding(document.data(), document.size()).has_value();
                             ASSERT_EQ(foreign, libxml2LooksForConverter(document));
                             (foreign ? refused : accepted) += 1;
                         }

@@ -4,9 +4,9 @@
 #include "server/options.h"
 #include "server/protocolerror.h"
 #include "server/simulation.h"
+#include "server/tests/stdio_redirect.h"
 #include "server/verification.h"
 #include "server/verifierguard.h"
-#include "server/tests/stdio_redirect.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "server/serverstate.h"
 #include "server/tests/serverFixture.h"
 
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <gtest/gtest.h>
 

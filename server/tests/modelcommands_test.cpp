@@ -8,9 +8,9 @@
 #include "cdd/kernel.h"
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/TavrinSystem.h"
+#include "verifier/model/VerificationOptions.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
-#include "verifier/model/VerificationOptions.h"
 #include "verifier/search/traces/TraceStore.h"
 
 #include <gtest/gtest.h>

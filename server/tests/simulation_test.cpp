@@ -1,5 +1,5 @@
-#include "server/simulation.h"
 #include "server/serverstate.h"
+#include "server/simulation.h"
 #include "server/tests/serverFixture.h"
 
 #include "verifier/model/network/System.h"
@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 

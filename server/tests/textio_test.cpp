@@ -1,6 +1,6 @@
 #include "server/protocolerror.h"
-#include "server/textio.h"
 #include "server/tests/stdio_redirect.h"
+#include "server/textio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "server/verification.h"
 #include "server/serverstate.h"
 #include "server/tests/serverFixture.h"
+#include "server/verification.h"
 #include "server/verifierguard.h"
 
 #include "verifier/model/conditions/DeadlockAtomHook.h"

@@ -1,8 +1,8 @@
-#include "server/verifierguard.h"
 #include "server/protocolerror.h"
 #include "server/serverstate.h"
 #include "server/tests/serverFixture.h"
 #include "server/tests/stdio_redirect.h"
+#include "server/verifierguard.h"
 
 #include "verifier/model/exceptions.h"
 

@@ -1,17 +1,17 @@
-#include "server/wireformat.h"
 #include "server/serverstate.h"
 #include "server/tests/serverFixture.h"
 #include "server/tests/stdio_redirect.h"
+#include "server/wireformat.h"
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
 #include "server/protocolerror.h"
-#include "verifier/model/state/ClockBounds.h"
-#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/state/ClockBounds.h"
 #include "verifier/model/state/UnpackedRegion.h"
-#include "verifier/model/exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The debug build stops at the store call that breaks a stated contract.
-#include "storage/ZoneStorage.h"
 #include "dbm/dbm.h"
+#include "storage/ZoneStorage.h"
 
 #include <gtest/gtest.h>
 

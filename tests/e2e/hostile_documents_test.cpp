@@ -83,7 +83,8 @@ std::vector<Hostile> hostileDocuments()
                      DECLARING)},
         {"XInclude", xinclude},
         {"stylesheet and schema",
-         "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"file:///etc/passwd\"?>\n"
+         "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" "
+         "href=\"file:///etc/passwd\"?>\n"
          "<nta xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
          "xsi:noNamespaceSchemaLocation=\"/etc/nta.xsd\" "
          "xsi:schemaLocation=\"urn:x http://127.0.0.1:9/x.xsd\">" +
@@ -97,8 +98,9 @@ std::vector<Hostile> hostileDocuments()
         {"encoding unknown anywhere",
          "<?xml version=\"1.0\" encoding=\"X-NO-SUCH-CODE\"?>\n" + std::string(MODEL_BODY)},
         // EBCDIC for <?xml version="1.0"?><nta/>, told by its first bytes.
-        {"EBCDIC", "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F"
-                   "\x6F\x6E\x4C\x95\xA3\x81\x61\x6E"},
+        {"EBCDIC",
+         "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F"
+         "\x6F\x6E\x4C\x95\xA3\x81\x61\x6E"},
     };
 }
 

@@ -24,8 +24,8 @@ const char* const VERSION = "ok\nTAVRIN version 3..5..6, Apr 2005 -- server...\n
 std::string document(const std::string& declarations)
 {
     return "<nta>\n<declaration>" + declarations +
-           "</declaration>\n<template><name>P</name><location id=\"a\"/><init ref=\"a\"/>"
-           "</template><system>system P;</system></nta>\n";
+        "</declaration>\n<template><name>P</name><location id=\"a\"/><init ref=\"a\"/>"
+        "</template><system>system P;</system></nta>\n";
 }
 
 // The processor seconds that the children waited for so far have used.
@@ -34,7 +34,7 @@ double childSeconds()
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 TEST(LargeInputs, HundredThousandDeclarationsActivateInLinearTime)
@@ -52,8 +52,8 @@ TEST(LargeInputs, HundredThousandDeclarationsActivateInLinearTime)
     const double seconds = childSeconds() - before;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.output, std::string(GREETING) + "ok\n.\n1\n" + names + ".\nt(0) .\nP\nP\n.\n.\n" +
-                              VERSION);
+    EXPECT_EQ(run.output,
+              std::string(GREETING) + "ok\n.\n1\n" + names + ".\nt(0) .\nP\nP\n.\n.\n" + VERSION);
     // About a second in the Release build; looking each declaration up
     // from the first took 45 s there.
 #ifdef NDEBUG

@@ -20,8 +20,8 @@
 
 #include <cctype>
 #include <fstream>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>

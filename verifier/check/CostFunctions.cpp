@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 int CostFunctions::depthIdx = -1;
 

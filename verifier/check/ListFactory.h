@@ -1,7 +1,7 @@
 #pragma once
 #include "base/Pointer.h"
-#include "verifier/model/network/System.h"
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/network/System.h"
 
 class PassedList;
 class PassedWaitingList;

@@ -7,27 +7,27 @@
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/JobProgressFilter.h"
-#include "verifier/check/liveness/LeadsToChecker.h"
-#include "verifier/check/liveness/LivenessChecker.h"
-#include "verifier/check/liveness/LivenessWitness.h"
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/PropertyKind.h"
 #include "verifier/check/StopSink.h"
+#include "verifier/check/deadlock/containsDeadlock.h"
+#include "verifier/check/liveness/LeadsToChecker.h"
+#include "verifier/check/liveness/LivenessChecker.h"
+#include "verifier/check/liveness/LivenessWitness.h"
 #include "verifier/check/liveness/TraceStopSink.h"
 #include "verifier/check/replay/buildPath.h"
-#include "verifier/check/deadlock/containsDeadlock.h"
-#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/conditions/ConstantClockBounds.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/conditions/OrExpr.h"
-#include "verifier/model/state/UnpackedRegion.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/state/ZoneBounds.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/transitions/PriorityTransitionFilter.h"
-#include "verifier/search/successors/SortingFilter.h"
 #include "verifier/search/filterNames.h"
+#include "verifier/search/successors/SortingFilter.h"
+#include "verifier/search/transitions/PriorityTransitionFilter.h"
 
 namespace {
 
@@ -155,8 +155,7 @@ base::Pointer<TCTLExpression> ModelChecker::compileTCTLExpression(AbstractJob* j
 namespace {
 
 // How the searched state space stands to the model's.
-enum class Approximation
-{
+enum class Approximation {
     exact,
     over,  // may hold states the model cannot reach: a find may be spurious
     under, // may miss reachable states: finding nothing proves nothing
@@ -250,8 +249,8 @@ void ModelChecker::start(AbstractJob* job)
     job->setStatus(AbstractJob::RUNNING);
 }
 
-void ModelChecker::check(const base::Pointer<TCTLExpression>& condition,
-                         NormalisationInfo& bounds, AbstractJob* job)
+void ModelChecker::check(const base::Pointer<TCTLExpression>& condition, NormalisationInfo& bounds,
+                         AbstractJob* job)
 {
     const int type = job->getType();
     OwnedState state(allocate());
@@ -272,7 +271,7 @@ void ModelChecker::check(const base::Pointer<TCTLExpression>& condition,
                         "differences and non-zero assignments to clocks.");
         return;
     }
-    const Approximation approximation = under ? Approximation::under
+    const Approximation approximation = under                             ? Approximation::under
         : (options.representation == REPRESENTATION_CONVEX_HULL || mixed) ? Approximation::over
                                                                           : Approximation::exact;
 

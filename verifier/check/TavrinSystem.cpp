@@ -5,11 +5,11 @@
 
 #include "cdd/cdd.h"
 #include "verifier/check/deadlock/DeadlockAtoms.h"
-#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/state/UnpackedRegion.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 TavrinSystem* TavrinSystem::active = nullptr;
 

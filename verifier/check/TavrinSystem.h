@@ -4,8 +4,8 @@
 #include "modellang/system.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/model/compiler/CommonBuilder.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 
 // A parsed network with its compiled form. The registries, "#tau", the
 // discrete cost and the CDD package are process-wide, so one system at a

@@ -2,15 +2,15 @@
 
 #include "cdd/cdd.h"
 #include "modellang/parser.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/registries/ConstantCache.h"
-#include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
-#include "verifier/model/registries/VariableInfo.h"
-#include "verifier/model/VerificationOptions.h"
 #include "verifier/model/state/ZoneBounds.h"
 
 void clearModelRegistries()

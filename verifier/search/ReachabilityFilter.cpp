@@ -1,8 +1,8 @@
 #include "verifier/search/ReachabilityFilter.h"
 
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"

@@ -6,9 +6,9 @@
 #include "verifier/check/deadlock/checkedDiagram.h"
 #include "verifier/check/deadlock/diagramPieces.h"
 #include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/PublicState.h"
-#include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/pipeline/keys.h"
 
 DeadlockAtom::DeadlockAtom(DeadlockHelper* helper, Unevaluable when) : helper(helper), when(when)
@@ -32,8 +32,7 @@ void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Part part) const
                 continue;
             }
         }
-        forEachDiagramPiece(state, pieces,
-                            [&](GlobalState* piece) { states.insert(it, piece); });
+        forEachDiagramPiece(state, pieces, [&](GlobalState* piece) { states.insert(it, piece); });
         state->release();
         it = states.erase(it);
     }

@@ -8,8 +8,8 @@
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #pragma once
 #include <list>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "base/Pointer.h"
 #include "cdd/cdd.h"
 #include "verifier/check/deadlock/ZoneRemainder.h"
-#include "verifier/model/network/ConstEdgeArray.h"
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/search/transitions/Transition.h"
 

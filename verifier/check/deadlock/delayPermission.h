@@ -1,6 +1,6 @@
 #pragma once
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 
 // Time may pass from the state: no process is in an urgent location, none
 // in a committed one, and no urgent synchronisation is enabled (asked in

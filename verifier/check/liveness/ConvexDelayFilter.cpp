@@ -2,9 +2,9 @@
 
 #include <cassert>
 
+#include "verifier/model/network/System.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
-#include "verifier/model/network/System.h"
 #include "verifier/pipeline/keys.h"
 
 void ConvexDelayFilter::setProperty(const int* key, const void* value)

@@ -5,11 +5,11 @@
 #include "dbm/dbm.h"
 #include "hash/compute.h"
 #include "verifier/check/deadlock/delayPermission.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
-#include "verifier/model/exceptions.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/pipeline/keys.h"
 
 namespace {

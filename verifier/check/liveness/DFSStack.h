@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/Pointer.h"
-#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/HashTable.h"
+#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/network/System.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/lists/PassedList.h"

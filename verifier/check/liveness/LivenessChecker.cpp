@@ -2,15 +2,15 @@
 
 #include <cassert>
 
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
-#include "verifier/search/successors/SUCCESSORWrapperFilter.h"
-#include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"
+#include "verifier/search/successors/SUCCESSORWrapperFilter.h"
+#include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
+#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <utility>
 
+#include "verifier/check/deadlock/DeadlockDetector.h"
 #include "verifier/check/liveness/ConvexDelayFilter.h"
 #include "verifier/check/liveness/DFSStack.h"
-#include "verifier/check/deadlock/DeadlockDetector.h"
 #include "verifier/check/liveness/RestrictedDelayFilter.h"
 #include "verifier/check/liveness/UnboundednessDetector.h"
 #include "verifier/check/liveness/WaitingStack.h"

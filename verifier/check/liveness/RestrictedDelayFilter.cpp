@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cassert>
-#include <unordered_map>
 #include <iostream>
+#include <unordered_map>
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/deadlock/diagramPieces.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
-#include "verifier/model/VerificationOptions.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 
 namespace {

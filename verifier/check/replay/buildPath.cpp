@@ -2,15 +2,15 @@
 
 #include "verifier/check/replay/StepSelector.h"
 
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/transitions/Transition.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"
+#include "verifier/search/transitions/Transition.h"
 
 #include <cassert>
 

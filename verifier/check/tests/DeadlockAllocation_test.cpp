@@ -9,8 +9,8 @@
 
 #include "dbm/constraints.h"
 #include "verifier/check/deadlock/DeadlockAtoms.h"
-#include "verifier/model/network/Process.h"
 #include "verifier/check/tests/modelFixture.h"
+#include "verifier/model/network/Process.h"
 
 #include "base/tests/countingnew.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "verifier/check/deadlock/DeadlockDetector.h"
 #include "verifier/check/PropertyBuilder.h"
+#include "verifier/check/deadlock/DeadlockDetector.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/zonePoints.h"
 #include "verifier/model/state/GlobalState.h"

@@ -17,11 +17,11 @@
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/zonePoints.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/model/network/Process.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Process.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/state/GlobalState.h"
 
 namespace {
 

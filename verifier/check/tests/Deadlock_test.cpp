@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "dbm/constraints.h"
-#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/PropertyBuilder.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/zonePoints.h"
 #include "verifier/model/network/ControlState.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/Process.h"
+#include "verifier/model/state/GlobalState.h"
 
 namespace {
 

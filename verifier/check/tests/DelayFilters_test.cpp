@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "dbm/constraints.h"
-#include "verifier/check/liveness/ConvexDelayFilter.h"
 #include "verifier/check/PropertyBuilder.h"
+#include "verifier/check/liveness/ConvexDelayFilter.h"
 #include "verifier/check/liveness/RestrictedDelayFilter.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/zonePoints.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/Sink.h"
 #include "verifier/pipeline/keys.h"
 

@@ -6,24 +6,24 @@
 #include <memory>
 #include <string>
 
+#include "dbm/dbm.h"
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/tests/modelFixture.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Process.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
-#include "dbm/dbm.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/lists/BitStateHashingPassedWaitingList.h"
 #include "verifier/search/lists/BitStatePassedList.h"
-#include "verifier/search/statesets/ConvexHullStateSet.h"
 #include "verifier/search/lists/SimplePassedList.h"
 #include "verifier/search/lists/SimplePassedWaitingList.h"
-#include "verifier/search/statesets/StorageStateSet.h"
 #include "verifier/search/lists/SweepLinePassedWaitingList.h"
+#include "verifier/search/statesets/ConvexHullStateSet.h"
+#include "verifier/search/statesets/StorageStateSet.h"
 
 namespace {
 

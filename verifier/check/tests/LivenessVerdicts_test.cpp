@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/tests/livenessModels.h"
 #include "verifier/check/tests/livenessHarness.h"
+#include "verifier/check/tests/livenessModels.h"
 #include "verifier/check/tests/modelFixture.h"
 
 namespace {

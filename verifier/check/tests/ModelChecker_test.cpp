@@ -309,8 +309,7 @@ public:
 
 TEST_F(ModelCheckerTest, EachCheckCompilesItsConditionOnce)
 {
-    for (const char* property :
-         {"E<> P.B", "A[] P.A", "E[] P.A", "A<> P.B", "P.A --> P.B"}) {
+    for (const char* property : {"E<> P.B", "A[] P.A", "E[] P.A", "A<> P.B", "P.A --> P.B"}) {
         SCOPED_TRACE(property);
         ORKA::TimedAutomataSystem* network = load(handmodels::simple());
         ASSERT_NE(network, nullptr);

@@ -84,8 +84,14 @@ const auto LE = [](int a, int b) { return a <= b; };
 const auto LT = [](int a, int b) { return a < b; };
 const auto GE = [](int a, int b) { return a >= b; };
 const auto GT = [](int a, int b) { return a > b; };
-int sixByV(int v) { return v == 0 ? FAILS : 6 / v; }
-int aAtVPlusOne(int v) { return v + 1 > 1 ? FAILS : (v + 1 == 0 ? 2 : 5); }
+int sixByV(int v)
+{
+    return v == 0 ? FAILS : 6 / v;
+}
+int aAtVPlusOne(int v)
+{
+    return v + 1 > 1 ? FAILS : (v + 1 == 0 ? 2 : 5);
+}
 
 const Cond DEADLOCK{"deadlock", [](int, int) { return true; }}; // no edge anywhere
 const Cond X_LE_SIX_BY_V = clock("x <= 6 / v", LE, sixByV);
@@ -209,10 +215,10 @@ TEST_F(NegatedFailingParts, ConditionAndNegationAreComplementsUnderEveryKindAndS
     for (int v = 0; v <= lastV; ++v) {
         for (size_t k = 0; k < used; ++k) {
             const Setting& s = settings[k];
-            SCOPED_TRACE(::testing::Message() << "v " << v << " representation "
-                                              << s.representation << " order " << s.order
-                                              << " reduction " << s.reduction << " trace "
-                                              << s.trace << " reuse " << s.reuse);
+            SCOPED_TRACE(::testing::Message()
+                         << "v " << v << " representation " << s.representation << " order "
+                         << s.order << " reduction " << s.reduction << " trace " << s.trace
+                         << " reuse " << s.reuse);
             VerificationOptions options;
             options.representation = s.representation;
             options.order = s.order;
@@ -250,13 +256,13 @@ TEST(NegatedFailingPartsReference, WorkedExamples)
         EXPECT_NE(X_LE_SIX_BY_V.holds(t, 0), no(X_LE_SIX_BY_V).holds(t, 0));
         EXPECT_FALSE(X_LE_SIX_BY_V.holds(t, 0));
     }
-    EXPECT_TRUE(KINDS[0].holds(no(X_LE_SIX_BY_V), 0));                   // E<>
-    EXPECT_TRUE(KINDS[1].holds(no(X_LE_SIX_BY_V), 0));                   // A[]
-    EXPECT_TRUE(KINDS[3].holds(no(both(SIX_BY_V_LE_2, X_GE_0)), 0));     // A<>
-    EXPECT_TRUE(KINDS[3].holds(no(both(SIX_BY_V_LE_2, X_LE_0)), 0));     // A<>
-    EXPECT_FALSE(KINDS[2].holds(X_LE_SIX_BY_V, 1));                      // E[]: x passes 6
-    EXPECT_TRUE(KINDS[5].holds(both(SIX_BY_V_LE_2, X_GE_0), 0));         // no left state
-    EXPECT_FALSE(KINDS[5].holds(no(both(SIX_BY_V_LE_2, X_GE_0)), 0));    // x = 1 never below 1
+    EXPECT_TRUE(KINDS[0].holds(no(X_LE_SIX_BY_V), 0));                // E<>
+    EXPECT_TRUE(KINDS[1].holds(no(X_LE_SIX_BY_V), 0));                // A[]
+    EXPECT_TRUE(KINDS[3].holds(no(both(SIX_BY_V_LE_2, X_GE_0)), 0));  // A<>
+    EXPECT_TRUE(KINDS[3].holds(no(both(SIX_BY_V_LE_2, X_LE_0)), 0));  // A<>
+    EXPECT_FALSE(KINDS[2].holds(X_LE_SIX_BY_V, 1));                   // E[]: x passes 6
+    EXPECT_TRUE(KINDS[5].holds(both(SIX_BY_V_LE_2, X_GE_0), 0));      // no left state
+    EXPECT_FALSE(KINDS[5].holds(no(both(SIX_BY_V_LE_2, X_GE_0)), 0)); // x = 1 never below 1
 }
 
 } // namespace

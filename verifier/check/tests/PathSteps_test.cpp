@@ -12,9 +12,9 @@
 
 #include "verifier/check/replay/Path.h"
 #include "verifier/check/replay/buildPath.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/model/tests/support/TestNetworkExpressions.h"
 #include "verifier/search/FilterConfiguration.h"

@@ -9,20 +9,20 @@
 
 #include "verifier/check/replay/Path.h"
 #include "verifier/check/replay/buildPath.h"
-#include "verifier/model/conditions/AndExpr.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/network/Edge.h"
 #include "verifier/model/code/Expression.h"
-#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/AbstractFilter.h"
-#include "verifier/search/successors/DelayFilter.h"
-#include "verifier/search/transitions/Transition.h"
 #include "verifier/search/filterNames.h"
+#include "verifier/search/successors/DelayFilter.h"
 #include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/tests/searchHarness.h"
+#include "verifier/search/transitions/Transition.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/PropertyBuilder.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/tests/modelFixture.h"
-#include "verifier/model/conditions/DeadlockAtomHook.h"
 #include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/conditions/DeadlockAtomHook.h"
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"

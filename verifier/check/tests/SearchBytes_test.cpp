@@ -24,11 +24,11 @@
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/filterNames.h"
 #include "verifier/search/lists/PassedWaitingList.h"
+#include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/traces/TraceStore.h"
 #include "verifier/search/transitions/Transition.h"
-#include "verifier/search/filterNames.h"
-#include "verifier/search/tests/oracleModels.h"
 
 namespace {
 

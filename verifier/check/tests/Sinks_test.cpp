@@ -11,10 +11,10 @@
 #include "verifier/check/StopSink.h"
 #include "verifier/check/tests/modelFixture.h"
 #include "verifier/check/tests/recordingJob.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/state/UnpackedRegion.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/lists/PassedWaitingList.h"
 

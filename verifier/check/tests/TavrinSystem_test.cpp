@@ -10,11 +10,11 @@
 #include "cdd/cdd.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/check/tests/modelFixture.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/registries/VariableInfo.h"
-#include "verifier/model/exceptions.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 namespace {
 

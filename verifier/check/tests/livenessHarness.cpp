@@ -6,22 +6,22 @@
 #include <memory>
 #include <vector>
 
+#include "verifier/check/PropertyKind.h"
 #include "verifier/check/liveness/LeadsToChecker.h"
 #include "verifier/check/liveness/LivenessChecker.h"
-#include "verifier/check/PropertyKind.h"
 #include "verifier/check/liveness/TraceStopSink.h"
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/conditions/OrExpr.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/successors/DelayFilter.h"
-#include "verifier/search/successors/NewSuccessorFilter.h"
-#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/ReachabilityFilter.h"
-#include "verifier/search/successors/SortingFilter.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/lists/passedListFactories.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/successors/SortingFilter.h"
 
 namespace live {
 

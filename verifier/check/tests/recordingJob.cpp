@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "verifier/model/network/Edge.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 
 RecordingJob::RecordingJob(int type, ORKA::expression_t expression, GlobalState* start)
     : type(type), expression(expression), start(start)

@@ -4,16 +4,16 @@
 #include <cassert>
 #include <typeinfo>
 
-#include "verifier/model/state/ClockBounds.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/WrappingArithmetic.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/code/Program.h"
-#include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/code/VariableKinds.h"
 #include "verifier/model/code/VariableTable.h"
-#include "verifier/model/WrappingArithmetic.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/state/ClockBounds.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
 
 // The opcodes first, with their own values, then the fused forms.
 enum class DirectCode::Kind : uint8_t {

@@ -2,11 +2,11 @@
 
 #include <ostream>
 
-#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/network/ControlState.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/PublicState.h"
-#include "verifier/model/registries/VariableInfo.h"
 
 int ConstantVariable::getValue(const PublicState*) const
 {

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "modellang/constants.h"
-#include "verifier/model/registries/ChannelInfo.h"
-#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/code/ExpressionAnalyser.h"
+#include "verifier/model/code/Variable.h"
+#include "verifier/model/code/VariableKinds.h"
 #include "verifier/model/compiler/ClockUpdates.h"
 #include "verifier/model/compiler/Compiler.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/code/ExpressionAnalyser.h"
-#include "verifier/model/network/Process.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
-#include "verifier/model/code/Variable.h"
-#include "verifier/model/registries/VariableInfo.h"
-#include "verifier/model/code/VariableKinds.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Process.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 
 using namespace ORKA;
 
@@ -104,10 +104,9 @@ uint64_t CommonBuilder::countEdges(uint64_t cap) const
             try {
                 for (int32_t i = 0; i < select.getSize() && combinations > 0; ++i) {
                     const range_t r = values.evaluate(select[i].getType().getRange());
-                    const uint64_t width =
-                        r.upper < r.lower
-                            ? 0
-                            : static_cast<uint64_t>(int64_t{r.upper} - int64_t{r.lower}) + 1;
+                    const uint64_t width = r.upper < r.lower
+                        ? 0
+                        : static_cast<uint64_t>(int64_t{r.upper} - int64_t{r.lower}) + 1;
                     // Both factors stay below 2^33: the product fits.
                     combinations = std::min(combinations * width, cap + 1);
                 }

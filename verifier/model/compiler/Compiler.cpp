@@ -3,10 +3,10 @@
 #include <cassert>
 
 #include "verifier/model/NestingGuard.h"
-#include "verifier/model/conditions/NormalisationHelper.h"
 #include "verifier/model/code/Program.h"
 #include "verifier/model/code/Variable.h"
 #include "verifier/model/code/VariableTable.h"
+#include "verifier/model/conditions/NormalisationHelper.h"
 #include "verifier/model/exceptions.h"
 
 using namespace ORKA;

@@ -1,9 +1,9 @@
 // Function bodies: the statement visitor of the compiler.
 
-#include "verifier/model/compiler/Compiler.h"
 #include "verifier/model/code/Program.h"
 #include "verifier/model/code/Variable.h"
 #include "verifier/model/code/VariableTable.h"
+#include "verifier/model/compiler/Compiler.h"
 #include "verifier/model/exceptions.h"
 
 using namespace ORKA;

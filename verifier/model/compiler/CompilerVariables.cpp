@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
-#include "verifier/model/compiler/Compiler.h"
 #include "verifier/model/code/Program.h"
 #include "verifier/model/code/Variable.h"
 #include "verifier/model/code/VariableTable.h"
+#include "verifier/model/compiler/Compiler.h"
 #include "verifier/model/exceptions.h"
 
 using namespace ORKA;

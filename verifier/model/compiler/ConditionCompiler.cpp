@@ -7,13 +7,13 @@
 
 #include "modellang/constants.h"
 #include "modellang/rangechecker.h"
-#include "verifier/model/conditions/AndExpr.h"
-#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/code/ExpressionAnalyser.h"
 #include "verifier/model/compiler/CommonBuilder.h"
 #include "verifier/model/compiler/Compiler.h"
+#include "verifier/model/conditions/AndExpr.h"
+#include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/conditions/Constraint.h"
 #include "verifier/model/conditions/DeadlockAtomHook.h"
-#include "verifier/model/code/ExpressionAnalyser.h"
 #include "verifier/model/conditions/NormalisationHelper.h"
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
@@ -47,11 +47,9 @@ base::Pointer<TCTLExpression> CommonBuilder::compileTCTLExpression(expression_t 
     return compileTCTLExpression(root, interpreter, compiler, e, Unevaluable::countsFalse);
 }
 
-base::Pointer<TCTLExpression> CommonBuilder::compileTCTLExpression(Variable* scope,
-                                                                   Interpreter& interpreter,
-                                                                   Compiler& compiler,
-                                                                   expression_t e,
-                                                                   Unevaluable failing)
+base::Pointer<TCTLExpression>
+CommonBuilder::compileTCTLExpression(Variable* scope, Interpreter& interpreter, Compiler& compiler,
+                                     expression_t e, Unevaluable failing)
 {
     if (isInteger(e)) {
         // The part's answer where it fails belongs to the part below the
@@ -135,8 +133,8 @@ base::Pointer<TCTLExpression> CommonBuilder::compileClockExpr(Variable* scope,
                                            negateBoundSaturating(range.first));
     auto negatedBound = [&] { return base::Pointer<Expression>(new Product(new Constant(-1), c)); };
     auto forward = [&](bool strict) {
-        return base::Pointer<TCTLExpression>(
-            new ClockExpr(Constraint(x.index, y.index, c, strict, x.clocks, y.clocks, range), failing));
+        return base::Pointer<TCTLExpression>(new ClockExpr(
+            Constraint(x.index, y.index, c, strict, x.clocks, y.clocks, range), failing));
     };
     auto backward = [&](bool strict) {
         return base::Pointer<TCTLExpression>(new ClockExpr(

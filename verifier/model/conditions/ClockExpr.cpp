@@ -2,11 +2,11 @@
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
+#include "verifier/model/code/Program.h"
+#include "verifier/model/conditions/OrExpr.h"
+#include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/model/conditions/OrExpr.h"
-#include "verifier/model/code/Program.h"
-#include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/state/UnpackedRegion.h"
 
 #include <cassert>

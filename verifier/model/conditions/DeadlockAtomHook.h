@@ -2,9 +2,9 @@
 #include <functional>
 
 #include "base/Pointer.h"
-#include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/conditions/Unevaluable.h"
+#include "verifier/model/network/System.h"
 
 // Makes the condition that holds on the deadlocked part of a state of the
 // system, answering the given Unevaluable where it cannot be evaluated. The

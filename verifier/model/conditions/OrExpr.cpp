@@ -1,8 +1,8 @@
 #include "verifier/model/conditions/OrExpr.h"
 
 #include "verifier/model/conditions/AndExpr.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <cassert>
 

@@ -16,10 +16,10 @@ void ControlState::setInvariant(const base::Pointer<TCTLExpression>& condition, 
     invariantText = std::move(text);
     const auto* adaptor = dynamic_cast<const TCTLExpressionAdaptor*>(condition.get());
     int32_t value = 0;
-    invariantAlwaysHolds =
-        adaptor != nullptr && isConstantExpression(adaptor->getExpression().get(), value) && value != 0
-            ? condition.get()
-            : nullptr;
+    invariantAlwaysHolds = adaptor != nullptr &&
+            isConstantExpression(adaptor->getExpression().get(), value) && value != 0
+        ? condition.get()
+        : nullptr;
 }
 
 void ControlState::buildState()

@@ -1,9 +1,9 @@
 #pragma once
 #include "base/Pointer.h"
+#include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/network/ModelVisitor.h"
 #include "verifier/model/network/SyncObject.h"
-#include "verifier/model/conditions/TCTLExpression.h"
 
 #include <string>
 #include <vector>

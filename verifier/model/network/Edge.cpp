@@ -1,9 +1,9 @@
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/code/Program.h"
 
-#include "verifier/model/state/PublicState.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/PublicState.h"
 
 #include <iostream>
 

@@ -2,8 +2,8 @@
 #include "base/Object.h"
 #include "base/Pointer.h"
 #include "verifier/model/code/Expression.h"
-#include "verifier/model/network/ModelVisitor.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/network/ModelVisitor.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,8 +1,8 @@
 #include "verifier/model/network/Process.h"
 
-#include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/LoopEntries.h"
+#include "verifier/model/registries/ChannelInfo.h"
 
 #include <cassert>
 #include <cstdlib>

@@ -1,15 +1,15 @@
 #include "verifier/model/network/System.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/code/IncrementMeta.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
-#include "verifier/model/code/IncrementMeta.h"
 #include "verifier/model/state/UnpackedRegion.h"
-#include "verifier/model/registries/VariableInfo.h"
-#include "verifier/model/VerificationOptions.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/model/state/ZoneBounds.h"
 
 #include <cassert>

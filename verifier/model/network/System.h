@@ -1,8 +1,8 @@
 #pragma once
 #include "base/Object.h"
 #include "base/Pointer.h"
-#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/code/Expression.h"
+#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/network/LocationInfo.h"
 #include "verifier/model/network/ModelVisitor.h"
 #include "verifier/model/network/Process.h"

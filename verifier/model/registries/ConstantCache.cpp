@@ -3,8 +3,8 @@
 #include <map>
 
 #include "modellang/constants.h"
-#include "verifier/model/compiler/Compiler.h"
 #include "verifier/model/code/Program.h"
+#include "verifier/model/compiler/Compiler.h"
 
 namespace {
 

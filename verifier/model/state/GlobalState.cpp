@@ -3,12 +3,12 @@
 #include "base/intutils.h"
 #include "dbm/dbm.h"
 #include "dbm/mingraph.h"
-#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/ZoneBounds.h"
-#include "verifier/model/exceptions.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,7 +1,7 @@
 #include "verifier/model/state/RegionRecorder.h"
 
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 
 RegionRecorder::RegionRecorder(const GlobalState* state, Buffers& buffers)
     : system(state->getSystem()), buffers(buffers)

@@ -9,8 +9,8 @@
 
 #include "modellang/interpreter.h"
 #include "modellang/rangechecker.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/modeldump.h"
 
 namespace {

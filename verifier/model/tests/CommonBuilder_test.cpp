@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "verifier/model/conditions/ClockExpr.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/model/ModelReset.h"
-#include "verifier/model/network/Process.h"
-#include "verifier/model/code/Variable.h"
-#include "verifier/model/registries/VariableInfo.h"
-#include "verifier/model/tests/modeldump.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/exceptions.h"
 #include "modellang/loading.h"
+#include "verifier/model/ModelReset.h"
+#include "verifier/model/code/Variable.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Process.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/tests/modeldump.h"
 
 using Lines = std::vector<std::string>;
 
@@ -285,7 +285,7 @@ std::string selectModel(const std::string& selects, const std::string& system = 
 {
     return "const int K = 268435455;\nint g;\nclock x;\n"
            "process P() { state A; init A; trans A -> A { select " +
-           selects + "; }, A -> A { }; }\n" + system;
+        selects + "; }, A -> A { }; }\n" + system;
 }
 
 } // namespace

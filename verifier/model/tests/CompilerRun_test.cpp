@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "verifier/model/code/ExpressionAnalyser.h"
 #include "verifier/model/NestingGuard.h"
+#include "verifier/model/code/ExpressionAnalyser.h"
 #include "verifier/model/code/Variable.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/tests/snippet.h"

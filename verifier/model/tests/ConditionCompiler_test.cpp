@@ -8,16 +8,16 @@
 
 #include "modellang/constants.h"
 #include "modellang/loading.h"
+#include "verifier/model/code/Program.h"
 #include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/conditions/ClockExpr.h"
-#include "verifier/model/registries/ConstantCache.h"
 #include "verifier/model/conditions/DeadlockAtomHook.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/conditions/OrExpr.h"
-#include "verifier/model/code/Program.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/registries/ConstantCache.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/modeldump.h"
 
 using namespace ORKA;

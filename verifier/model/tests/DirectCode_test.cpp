@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>

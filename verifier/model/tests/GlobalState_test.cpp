@@ -2,18 +2,18 @@
 
 #include "base/Pointer.h"
 #include "dbm/dbm.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/network/ControlState.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/network/System.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {

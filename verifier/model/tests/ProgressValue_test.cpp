@@ -1,13 +1,13 @@
 #include "verifier/model/state/ProgressValue.h"
 
 #include "base/Pointer.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/code/Expression.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/network/System.h"
-#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/code/Expression.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <gtest/gtest.h>
 

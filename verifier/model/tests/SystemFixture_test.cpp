@@ -1,12 +1,12 @@
 #include "verifier/model/tests/support/SystemFixture.h"
 
-#include "verifier/model/registries/ChannelInfo.h"
-#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/Process.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/exampleNetworks.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 #include "verifier/model/network/System.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/tests/support/SystemSketch.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/tests/support/SystemSketch.h"
 
 #include <gtest/gtest.h>
 
@@ -319,8 +319,7 @@ TEST_F(SystemTest, CommittedAndUrgentAnswersFollowTheLocations)
         const int p = sketch.process("P");
         const int q = sketch.process("Q");
         for (size_t k = 0; k < kinds.size(); ++k)
-            sketch.location(p, "L" + std::to_string(k), kinds[k] == COMMITTED,
-                            kinds[k] == URGENT);
+            sketch.location(p, "L" + std::to_string(k), kinds[k] == COMMITTED, kinds[k] == URGENT);
         sketch.location(q, "M");
         system = sketch.build();
         GlobalState* state = system->calcInitial();

@@ -1,11 +1,11 @@
 #include "verifier/model/tests/support/TestNetworkExpressions.h"
 
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/network/System.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "verifier/model/exceptions.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
-#include "verifier/model/exceptions.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
-#include "verifier/model/conditions/ClockExpr.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/conditions/Constraint.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/conditions/AndExpr.h"
+#include "verifier/model/conditions/ClockExpr.h"
+#include "verifier/model/conditions/Constraint.h"
 #include "verifier/model/conditions/OrExpr.h"
-#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/tests/randomzones.h"
 
 #include <algorithm>

@@ -6,9 +6,9 @@
 // and also turned into the condition under test.
 #include "base/Pointer.h"
 #include "verifier/model/code/Expression.h"
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "modelstate.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/ModelReset.h"
+#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
 
 ModelState::ModelState() : table(new VariableTable), frame(ORKA::frame_t::createFrame())

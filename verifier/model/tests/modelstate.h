@@ -9,10 +9,10 @@
 
 #include "base/Pointer.h"
 #include "modellang/symbols.h"
+#include "verifier/model/code/VariableTable.h"
+#include "verifier/model/network/System.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/PublicState.h"
-#include "verifier/model/network/System.h"
-#include "verifier/model/code/VariableTable.h"
 
 class ModelState : public testing::Test
 {

@@ -1,10 +1,10 @@
-#include "verifier/model/registries/ChannelInfo.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/state/IntegerTable.h"
 #include "verifier/model/ModelReset.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/IntegerTable.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "modellang/loading.h"
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
+#include "modellang/loading.h"
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/ModelReset.h"
 #include "verifier/model/registries/VariableInfo.h"
 
 using namespace ORKA;

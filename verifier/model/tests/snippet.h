@@ -16,11 +16,11 @@
 #include "modellang/expression.h"
 #include "modellang/interpreter.h"
 #include "modellang/system.h"
-#include "verifier/model/compiler/Compiler.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/code/Program.h"
-#include "verifier/model/network/System.h"
 #include "verifier/model/code/VariableTable.h"
+#include "verifier/model/compiler/Compiler.h"
+#include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 
 class Snippet
 {

@@ -172,8 +172,8 @@ void LULocalNormalisationFilter::prepareOwnClocks(
     std::vector<size_t> owner(clockCount, NONE);
     for (size_t p = 0; p < system->processes.size(); ++p)
         for (const ControlState* location : system->processes[p]->locations)
-            for (size_t e = mentionedFrom[location->index];
-                 e < mentionedFrom[location->index + 1]; ++e) {
+            for (size_t e = mentionedFrom[location->index]; e < mentionedFrom[location->index + 1];
+                 ++e) {
                 size_t& o = owner[mentioned[e].clock];
                 if (o == NONE)
                     o = p;

@@ -1,10 +1,10 @@
 #include "verifier/search/extrapolation/NormalisationInfo.h"
 
 #include "verifier/model/conditions/ClockExpr.h"
-#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
-#include "verifier/model/exceptions.h"
+#include "verifier/model/registries/ClockInfo.h"
 
 #include <algorithm>
 #include <cassert>

@@ -2,8 +2,8 @@
 #pragma once
 #include "dbm/constraints.h"
 #include "verifier/model/code/ExpressionVisitor.h"
-#include "verifier/model/network/ModelVisitor.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
+#include "verifier/model/network/ModelVisitor.h"
 
 #include <cstdint>
 #include <set>

@@ -1,8 +1,8 @@
 // A passed-and-waiting list that keeps explored states as bits only.
 #pragma once
-#include "verifier/search/statesets/BitState.h"
 #include "verifier/search/lists/CompoundPassedWaitingList.h"
 #include "verifier/search/lists/StateOrder.h"
+#include "verifier/search/statesets/BitState.h"
 #include "verifier/search/statesets/StateSet.h"
 
 #include <utility>

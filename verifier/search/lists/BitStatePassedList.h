@@ -1,7 +1,7 @@
 // A passed list of one bit per state.
 #pragma once
-#include "verifier/search/statesets/BitState.h"
 #include "verifier/search/lists/PassedList.h"
+#include "verifier/search/statesets/BitState.h"
 
 // Bit-state hashing: a state is known when its bit is set, so a new state
 // whose bit collides with a stored one's is taken for known (a search over

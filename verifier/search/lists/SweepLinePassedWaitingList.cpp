@@ -1,10 +1,10 @@
 #include "verifier/search/lists/SweepLinePassedWaitingList.h"
 
 #include "verifier/model/exceptions.h"
-#include "verifier/search/statesets/ConvexHullStateSet.h"
-#include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/lists/ProgressExpression.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"
+#include "verifier/search/statesets/ConvexHullStateSet.h"
+#include "verifier/search/statesets/DBMStateSet.h"
 
 #include <iostream>
 #include <iterator>

@@ -2,12 +2,12 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/model/code/Expression.h"
-#include "verifier/model/state/ProgressValue.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/ProgressValue.h"
 #include "verifier/search/lists/PassedWaitingList.h"
 #include "verifier/search/lists/StateOrder.h"
-#include "verifier/search/statesets/StateSet.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"
+#include "verifier/search/statesets/StateSet.h"
 
 #include <list>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "verifier/search/lists/passedListFactories.h"
 
 #include "verifier/search/lists/BitStatePassedList.h"
-#include "verifier/search/statesets/ConvexHullStateSet.h"
 #include "verifier/search/lists/SimplePassedList.h"
+#include "verifier/search/statesets/ConvexHullStateSet.h"
 #include "verifier/search/statesets/StorageStateSet.h"
 
 PassedList* createDBMPassedList()

@@ -1,10 +1,10 @@
 #include "verifier/search/lists/passedWaitingListFactories.h"
 
 #include "verifier/search/lists/BitStateHashingPassedWaitingList.h"
-#include "verifier/search/statesets/ConvexHullStateSet.h"
-#include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/lists/PriorityOrder.h"
 #include "verifier/search/lists/SimplePassedWaitingList.h"
+#include "verifier/search/statesets/ConvexHullStateSet.h"
+#include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/statesets/StorageStateSet.h"
 
 namespace {

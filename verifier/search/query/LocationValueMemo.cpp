@@ -1,8 +1,8 @@
 #include "verifier/search/query/LocationValueMemo.h"
 
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/code/Program.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <algorithm>
 #include <cassert>

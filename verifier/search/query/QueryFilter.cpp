@@ -1,10 +1,10 @@
 #include "verifier/search/query/QueryFilter.h"
 
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
-#include "verifier/model/VerificationOptions.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "verifier/search/statesets/AbstractStateSet.h"
 
 #include "hash/compute.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <cassert>
 

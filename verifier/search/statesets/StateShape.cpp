@@ -1,9 +1,9 @@
 #include "verifier/search/statesets/StateShape.h"
 
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
 
 StateShape StateShape::of(const System* system)
 {

@@ -3,8 +3,8 @@
 #include "base/property.h"
 #include "hash/compute.h"
 #include "hash/fast.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
 
 #include <cassert>
@@ -180,8 +180,7 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
     const uint32_t mine = theirs == UNSIGNED ? UNSIGNED : signatureOf(s);
     // Unrelated zones give OTHER whatever the costs.
     if (theirs != UNSIGNED && ZoneSignature::unrelated(mine, theirs)) {
-        assert(zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone) ==
-               DIFFERENT);
+        assert(zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone) == DIFFERENT);
         return OTHER;
     }
     if (GlobalState::getDiscreteCostFunction() == nullptr) {

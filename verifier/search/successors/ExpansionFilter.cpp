@@ -1,18 +1,18 @@
 #include "verifier/search/successors/ExpansionFilter.h"
 
 #include "base/stackdepth.h"
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
-#include "verifier/model/VerificationOptions.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/successors/DelayFilter.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
 #include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
 #include "verifier/search/traces/TraceStoreFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <cassert>
 

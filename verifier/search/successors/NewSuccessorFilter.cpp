@@ -1,10 +1,10 @@
 #include "verifier/search/successors/NewSuccessorFilter.h"
 
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
-#include "verifier/model/VerificationOptions.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 
 #include <cassert>

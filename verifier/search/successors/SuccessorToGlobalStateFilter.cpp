@@ -1,7 +1,7 @@
 #include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
 
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
 
 #include <cassert>

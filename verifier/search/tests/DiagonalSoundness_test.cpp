@@ -2,8 +2,8 @@
 // differences: a model whose goal no concrete run reaches, which plain Extra_M
 // reaches and the difference extrapolation (splitting along the difference
 // constraints) does not.
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/FilterConfiguration.h"

@@ -1,11 +1,11 @@
 // Searching a kept list again: the states the first search did not store
 // are regenerated, each once, and the answers match a fresh search.
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/model/network/Process.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/search/successors/ExpansionFilter.h"
+#include "verifier/model/network/Process.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
+#include "verifier/search/successors/ExpansionFilter.h"
 #include "verifier/search/tests/searchHarness.h"
 
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/successors/DelayFilter.h"
 #include "verifier/search/extrapolation/LocalNormalisationFilter.h"
-#include "verifier/search/successors/NewSuccessorFilter.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
 #include "verifier/search/extrapolation/NormalisationFilter.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
 #include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
 #include "verifier/search/tests/zonepoints.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // state sets and lists by the sum of their parts.
 
 #include "verifier/search/lists/BitStatePassedList.h"
+#include "verifier/search/lists/SimplePassedWaitingList.h"
+#include "verifier/search/lists/StateOrder.h"
+#include "verifier/search/lists/passedWaitingListFactories.h"
 #include "verifier/search/statesets/ConvexHullStateSet.h"
 #include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/statesets/RecordPool.h"
-#include "verifier/search/lists/SimplePassedWaitingList.h"
-#include "verifier/search/lists/StateOrder.h"
 #include "verifier/search/statesets/StorageStateSet.h"
-#include "verifier/search/traces/TraceStore.h"
-#include "verifier/search/lists/passedWaitingListFactories.h"
 #include "verifier/search/tests/stateFixture.h"
+#include "verifier/search/traces/TraceStore.h"
 
 #include "verifier/pipeline/keys.h"
 

@@ -202,8 +202,8 @@ TEST(LocalExtrapolationTest, LUBoundsOfEveryLocationVectorMatchTheTableMaxima)
         fixture::SystemFixture fixture(ownOrSharedClocks(shared));
         NormalisationInfo property;
         RecordingSink sink;
-        auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(),
-                                                       fixture, property, &sink);
+        auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(), fixture,
+                                                       property, &sink);
         // One filter for all vectors, a bounded location before an
         // unbounded one of the same process: no bound may stay behind.
         const std::vector<std::vector<int>> vectors = {{0, 0}, {2, 1}, {1, 0}, {2, 0},
@@ -211,8 +211,11 @@ TEST(LocalExtrapolationTest, LUBoundsOfEveryLocationVectorMatchTheTableMaxima)
         for (const std::vector<int>& v : vectors) {
             sink.seen.clear();
             GlobalState* state = fixture.state(v);
-            setZone(state, {{0, 1, dbm_bound2raw(-20, false)}, {1, 0, dbm_bound2raw(22, false)},
-                            {0, 2, dbm_bound2raw(-14, false)}, {2, 0, dbm_bound2raw(30, true)}});
+            setZone(state,
+                    {{0, 1, dbm_bound2raw(-20, false)},
+                     {1, 0, dbm_bound2raw(22, false)},
+                     {0, 2, dbm_bound2raw(-14, false)},
+                     {2, 0, dbm_bound2raw(30, true)}});
             const uint32_t dim = state->getZone()->getDimension();
             ASSERT_EQ(dim, 3u);
             std::vector<int32_t> expected(state->getZone()->getMatrix(),

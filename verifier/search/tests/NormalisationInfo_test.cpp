@@ -1,9 +1,9 @@
-#include "verifier/model/conditions/ClockExpr.h"
-#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/code/Expression.h"
+#include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/search/extrapolation/NormalisationInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
 #include "verifier/search/SearchReset.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "verifier/search/statesets/AbstractStateSet.h"
 #include "verifier/search/lists/BitStateHashingPassedWaitingList.h"
-#include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/lists/PriorityOrder.h"
 #include "verifier/search/lists/SimplePassedWaitingList.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"
+#include "verifier/search/statesets/AbstractStateSet.h"
+#include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/tests/stateFixture.h"
 
 #include "verifier/model/exceptions.h"

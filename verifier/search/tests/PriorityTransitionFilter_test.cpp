@@ -4,8 +4,8 @@
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/transitions/PriorityTransitionFilter.h"
 #include "verifier/search/tests/transitionRecording.h"
+#include "verifier/search/transitions/PriorityTransitionFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // is what evaluating every conjunction on its own gives, while an atom that
 // conjunctions share is evaluated once per state.
 #include "dbm/dbm.h"
-#include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/code/Expression.h"
-#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/query/QueryFilter.h"

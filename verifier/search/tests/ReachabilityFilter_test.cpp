@@ -1,17 +1,17 @@
 // The search's wiring and loop, watched through stand-in stages and a
 // list that counts what is taken from it.
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/successors/DeallocationSink.h"
-#include "verifier/search/successors/DelayFilter.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
-#include "verifier/search/successors/SortingFilter.h"
-#include "verifier/search/traces/TraceStore.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"
+#include "verifier/search/successors/DeallocationSink.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/successors/SortingFilter.h"
 #include "verifier/search/tests/searchHarness.h"
+#include "verifier/search/traces/TraceStore.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <gtest/gtest.h>
 

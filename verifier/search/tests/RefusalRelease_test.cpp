@@ -3,19 +3,19 @@
 // the refusal reaches the caller and the state is back in its pool, so that
 // a failed request loses nothing.
 
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
+#include "verifier/search/query/QueryFilter.h"
 #include "verifier/search/successors/DelayFilter.h"
 #include "verifier/search/successors/EvaluateClockGuardFilter.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
-#include "verifier/search/query/QueryFilter.h"
 #include "verifier/search/tests/transitionRecording.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -15,11 +15,11 @@
 
 #include <functional>
 #include <map>
-#include <unordered_map>
-#include <utility>
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace statefixture;

@@ -1,11 +1,11 @@
-#include "verifier/search/statesets/AbstractStateSet.h"
 #include "verifier/search/lists/ProgressExpression.h"
 #include "verifier/search/lists/SweepLinePassedWaitingList.h"
+#include "verifier/search/statesets/AbstractStateSet.h"
 #include "verifier/search/tests/stateFixture.h"
 
 #include "verifier/model/code/ExpressionVisitor.h"
-#include "verifier/model/state/PublicState.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/PublicState.h"
 #include "verifier/pipeline/keys.h"
 
 #include <gtest/gtest.h>

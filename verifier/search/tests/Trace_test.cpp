@@ -1,5 +1,5 @@
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/traces/Trace.h"

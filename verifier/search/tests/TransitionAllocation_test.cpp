@@ -1,18 +1,18 @@
 // The transition and successor stages allocate nothing per state once
 // warm: counted through a replaced global operator new.
 #include "dbm/constraints.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/conditions/OrExpr.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/model/tests/support/exampleNetworks.h"
 #include "verifier/pipeline/keys.h"
+#include "verifier/search/query/QueryFilter.h"
 #include "verifier/search/successors/DelayFilter.h"
-#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
 #include "verifier/search/successors/EvaluateClockGuardFilter.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
-#include "verifier/search/query/QueryFilter.h"
 #include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
+#include "verifier/search/transitions/EnumeratingTransitionFilter.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "verifier/search/successors/DelayFilter.h"
 #include "verifier/search/successors/EvaluateClockGuardFilter.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
 #include "verifier/search/tests/transitionRecording.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <gtest/gtest.h>
 

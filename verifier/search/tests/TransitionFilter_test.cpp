@@ -1,15 +1,15 @@
 // Which transitions the transition filters find, in which order, and how
 // they hand them on.
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/model/VerificationOptions.h"
-#include "verifier/model/exceptions.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
+#include "verifier/search/tests/transitionRecording.h"
 #include "verifier/search/transitions/EnumeratingTransitionFilter.h"
 #include "verifier/search/transitions/NewTransitionFilter.h"
-#include "verifier/search/tests/transitionRecording.h"
 
 #include <gtest/gtest.h>
 

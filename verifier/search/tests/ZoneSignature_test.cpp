@@ -114,8 +114,8 @@ TEST(ZoneSignature, RandomZonesAgainstTheExactRelation)
             for (int k = 0; k < n; ++k) {
                 const uint32_t i = clock(random), j = clock(random);
                 if (i != j)
-                    constraints.push_back({i, j, i == 0 ? -std::abs(constant(random))
-                                                        : constant(random),
+                    constraints.push_back({i, j,
+                                           i == 0 ? -std::abs(constant(random)) : constant(random),
                                            coin(random) == 0});
             }
             return constraints;
@@ -140,9 +140,8 @@ TEST(ZoneSignature, RandomZonesAgainstTheExactRelation)
         int unrelated = 0, proved = 0;
         for (size_t p = 0; p < zones.size(); ++p) {
             for (size_t q = 0; q < zones.size(); ++q) {
-                const std::string where =
-                    "dim " + std::to_string(dim) + " zones " + std::to_string(p) + ", " +
-                    std::to_string(q);
+                const std::string where = "dim " + std::to_string(dim) + " zones " +
+                    std::to_string(p) + ", " + std::to_string(q);
                 expectSound(signature, zones[p], zones[q], dim, where);
                 if (dbm_relation(zones[p].data(), zones[q].data(), dim) == DIFFERENT) {
                     ++unrelated;

@@ -1,9 +1,9 @@
 // Once warm, putting states into the lists and taking them out allocates
 // nothing: a second identical round of a search's list traffic is counted.
 
-#include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/lists/passedListFactories.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"
+#include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/tests/stateFixture.h"
 
 #include "verifier/pipeline/keys.h"

@@ -2,15 +2,15 @@
 // filter table, and the progress reports.
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
-#include "verifier/search/successors/DeallocationSink.h"
-#include "verifier/search/successors/DelayFilter.h"
 #include "verifier/search/FilterConfiguration.h"
 #include "verifier/search/NewProgress.h"
-#include "verifier/search/successors/NewSuccessorFilter.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
-#include "verifier/search/lists/PassedWaitingList.h"
 #include "verifier/search/filterNames.h"
+#include "verifier/search/lists/PassedWaitingList.h"
+#include "verifier/search/successors/DeallocationSink.h"
+#include "verifier/search/successors/DelayFilter.h"
+#include "verifier/search/successors/NewSuccessorFilter.h"
 #include "verifier/search/tests/transitionRecording.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "verifier/search/tests/searchHarness.h"
 
+#include "verifier/model/VerificationOptions.h"
+#include "verifier/model/code/Expression.h"
+#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/network/ControlState.h"
-#include "verifier/model/code/Expression.h"
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/model/conditions/TCTLExpressionAdaptor.h"
-#include "verifier/model/VerificationOptions.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"
 

@@ -7,8 +7,8 @@
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/Sink.h"
 #include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/ReachabilityFilter.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/lists/StateOrder.h"
 #include "verifier/search/traces/TraceStore.h"
 

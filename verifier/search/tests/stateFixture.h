@@ -6,8 +6,8 @@
 
 #include "base/Pointer.h"
 #include "dbm/constraints.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // records what it is given, and pool warming.
 #pragma once
 #include "verifier/model/network/ConstEdgeArray.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/Sink.h"
 #include "verifier/search/transitions/Transition.h"
 

@@ -1,7 +1,7 @@
 #include "verifier/search/traces/TraceStoreFilter.h"
 
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
 
 #include <cassert>

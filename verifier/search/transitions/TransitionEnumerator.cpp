@@ -1,11 +1,11 @@
 #include "verifier/search/transitions/TransitionEnumerator.h"
 
-#include "verifier/model/registries/ChannelInfo.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/network/Edge.h"
-#include "verifier/model/state/GlobalState.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/network/Edge.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/state/GlobalState.h"
 
 #include <algorithm>
 #include <cassert>

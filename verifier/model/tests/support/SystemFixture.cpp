@@ -1,12 +1,12 @@
 #include "verifier/model/tests/support/SystemFixture.h"
 
+#include "verifier/model/ModelReset.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/model/ModelReset.h"
 #include "verifier/model/network/Process.h"
-#include "verifier/model/tests/support/SystemSketch.h"
 #include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/tests/support/SystemSketch.h"
 
 #include <cassert>
 

@@ -1,13 +1,13 @@
 #include "verifier/model/tests/support/SystemSketch.h"
 
-#include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/conditions/ClockExpr.h"
-#include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/state/PublicState.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
-#include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/network/ControlState.h"
+#include "verifier/model/registries/ChannelInfo.h"
+#include "verifier/model/registries/ClockInfo.h"
+#include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/PublicState.h"
 
 #include <cassert>
 #include <cstdlib>

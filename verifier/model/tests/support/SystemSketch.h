@@ -5,8 +5,8 @@
 // The caller resets the verifier's globals before and after.
 #include "base/Pointer.h"
 #include "verifier/model/code/Expression.h"
-#include "verifier/model/network/System.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/network/System.h"
 
 #include <cstdint>
 #include <functional>

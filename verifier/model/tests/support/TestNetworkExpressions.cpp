@@ -2,10 +2,10 @@
 
 #include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/conditions/ClockExpr.h"
-#include "verifier/model/state/PublicState.h"
-#include "verifier/model/tests/support/SystemSketch.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/PublicState.h"
+#include "verifier/model/tests/support/SystemSketch.h"
 
 namespace fixture {
 

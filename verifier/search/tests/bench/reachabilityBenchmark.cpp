@@ -9,10 +9,10 @@
 //   -reduction R        spaceOpt (default 0: every state stored)
 //   -order bfs|dfs      default bfs
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/tests/searchHarness.h"
+#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <sys/resource.h>
 
