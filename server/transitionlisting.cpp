@@ -9,7 +9,7 @@
 bool SourceFilter::tryPut(Transition* transition)
 {
     assert(sink != nullptr && source == nullptr);
-    OwnedState copy(transition->first->copy());
+    OwnedState copy(transition->state->copy());
     source = copy.get();
     struct Clear
     {
@@ -21,10 +21,10 @@ bool SourceFilter::tryPut(Transition* transition)
 
 bool PrintTransitionSink::tryPut(Transition* transition)
 {
-    OwnedState target(transition->first);
+    OwnedState target(transition->state);
     assert(filter->getSource() != nullptr);
     writeGlobalState(filter->getSource());
-    writeEdgeArray(transition->second);
+    writeEdgeArray(transition->edges);
     writeGlobalState(target.get());
     return true;
 }

@@ -166,7 +166,7 @@ bool ReachabilityFilter::tryPut(GlobalState* initial)
     if (initial != nullptr) {
         list->clear();
         Transition start(initial->copy(), ConstEdgeArray::empty());
-        start.first->saveFlag = 1;
+        start.state->saveFlag = 1;
         delayFilter->tryPut(&start);
     } else if (activeExpansion != nullptr) {
         std::unique_ptr<pipeline::Source<GlobalStateReference*>> stored(list->enumerate());

@@ -80,8 +80,8 @@ bool DeadlockDetector::exact(const std::vector<base::Pointer<TCTLExpression>>& c
 
 bool DeadlockDetector::tryPut(Transition* item)
 {
-    assert(item != nullptr && item->first != nullptr && this->sink != nullptr);
-    current = item->first;
+    assert(item != nullptr && item->state != nullptr && this->sink != nullptr);
+    current = item->state;
     if (deadlocked()) {
         std::pair<int, int> report(current->traceIndex, current->traceIndex);
         this->sink->tryPut(&report);
@@ -107,13 +107,13 @@ bool DeadlockDetector::needsNoClock(ConstEdgeArray edges) const
 
 bool DeadlockDetector::collect(Transition* item)
 {
-    if (item->second[0] == nullptr)
+    if (item->edges[0] == nullptr)
         return freeTransition;
-    if (needsNoClock(item->second)) {
+    if (needsNoClock(item->edges)) {
         // Its successor does not depend on the valuation: try it once.
         probing = true;
         probeYields = false;
-        Transition probe(current->copy(), item->second);
+        Transition probe(current->copy(), item->edges);
         try {
             successors->tryPut(&probe);
         } catch (...) {
@@ -125,13 +125,13 @@ bool DeadlockDetector::collect(Transition* item)
             freeTransition = true;
         return true;
     }
-    guarded.push_back(item->second.intern());
+    guarded.push_back(item->edges.intern());
     return false;
 }
 
 bool DeadlockDetector::subtract(Transition* item)
 {
-    OwnedState successor(item->first);
+    OwnedState successor(item->state);
     if (probing) {
         probeYields = system->evalInvariant(successor.get());
     } else if (!rest.empty() && system->evalInvariant(successor.get())) {
@@ -139,7 +139,7 @@ bool DeadlockDetector::subtract(Transition* item)
         // Only the valuations the delay from the current zone reaches
         // within the invariants: stepping back over a reset forgets the
         // clock's bounds.
-        if (system->stepBack(current, item->second, zone) && zone->intersect(delayedZone)) {
+        if (system->stepBack(current, item->edges, zone) && zone->intersect(delayedZone)) {
             if (mayDelay(current))
                 dbm_down(zone->getMatrix(), zone->getDimension());
             // A transition open from the whole zone leaves nothing,

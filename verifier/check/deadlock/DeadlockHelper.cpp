@@ -111,10 +111,10 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
 
 bool DeadlockHelper::subtract(Transition* item)
 {
-    OwnedState successor(item->first);
+    OwnedState successor(item->state);
     UnpackedRegion* zone = successor->getZone();
     if (!rest.empty() && system->evalInvariant(successor.get()) &&
-        system->stepBack(source, item->second, zone)) {
+        system->stepBack(source, item->edges, zone)) {
         if (rest.coveredBy(zone) && (now != nullptr || !soon || !delays)) {
             // The transition is open from the whole source zone at once:
             // every cut below would cover it.

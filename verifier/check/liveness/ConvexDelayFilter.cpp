@@ -15,8 +15,8 @@ void ConvexDelayFilter::setProperty(const int* key, const void* value)
 
 bool ConvexDelayFilter::tryPut(Transition* item)
 {
-    assert(item != nullptr && item->first != nullptr && sink != nullptr && condition);
-    OwnedState owned(item->first);
+    assert(item != nullptr && item->state != nullptr && sink != nullptr && condition);
+    OwnedState owned(item->state);
     GlobalState* state = owned.get();
     const System* own = state->getSystem();
     bool kept = condition->evaluate(state);
@@ -27,7 +27,7 @@ bool ConvexDelayFilter::tryPut(Transition* item)
     }
     if (!kept || !own->evalInvariant(state))
         return false;
-    item->first = owned.release();
+    item->state = owned.release();
     return sink->tryPut(item);
 }
 

@@ -102,11 +102,11 @@ bool DFSStack::onPath(const Node* node) const
 
 bool DFSStack::tryPut(Transition* item)
 {
-    assert(item != nullptr && item->first != nullptr && passed != nullptr && system);
+    assert(item != nullptr && item->state != nullptr && passed != nullptr && system);
     // The state is ours until a node or the closing list holds it; a
     // failure of the lookup or of the loop test (an update that does not
     // terminate, memory) must not lose it.
-    OwnedState held(item->first);
+    OwnedState held(item->state);
     GlobalState* state = held.get();
     if (passed->lookup(state))
         return false;
@@ -118,7 +118,7 @@ bool DFSStack::tryPut(Transition* item)
             if (!onPath(node) || !node->state->discEqual(state) ||
                 !sameMetas(node->state, state, metas))
                 continue;
-            if (prestabilizable(node, state, item->second)) {
+            if (prestabilizable(node, state, item->edges)) {
                 closing.push_back(nullptr);
                 closing.back() = held.release();
                 std::pair<int, int> report(node->state->traceIndex, state->traceIndex);
@@ -132,7 +132,7 @@ bool DFSStack::tryPut(Transition* item)
     node->hash = hash;
     node->next = nullptr;
     node->state = held.release();
-    node->edges = item->second.isNull() ? ConstEdgeArray::empty() : item->second;
+    node->edges = item->edges.isNull() ? ConstEdgeArray::empty() : item->edges;
     node->below = topNode;
     node->above = nullptr;
     node->origin = origin;

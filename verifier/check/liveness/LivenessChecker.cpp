@@ -144,8 +144,8 @@ void LivenessChecker::search(GlobalState* root)
     Transition start(root->copy(), ConstEdgeArray::empty());
     delay->tryPut(&start);
     while (!stopped) {
-        Transition pair;
-        if (!waiting->tryGet(&pair)) {
+        Transition taken;
+        if (!waiting->tryGet(&taken)) {
             while (!stack->empty())
                 stack->pop();
             return;
@@ -153,12 +153,12 @@ void LivenessChecker::search(GlobalState* root)
         while (true) {
             if (stack->empty())
                 throw Bug("Waiting transition without its state on the stack");
-            if (stack->top() == pair.first)
+            if (stack->top() == taken.state)
                 break;
             stack->pop();
         }
         stack->expandFrom(stack->getTop());
-        Transition next(pair.first->copy(), pair.second);
+        Transition next(taken.state->copy(), taken.edges);
         successors->tryPut(&next);
     }
     dropStacks();

@@ -112,7 +112,7 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
 {
     auto append = [this](auto* item) {
         if constexpr (std::is_same_v<std::remove_pointer_t<decltype(item)>, Transition>)
-            return this->append(item->first);
+            return this->append(item->state);
         else
             return this->append(item);
     };

@@ -475,9 +475,9 @@ void RestrictedDelayFilter::passPieces(Pieces& pieces, const ConstEdgeArray& edg
 
 bool RestrictedDelayFilter::tryPut(Transition* item)
 {
-    assert(item != nullptr && item->first != nullptr && sink != nullptr && system);
-    OwnedState source(item->first);
-    const ConstEdgeArray& edges = item->second;
+    assert(item != nullptr && item->state != nullptr && sink != nullptr && system);
+    OwnedState source(item->state);
+    const ConstEdgeArray& edges = item->edges;
     const size_t count = splits.size();
     held.reset(source->getZone()->getDimension());
     passedOn.reset(source->getZone()->getDimension());

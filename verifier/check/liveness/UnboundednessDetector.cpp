@@ -14,8 +14,8 @@ void UnboundednessDetector::setProperty(const int* key, const void* value)
 
 bool UnboundednessDetector::tryPut(Transition* item)
 {
-    assert(item != nullptr && item->first != nullptr && system && sink != nullptr);
-    GlobalState* state = item->first;
+    assert(item != nullptr && item->state != nullptr && system && sink != nullptr);
+    GlobalState* state = item->state;
     if (mayDelay(*system, state) && state->isUnbounded()) {
         std::pair<int, int> report(state->traceIndex, state->traceIndex);
         sink->tryPut(&report);

@@ -4,10 +4,10 @@
 
 bool WaitingStack::tryPut(Transition* item)
 {
-    assert(item != nullptr && item->first != nullptr && !item->second.isNull());
-    if (item->second[0] == nullptr)
+    assert(item != nullptr && item->state != nullptr && !item->edges.isNull());
+    if (item->edges[0] == nullptr)
         return true;
-    pairs.emplace_back(item->first, item->second.intern());
+    pairs.emplace_back(item->state, item->edges.intern());
     return true;
 }
 

@@ -20,11 +20,11 @@ public:
     bool tryPut(Transition* transition) override
     {
         assert(sink != nullptr && !wanted.isNull());
-        if (!transition->second.equals(wanted)) {
-            transition->first->release();
+        if (!transition->edges.equals(wanted)) {
+            transition->state->release();
             return false;
         }
-        Transition step(transition->first, wanted);
+        Transition step(transition->state, wanted);
         return sink->tryPut(&step);
     }
 

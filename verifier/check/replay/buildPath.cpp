@@ -26,7 +26,7 @@ public:
     bool operator()(Transition* piece) const
     {
         assert(!paths->empty());
-        paths->push_back(new Path(paths->front().get(), piece->second, piece->first));
+        paths->push_back(new Path(paths->front().get(), piece->edges, piece->state));
         return true;
     }
 

@@ -29,7 +29,7 @@ class RecordingSink : public pipeline::Sink<Transition>
 public:
     bool tryPut(Transition* item) override
     {
-        states.push_back(item->first);
+        states.push_back(item->state);
         return answer;
     }
     void clear()

@@ -102,10 +102,10 @@ TEST_F(Parts, WaitingStackKeepsInternedTransitionsNewestFirst)
     first[0] = second[0] = nullptr; // the arrays given are not kept
     Transition out;
     ASSERT_TRUE(waiting.tryGet(&out));
-    EXPECT_EQ(out.first, s);
-    EXPECT_EQ(out.second[0]->edgeIndex, 1u);
+    EXPECT_EQ(out.state, s);
+    EXPECT_EQ(out.edges[0]->edgeIndex, 1u);
     ASSERT_TRUE(waiting.tryGet(&out));
-    EXPECT_EQ(out.second[0]->edgeIndex, 0u);
+    EXPECT_EQ(out.edges[0]->edgeIndex, 0u);
     EXPECT_FALSE(waiting.tryGet(&out));
     waiting.tryPut(&b);
     waiting.clear();

@@ -107,7 +107,7 @@ class PieceSink : public pipeline::Sink<Transition>
 public:
     bool tryPut(Transition* item) override
     {
-        pieces.push_back(item->first);
+        pieces.push_back(item->state);
         return true;
     }
     ~PieceSink() override

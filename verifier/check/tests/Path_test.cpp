@@ -261,19 +261,19 @@ private:
         explicit Split(SplittingDelayFilter& owner) : owner(owner) { }
         bool tryPut(Transition* transition) override
         {
-            GlobalState* low = transition->first->copy();
+            GlobalState* low = transition->state->copy();
             const constraint_t atMostOne{X, 0, dbm_bound2raw(1, false)};
             bool any = false;
             if (low->tighten(&atMostOne, 1)) {
-                Transition piece(low, transition->second);
+                Transition piece(low, transition->edges);
                 any = owner.sink->tryPut(&piece) || any;
             } else
                 low->release();
             const constraint_t aboveOne{0, X, dbm_bound2raw(-1, true)};
-            if (transition->first->tighten(&aboveOne, 1))
+            if (transition->state->tighten(&aboveOne, 1))
                 any = owner.sink->tryPut(transition) || any;
             else
-                transition->first->release();
+                transition->state->release();
             return any;
         }
         SplittingDelayFilter& owner;

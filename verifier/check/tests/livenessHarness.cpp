@@ -83,7 +83,7 @@ std::vector<GlobalState*> step(System& system, const std::vector<GlobalState*>& 
     {
         bool tryPut(Transition* item) override
         {
-            states.push_back(item->first);
+            states.push_back(item->state);
             return true;
         }
         std::vector<GlobalState*> states;

@@ -15,7 +15,7 @@ void DelayFilter::setProperty(const int* key, const void* value)
 bool DelayFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr);
-    OwnedState owned(transition->first);
+    OwnedState owned(transition->state);
     GlobalState* state = owned.get();
     const System* own = state->getSystem();
     const bool mayDelay = !own->anyUrgentOrCommitted(state) && !own->hasUrgentEdges(state);
@@ -23,7 +23,7 @@ bool DelayFilter::tryPut(Transition* transition)
         state->delayAction();
     if (!own->evalInvariant(state))
         return false;
-    transition->first = owned.release();
+    transition->state = owned.release();
     return sink->tryPut(transition);
 }
 

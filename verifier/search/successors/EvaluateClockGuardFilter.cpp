@@ -9,11 +9,11 @@
 bool EvaluateClockGuardFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr);
-    const ConstEdgeArray edges = transition->second;
-    OwnedState owned(transition->first);
+    const ConstEdgeArray edges = transition->edges;
+    OwnedState owned(transition->state);
     for (size_t k = 0; edges[k] != nullptr; ++k)
         if (!edges[k]->evalClockGuards(owned.get()))
             return false;
-    transition->first = owned.release();
+    transition->state = owned.release();
     return sink->tryPut(transition);
 }

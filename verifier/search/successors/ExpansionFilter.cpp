@@ -108,8 +108,8 @@ bool ExpansionFilter::tryPut(GlobalStateReference* reference)
 
 bool ExpansionFilter::expand(Transition* transition)
 {
-    GlobalState* state = transition->first;
-    const ConstEdgeArray edges = transition->second;
+    GlobalState* state = transition->state;
+    const ConstEdgeArray edges = transition->edges;
     for (size_t k = 0; edges[k] != nullptr; ++k)
         state->setLocation(static_cast<unsigned>(edges[k]->processIndex), edges[k]->target);
     if (spaceOpt != REDUCTION_ANY && system->committed(state) == 0) {

@@ -48,12 +48,12 @@ bool applyTransition(GlobalState* state, ConstEdgeArray edges, const Expression*
 bool NewSuccessorFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr);
-    OwnedState owned(transition->first);
+    OwnedState owned(transition->state);
     GlobalState* state = owned.get();
     bool applied;
     try {
         applied =
-            applyTransition(state, transition->second, preAssignment.get(), postAssignment.get());
+            applyTransition(state, transition->edges, preAssignment.get(), postAssignment.get());
     } catch (const CannotEvaluateExpression& failure) {
         if (warnings)
             std::cerr << "State discarded: " << failure.what() << '\n';
@@ -61,7 +61,7 @@ bool NewSuccessorFilter::tryPut(Transition* transition)
     }
     if (!applied || (pruning != nullptr && pruning(state) >= pruningBound))
         return false;
-    transition->first = owned.release();
+    transition->state = owned.release();
     return sink->tryPut(transition);
 }
 

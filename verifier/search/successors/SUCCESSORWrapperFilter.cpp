@@ -21,7 +21,7 @@ bool SUCCESSORWrapperFilter::tryPut(Transition* transition)
     const Transition outer = current;
     current = *transition;
     try {
-        const bool answer = inner->tryPut(transition->first);
+        const bool answer = inner->tryPut(transition->state);
         current = outer;
         return answer;
     } catch (...) {
@@ -32,7 +32,7 @@ bool SUCCESSORWrapperFilter::tryPut(Transition* transition)
 
 bool SUCCESSORWrapperFilter::wrap(GlobalState* state)
 {
-    current.first = state;
+    current.state = state;
     Transition item = current;
     return sink->tryPut(&item);
 }

@@ -12,11 +12,11 @@ pipeline::Connectable* RandomSortingFilter::newInstance()
 
 RandomSortingFilter::~RandomSortingFilter()
 {
-    for (Successor& successor : collected)
-        successor.first->release();
+    for (Transition& successor : collected)
+        successor.state->release();
 }
 
-bool RandomSortingFilter::tryPut(Successor* successor)
+bool RandomSortingFilter::tryPut(Transition* successor)
 {
     collected.push_back(*successor);
     return true;
@@ -34,13 +34,13 @@ bool RandomSortingFilter::notifyAfter(bool)
     size_t offered = 0;
     try {
         for (; offered < n; ++offered) {
-            Successor successor = collected[offered];
+            Transition successor = collected[offered];
             sink->tryPut(&successor);
         }
     } catch (...) {
         // The one being offered already belonged to the downstream.
         for (size_t k = offered + 1; k < n; ++k)
-            collected[k].first->release();
+            collected[k].state->release();
         collected.clear();
         throw;
     }

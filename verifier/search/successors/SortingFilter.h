@@ -1,23 +1,19 @@
 // Filters that collect the successors of one explored state and forward
 // them in another order once the transition filter has finished with it.
 #pragma once
-#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/ObservableFilter.h"
+#include "verifier/search/transitions/Transition.h"
 
-#include <utility>
 #include <vector>
 
 class GlobalState;
 
 // The observer of the search's observable entry: notifyAfter marks the end
 // of one explored state.
-class SortingFilter : public pipeline::AbstractFilter<std::pair<GlobalState*, ConstEdgeArray>,
-                                                      std::pair<GlobalState*, ConstEdgeArray>>,
+class SortingFilter : public pipeline::AbstractFilter<Transition, Transition>,
                       public pipeline::ObservableFilter<GlobalState>::Observer
 {
-public:
-    using Successor = std::pair<GlobalState*, ConstEdgeArray>;
 };
 
 // Forwards the successors of each state as a random cycle of their
@@ -32,7 +28,7 @@ public:
     ~RandomSortingFilter() override;
 
     // Keeps a copy of the pair; the state now belongs to the filter. True.
-    bool tryPut(Successor* successor) override;
+    bool tryPut(Transition* successor) override;
     // The sink is set. Shuffles the collected pairs (n - 1 draws of lrand48
     // for n >= 2, none otherwise), offers each downstream in the new order
     // whatever the answers, empties the collection and answers true. When
@@ -44,5 +40,5 @@ public:
 
 private:
     // Reused from state to state.
-    std::vector<Successor> collected;
+    std::vector<Transition> collected;
 };

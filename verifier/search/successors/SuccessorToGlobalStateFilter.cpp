@@ -15,12 +15,12 @@ void SuccessorToGlobalStateFilter::setProperty(const int* key, const void* value
 bool SuccessorToGlobalStateFilter::tryPut(Transition* transition)
 {
     assert(transition != nullptr && sink != nullptr && system);
-    GlobalState* state = transition->first;
+    GlobalState* state = transition->state;
     if (spaceOpt == REDUCTION_NONE ||
         (spaceOpt == REDUCTION_COMMITTED && !system->anyCommitted(state)))
         state->saveFlag = 1;
     else
-        state->saveFlag = system->noSave(transition->second, state) ? 0 : 1;
+        state->saveFlag = system->noSave(transition->edges, state) ? 0 : 1;
     return sink->tryPut(state);
 }
 

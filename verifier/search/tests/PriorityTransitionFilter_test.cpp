@@ -157,7 +157,7 @@ TEST(PriorityTransitionFilter, RefusalDownstreamGivesTheStateBack)
     sink.hook = [&](Transition* t) {
         // The refusing sink still owns the transition's state.
         sink.states.pop_back();
-        t->first->release();
+        t->state->release();
         throw std::runtime_error("sink failed");
     };
     GlobalState* s = f.state({0});

@@ -38,7 +38,7 @@ public:
         return !refusing && (++count & 1) != 0;
     }
     bool refusing;
-    bool tryPut(Transition* transition) override { return tryPut(transition->first); }
+    bool tryPut(Transition* transition) override { return tryPut(transition->state); }
     size_t count = 0;
 };
 
@@ -120,7 +120,7 @@ TEST(SearchStageAllocationTest, NothingIsAllocatedPerStateOnceWarm)
                     ->tryPut(wideState(location));
         for (int k = 0; k < 4; ++k) {
             Transition t(wideState(0), ConstEdgeArray::empty());
-            t.first->traceIndex = 0;
+            t.state->traceIndex = 0;
             traces.tryPut(&t);
             Transition u(wideState(1), ConstEdgeArray::empty());
             sorter->tryPut(&u);

@@ -12,20 +12,18 @@
 
 namespace {
 
-using Successor = SortingFilter::Successor;
-
 const Edge* labelWord[1] = {};
 
 // Records the tag (traceIndex) of every state offered and releases it;
 // refuses every state whose tag is in `refused`, throws on `failing`.
-class RecordingSink : public pipeline::Sink<Successor>
+class RecordingSink : public pipeline::Sink<Transition>
 {
 public:
-    bool tryPut(Successor* successor) override
+    bool tryPut(Transition* successor) override
     {
-        int tag = successor->first->traceIndex;
-        EXPECT_EQ(successor->second, ConstEdgeArray(labelWord));
-        successor->first->release();
+        int tag = successor->state->traceIndex;
+        EXPECT_EQ(successor->edges, ConstEdgeArray(labelWord));
+        successor->state->release();
         seen.push_back(tag);
         if (tag == failing)
             throw std::runtime_error("downstream failed");
@@ -60,7 +58,7 @@ protected:
         for (int tag = 0; tag < n; ++tag) {
             GlobalState* state = fixture.state({0});
             state->traceIndex = tag;
-            Successor successor(state, ConstEdgeArray(labelWord));
+            Transition successor(state, ConstEdgeArray(labelWord));
             EXPECT_TRUE(filter->tryPut(&successor));
         }
         EXPECT_TRUE(sink.seen.empty()) << "nothing leaves before the state ends";
@@ -137,7 +135,7 @@ TEST_F(RandomSortingFilterTest, DownstreamFailureReleasesTheStatesNotYetOffered)
     for (int tag = 0; tag < 4; ++tag) {
         GlobalState* state = fixture.state({0});
         state->traceIndex = tag;
-        Successor successor(state, ConstEdgeArray(labelWord));
+        Transition successor(state, ConstEdgeArray(labelWord));
         filter->tryPut(&successor);
     }
     EXPECT_THROW(filter->notifyAfter(true), std::runtime_error);
@@ -150,7 +148,7 @@ TEST_F(RandomSortingFilterTest, DeletingReleasesCollectedStates)
 {
     size_t before = pooled();
     GlobalState* state = fixture.state({0});
-    Successor successor(state, ConstEdgeArray(labelWord));
+    Transition successor(state, ConstEdgeArray(labelWord));
     filter->tryPut(&successor);
     object.reset();
     EXPECT_EQ(pooled(), before + 1);

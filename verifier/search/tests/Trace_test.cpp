@@ -177,21 +177,19 @@ TEST(NullTraceTest, IsEmptyAndAtItsEnd)
 
 // ---- The filter
 
-using Successor = TraceStoreFilter::Successor;
-
 // Answers from a script and records the traceIndex of each state it is
 // offered; the states are released (the sink owns them). With nested set,
 // it puts an entry of its own into the store and keeps it.
-class ScriptedSink : public pipeline::Sink<Successor>
+class ScriptedSink : public pipeline::Sink<Transition>
 {
 public:
     ScriptedSink(std::vector<bool> answers, TraceStore* store = nullptr)
         : answers(std::move(answers)), store(store)
     { }
-    bool tryPut(Successor* successor) override
+    bool tryPut(Transition* successor) override
     {
-        seen.push_back(successor->first->traceIndex);
-        successor->first->release();
+        seen.push_back(successor->state->traceIndex);
+        successor->state->release();
         if (store != nullptr)
             store->put(step(5), 0);
         return answers.at(seen.size() - 1);
@@ -229,7 +227,7 @@ TEST(TraceStoreFilterTest, RecordsKeptSuccessorsAndTakesBackRefusedOnes)
     for (auto [label, predecessor] : {std::pair{1, 0}, {2, 1}, {3, 1}}) {
         GlobalState* state = fixture.state({0});
         state->traceIndex = predecessor;
-        Successor successor(state, step(label));
+        Transition successor(state, step(label));
         answers.push_back(filter->tryPut(&successor));
     }
     EXPECT_EQ(answers, (std::vector<bool>{true, false, true}));
@@ -256,7 +254,7 @@ TEST(TraceStoreFilterTest, TakeBackAfterANestedPutIsABug)
 
     GlobalState* state = fixture.state({0});
     state->traceIndex = 0;
-    Successor successor(state, step(1));
+    Transition successor(state, step(1));
     EXPECT_THROW(filter.tryPut(&successor), Bug);
     EXPECT_EQ(store->getSize(), 3) << "nothing is popped blindly";
 }

@@ -28,7 +28,7 @@ class SourceRecorder : public pipeline::AbstractFilter<Transition, Transition>
 public:
     bool tryPut(Transition* t) override
     {
-        sources.push_back(t->first->copy());
+        sources.push_back(t->state->copy());
         return sink->tryPut(t);
     }
     std::vector<GlobalState*> sources;

@@ -398,7 +398,7 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
         if (sink.labels.size() == 2) {
             // The failing sink still owns the state it was given.
             sink.states.pop_back();
-            t->first->release();
+            t->state->release();
             throw std::runtime_error("sink failed");
         }
     };
@@ -432,7 +432,7 @@ TEST_F(TransitionFilterTest, EnumeratingFilterBorrowsTheStateAndEndsWithTheMarke
         const size_t poolBefore = f.system()->statePool.size();
         // Only the end marker's answer counts.
         sink.hook = [&](Transition* t) {
-            sink.answer = t->second[0] == nullptr ? endAnswer : !endAnswer;
+            sink.answer = t->edges[0] == nullptr ? endAnswer : !endAnswer;
         };
 
         EXPECT_EQ(filter.tryPut(s), endAnswer);

@@ -20,9 +20,9 @@ std::string label(ConstEdgeArray edges)
 
 bool RecordingTransitionSink::tryPut(Transition* transition)
 {
-    labels.push_back(label(transition->second));
-    states.push_back(transition->first);
-    arrays.push_back(transition->second);
+    labels.push_back(label(transition->edges));
+    states.push_back(transition->state);
+    arrays.push_back(transition->edges);
     if (hook)
         hook(transition);
     return answer;

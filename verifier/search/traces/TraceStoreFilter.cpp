@@ -12,11 +12,11 @@ void TraceStoreFilter::setProperty(const int* key, const void* value)
         store = pipeline::TRACESTORE_KEY.read(value);
 }
 
-bool TraceStoreFilter::tryPut(Successor* successor)
+bool TraceStoreFilter::tryPut(Transition* successor)
 {
     assert(store && sink != nullptr);
-    GlobalState* state = successor->first;
-    int entry = store->put(successor->second, state->traceIndex);
+    GlobalState* state = successor->state;
+    int entry = store->put(successor->edges, state->traceIndex);
     state->traceIndex = entry;
     bool accepted = sink->tryPut(successor);
     if (!accepted) {

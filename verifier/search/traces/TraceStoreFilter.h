@@ -1,20 +1,13 @@
 // Records every successor that passes in the trace store.
 #pragma once
 #include "base/Pointer.h"
-#include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/traces/TraceStore.h"
+#include "verifier/search/transitions/Transition.h"
 
-#include <utility>
-
-class GlobalState;
-
-class TraceStoreFilter : public pipeline::AbstractFilter<std::pair<GlobalState*, ConstEdgeArray>,
-                                                         std::pair<GlobalState*, ConstEdgeArray>>
+class TraceStoreFilter : public pipeline::AbstractFilter<Transition, Transition>
 {
 public:
-    using Successor = std::pair<GlobalState*, ConstEdgeArray>;
-
     // TRACESTORE: a TraceStore* to reference (null empties the field);
     // other keys are ignored.
     void setProperty(const int* key, const void* value) override;
@@ -22,7 +15,7 @@ public:
     // the store, gives the state the new entry's index and offers the pair
     // downstream; a refusal takes the entry back. Answers the sink's answer.
     // Throws Bug when the entry to take back is no longer the last one.
-    bool tryPut(Successor* successor) override;
+    bool tryPut(Transition* successor) override;
 
     const base::Pointer<TraceStore>& getStore() const { return store; }
 

@@ -3,8 +3,20 @@
 #pragma once
 #include "verifier/model/network/ConstEdgeArray.h"
 
-#include <utility>
+#include <type_traits>
 
 class GlobalState;
 
-using Transition = std::pair<GlobalState*, ConstEdgeArray>;
+struct Transition
+{
+    // Null state and null edges.
+    Transition() = default;
+    Transition(GlobalState* state, ConstEdgeArray edges) : state(state), edges(edges) { }
+
+    GlobalState* state = nullptr;
+    ConstEdgeArray edges;
+};
+
+// Two words, copied as such through the stages.
+static_assert(std::is_trivially_copyable_v<Transition> &&
+              sizeof(Transition) == sizeof(GlobalState*) + sizeof(ConstEdgeArray));
