@@ -7,17 +7,17 @@ bool WaitingStack::tryPut(Transition* item)
     assert(item != nullptr && item->state != nullptr && !item->edges.isNull());
     if (item->edges[0] == nullptr)
         return true;
-    pairs.emplace_back(item->state, item->edges.intern());
+    transitions.emplace_back(item->state, item->edges.intern());
     return true;
 }
 
 bool WaitingStack::tryGet(Transition* item)
 {
     assert(item != nullptr);
-    if (pairs.empty())
+    if (transitions.empty())
         return false;
-    *item = pairs.back();
-    pairs.pop_back();
+    *item = transitions.back();
+    transitions.pop_back();
     return true;
 }
 

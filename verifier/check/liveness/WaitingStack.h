@@ -16,15 +16,15 @@ public:
     bool tryPut(Transition* item) override;
     // The top pair, removed; false when there is none.
     bool tryGet(Transition* item) override;
-    int getSize() const override { return static_cast<int>(pairs.size()); }
+    int getSize() const override { return static_cast<int>(transitions.size()); }
     // Drops every pair; the states are not touched.
-    void clear() { pairs.clear(); }
-    // The pairs' storage, kept when emptied.
-    size_t getBytesHeld() const { return pairs.capacity() * sizeof(Transition); }
+    void clear() { transitions.clear(); }
+    // The transitions' storage, kept when emptied.
+    size_t getBytesHeld() const { return transitions.capacity() * sizeof(Transition); }
 
 private:
     // Only the back is used; a vector keeps its storage when emptied.
-    std::vector<Transition> pairs;
+    std::vector<Transition> transitions;
 };
 
 // A new WaitingStack, owned by the caller.

@@ -14,7 +14,7 @@ class DelayFilter : public pipeline::AbstractFilter<Transition, Transition>
 {
 public:
     void setProperty(const int* key, const void* value) override;
-    // Takes the pair's state over; an exception passing before the sink
+    // Takes the item's state over; an exception passing before the sink
     // has it releases the state first.
     bool tryPut(Transition* transition) override;
 

@@ -9,7 +9,7 @@
 class EvaluateClockGuardFilter : public pipeline::AbstractFilter<Transition, Transition>
 {
 public:
-    // Takes the pair's state over; an exception passing before the sink
+    // Takes the item's state over; an exception passing before the sink
     // has it releases the state first.
     bool tryPut(Transition* transition) override;
 };

@@ -1,4 +1,4 @@
-// Runs a filter of states inside a chain of successor pairs.
+// Runs a filter of states inside a chain of successors (state and edges).
 #pragma once
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/pipeline/Filter.h"
@@ -16,7 +16,7 @@ public:
     // inner: not null; owned from now on, as a part.
     explicit SUCCESSORWrapperFilter(pipeline::Filter<GlobalState, GlobalState>* inner);
 
-    // Takes the pair's state over.
+    // Takes the item's state over.
     bool tryPut(Transition* transition) override;
 
 private:

@@ -13,8 +13,7 @@ class GlobalState;
 // of one explored state.
 class SortingFilter : public pipeline::AbstractFilter<Transition, Transition>,
                       public pipeline::ObservableFilter<GlobalState>::Observer
-{
-};
+{ };
 
 // Forwards the successors of each state as a random cycle of their
 // collection order (lrand48), for the random depth-first order.
@@ -27,9 +26,9 @@ public:
     // Releases the states still collected.
     ~RandomSortingFilter() override;
 
-    // Keeps a copy of the pair; the state now belongs to the filter. True.
+    // Keeps a copy of the item; the state now belongs to the filter. True.
     bool tryPut(Transition* successor) override;
-    // The sink is set. Shuffles the collected pairs (n - 1 draws of lrand48
+    // The sink is set. Shuffles the collected items (n - 1 draws of lrand48
     // for n >= 2, none otherwise), offers each downstream in the new order
     // whatever the answers, empties the collection and answers true. When
     // the downstream throws, the states not yet offered are released and

@@ -19,7 +19,7 @@ class SuccessorToGlobalStateFilter : public pipeline::AbstractFilter<Transition,
 {
 public:
     void setProperty(const int* key, const void* value) override;
-    // Takes the pair's state over.
+    // Takes the item's state over.
     bool tryPut(Transition* transition) override;
 
 private:

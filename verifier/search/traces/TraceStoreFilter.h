@@ -12,7 +12,7 @@ public:
     // other keys are ignored.
     void setProperty(const int* key, const void* value) override;
     // A store and a sink are set. Puts (edges, traceIndex of the state) into
-    // the store, gives the state the new entry's index and offers the pair
+    // the store, gives the state the new entry's index and offers the item
     // downstream; a refusal takes the entry back. Answers the sink's answer.
     // Throws Bug when the entry to take back is no longer the last one.
     bool tryPut(Transition* successor) override;

@@ -21,7 +21,7 @@ public:
 
 protected:
     void putTransitions(GlobalState* state) override;
-    // Puts the pair into the sink.
+    // Puts the item into the sink.
     void forward(Transition transition);
 
 private:
