@@ -215,9 +215,9 @@ private:
     // A clock bound that depends on the parameters of its template.
     struct ParameterBound
     {
-        const template_t* templ;
-        std::string path;
-        expression_t at;
+        const template_t* templ; // whose processes judge it
+        std::string path;        // of its label, for the report
+        expression_t at;         // the constraint or assignment reported
         std::vector<BoundTerm> terms;
         bool reported;
     };
@@ -244,8 +244,8 @@ private:
     bool constantInterpreterStale;
     // Whether each constant's initialiser is computable, as found so far.
     std::map<symbol_t, bool> computableConstants;
-    bool inNetworkWalk;
-    std::vector<ParameterBound> parameterBounds;
+    bool inNetworkWalk;                          // between visitSystemBefore and visitSystemAfter
+    std::vector<ParameterBound> parameterBounds; // of the walk so far
 };
 
 } // namespace ORKA
