@@ -49,6 +49,10 @@ public:
     void setContextSync(const edge_t& edge);
     void setContextAssignment(const edge_t& edge);
     void setContextInstantiation(); // "/nta/instantiation"
+    // The current path, and a path taken before made current again (for a
+    // report on a construct the walk has already left).
+    const std::string& getContext() const { return context; }
+    void setContext(const std::string& path) { context = path; }
 
     // Records an error (a warning) carrying the current path, the position
     // of `expression` (-1s for the empty expression) and `message` unchanged

@@ -20,12 +20,22 @@
 // or bound that needs a function call, a function parameter or a local
 // variable is refused with "Constant expression expected", since the
 // compiled model could not evaluate it.
+//
+// In the walk over a network it also refuses, with "Clock bound out of
+// range", every clock constraint and clock assignment whose bound is fixed
+// before the network runs (constants, constant template parameters) and
+// lies outside +-MAX_CLOCK_CONSTANT: such a bound could never enter a zone,
+// and the constraint would count as false on every state. Bounds that read
+// state variables, select values or function locals are left to the
+// evaluation; properties are not judged here.
 
 #include <cstdint>
 #include <exception>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "modellang/contextvisitor.h"
 #include "modellang/error.h"
@@ -82,6 +92,10 @@ public:
 
     // --- The walk over the network.
 
+    // The clock bounds are judged only between these two.
+    void visitSystemBefore(TimedAutomataSystem* system) override;
+    void visitSystemAfter(TimedAutomataSystem* system) override;
+
     // Checks a variable of the global or a template's declarations; for a
     // constant, then sets its valuation entry to the checked initialiser.
     void visitVariable(variable_t& variable) override;
@@ -93,6 +107,9 @@ public:
     void visitState(state_t& location) override;
     void visitEdge(edge_t& edge) override;
     void visitInstance(instance_t& instance) override;
+    // Judges the clock bounds of the process's template that depend on its
+    // parameters, under its arguments; each bound is reported once.
+    void visitProcess(process_t& process) override;
 
     // Checks one property: the state formula of A[], E<>, E[] or A<>, or a
     // LEADSTO expression. Requires a side-effect-free constraint.
@@ -193,6 +210,27 @@ private:
     // Whether `e` can be computed from the network's constants and the
     // parameters of the current template.
     bool isComputable(const expression_t& e);
+    // An integer term of a clock bound: added, or subtracted when negated.
+    using BoundTerm = std::pair<expression_t, bool>;
+    // A clock bound that depends on the parameters of its template.
+    struct ParameterBound
+    {
+        const template_t* templ; // whose processes judge it
+        std::string path;        // of its label, for the report
+        expression_t at;         // the constraint or assignment reported
+        std::vector<BoundTerm> terms;
+        bool reported;
+    };
+    // The bound of a typed clock constraint or clock assignment `e` as the
+    // compiled model computes it, as terms; false for any other node.
+    static bool clockBoundTerms(const expression_t& e, std::vector<BoundTerm>& terms);
+    // The sum of the terms in wrapping 32-bit arithmetic; throws
+    // InterpreterException when a term has no value under `interpreter`.
+    static int32_t sumOfTerms(const Interpreter& interpreter, const std::vector<BoundTerm>& terms);
+    // Reports `e` (of checkNode, well typed) when its clock bound is fixed
+    // before the network runs and out of range; records it for visitProcess
+    // when that needs the template's arguments.
+    void checkClockBound(const expression_t& e);
     // The block's variables, when `frame` is not the enclosing block's.
     void checkFrame(const frame_t& frame);
     int visitBlockBody(BlockStatement* block);
@@ -206,6 +244,8 @@ private:
     bool constantInterpreterStale;
     // Whether each constant's initialiser is computable, as found so far.
     std::map<symbol_t, bool> computableConstants;
+    bool inNetworkWalk;                          // between visitSystemBefore and visitSystemAfter
+    std::vector<ParameterBound> parameterBounds; // of the walk so far
 };
 
 } // namespace ORKA

@@ -39,7 +39,7 @@ void PersistentVariables::visitTemplateAfter(template_t& t)
 
 TypeChecker::TypeChecker(TimedAutomataSystem* system, ErrorHandler* handler)
     : ContextVisitor(handler), system(system), currentTemplateRecord(nullptr),
-      constantInterpreterStale(true)
+      constantInterpreterStale(true), inNetworkWalk(false)
 {
     system->accept(persistentVariables);
     annotate(system->getBeforeUpdate());

@@ -415,6 +415,7 @@ bool TypeChecker::checkNode(expression_t& e)
             return false;
         }
         e.setType(type);
+        checkClockBound(e);
         return true;
     }
     case RATE: handleError(e, "Rate expressions are not supported"); return false;
@@ -428,6 +429,7 @@ bool TypeChecker::checkNode(expression_t& e)
             return false;
         }
         e.setType(e[0].getType());
+        checkClockBound(e);
         return true;
     case ASSPLUS:
     case ASSMINUS:

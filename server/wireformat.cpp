@@ -6,12 +6,12 @@
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
+#include "modellang/clockbounds.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
-#include "verifier/model/state/ClockBounds.h"
 #include "verifier/model/state/ZoneBounds.h"
 
 #include <algorithm>

@@ -158,3 +158,84 @@ TEST(TypeCheckerTexts, SizesAndRangesTheCompiledModelCouldNotEvaluate)
 }
 
 } // namespace
+
+namespace {
+
+struct ClockBoundRow
+{
+    const char* declarations; // before the process
+    const char* parameters;   // of P
+    const char* invariant;    // of P.s, may be empty
+    const char* edge;         // the body of the edge s -> s
+    const char* instances;    // before the system line, which lists Q
+    const char* refused;      // the text reported, or null when accepted
+    const char* label;        // the label kind it is reported at
+};
+
+// The bound of a clock constraint or reset fixed before the network runs
+// lies within +-(2^28 - 1) or the model is refused where it is written;
+// a bound that reads the state is left to the evaluation.
+TEST(TypeCheckerTexts, ClockBoundsFixedBeforeTheNetworkRuns)
+{
+    const char* G = "guard";
+    const char* A = "assignment";
+    const char* I = "invariant";
+    const std::vector<ClockBoundRow> rows = {
+        // At the edge of the range, on both sides.
+        {"", "", "", "guard x < 268435455;", "", nullptr, G},
+        {"", "", "", "guard x < 268435456;", "", "x < 268435456", G},
+        {"", "", "", "guard x >= -268435455;", "", nullptr, G},
+        {"", "", "", "guard x > -268435456;", "", "x > -268435456", G},
+        {"", "", "", "guard 268435456 <= x;", "", "268435456 <= x", G},
+        {"", "", "", "guard x == 268435456;", "", "x == 268435456", G},
+        // A literal beyond 32 bits is read as 2147483647.
+        {"", "", "", "guard x < 10000000000;", "", "x < 10000000000", G},
+        // Constant expressions, differences and terms on both sides.
+        {"const int C = 1 << 29;", "", "", "guard x - y < C;", "", "x - y < C", G},
+        {"", "", "", "guard x <= 1 << 29;", "", "x <= 1 << 29", G},
+        {"", "", "", "guard x + 200000000 < 100000000 - 200000000;", "",
+         "x + 200000000 < 100000000 - 200000000", G},
+        {"", "", "", "guard x - 300000000 < -299999990;", "", nullptr, G},
+        {"", "", "", "guard x - 200000000 < y + 100000000;", "", "x - 200000000 < y + 100000000",
+         G},
+        {"", "", "", "guard y - x > 268435455;", "", nullptr, G},
+        // Invariants and resets, on an edge and in a function.
+        {"", "", "x <= 300000000", "", "", "x <= 300000000", I},
+        {"", "", "", "assign x = 268435455;", "", nullptr, A},
+        {"", "", "", "assign x = 268435456;", "", "x = 268435456", A},
+        {"void r() { x = 1 << 30; }", "", "", "assign r();", "", "x = 1 << 30", nullptr},
+        // Constant parameters: judged per process.
+        {"", "const int k", "", "guard x < k;", "Q = P(5);", nullptr, G},
+        {"", "const int k", "", "guard x < k;", "Q = P(300000000);", "x < k", G},
+        // Bounds that read the state stay evaluation failures.
+        {"int[0, 1] v;", "", "", "guard x < v * 300000000;", "", nullptr, G},
+        {"", "int[0, 300000000] k", "", "guard x < k;", "Q = P(300000000);", nullptr, G},
+        {"", "", "", "select j : int[0, 1]; guard x < j * 300000000;", "", nullptr, G},
+        {"void r(int[0, 300000000] n) { x = n; }", "", "", "assign r(300000000);", "", nullptr,
+         nullptr},
+    };
+    for (const ClockBoundRow& row : rows) {
+        const std::string edge = row.edge;
+        const std::string invariant = row.invariant;
+        const std::string instances = row.instances;
+        const std::string model = std::string("clock x, y;\n") + row.declarations + "\n" +
+            "process P(" + row.parameters + ") {\n" + "  state s" +
+            (invariant.empty() ? "" : " { " + invariant + " }") + "; init s;\n" +
+            "  trans s -> s { " + edge + " };\n" + "}\n" +
+            (instances.empty() ? "Q = P();" : instances) + " system Q;\n";
+        SCOPED_TRACE(model);
+        Load load;
+        ASSERT_EQ(load.read(model), std::vector<std::string>{});
+        std::vector<std::string> expected;
+        if (row.refused != nullptr) {
+            const std::string path = row.label == nullptr ? "/nta/declaration"
+                : row.label == I
+                ? "/nta/template[1]/location[1]/label[@kind=\"invariant\"]"
+                : "/nta/template[1]/transition[1]/label[@kind=\"" + std::string(row.label) + "\"]";
+            expected.push_back("Clock bound out of range @ " + path + ": " + row.refused);
+        }
+        EXPECT_EQ(load.check(), expected);
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <typeinfo>
 
+#include "modellang/clockbounds.h"
 #include "verifier/model/WrappingArithmetic.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/code/Program.h"
@@ -11,7 +12,6 @@
 #include "verifier/model/code/VariableTable.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
-#include "verifier/model/state/ClockBounds.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 

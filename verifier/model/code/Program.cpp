@@ -4,10 +4,10 @@
 #include <cassert>
 #include <ostream>
 
+#include "modellang/clockbounds.h"
 #include "verifier/model/WrappingArithmetic.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/state/ClockBounds.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/PublicState.h"
 #include "verifier/model/state/UnpackedRegion.h"

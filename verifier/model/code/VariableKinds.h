@@ -1,5 +1,5 @@
 #pragma once
-#include "verifier/model/state/ClockBounds.h"
+#include "modellang/clockbounds.h"
 #include <cstdint>
 #include <string>
 

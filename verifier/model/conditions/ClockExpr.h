@@ -1,9 +1,9 @@
 #pragma once
 #include "dbm/constraints.h"
+#include "modellang/clockbounds.h"
 #include "verifier/model/conditions/Constraint.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/conditions/Unevaluable.h"
-#include "verifier/model/state/ClockBounds.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "verifier/model/conditions/ConstantClockBounds.h"
 
+#include "modellang/clockbounds.h"
 #include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/state/ClockBounds.h"
 
 namespace {
 

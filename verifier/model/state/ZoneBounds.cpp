@@ -1,7 +1,7 @@
 #include "verifier/model/state/ZoneBounds.h"
 
+#include "modellang/clockbounds.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/state/ClockBounds.h"
 
 #include <cassert>
 #include <cstddef>

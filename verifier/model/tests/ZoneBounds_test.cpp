@@ -1,8 +1,8 @@
 #include "verifier/model/state/ZoneBounds.h"
 
 #include "dbm/dbm.h"
+#include "modellang/clockbounds.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/state/ClockBounds.h"
 
 #include <gtest/gtest.h>
 
