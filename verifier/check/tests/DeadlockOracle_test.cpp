@@ -172,7 +172,8 @@ Network liveBelowTwo()
 // from 0 to 1, 2 and 0 again, so its loop takes twelve steps. P1 may leave
 // L0 at x == 3, and x is never reset. A condition that holds "not
 // deadlock", P1.L0 and y <= 3 or y == 2 splits every state of the loop
-// into the pieces of both bounds, the second within the first.
+// into the pieces of both bounds, the second within the first; with
+// overlapping bounds neither lies in the other.
 Network longLoop()
 {
     Network n;
@@ -372,7 +373,12 @@ TEST_F(DeadlockOracle, HandMadeNetworks)
          {both(no(DEADLOCK),
                both(at(1, 0), either(clock(Y, Rel::LessEqual, 3), clock(Y, Rel::Equal, 2)))),
           both(both(either(clock(Y, Rel::Equal, 1), clock(Y, Rel::Less, 2)), no(DEADLOCK)),
-               at(1, 0))}},
+               at(1, 0)),
+          // Overlapping bounds: neither piece holds the other.
+          both(no(DEADLOCK),
+               both(at(1, 0),
+                    either(clock(Y, Rel::Less, 2),
+                           both(clock(Y, Rel::Greater, 1), clock(Y, Rel::LessEqual, 3)))))}},
     };
     // The atom alone and with a location, and in a conjunction with a
     // location and a disjunction of clock bounds, one within the other.

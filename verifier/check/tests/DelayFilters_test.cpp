@@ -161,7 +161,7 @@ TEST_F(DelayFilters, RestrictedPieceSequences)
          0,
          0,
          {"[0,3]"},
-         {{"A", "A"}}},
+         {{"A", "A", "", "", ""}}},
         {"DeadlockedPieceHoldsWhatItReaches",
          {{"B", ""}},
          "(deadlock && (x <= 3 || x == 2))",
