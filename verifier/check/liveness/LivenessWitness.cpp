@@ -361,6 +361,8 @@ bool follows(Chains& chains, System* system, const Lasso& lasso, Layer roots, si
     const size_t n = lasso.steps.size();
     assert(at <= lasso.loopStart && lasso.loopStart <= n);
     std::vector<Layer> met(lasso.loopStart + 1);
+    // States stepped from or tested, as many as maxBranches side by side
+    // at every position would make.
     size_t budget = maxBranches * (n - at + 1);
     // levels[d]: the branches at position at + d still to follow.
     std::vector<Layer> levels;
@@ -378,6 +380,9 @@ bool follows(Chains& chains, System* system, const Lasso& lasso, Layer roots, si
                 continue;
             met[position].push_back(branch);
         }
+        if (budget == 0)
+            return false;
+        --budget;
         if (position == n) {
             const bool ends = lasso.cycle == 0 ? endsWithin(system, branch->state, keep)
                                                : closesLoop(system, branch.get(), lasso.cycle);
@@ -385,9 +390,6 @@ bool follows(Chains& chains, System* system, const Lasso& lasso, Layer roots, si
                 return true;
             continue;
         }
-        if (budget == 0)
-            return false;
-        --budget;
         Layer next;
         chains.liveStep(Layer{branch}, lasso.steps[position], next);
         levels.push_back(std::move(next));

@@ -26,8 +26,8 @@ class GlobalState;
 // unboundedness detectors. So a trace that the search found from start is a
 // witness. Every piece a step yields is followed, depth first, the last
 // piece first as the search takes them; at most maxBranches pieces of one
-// step, and maxBranches states per step of the liveness part in all, are
-// made (beyond, the test denies).
+// step are kept, and at most maxBranches states per position of the
+// liveness part are stepped from or tested (beyond, the test denies).
 //
 // start is copied, never changed; states of the model's current
 // compilation. Throws Bug "Search stage missing: <name>" when the
