@@ -340,26 +340,59 @@ struct Lasso
     size_t cycle;     // the cycle's length
 };
 
+bool seenBefore(const Layer& met, const Path* branch)
+{
+    for (const base::Pointer<Path>& earlier : met)
+        if (earlier->state->equalState(branch->state))
+            return true;
+    return false;
+}
+
 // The liveness part from the roots at position `at`: every state keeps the
 // condition (the delay filter drops the others), and one branch ends as
-// the lasso says.
-bool follows(Chains& chains, System* system, const Lasso& lasso, Layer layer, size_t at,
+// the lasso says. The branches are followed depth first, the last piece of
+// a step first, as the search takes them: a step may split every state in
+// two, so that the branch of the search can lie beyond any number of
+// branches kept side by side. Up to the loop start only the state matters,
+// not how it was met: a state met there again is not followed again.
+bool follows(Chains& chains, System* system, const Lasso& lasso, Layer roots, size_t at,
              const base::Pointer<TCTLExpression>& keep)
 {
     const size_t n = lasso.steps.size();
-    for (size_t position = at; position < n && !layer.empty(); ++position) {
+    assert(at <= lasso.loopStart && lasso.loopStart <= n);
+    std::vector<Layer> met(lasso.loopStart + 1);
+    // States stepped from or tested, as many as maxBranches side by side
+    // at every position would make.
+    size_t budget = maxBranches * (n - at + 1);
+    // levels[d]: the branches at position at + d still to follow.
+    std::vector<Layer> levels;
+    levels.push_back(std::move(roots));
+    while (!levels.empty()) {
+        if (levels.back().empty()) {
+            levels.pop_back();
+            continue;
+        }
+        base::Pointer<Path> branch = std::move(levels.back().back());
+        levels.back().pop_back();
+        const size_t position = at + levels.size() - 1;
+        if (position <= lasso.loopStart) {
+            if (seenBefore(met[position], branch.get()))
+                continue;
+            met[position].push_back(branch);
+        }
+        if (budget == 0)
+            return false;
+        --budget;
+        if (position == n) {
+            const bool ends = lasso.cycle == 0 ? endsWithin(system, branch->state, keep)
+                                               : closesLoop(system, branch.get(), lasso.cycle);
+            if (ends)
+                return true;
+            continue;
+        }
         Layer next;
-        chains.liveStep(layer, lasso.steps[position], next);
-        // Before the loop start only the state matters, not how it was met.
-        if (position + 1 <= lasso.loopStart)
-            dropRepeats(next);
-        layer.swap(next);
-    }
-    for (const base::Pointer<Path>& leaf : layer) {
-        const bool ends = lasso.cycle == 0 ? endsWithin(system, leaf->state, keep)
-                                           : closesLoop(system, leaf.get(), lasso.cycle);
-        if (ends)
-            return true;
+        chains.liveStep(Layer{branch}, lasso.steps[position], next);
+        levels.push_back(std::move(next));
     }
     return false;
 }

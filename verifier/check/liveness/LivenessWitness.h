@@ -24,8 +24,10 @@ class GlobalState;
 // are judged by the liveness search's own loop test (its last state against
 // the loop start, never an earlier closing) and its deadlock and
 // unboundedness detectors. So a trace that the search found from start is a
-// witness. Every piece a step yields is followed, at most maxBranches
-// pieces per step (pieces beyond are dropped, which can only deny).
+// witness. Every piece a step yields is followed, depth first, the last
+// piece first as the search takes them; at most maxBranches pieces of one
+// step are kept, and at most maxBranches states per position of the
+// liveness part are stepped from or tested (beyond, the test denies).
 //
 // start is copied, never changed; states of the model's current
 // compilation. Throws Bug "Search stage missing: <name>" when the

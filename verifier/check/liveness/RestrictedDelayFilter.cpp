@@ -459,6 +459,11 @@ void RestrictedDelayFilter::passPieces(Pieces& pieces, const ConstEdgeArray& edg
 {
     while (!pieces.empty()) {
         OwnedState piece(pieces.take());
+        // Taken before time is followed out of it, as a piece of a
+        // conjunction without deadlock atoms is: what time reaches from it
+        // and it holds is dropped.
+        if (!held.addIfNew(piece->getZone()))
+            continue;
         if (delays) {
             visited[j] = 1;
             try {

@@ -3,10 +3,13 @@
 // through the model checker against the exact region graph: hand-made
 // networks whose deadlocks hide behind an invariant on a reset clock, an
 // invariant of another process or non-integer clock values, one that never
-// deadlocks, and random networks. Each network is checked under every
-// representation with the order, reduction, reuse and trace settings its
-// seed picks; representations 0 and 1 give the region graph's verdict, 2
-// and 3 only what their approximation allows, and every trace replays.
+// deadlocks, one whose loop takes twelve steps, and random networks, also
+// with the atom in a conjunction with a location and a disjunction of clock
+// bounds. Each network is checked under every representation with the
+// order, reduction, reuse and trace settings its seed picks;
+// representations 0 and 1 give the region graph's verdict, 2 and 3 only
+// what their approximation allows, and every trace replays, a liveness
+// trace also through the witness test.
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,32 @@ Network liveBelowTwo()
     return liveUntil(Rel::Less);
 }
 
+// P0 runs round L0 .. L3, resetting y into L3; back to L0 it moves i on
+// from 0 to 1, 2 and 0 again, so its loop takes twelve steps. P1 may leave
+// L0 at x == 3, and x is never reset. A condition that holds "not
+// deadlock", P1.L0 and y <= 3 or y == 2 splits every state of the loop
+// into the pieces of both bounds, the second within the first; with
+// overlapping bounds neither lies in the other.
+Network longLoop()
+{
+    Network n;
+    n.clocks = 2;
+    regions::Process p0;
+    p0.locations = {location(), location(), location(), location()};
+    p0.edges = {edge(0, 1), edge(1, 2), edge(2, 3, {}, {Y})};
+    for (int i = 0; i < 3; ++i) {
+        regions::Edge back = edge(3, 0);
+        back.intEquals = i;
+        back.assign = (i + 1) % 3;
+        p0.edges.push_back(back);
+    }
+    regions::Process p1;
+    p1.locations = {location(), location()};
+    p1.edges = {edge(0, 1, {{X, Rel::Equal, 3}})};
+    n.processes = {p0, p1};
+    return n;
+}
+
 struct Query
 {
     std::string text;
@@ -273,7 +302,21 @@ protected:
             kept = condition->negate();
         else if (j->type == LEADS_TO)
             kept = dynamic_cast<OrExpr*>(condition.get())->getRight()->negate();
-        return live::replayTraces(*checker, j->tail, j->cycle, kept);
+        const std::string failure = live::replayTraces(*checker, j->tail, j->cycle, kept);
+        if (!failure.empty())
+            return failure;
+        // Found from the initial state, it is a witness to the test the
+        // server makes before it sends the trace.
+        GlobalState* start = checker->getInitial();
+        bool witness = false;
+        try {
+            witness = checker->isWitness(start, j->tail, j->cycle, j);
+        } catch (const std::exception& e) {
+            start->release();
+            return std::string("the witness test threw: ") + e.what();
+        }
+        start->release();
+        return witness ? "" : "the witness test refuses it";
     }
 };
 
@@ -325,8 +368,25 @@ TEST_F(DeadlockOracle, HandMadeNetworks)
          neverDeadlocks,
          {either(DEADLOCK, clock(X, Rel::Less, 5)),
           both(no(DEADLOCK), clock(X, Rel::Greater, 11))}},
+        {"LongLoop",
+         longLoop,
+         {both(no(DEADLOCK),
+               both(at(1, 0), either(clock(Y, Rel::LessEqual, 3), clock(Y, Rel::Equal, 2)))),
+          both(both(either(clock(Y, Rel::Equal, 1), clock(Y, Rel::Less, 2)), no(DEADLOCK)),
+               at(1, 0)),
+          // Overlapping bounds: neither piece holds the other.
+          both(no(DEADLOCK),
+               both(at(1, 0),
+                    either(clock(Y, Rel::Less, 2),
+                           both(clock(Y, Rel::Greater, 1), clock(Y, Rel::LessEqual, 3)))))}},
     };
-    const std::vector<Formula> every = {DEADLOCK, no(DEADLOCK), either(DEADLOCK, at(0, 0))};
+    // The atom alone and with a location, and in a conjunction with a
+    // location and a disjunction of clock bounds, one within the other.
+    const Formula live = no(DEADLOCK);
+    const Formula bounds = either(clock(X, Rel::LessEqual, 3), clock(X, Rel::Equal, 2));
+    const std::vector<Formula> every = {DEADLOCK, live, either(DEADLOCK, at(0, 0)),
+                                        both(live, both(at(0, 0), bounds)),
+                                        both(both(DEADLOCK, bounds), at(0, 0))};
     Counts counts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,6 +458,7 @@ TEST_F(DeadlockOracle, RandomNetworks)
         for (int round = 0; round < 2; ++round)
             formulas.push_back(generate.formula(net, generate.size.depth));
         const Formula other = generate.formula(net, generate.size.depth);
+        formulas.push_back(generate.guardedDisjunction(net));
         int largest = std::max(regions::largestConstant(net), 1);
         for (const Formula& f : formulas)
             largest = std::max(largest, regions::largestConstant(f));

@@ -60,11 +60,13 @@ protected:
     }
 
     // A process P whose first location is where the states are.
-    void model(const std::string& declarations, std::vector<XmlLocation> locations)
+    void model(const std::string& declarations, std::vector<XmlLocation> locations,
+               std::vector<XmlEdge> edges = {})
     {
         XmlTemplate t;
         t.name = "P";
         t.locations = std::move(locations);
+        t.edges = std::move(edges);
         system = activate(xmlModel(declarations, {t}, "system P;"));
         ASSERT_NE(system, nullptr);
     }
@@ -106,6 +108,7 @@ struct SequenceCase
     std::string condition;
     int low, high; // start zone of x
     std::vector<std::string> pieces;
+    std::vector<XmlEdge> edges = {};
 };
 
 TEST_F(DelayFilters, RestrictedPieceSequences)
@@ -149,10 +152,26 @@ TEST_F(DelayFilters, RestrictedPieceSequences)
          0,
          {"[0,inf)"}}, // [0,2) lies in it
         {"StartOutsideEverything", {{"A", ""}}, "(x < 1 || x > 5)", 2, 3, {}},
+        // A piece of a conjunction with a deadlock atom holds what time
+        // reaches from it across the border: [2,2] lies in [0,3] (A never
+        // deadlocks, B always does).
+        {"LivePieceHoldsWhatItReaches",
+         {{"A", ""}},
+         "(!deadlock && (x <= 3 || x == 2))",
+         0,
+         0,
+         {"[0,3]"},
+         {{"A", "A", "", "", ""}}},
+        {"DeadlockedPieceHoldsWhatItReaches",
+         {{"B", ""}},
+         "(deadlock && (x <= 3 || x == 2))",
+         0,
+         0,
+         {"[0,3]"}},
     };
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        model("clock x; int i;", c.locations);
+        model("clock x; int i;", c.locations, c.edges);
         compile(c.condition);
         RestrictedDelayFilter filter;
         EXPECT_TRUE(run(filter, start({c.low}, {c.high})));

@@ -1,6 +1,7 @@
 // E[], A<> and --> on generated networks against the exact region graph:
 // representations 0 and 1 give its answer, 2 and 3 never contradict it,
-// and every witness replays; also on networks whose meta updates fail.
+// and every witness replays and passes the witness test; also on networks
+// whose meta updates fail.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ constexpr unsigned META_LARGE_MODELS = 0;
 class Oracle : public ModelFixture
 {
 protected:
-    // Checks E[], A<> and --> of three formula draws on each network.
+    // Checks E[], A<> and --> of four formula draws on each network.
     void checkSeeds(unsigned small, unsigned large, const std::vector<unsigned>& regressions,
                     bool metaUpdates)
     {
@@ -73,8 +74,13 @@ protected:
             const std::string xml = regions::modelText(net);
             TavrinSystem* system = activate(xml);
             ASSERT_NE(system, nullptr) << xml;
-            for (int round = 0; round < 3; ++round) {
-                checkFormulas(*system, net, xml, seed, generate);
+            for (int round = 0; round < 4; ++round) {
+                // The last round: a conjunction of the deadlock atom, a
+                // location and a disjunction of clock bounds.
+                const Formula phi = round < 3 ? generate.formula(net, generate.size.depth)
+                                              : generate.guardedDisjunction(net);
+                const Formula other = generate.formula(net, generate.size.depth);
+                checkFormulas(*system, net, xml, seed, phi, other);
                 if (::testing::Test::HasFatalFailure())
                     return;
             }
@@ -83,10 +89,8 @@ protected:
     }
 
     void checkFormulas(TavrinSystem& system, const regions::Network& net, const std::string& xml,
-                       unsigned seed, Generator& generate)
+                       unsigned seed, const Formula& phi, const Formula& other)
     {
-        const Formula phi = generate.formula(net, generate.size.depth);
-        const Formula other = generate.formula(net, generate.size.depth);
         const int largest = std::max({regions::largestConstant(net), regions::largestConstant(phi),
                                       regions::largestConstant(other), 1});
         const regions::RegionGraph graph(net, largest);

@@ -9,6 +9,7 @@
 #include "verifier/check/PropertyKind.h"
 #include "verifier/check/liveness/LeadsToChecker.h"
 #include "verifier/check/liveness/LivenessChecker.h"
+#include "verifier/check/liveness/LivenessWitness.h"
 #include "verifier/check/liveness/TraceStopSink.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/conditions/OrExpr.h"
@@ -105,6 +106,16 @@ std::vector<GlobalState*> step(System& system, const std::vector<GlobalState*>& 
     return collect.states;
 }
 
+// The stages of the searches of check.
+FilterConfiguration searchConfiguration(int order)
+{
+    FilterConfiguration configuration;
+    configuration.addMapping(NORMALISATION_FILTER, LOCAL_NORMALISATION_FILTER);
+    if (order == ORDER_RANDOM_DEPTH_FIRST)
+        configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
+    return configuration;
+}
+
 void releaseAll(std::vector<GlobalState*>& states)
 {
     for (GlobalState* s : states)
@@ -176,13 +187,10 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
     if (info.type == A_DIAMOND)
         condition = condition->negate();
 
-    NormalisationInfo bounds;
+    NormalisationInfo& bounds = outcome.bounds;
     condition->accept(bounds);
 
-    FilterConfiguration configuration;
-    configuration.addMapping(NORMALISATION_FILTER, LOCAL_NORMALISATION_FILTER);
-    if (options.order == ORDER_RANDOM_DEPTH_FIRST)
-        configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
+    FilterConfiguration configuration = searchConfiguration(options.order);
 
     base::Pointer<System> compiled = system.getSystem();
     GlobalState* initial = system.getInitial();
@@ -215,6 +223,7 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
         auto* both = dynamic_cast<OrExpr*>(condition.get());
         EXPECT_NE(both, nullptr);
         outcome.kept = both->getRight()->negate();
+        outcome.reach = both->getLeft();
     } else {
         checker.reset(createLivenessChecker(configuration));
         outcome.kept = condition;
@@ -245,8 +254,22 @@ std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome)
 {
     if (!outcome.found || !outcome.store)
         return "no witness";
-    return replayTraces(system, outcome.store->createTrace(outcome.first),
-                        outcome.store->createTrace(outcome.first, outcome.second), outcome.kept);
+    base::Pointer<Trace> tail = outcome.store->createTrace(outcome.first);
+    base::Pointer<Trace> cycle = outcome.store->createTrace(outcome.first, outcome.second);
+    const std::string failure = replayTraces(system, tail, cycle, outcome.kept);
+    if (!failure.empty())
+        return failure;
+    GlobalState* start = system.getInitial();
+    bool witness = false;
+    try {
+        witness = isLivenessWitness(searchConfiguration(ORDER_BREADTH_FIRST), outcome.bounds, start,
+                                    tail, cycle, outcome.kept, outcome.reach);
+    } catch (const std::exception& thrown) {
+        start->release();
+        return std::string("the witness test threw: ") + thrown.what();
+    }
+    start->release();
+    return witness ? "" : "the witness test refuses it";
 }
 
 std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail,

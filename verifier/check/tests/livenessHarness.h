@@ -8,6 +8,7 @@
 #include "base/Pointer.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/search/extrapolation/NormalisationInfo.h"
 #include "verifier/search/lists/PassedList.h"
 #include "verifier/search/traces/Trace.h"
 #include "verifier/search/traces/TraceStore.h"
@@ -36,6 +37,10 @@ struct CheckOutcome
     // What every state of the witness meets: the E[] condition, the negated
     // A<> condition, or not q.
     base::Pointer<TCTLExpression> kept;
+    // For leads-to p, where the liveness part starts; null otherwise.
+    base::Pointer<TCTLExpression> reach;
+    // The extrapolation bounds of the search.
+    NormalisationInfo bounds;
 };
 
 // The passed list of a representation (REDUCE set for 1); representation
@@ -61,7 +66,9 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
 // Replays the reported witness from the system's initial state: the tail,
 // then the cycle, each step from some state of the previous step. Empty
 // when it replays and its last state meets `kept` somewhere (after a cycle
-// it also has the discrete part of the tail's end); otherwise what failed.
+// it also has the discrete part of the tail's end), and the witness test
+// the server applies before it sends a liveness trace takes it; otherwise
+// what failed.
 std::string replayWitness(TavrinSystem& system, const CheckOutcome& outcome);
 // The same for a tail and a cycle handed out by the model checker.
 std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail,

@@ -106,4 +106,41 @@ Formula Generator::formula(const Network& net, int depth)
     return f;
 }
 
+Formula Generator::guardedDisjunction(const Network& net)
+{
+    auto node = [](Formula::Kind kind, std::vector<Formula> operands = {}) {
+        Formula f;
+        f.kind = kind;
+        f.operands = std::move(operands);
+        return f;
+    };
+    Formula dead = node(Formula::Deadlock);
+    if (chance(70))
+        dead = node(Formula::Not, {dead});
+    Formula at = node(Formula::At);
+    at.process = pick(0, static_cast<int>(net.processes.size()) - 1);
+    at.location = pick(0, static_cast<int>(net.processes[at.process].locations.size()) - 1);
+    // Two bounds on one clock; half the time an equality within an upper
+    // bound, so that one disjunct lies inside the other.
+    Formula wide = node(Formula::Clock);
+    Formula narrow = node(Formula::Clock);
+    if (chance(50)) {
+        const int clock = pick(0, net.clocks - 1);
+        const int constant = pick(1, 3);
+        wide.bound = Bound{clock, chance(50) ? Rel::LessEqual : Rel::Less, constant};
+        narrow.bound = Bound{clock, Rel::Equal, pick(0, constant - 1)};
+    } else {
+        wide.bound = bound(net.clocks, false);
+        narrow.bound = bound(net.clocks, false);
+        narrow.bound.clock = wide.bound.clock;
+    }
+    Formula clocks =
+        chance(50) ? node(Formula::Or, {wide, narrow}) : node(Formula::Or, {narrow, wide});
+    switch (pick(0, 2)) {
+    case 0: return node(Formula::And, {dead, node(Formula::And, {at, clocks})});
+    case 1: return node(Formula::And, {node(Formula::And, {clocks, dead}), at});
+    default: return node(Formula::And, {at, node(Formula::And, {dead, clocks})});
+    }
+}
+
 } // namespace regions

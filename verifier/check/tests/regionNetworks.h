@@ -42,6 +42,11 @@ public:
     Network network();
     // Locations, clock bounds and integer values under not, and, or.
     Formula formula(const Network& net, int depth);
+    // The atom deadlock or its negation, a location and a disjunction of
+    // two bounds on one clock, in a conjunction of some order and nesting:
+    // the delay filter splits such a state into pieces of both
+    // disjuncts, one often within the other (as y <= 3 and y == 2).
+    Formula guardedDisjunction(const Network& net);
 
 private:
     // With failingParts, three in four clock bounds and integer atoms fail
