@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <string>
 
 #include "serverprocess.h"
@@ -28,15 +26,6 @@ std::string document(const std::string& declarations)
         "</template><system>system P;</system></nta>\n";
 }
 
-// The processor seconds that the children waited for so far have used.
-double childSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 TEST(LargeInputs, HundredThousandDeclarationsActivateInLinearTime)
 {
     const int n = 100000;
@@ -46,10 +35,10 @@ TEST(LargeInputs, HundredThousandDeclarationsActivateInLinearTime)
         names += "v" + std::to_string(k) + " ";
     }
     const std::string input = "newXMLSystem2\n" + document(declarations) + ".\nversion\n";
-    const double before = childSeconds();
+    const double before = e2e::childProcessorSeconds();
     e2e::ServerRun run;
     ASSERT_TRUE(e2e::runServer(TAVRIN_SERVER, input, run));
-    const double seconds = childSeconds() - before;
+    const double seconds = e2e::childProcessorSeconds() - before;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.output,

@@ -32,4 +32,8 @@ bool runServer(const std::string& server, const std::string& input, ServerRun& r
 bool runCommand(const std::vector<std::string>& command, const std::string& input, ServerRun& run,
                 const std::vector<std::string>& environment = {});
 
+// The processor seconds (user and system) that the children waited for so
+// far have used: the cost of the server runs between two calls.
+double childProcessorSeconds();
+
 } // namespace e2e

@@ -16,11 +16,21 @@ namespace {
 
 constexpr size_t NODES_PER_CHUNK = 256;
 
-uint32_t discreteHash(const GlobalState* state)
+// Locations, integers, then the declared metas: a loop closes only onto
+// equal metas, so states that differ in them need not share a chain (a
+// meta counter would otherwise put its whole path in one and make each
+// put walk it). The nodes that can close a loop share one hash either
+// way, and the table keeps the order of one hash's nodes whatever else
+// it holds, so they are tried in the same order.
+uint32_t stackHash(const GlobalState* state, uint32_t metas)
 {
+    assert(metas <= static_cast<uint32_t>(state->getMetaTable()->getCount()));
     const IntegerTable* integers = state->getIntegerTable();
     uint32_t h = hash_computeU32(state->getLocationWords(), state->getProcessCount(), 0);
-    return hash_computeU32(integers->getValues(), static_cast<size_t>(integers->getCount()), h);
+    h = hash_computeU32(integers->getValues(), static_cast<size_t>(integers->getCount()), h);
+    if (metas == 0)
+        return h;
+    return hash_computeU32(state->getMetaTable()->getValues(), metas, h);
 }
 
 // The meta variables the model declares: those before the internal ones
@@ -110,7 +120,7 @@ bool DFSStack::tryPut(Transition* item)
     GlobalState* state = held.get();
     if (passed->lookup(state))
         return false;
-    const uint32_t hash = discreteHash(state);
+    const uint32_t hash = stackHash(state, metas);
     if (origin != nullptr) {
         for (HashTable::Node* found = HashTable::find(hash, index.getBucket(hash));
              found != nullptr; found = HashTable::find(hash, found->next)) {

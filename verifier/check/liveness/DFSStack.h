@@ -25,11 +25,12 @@ struct PreNode
 };
 
 // The current path of a depth-first liveness search, indexed by the hash
-// of each state's discrete part (location indices, then integer values;
-// metas are not hashed). Each node remembers the node its transition came
-// from: a state split into pieces by the delay filter puts its pieces on
-// top of each other, and only the nodes on that chain of origins lie on the
-// path to the newest state, so only they can close a loop.
+// of each state's discrete part and declared meta values (location
+// indices, integer values, then metas). Each node remembers the node its
+// transition came from: a state split into pieces by the delay filter
+// puts its pieces on top of each other, and only the nodes on that chain
+// of origins lie on the path to the newest state, so only they can close
+// a loop.
 // Keys: SYSTEM (counted), PASSEDLIST (not owned).
 class DFSStack : public pipeline::AbstractFilter<Transition, std::pair<int, int>>
 {

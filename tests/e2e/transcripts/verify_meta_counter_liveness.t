@@ -1,0 +1,309 @@
+# A meta counter on a self-loop of A (x <= 1, loop at x >= 1 resetting x); B is never reached. Counting
+# up to the top of [0, 3], every state on the path has the locations, integers and zone of the first, but
+# a cycle must return to its meta values, so none closes one: the witness runs to m = 3, where the update
+# would leave the range and time cannot pass (3 steps, no cycle). Counting modulo 3, the fourth state is
+# the first again, meta value included: a cycle of 3 steps.
+> newXMLSystem2
+>@ ../models/meta_counter_top.xml
+> .
+> setOptions
+> trace 1
+> .
+> modelCheck
+> E[] true
+> .
+> modelCheck
+> P.A --> P.B
+> .
+> newXMLSystem2
+>@ ../models/meta_counter_wraps.xml
+> .
+> modelCheck
+> E[] true
+> .
+> modelCheck
+> P.A --> P.B
+> .
+> quit
+< ok
+< .
+< ok
+< .
+< 1
+< m .
+< t(0) x .
+< P
+< P
+< .
+< .
+< ok
+< .
+< ok
+< T
+< 3 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 1
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 2
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 3
+< .
+< .
+< ok
+< F
+< 3 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 1
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 2
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 3
+< .
+< .
+< ok
+< .
+< 1
+< m .
+< t(0) x .
+< P
+< P
+< .
+< .
+< ok
+< T
+< 3 3
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 1
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 2
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 0
+< .
+< .
+< ok
+< F
+< 3 3
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 1
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 2
+< .
+< 1
+< 0 1
+< .
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 2
+< .
+< .
+< 0
+< .
+< .
