@@ -76,6 +76,17 @@ struct Named
     int line;
 };
 
+// foreignEncoding answers the row's name and line, or nothing.
+void expectNamed(const Named& row)
+{
+    const auto foreign = ORKA::foreignEncoding(row.document.data(), row.document.size());
+    ASSERT_EQ(foreign.has_value(), row.name != nullptr);
+    if (row.name != nullptr) {
+        EXPECT_EQ(foreign->name, row.name);
+        EXPECT_EQ(foreign->line, row.line);
+    }
+}
+
 std::string declared(const std::string& encoding)
 {
     return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<nta/>\n";
@@ -124,12 +135,7 @@ TEST(XMLEncoding, NamesAndLines)
     };
     for (const Named& row : rows) {
         SCOPED_TRACE(row.document.substr(0, 60));
-        const auto foreign = ORKA::foreignEncoding(row.document.data(), row.document.size());
-        ASSERT_EQ(foreign.has_value(), row.name != nullptr);
-        if (row.name != nullptr) {
-            EXPECT_EQ(foreign->name, row.name);
-            EXPECT_EQ(foreign->line, row.line);
-        }
+        expectNamed(row);
         if (row.name == nullptr || std::string(row.name) != "HTML") {
             EXPECT_EQ(libxml2LooksForConverter(row.document), row.name != nullptr);
         }
@@ -164,12 +170,7 @@ TEST(XMLEncoding, FormsThatLibxml2RefusesItselfAreNamed)
     };
     for (const Named& row : rows) {
         SCOPED_TRACE(row.document.substr(0, 8));
-        const auto foreign = ORKA::foreignEncoding(row.document.data(), row.document.size());
-        ASSERT_EQ(foreign.has_value(), row.name != nullptr);
-        if (row.name != nullptr) {
-            EXPECT_EQ(foreign->name, row.name);
-            EXPECT_EQ(foreign->line, row.line);
-        }
+        expectNamed(row);
         EXPECT_FALSE(libxml2LooksForConverter(row.document));
     }
 }
