@@ -83,10 +83,10 @@ TEST(LargeInputs, TextOverTenMillionBytesIsRefusedAsTooLarge)
 // libxml2 parses a CDATA section in one go, together with the input it
 // held before it (at most a few kilobytes), and refuses more than
 // 10,000,000 bytes of that as a lookup too large: such a section is refused
-// with the record of a text too large, as one over 10,000,000 bytes is, and
-// one that leaves room for the input before it is read. Here the section
-// stands at the start of the document, and the last 153 bytes below the
-// limit are refused.
+// with the record of a text too large, as one over 10,000,000 bytes is,
+// and one of 9,995,000 bytes, which leaves room for that input wherever it
+// stands, is read. Here the section stands at the start of the document,
+// where 9,999,846 bytes are read and 9,999,847 refused.
 TEST(LargeInputs, CdataSectionsNearTenMillionBytes)
 {
     auto document = [](size_t bytes) {
@@ -97,7 +97,7 @@ TEST(LargeInputs, CdataSectionsNearTenMillionBytes)
             "</location><init ref=\"a\"/></template><system>system P;</system></nta>\n";
     };
     std::string input;
-    for (size_t bytes : {9990000, 9999846, 9999847, 10000000, 10000001})
+    for (size_t bytes : {9995000, 9999846, 9999847, 10000000, 10000001})
         input += "syntaxCheck\n" + document(bytes) + ".\n";
     input += "version\n";
     e2e::ServerRun run;
