@@ -3,7 +3,6 @@
 #include <libxml/xmlreader.h>
 
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -79,20 +78,23 @@ bool check(TimedAutomataSystem* system, ErrorHandler* handler)
 
 } // namespace
 
-int parseXMLBuffer(const char* text, ParserBuilder* builder, ErrorHandler* handler, bool newSyntax)
+int parseXMLBuffer(std::string_view document, ParserBuilder* builder, ErrorHandler* handler,
+                   bool newSyntax)
 {
     // libxml2 takes the length as an int.
-    size_t length = std::strlen(text);
+    const size_t length = document.size();
     if (length > static_cast<size_t>(std::numeric_limits<int>::max())) {
         handler->setCurrentPath(nullptr);
         handler->handleError("%s", "XML document too large (over 2 GiB)");
         return -1;
     }
-    if (refuseForeignEncoding(text, length, handler))
+    // libxml2 opens no buffer at a null address, even of no bytes.
+    const char* bytes = document.data() != nullptr ? document.data() : "";
+    if (refuseForeignEncoding(bytes, length, handler))
         return -1;
     XMLMessages messages;
     xmlTextReaderPtr reader =
-        xmlReaderForMemory(text, static_cast<int>(length), "", "", MEMORY_OPTIONS);
+        xmlReaderForMemory(bytes, static_cast<int>(length), "", "", MEMORY_OPTIONS);
     // Over a buffer with its length, only memory can fail libxml2 here.
     if (reader == nullptr)
         throw std::bad_alloc();
@@ -118,12 +120,12 @@ int parseXMLFile(const char* filename, ParserBuilder* builder, ErrorHandler* han
     return walk(reader, messages, filename, builder, handler, newSyntax);
 }
 
-bool parseXMLBuffer(const char* text, ErrorHandler* handler, TimedAutomataSystem* system,
+bool parseXMLBuffer(std::string_view document, ErrorHandler* handler, TimedAutomataSystem* system,
                     bool newSyntax)
 {
     SystemBuilder builder(system);
     // An abandoned walk has recorded its cause: the result adds nothing.
-    parseXMLBuffer(text, &builder, handler, newSyntax);
+    parseXMLBuffer(document, &builder, handler, newSyntax);
     return check(system, handler);
 }
 

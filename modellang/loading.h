@@ -15,6 +15,7 @@
 // memory, NotSupportedException) pass through to the caller.
 
 #include <cstdio>
+#include <string_view>
 
 #include "modellang/abstractbuilder.h"
 #include "modellang/error.h"
@@ -24,8 +25,8 @@
 // --- Model level: `system` is empty and stays the caller's. Each answers
 // true when `handler` holds no error at the end (warnings not counted).
 
-// An XML model document in `text`, ended by a NUL.
-bool parseXMLBuffer(const char* text, ORKA::ErrorHandler* handler,
+// An XML model document: every byte of `document`, zero bytes included.
+bool parseXMLBuffer(std::string_view document, ORKA::ErrorHandler* handler,
                     ORKA::TimedAutomataSystem* system, bool newSyntax);
 // An XML model document in the file `filename`.
 bool parseXMLFile(const char* filename, ORKA::ErrorHandler* handler,
@@ -46,9 +47,10 @@ bool parseQOL(FILE* stream, ORKA::ErrorHandler* handler, ORKA::TimedAutomataSyst
 // is refused before libxml2 reads it ("Malformed XML document (line L:
 // Unsupported encoding NAME)"), so that no converter is ever loaded.
 
-// A document in `text`, ended by a NUL; one over 2 GiB is refused.
-int parseXMLBuffer(const char* text, ORKA::ParserBuilder* builder, ORKA::ErrorHandler* handler,
-                   bool newSyntax);
+// A document of every byte of `document`, zero bytes included (so UTF-16
+// too); one over 2 GiB is refused.
+int parseXMLBuffer(std::string_view document, ORKA::ParserBuilder* builder,
+                   ORKA::ErrorHandler* handler, bool newSyntax);
 // A document in the file `filename`; blank text nodes are dropped.
 int parseXMLFile(const char* filename, ORKA::ParserBuilder* builder, ORKA::ErrorHandler* handler,
                  bool newSyntax);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <initializer_list>
 
 namespace ORKA {
@@ -180,44 +181,97 @@ bool startsWith(const unsigned char* bytes, size_t length, std::initializer_list
     return true;
 }
 
+// How the first bytes of a document tell its encoding, as libxml2 tells it,
+// in its order; UCS-4 and EBCDIC also where libxml2 would take the bytes
+// for UTF-8 and find no markup in them.
+enum class Form {
+    Bytes,
+    Utf8Mark,
+    Utf16Little,
+    Utf16Big,
+    Utf16LittleMark,
+    Utf16BigMark,
+    Ucs4,
+    Ebcdic
+};
+
+bool isEbcdicNameStart(int b)
+{
+    return (b >= 0x81 && b <= 0x89) || (b >= 0x91 && b <= 0x99) || (b >= 0xA2 && b <= 0xA9) ||
+        (b >= 0xC1 && b <= 0xC9) || (b >= 0xD1 && b <= 0xD9) || (b >= 0xE2 && b <= 0xE9) ||
+        b == 0x6D;
+}
+
+// "<" followed by a name, "?" or "!" in EBCDIC, after EBCDIC blanks: in
+// bytes read as UTF-8 no document begins so.
+bool isEbcdicMarkup(const unsigned char* bytes, size_t length)
+{
+    size_t k = 0;
+    while (k < length &&
+           (bytes[k] == 0x40 || bytes[k] == 0x05 || bytes[k] == 0x25 || bytes[k] == 0x15 ||
+            bytes[k] == 0x0D))
+        ++k;
+    if (k + 1 >= length || bytes[k] != 0x4C)
+        return false;
+    const int next = bytes[k + 1];
+    return isEbcdicNameStart(next) || next == 0x6F || next == 0x5A;
+}
+
+Form formOf(const unsigned char* bytes, size_t length)
+{
+    // UCS-4 in every byte order, with or without its byte order mark; the
+    // marks begin like those of UTF-16, before a character 0 that no XML
+    // document holds.
+    static const unsigned char ucs4[][4] = {{0x00, 0x00, 0x00, 0x3C}, {0x3C, 0x00, 0x00, 0x00},
+                                            {0x00, 0x00, 0x3C, 0x00}, {0x00, 0x3C, 0x00, 0x00},
+                                            {0x00, 0x00, 0xFE, 0xFF}, {0xFF, 0xFE, 0x00, 0x00},
+                                            {0x00, 0x00, 0xFF, 0xFE}, {0xFE, 0xFF, 0x00, 0x00}};
+    for (const unsigned char* start : ucs4)
+        if (length >= 4 && std::memcmp(bytes, start, 4) == 0)
+            return Form::Ucs4;
+    if (startsWith(bytes, length, {0x4C, 0x6F, 0xA7, 0x94}) || isEbcdicMarkup(bytes, length))
+        return Form::Ebcdic;
+    if (startsWith(bytes, length, {0x3C, 0x00, 0x3F, 0x00}))
+        return Form::Utf16Little;
+    if (startsWith(bytes, length, {0x00, 0x3C, 0x00, 0x3F}))
+        return Form::Utf16Big;
+    if (startsWith(bytes, length, {0xEF, 0xBB, 0xBF}))
+        return Form::Utf8Mark;
+    if (startsWith(bytes, length, {0xFE, 0xFF}))
+        return Form::Utf16BigMark;
+    if (startsWith(bytes, length, {0xFF, 0xFE}))
+        return Form::Utf16LittleMark;
+    return Form::Bytes;
+}
+
 } // namespace
 
 std::optional<ForeignEncoding> foreignEncoding(const char* text, size_t length)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    // The first bytes as libxml2 tells the encoding by them, in its order.
-    // (UCS-4 of the unusual byte orders it refuses without looking.)
-    if (startsWith(bytes, length, {0x00, 0x00, 0x00, 0x3C}) ||
-        startsWith(bytes, length, {0x3C, 0x00, 0x00, 0x00}))
+    const Form form = formOf(bytes, length);
+    if (form == Form::Ucs4)
         return ForeignEncoding{"ISO-10646-UCS-4", 1};
-    if (startsWith(bytes, length, {0x4C, 0x6F, 0xA7, 0x94}))
+    if (form == Form::Ebcdic)
         return ForeignEncoding{"EBCDIC", 1};
-    size_t start = 0;
-    int width = 1;
-    bool bigEndian = false;
-    if (startsWith(bytes, length, {0x3C, 0x3F, 0x78, 0x6D})) {
-        // UTF-8
-    } else if (startsWith(bytes, length, {0x3C, 0x00, 0x3F, 0x00})) {
-        width = 2;
-    } else if (startsWith(bytes, length, {0x00, 0x3C, 0x00, 0x3F})) {
-        width = 2;
-        bigEndian = true;
-    } else if (startsWith(bytes, length, {0xEF, 0xBB, 0xBF})) {
-        start = 3;
-    } else if (startsWith(bytes, length, {0xFE, 0xFF})) {
-        start = 2;
-        width = 2;
-        bigEndian = true;
-    } else if (startsWith(bytes, length, {0xFF, 0xFE})) {
-        start = 2;
-        width = 2;
-    }
+    const bool marked =
+        form == Form::Utf8Mark || form == Form::Utf16BigMark || form == Form::Utf16LittleMark;
+    const size_t start = form == Form::Utf8Mark ? 3 : marked ? 2 : 0;
+    const int width = form == Form::Bytes || form == Form::Utf8Mark ? 1 : 2;
+    const bool bigEndian = form == Form::Utf16Big || form == Form::Utf16BigMark;
     const Characters characters(bytes, length, start, width, bigEndian);
     Declaration declaration(characters);
     const std::optional<std::string> name = declaration.encoding();
     if (!name || readByLibxml2(*name))
         return std::nullopt;
     return ForeignEncoding{*name, declaration.line()};
+}
+
+bool isUtf16(const char* text, size_t length)
+{
+    const Form form = formOf(reinterpret_cast<const unsigned char*>(text), length);
+    return form == Form::Utf16Little || form == Form::Utf16Big || form == Form::Utf16LittleMark ||
+        form == Form::Utf16BigMark;
 }
 
 } // namespace ORKA

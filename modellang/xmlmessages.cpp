@@ -40,9 +40,12 @@ void XMLMessages::listenTo(xmlTextReaderPtr reader)
 void XMLMessages::collect(void* self, xmlErrorPtr error) noexcept
 {
     XMLMessages& messages = *static_cast<XMLMessages*>(self);
-    // libxml2 gives its limit on a text node the code of running out of memory.
+    // libxml2 gives its limit on a text node the code of running out of
+    // memory, and its limit on the input it looks through at once (a CDATA
+    // section with the markup held before it) an internal error.
     if (error != nullptr && error->message != nullptr &&
-        std::strstr(error->message, "huge text node") != nullptr) {
+        (std::strstr(error->message, "huge text node") != nullptr ||
+         std::strstr(error->message, "Huge input lookup") != nullptr)) {
         if (!messages.hugeText)
             messages.hugeTextLine = error->line;
         messages.hugeText = true;

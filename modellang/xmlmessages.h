@@ -43,7 +43,10 @@ public:
 
     // Whether libxml2 refused a text node of more than XML_MAX_TEXT_LENGTH
     // (10,000,000) bytes, which it reports as if memory had run out (it
-    // does not count as running out here).
+    // does not count as running out here), or more than XML_MAX_LOOKUP_LIMIT
+    // (10,000,000) bytes of input to look through at once, which it reports
+    // as an internal error: a CDATA section parsed in one go with the input
+    // held since libxml2 last let go of it.
     bool textTooLarge() const { return hugeText; }
     // "XML text too large (line L: over 10000000 bytes)", without the
     // line when libxml2 gave none.

@@ -147,7 +147,8 @@ private:
 
     // One step of libxml2's reader, over the subtree of the current node
     // when `skipSubtree`; abandons at the end of the document or on an error
-    // ("XML text too large (...)" for a text node over libxml2's limit).
+    // ("XML text too large (...)" for a text node, or a CDATA section with
+    // the input held before it, over libxml2's limits).
     void advance(bool skipSubtree);
     // One step: closes the element the reader stands on (its end tag or an
     // empty-element tag), advances, and opens the element it reaches.

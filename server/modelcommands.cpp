@@ -7,6 +7,7 @@
 #include "server/textio.h"
 
 #include "modellang/loading.h"
+#include "modellang/xmlencoding.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/UnpackedRegion.h"
@@ -24,6 +25,20 @@ std::string receiveSystem()
     if (!spoolToTemp(body))
         throw ProtocolError("Protocol violation when receiving system");
     return body.str();
+}
+
+// A body arrives without its carriage returns and ends at a line of a full
+// stop: the units of a UTF-16 document, which hold either byte anywhere,
+// would arrive changed. Such a document is refused whole; every other one
+// is read from all the bytes received.
+void parseDocument(const std::string& document, ORKA::ErrorHandler& errors,
+                   ORKA::TimedAutomataSystem* system)
+{
+    if (ORKA::isUtf16(document.data(), document.size())) {
+        errors.handleError("%s", "UTF-16 documents cannot be sent on the protocol; send UTF-8");
+        return;
+    }
+    parseXMLBuffer(document, &errors, system, true);
 }
 
 void writeRecords(const ORKA::ErrorHandler& errors)
@@ -61,7 +76,7 @@ void processSyntaxCheck()
     std::string document = receiveSystem();
     ORKA::ErrorHandler errors;
     ORKA::TimedAutomataSystem system;
-    parseXMLBuffer(document.c_str(), &errors, &system, true);
+    parseDocument(document, errors, &system);
 
     writeRecords(errors);
     if (errors.hasErrors()) {
@@ -80,7 +95,7 @@ void processXMLSystem2()
     std::string document = receiveSystem();
     ORKA::ErrorHandler errors;
     auto network = std::make_unique<ORKA::TimedAutomataSystem>();
-    parseXMLBuffer(document.c_str(), &errors, network.get(), true);
+    parseDocument(document, errors, network.get());
 
     if (errors.hasErrors()) {
         writeRecords(errors);

@@ -3,7 +3,9 @@
 
 /// "syntaxCheck": reads a model document up to a line ".", parses and checks
 /// it, and replies with its error and warning records and, when it has no
-/// error, its process list. Keeps nothing. Throws ProtocolError "Protocol
+/// error, its process list. A document in UTF-16, which a body cannot carry
+/// intact, gets the one error record "UTF-16 documents cannot be sent on the
+/// protocol; send UTF-8" (empty path, no position). Keeps nothing. Throws ProtocolError "Protocol
 /// violation when receiving system" when the input ends inside the document.
 void processSyntaxCheck();
 

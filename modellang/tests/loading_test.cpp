@@ -319,8 +319,9 @@ TEST_F(Loading, DocumentsOver2GiBAreRefused)
 }
 
 // libxml2 builds no text node over 10,000,000 bytes and reports it as if
-// memory had run out: the document is refused as too large, and a comment
-// splits a text into pieces that each count alone.
+// memory had run out, and looks through no more input than that at once,
+// which it reports as an internal error: either way the document is refused
+// as too large. A comment splits a text into pieces that each count alone.
 TEST_F(Loading, TextsOverLibxml2sLimitAreRefusedAsTooLarge)
 {
     const size_t limit = 10000000;
@@ -346,6 +347,12 @@ TEST_F(Loading, TextsOverLibxml2sLimitAreRefusedAsTooLarge)
          document("<![CDATA[" + atLimit + "]]>&lt;"),
          {"XML text too large (line 2: over 10000000 bytes) @/nta/declaration @-1.-1--1.-1"}},
         {"split by a comment", document(atLimit + "<!-- -->int y;" + atLimit.substr(6)), {}},
+        // A CDATA section is looked through in one go with the input held
+        // before it: at the limit there is no room for that.
+        {"a CDATA section at the limit",
+         document("<![CDATA[" + atLimit + "]]>"),
+         {"XML text too large (line 2: over 10000000 bytes) @/nta/declaration @-1.-1--1.-1"}},
+        {"a CDATA section with room", document("<![CDATA[" + atLimit.substr(10000) + "]]>"), {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -354,6 +361,75 @@ TEST_F(Loading, TextsOverLibxml2sLimitAreRefusedAsTooLarge)
         // Never std::bad_alloc.
         EXPECT_EQ(parseXMLBuffer(row.text.c_str(), &handler, &system, true), row.errors.empty());
         EXPECT_EQ(records(handler.getErrors()), row.errors);
+    }
+}
+
+// The loader reads every byte it is given: a UTF-16 document, whose units
+// hold zero bytes, carriage returns and line feeds, loads in each form
+// libxml2 tells, and UCS-4 and EBCDIC are refused by name, not as an empty
+// or cut document.
+TEST_F(Loading, EveryByteOfTheDocumentIsRead)
+{
+    // U+010D and U+0D0A hold the bytes 0D and 0A in either byte order.
+    const std::u16string text =
+        u"<nta><declaration>// \u010D \u0D0A\r\nclock x;\r\nint i;</declaration>"
+        u"<template><name>P</name><location id=\"a\"><name>A</name></location>"
+        u"<location id=\"b\"><name>B</name></location><init ref=\"a\"/>"
+        u"<transition><source ref=\"a\"/><target ref=\"b\"/>"
+        u"<label kind=\"guard\">x &gt; 1</label></transition></template>"
+        u"<system>system P;</system></nta>\r\n";
+    const std::u16string declared = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n" + text;
+    auto bytes = [](const std::u16string& units, bool bigEndian) {
+        std::string out;
+        for (char16_t unit : units) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            out += bigEndian ? high : low;
+            out += bigEndian ? low : high;
+        }
+        return out;
+    };
+    auto ucs4 = [](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii)
+            out += std::string(3, '\0') + c;
+        return out;
+    };
+    const std::string unsupported = "Malformed XML document (line 1: Unsupported encoding ";
+    const struct
+    {
+        const char* name;
+        std::string document;
+        Lines errors;
+    } rows[] = {
+        {"UTF-16LE with mark", "\xFF\xFE" + bytes(text, false), {}},
+        {"UTF-16BE with mark", "\xFE\xFF" + bytes(text, true), {}},
+        {"UTF-16LE declared", bytes(declared, false), {}},
+        {"UTF-16BE declared", bytes(declared, true), {}},
+        {"UCS-4",
+         ucs4("<?xml version=\"1.0\" encoding=\"UCS-4\"?>\n<nta/>"),
+         {unsupported + "ISO-10646-UCS-4) @ @-1.-1--1.-1"}},
+        {"EBCDIC undeclared",
+         "\x4C\x95\xA3\x81\x6E\x4C\x61\x95\xA3\x81\x6E",
+         {unsupported + "EBCDIC) @ @-1.-1--1.-1"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TimedAutomataSystem system;
+        ErrorHandler handler;
+        EXPECT_EQ(parseXMLBuffer(row.document, &handler, &system, true), row.errors.empty());
+        EXPECT_EQ(records(handler.getErrors()), row.errors);
+        if (!row.errors.empty())
+            continue;
+        std::string globals;
+        for (const variable_t& v : system.getGlobals().variables)
+            globals += v.symbol.getName() + " ";
+        EXPECT_EQ(globals, "t(0) x i ");
+        ASSERT_EQ(system.getTemplates().size(), 1u);
+        const template_t& p = system.getTemplates()[0];
+        ASSERT_EQ(p.states.size(), 2u);
+        EXPECT_EQ(p.states[1].symbol.getName(), "B");
+        ASSERT_EQ(p.edges.size(), 1u);
+        EXPECT_EQ(p.edges[0].guard.toString(), "x > 1");
     }
 }
 

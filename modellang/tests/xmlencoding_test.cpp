@@ -76,6 +76,17 @@ struct Named
     int line;
 };
 
+// foreignEncoding answers the row's name and line, or nothing.
+void expectNamed(const Named& row)
+{
+    const auto foreign = ORKA::foreignEncoding(row.document.data(), row.document.size());
+    ASSERT_EQ(foreign.has_value(), row.name != nullptr);
+    if (row.name != nullptr) {
+        EXPECT_EQ(foreign->name, row.name);
+        EXPECT_EQ(foreign->line, row.line);
+    }
+}
+
 std::string declared(const std::string& encoding)
 {
     return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<nta/>\n";
@@ -124,16 +135,71 @@ TEST(XMLEncoding, NamesAndLines)
     };
     for (const Named& row : rows) {
         SCOPED_TRACE(row.document.substr(0, 60));
-        const auto foreign = ORKA::foreignEncoding(row.document.data(), row.document.size());
-        ASSERT_EQ(foreign.has_value(), row.name != nullptr);
-        if (row.name != nullptr) {
-            EXPECT_EQ(foreign->name, row.name);
-            EXPECT_EQ(foreign->line, row.line);
-        }
+        expectNamed(row);
         if (row.name == nullptr || std::string(row.name) != "HTML") {
             EXPECT_EQ(libxml2LooksForConverter(row.document), row.name != nullptr);
         }
     }
+}
+
+// UCS-4 and EBCDIC that libxml2 refuses by itself, without a converter, are
+// named like the others: UCS-4 in the unusual byte orders ("encoding not
+// supported") and behind its byte order marks (taken for UTF-16 with a
+// character 0), and EBCDIC without a declaration (taken for UTF-8 without
+// markup). Bytes that merely begin like that EBCDIC are no document.
+TEST(XMLEncoding, FormsThatLibxml2RefusesItselfAreNamed)
+{
+    const std::vector<Named> rows = {
+        {std::string("\0\0<\0\0\0?\0", 8), "ISO-10646-UCS-4", 1},
+        {std::string("\0<\0\0\0?\0\0", 8), "ISO-10646-UCS-4", 1},
+        {std::string("\0\0\xFE\xFF", 4) + utf32("<nta/>", true), "ISO-10646-UCS-4", 1},
+        {std::string("\xFF\xFE\0\0", 4) + utf32("<nta/>", false), "ISO-10646-UCS-4", 1},
+        {std::string("\0\0\xFF\xFE", 4), "ISO-10646-UCS-4", 1},
+        {std::string("\xFE\xFF\0\0", 4), "ISO-10646-UCS-4", 1},
+        // "<nta>", "<?", "<!--", "<_a" in EBCDIC, then after a blank and a line feed.
+        {"\x4C\x95\xA3\x81\x6E", "EBCDIC", 1},
+        {"\x4C\x6F", "EBCDIC", 1},
+        {"\x4C\x5A\x60\x60", "EBCDIC", 1},
+        {"\x4C\x6D\x81", "EBCDIC", 1},
+        {"\x40\x25\x4C\x95\xA3\x81", "EBCDIC", 1},
+        // "L" alone or before ASCII; "<" of UTF-8 after blanks.
+        {"\x4C", nullptr, 0},
+        {"Lnta", nullptr, 0},
+        {"\x40<nta/>", nullptr, 0},
+        {"\r\n<nta/>", nullptr, 0},
+    };
+    for (const Named& row : rows) {
+        SCOPED_TRACE(row.document.substr(0, 8));
+        expectNamed(row);
+        EXPECT_FALSE(libxml2LooksForConverter(row.document));
+    }
+}
+
+// UTF-16 as libxml2 tells it: by a byte order mark or "<?" in either byte
+// order; UCS-4, whose marks begin alike, is not UTF-16.
+TEST(XMLEncoding, Utf16IsToldByMarkOrFirstCharacters)
+{
+    const std::string text = "<?xml version=\"1.0\"?><nta/>";
+    const struct
+    {
+        std::string document;
+        bool utf16;
+    } rows[] = {
+        {"\xFF\xFE" + utf16("<nta/>", false), true},
+        {"\xFE\xFF" + utf16("<nta/>", true), true},
+        {utf16(text, false), true},
+        {utf16(text, true), true},
+        {"\xFF\xFE", true},
+        {text, false},
+        {"\xEF\xBB\xBF" + text, false},
+        {utf16("<nta/>", false), false}, // no mark and no "<?": bytes to libxml2
+        {utf32(text, false), false},
+        {std::string("\xFF\xFE\0\0", 4) + utf32("<nta/>", false), false},
+        {"", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ORKA::isUtf16(row.document.data(), row.document.size()), row.utf16)
+            << row.document.substr(0, 8);
 }
 
 // Declarations put together from pieces, well formed or not, in bytes and

@@ -69,4 +69,36 @@ TEST(LargeInputs, TextOverTenMillionBytesIsRefusedAsTooLarge)
     EXPECT_EQ(run.output, GREETING + refused + refused + VERSION);
 }
 
+// libxml2 parses a CDATA section in one go, together with the input it
+// held before it (at most a few kilobytes), and refuses more than
+// 10,000,000 bytes of that as a lookup too large: such a section is refused
+// with the record of a text too large, as one over 10,000,000 bytes is,
+// and one of 9,995,000 bytes, which leaves room for that input wherever it
+// stands, is read. Here the section stands at the start of the document,
+// where 9,999,846 bytes are read and 9,999,847 refused.
+TEST(LargeInputs, CdataSectionsNearTenMillionBytes)
+{
+    auto document = [](size_t bytes) {
+        const std::string head = "clock x; int i;\n";
+        return "<nta><declaration><![CDATA[" + head + "//" +
+            std::string(bytes - head.size() - 3, 'a') +
+            "\n]]></declaration><template><name>P</name><location id=\"a\"><name>A</name>"
+            "</location><init ref=\"a\"/></template><system>system P;</system></nta>\n";
+    };
+    std::string input;
+    for (size_t bytes : {9995000, 9999846, 9999847, 10000000, 10000001})
+        input += "syntaxCheck\n" + document(bytes) + ".\n";
+    input += "version\n";
+    e2e::ServerRun run;
+    ASSERT_TRUE(e2e::runServer(TAVRIN_SERVER, input, run));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const std::string read = "ok\n.\n1\n.\n.\nP\nP\n.\n.\n";
+    auto refused = [](int line) {
+        return "ok\nerror\n/nta/declaration.\n-1 -1 -1 -1\nXML text too large (line " +
+            std::to_string(line) + ": over 10000000 bytes).\n.\n0\n";
+    };
+    EXPECT_EQ(run.output, GREETING + read + read + refused(4) + refused(4) + refused(2) + VERSION);
+}
+
 } // namespace
