@@ -380,9 +380,10 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
 // over-approximates anyway) and bit states (they miss states, and which
 // ones depends on the zones), passed mode, difference constraints (their
 // own extrapolation), an extrapolation the options chose, fastest traces
-// (already lower/upper bounds), and, with reuse, the kinds that keep a
-// reachability search, since a later property continues the max-bound
-// search the pass would skip.
+// (already lower/upper bounds), the random order (a search the pass
+// spares would have drawn numbers the later searches then draw) and, with
+// reuse, the kinds that keep a reachability search, since a later property
+// continues the max-bound search the pass would skip.
 bool ModelChecker::firstPassApplies(int type, bool lu) const
 {
     if (lu || firstPassMode() == FirstPassMode::off)
@@ -391,7 +392,8 @@ bool ModelChecker::firstPassApplies(int type, bool lu) const
         options.representation == REPRESENTATION_COMPACT;
     const bool keepsReachability = type == A_BOX || type == E_DIAMOND || type == LEADS_TO;
     return exactZones && options.normalisationKind == NORMALISATION_AUTOMATIC &&
-        options.trace != TRACE_FASTEST && !hasDifferences && !(keepsReachability && options.reuse);
+        options.trace != TRACE_FASTEST && options.order != ORDER_RANDOM_DEPTH_FIRST &&
+        !hasDifferences && !(keepsReachability && options.reuse);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/regionOracle.h"
 #include "verifier/model/network/ControlState.h"
@@ -269,6 +270,10 @@ struct Counts
     int checks = 0;
     int traces = 0;
     int shortest = 0;
+    // Properties the model checker's first pass decided, and those it
+    // handed on to the property's own search.
+    int decided = 0;
+    int fellBack = 0;
 };
 
 class ModelCheckerOracle : public CheckerFixture
@@ -319,12 +324,17 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
             srand48(seed);
             ModelChecker* checker = this->checker(document, options);
             ASSERT_NE(checker, nullptr) << document;
+            std::vector<std::string> answers;
             for (const Property& property : checked) {
                 SCOPED_TRACE(property.text);
                 RecordingJob* j = job(checker, property.text);
                 ASSERT_NE(j, nullptr);
                 checker->modelCheck(j);
                 ++checks;
+                const ModelChecker::FirstPass& first = checker->getFirstPass();
+                counts.decided += first.ran && !first.found ? 1 : 0;
+                counts.fellBack += first.ran && first.found ? 1 : 0;
+                answers.push_back(answerOf(*j));
                 const bool existential = j->type == E_DIAMOND;
                 const std::string verdict = verdictLetter(j->lastStatus());
                 const std::set<std::string> expected =
@@ -354,6 +364,21 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 }
             }
             systems.clear();
+            if (representation > REPRESENTATION_COMPACT)
+                continue;
+            // Without the first pass every verdict and trace is the same.
+            setFirstPassMode(FirstPassMode::off);
+            srand48(seed);
+            checker = this->checker(document, options);
+            ASSERT_NE(checker, nullptr);
+            for (size_t k = 0; k < checked.size(); ++k) {
+                RecordingJob* j = job(checker, checked[k].text);
+                ASSERT_NE(j, nullptr);
+                checker->modelCheck(j);
+                EXPECT_EQ(answerOf(*j), answers[k]) << checked[k].text;
+            }
+            systems.clear();
+            setFirstPassMode(FirstPassMode::normal);
         }
     }
 }
@@ -395,7 +420,11 @@ TEST_F(ModelCheckerOracle, DeadlockProneModelsAgreeWithTheReference)
     checkSeeds(&deadlockProne, PRONE_MODELS, counts);
     EXPECT_GT(counts.checks, static_cast<int>(PRONE_MODELS) * 50);
     EXPECT_GT(counts.traces, static_cast<int>(PRONE_MODELS) * 5);
-    std::cout << counts.checks << " checks, " << counts.traces << " traces replayed\n";
+    EXPECT_GT(counts.decided, 0);
+    EXPECT_GT(counts.fellBack, 0);
+    std::cout << counts.checks << " checks, " << counts.traces << " traces replayed, "
+              << counts.decided << " decided by the first pass, " << counts.fellBack
+              << " handed on\n";
 }
 
 // A user's negation above parts that cannot be evaluated, on the generated

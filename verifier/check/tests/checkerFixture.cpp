@@ -13,6 +13,19 @@ std::string verdictLetter(AbstractJob::status_t status)
     }
 }
 
+std::string answerOf(RecordingJob& job)
+{
+    std::string answer = verdictLetter(job.lastStatus());
+    if (job.traceCalls == 0)
+        return answer;
+    for (const std::string& step : traceLabels(*job.tail))
+        answer += " | " + step;
+    answer += " ||";
+    for (const std::string& step : traceLabels(*job.cycle))
+        answer += " | " + step;
+    return answer;
+}
+
 ModelChecker* CheckerFixture::checker(const std::string& xml, const VerificationOptions& options)
 {
     ORKA::TimedAutomataSystem* network = load(xml);

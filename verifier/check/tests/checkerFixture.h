@@ -13,6 +13,9 @@
 // The verdict letter of a status: T satisfied, F not satisfied, M maybe;
 // "running" while the status stayed 1, "none" before any.
 std::string verdictLetter(AbstractJob::status_t status);
+// The verdict letter of the job's last status, then the steps of the tail
+// and of the cycle it was handed (traceLabels), when it was handed any.
+std::string answerOf(RecordingJob& job);
 
 class CheckerFixture : public ModelFixture
 {
