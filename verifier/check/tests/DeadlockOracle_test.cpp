@@ -268,7 +268,8 @@ protected:
                     ++counts.traces;
                     EXPECT_EQ(replay(checker, j), "");
                 }
-                answers.push_back(answerOf(*j));
+                // Whether it continued the kept search is part of the answer.
+                answers.push_back(answerOf(*j) + (checker->isReused() ? " reused" : ""));
             }
             systems.clear();
             setFirstPassMode(FirstPassMode::normal);
@@ -284,7 +285,8 @@ protected:
                 ASSERT_NE(j, nullptr);
                 checker->modelCheck(j);
                 EXPECT_FALSE(checker->getFirstPass().ran);
-                EXPECT_EQ(answerOf(*j), answers[k]) << all[k].text;
+                EXPECT_EQ(answerOf(*j) + (checker->isReused() ? " reused" : ""), answers[k])
+                    << all[k].text;
             }
             systems.clear();
             setFirstPassMode(FirstPassMode::normal);

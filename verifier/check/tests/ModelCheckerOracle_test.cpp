@@ -334,7 +334,8 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 const ModelChecker::FirstPass& first = checker->getFirstPass();
                 counts.decided += first.ran && !first.found ? 1 : 0;
                 counts.fellBack += first.ran && first.found ? 1 : 0;
-                answers.push_back(answerOf(*j));
+                // Whether it continued the kept search is part of the answer.
+                answers.push_back(answerOf(*j) + (checker->isReused() ? " reused" : ""));
                 const bool existential = j->type == E_DIAMOND;
                 const std::string verdict = verdictLetter(j->lastStatus());
                 const std::set<std::string> expected =
@@ -375,7 +376,8 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 RecordingJob* j = job(checker, checked[k].text);
                 ASSERT_NE(j, nullptr);
                 checker->modelCheck(j);
-                EXPECT_EQ(answerOf(*j), answers[k]) << checked[k].text;
+                EXPECT_EQ(answerOf(*j) + (checker->isReused() ? " reused" : ""), answers[k])
+                    << checked[k].text;
             }
             systems.clear();
             setFirstPassMode(FirstPassMode::normal);
