@@ -375,8 +375,10 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
 // Reductions 1 and 2 only choose which states stay stored; what is not
 // stored is met again, never lost. So where the pass finds nothing the
 // answer is exact, and the job's own search runs only where it found
-// something, from the start, giving the verdict, trace and first witness
-// of today. Left to that search alone: the hull (its answer
+// something, from the start, so that verdict, trace and first witness are
+// those it gives alone. A failure of the pass (code that does not
+// terminate, memory) is reported as that search would report it. Left to
+// that search alone: the hull (its answer
 // over-approximates anyway) and bit states (they miss states, and which
 // ones depends on the zones), passed mode, difference constraints (their
 // own extrapolation), an extrapolation the options chose, fastest traces

@@ -59,7 +59,10 @@ public:
     // LU extrapolation for this property"), Bug "Invalid property type",
     // CannotEvaluateExpression "Clock bound out of range" (see
     // compileTCTLExpression); list factory Bugs pass through. After any exception the kept search
-    // is dropped, so that nothing half-run is continued.
+    // is dropped, so that nothing half-run is continued. A deadlock atom,
+    // E[], A<> and --> may first be searched in the coarser zone graph
+    // (firstPassApplies); the search of the kind then runs only where that
+    // pass found something, and verdict and trace are always its own.
     void modelCheck(AbstractJob* job);
     // The same with the condition's clock bounds already collected.
     void modelCheck(NormalisationInfo& bounds, AbstractJob* job);
