@@ -460,15 +460,19 @@ Network withCoarseTraps(Network net, unsigned seed)
 
 // Random networks of seeds 1 to 300 (small) and 1 to 40 (large), two
 // rounds of formulas each, then networks of seeds 1 to 100 (small) with
-// the shapes above; the checked build with sanitizers runs a few.
+// the shapes above; the checked build with sanitizers runs a few, and
+// three of the latter.
 #ifdef NDEBUG
 constexpr unsigned SMALL_MODELS = 300;
 constexpr unsigned LARGE_MODELS = 40;
 constexpr unsigned TRAPPED_MODELS = 100;
+const std::vector<unsigned> TRAPPED_SEEDS;
 #else
 constexpr unsigned SMALL_MODELS = 10;
 constexpr unsigned LARGE_MODELS = 2;
-constexpr unsigned TRAPPED_MODELS = 10;
+constexpr unsigned TRAPPED_MODELS = 0;
+// Three whose traps the first pass falls into.
+const std::vector<unsigned> TRAPPED_SEEDS = {15, 18, 99};
 #endif
 
 TEST_F(DeadlockOracle, RandomNetworks)
@@ -487,6 +491,8 @@ TEST_F(DeadlockOracle, RandomNetworks)
     for (unsigned seed = 1; seed <= LARGE_MODELS; ++seed)
         seeds.push_back({seed, regions::LARGE, false});
     for (unsigned seed = 1; seed <= TRAPPED_MODELS; ++seed)
+        seeds.push_back({seed, regions::SMALL, true});
+    for (unsigned seed : TRAPPED_SEEDS)
         seeds.push_back({seed, regions::SMALL, true});
     for (auto [seed, size, trapped] : seeds) {
         regions::Generator generate(seed, size, true);
