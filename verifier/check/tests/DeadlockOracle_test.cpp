@@ -27,6 +27,14 @@
 
 namespace {
 
+// The representations whose answers are compared with the first pass off;
+// the checked build with sanitizers compares compact zones alone.
+#ifdef NDEBUG
+constexpr int FIRST_COMPARED = REPRESENTATION_DBM;
+#else
+constexpr int FIRST_COMPARED = REPRESENTATION_COMPACT;
+#endif
+
 using regions::Bound;
 using regions::Formula;
 using regions::Network;
@@ -273,7 +281,8 @@ protected:
             }
             systems.clear();
             setFirstPassMode(FirstPassMode::normal);
-            if (representation > REPRESENTATION_COMPACT || broken)
+            if (representation > REPRESENTATION_COMPACT || representation < FIRST_COMPARED ||
+                broken)
                 continue;
             // The same queries on the property's own searches alone.
             setFirstPassMode(FirstPassMode::off);

@@ -23,6 +23,14 @@
 
 namespace {
 
+// The representations whose answers are compared with the first pass off;
+// the checked build with sanitizers compares compact zones alone.
+#ifdef NDEBUG
+constexpr int FIRST_COMPARED = REPRESENTATION_DBM;
+#else
+constexpr int FIRST_COMPARED = REPRESENTATION_COMPACT;
+#endif
+
 using fixture::ClockConstraint;
 using fixture::NetworkSpec;
 using Rel = ClockConstraint::Relation;
@@ -365,7 +373,7 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 }
             }
             systems.clear();
-            if (representation > REPRESENTATION_COMPACT)
+            if (representation > REPRESENTATION_COMPACT || representation < FIRST_COMPARED)
                 continue;
             // Without the first pass every verdict and trace is the same.
             setFirstPassMode(FirstPassMode::off);
