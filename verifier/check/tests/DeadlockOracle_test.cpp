@@ -277,7 +277,7 @@ protected:
                     EXPECT_EQ(replay(checker, j), "");
                 }
                 // Whether it continued the kept search is part of the answer.
-                answers.push_back(answerOf(*j) + (checker->isReused() ? " reused" : ""));
+                answers.push_back(answerWithReuse(*checker, *j));
             }
             systems.clear();
             setFirstPassMode(FirstPassMode::normal);
@@ -285,20 +285,10 @@ protected:
                 broken)
                 continue;
             // The same queries on the property's own searches alone.
-            setFirstPassMode(FirstPassMode::off);
-            srand48(seed);
-            checker = this->checker(xml, options);
-            ASSERT_NE(checker, nullptr);
-            for (size_t k = 0; k < all.size(); ++k) {
-                RecordingJob* j = job(checker, all[k].text);
-                ASSERT_NE(j, nullptr);
-                checker->modelCheck(j);
-                EXPECT_FALSE(checker->getFirstPass().ran);
-                EXPECT_EQ(answerOf(*j) + (checker->isReused() ? " reused" : ""), answers[k])
-                    << all[k].text;
-            }
-            systems.clear();
-            setFirstPassMode(FirstPassMode::normal);
+            std::vector<std::string> texts;
+            for (const Query& query : all)
+                texts.push_back(query.text);
+            expectSameWithoutFirstPass(xml, options, seed, texts, answers);
         }
     }
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/regionOracle.h"
 #include "verifier/model/network/ControlState.h"
@@ -343,7 +342,7 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 counts.decided += first.ran && !first.found ? 1 : 0;
                 counts.fellBack += first.ran && first.found ? 1 : 0;
                 // Whether it continued the kept search is part of the answer.
-                answers.push_back(answerOf(*j) + (checker->isReused() ? " reused" : ""));
+                answers.push_back(answerWithReuse(*checker, *j));
                 const bool existential = j->type == E_DIAMOND;
                 const std::string verdict = verdictLetter(j->lastStatus());
                 const std::set<std::string> expected =
@@ -376,19 +375,10 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
             if (representation > REPRESENTATION_COMPACT || representation < FIRST_COMPARED)
                 continue;
             // Without the first pass every verdict and trace is the same.
-            setFirstPassMode(FirstPassMode::off);
-            srand48(seed);
-            checker = this->checker(document, options);
-            ASSERT_NE(checker, nullptr);
-            for (size_t k = 0; k < checked.size(); ++k) {
-                RecordingJob* j = job(checker, checked[k].text);
-                ASSERT_NE(j, nullptr);
-                checker->modelCheck(j);
-                EXPECT_EQ(answerOf(*j) + (checker->isReused() ? " reused" : ""), answers[k])
-                    << checked[k].text;
-            }
-            systems.clear();
-            setFirstPassMode(FirstPassMode::normal);
+            std::vector<std::string> texts;
+            for (const Property& property : checked)
+                texts.push_back(property.text);
+            expectSameWithoutFirstPass(document, options, seed, texts, answers);
         }
     }
 }
