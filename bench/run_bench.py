@@ -38,6 +38,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
+import first_pass_rows  # noqa: E402
 import generate  # noqa: E402
 import liveness_rows  # noqa: E402
 import loading_rows  # noqa: E402
@@ -343,6 +344,14 @@ def main(argv):
                 mismatches += bool(mark)
                 emit(f"| {n} | {'yes' if accepted else 'no'}{mark} | {seconds:.2f} | {peak:.1f} "
                      f"| {seconds * 1e6 / n:.2f} |")
+
+        if not args.quick:
+            emit("")
+            emit("The model checker's first pass in the coarser zone graph, next to the "
+                 "property's own search alone (bench/first_pass_rows.py, one run each):")
+            emit("")
+            mismatches += first_pass_rows.table(args.verify, peer, None, args.timeout, 1, None,
+                                                emit)
 
     profile = os.path.join(HERE, "profile.md")
     with open(args.output, "w", encoding="utf-8") as out:

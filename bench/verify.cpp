@@ -9,13 +9,19 @@
 // reduction, trace, extrapolation (search options; extrapolation 0 picks
 // it, 1 difference, 2 local, 3 LU), header=1 (print the column names
 // first), steps=1 (a last column: the number of steps of the trace, tail
-// and cycle, -1 without one). The model is loaded as "newXMLSystem2" loads
-// it.
+// and cycle, -1 without one), passes=1 (a last column: the explored and
+// stored states of the model checker's first pass over a passed-and-waiting
+// list, ", found" where the property's own search ran after it; "decided"
+// or "found" for a first pass without one, "-" where none ran), firstpass=0
+// (no first pass: the property's own search alone). explored counts the
+// states of both passes, stored those of the search that answered. The
+// model is loaded as "newXMLSystem2" loads it.
 
 #include "modellang/error.h"
 #include "modellang/loading.h"
 #include "modellang/system.h"
 #include "verifier/check/AbstractJob.h"
+#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/ModelChecker.h"
 #include "verifier/check/PropertyBuilder.h"
 #include "verifier/check/checkerReset.h"
@@ -42,13 +48,21 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The search's passed-and-waiting list, which every stage is told, and the
-// number of states explored: each state taken from the list enters the
-// transition stage once. The stage itself is the default one, wrapped.
-PassedWaitingList* searchedList = nullptr;
+// Per search over a passed-and-waiting list (the first pass of the model
+// checker has one of its own): the states explored, each taken from the
+// list enters the transition stage once, and the states the list stored
+// when the search ended. The stage itself is the default one, wrapped.
+struct Search
+{
+    PassedWaitingList* list = nullptr;
+    long explored = 0;
+    long stored = -1;
+};
+std::vector<Search> searches;
 long explored = 0;
 
 class CountingTransitionStage : public pipeline::Filter<GlobalState, Transition>
@@ -64,20 +78,32 @@ public:
     void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
     void setProperty(const int* key, const void* value) override
     {
-        if (key == pipeline::PWLIST_KEY)
-            searchedList = pipeline::PWLIST_KEY.read(value);
+        if (key == pipeline::PWLIST_KEY) {
+            searches.emplace_back();
+            searches.back().list = pipeline::PWLIST_KEY.read(value);
+            search = searches.size() - 1;
+        }
         inner->setProperty(key, value);
     }
     void prepare() override { inner->prepare(); }
-    void unprepare() override { inner->unprepare(); }
+    void unprepare() override
+    {
+        // The list is still there; it goes with its search.
+        if (search < searches.size() && searches[search].list != nullptr)
+            searches[search].stored = searches[search].list->getNumberOfStates();
+        inner->unprepare();
+    }
     bool tryPut(GlobalState* state) override
     {
         ++explored;
+        if (search < searches.size())
+            ++searches[search].explored;
         return inner->tryPut(state);
     }
 
 private:
     std::unique_ptr<Inner> inner;
+    size_t search = ~size_t(0);
 };
 
 pipeline::Connectable* createCountingTransitionStage()
@@ -177,6 +203,7 @@ int main(int argc, char** argv)
     number("trace", options.trace);
     number("extrapolation", options.normalisationKind);
     const bool printSteps = keys.count("steps") && keys["steps"] == "1";
+    const bool printPasses = keys.count("passes") && keys["passes"] == "1";
     if (keys.count("header") && keys["header"] == "1")
         printHeader(printSteps);
 
@@ -205,6 +232,9 @@ int main(int argc, char** argv)
     size_t storeBytes = 0;
     int status = 0;
     int steps = -1;
+    std::string passText;
+    if (keys.count("firstpass") && keys["firstpass"] == "0")
+        setFirstPassMode(FirstPassMode::off);
     try {
         base::Pointer<ModelChecker> checker = new ModelChecker(&network, options);
         checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
@@ -226,8 +256,16 @@ int main(int argc, char** argv)
         storeBytes = checker->getSearchBytes();
         verdict = letter(job->status);
         steps = job->steps;
-        if (searchedList != nullptr)
-            stored = searchedList->getNumberOfStates();
+        if (!searches.empty())
+            stored = searches.back().stored;
+        const ModelChecker::FirstPass& first = checker->getFirstPass();
+        if (!first.ran)
+            passText = "-";
+        else if (searches.size() >= 1 && (first.found || searches.size() == 1))
+            passText = std::to_string(searches.front().explored) + " / " +
+                std::to_string(searches.front().stored) + (first.found ? ", found" : "");
+        else
+            passText = first.found ? "found" : "decided";
     } catch (const std::exception& e) {
         verdict = std::string("error: ") + e.what();
         status = 1;
@@ -239,6 +277,8 @@ int main(int argc, char** argv)
                 stored > 0 ? static_cast<double>(storeBytes) / stored : 0.0);
     if (printSteps)
         std::printf(" %d |", steps);
+    if (printPasses)
+        std::printf(" %s |", passText.c_str());
     std::printf("\n");
     resetCheckerGlobals();
     return status;

@@ -1,11 +1,13 @@
 #include "verifier/check/ModelChecker.h"
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
 #include <memory>
 
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/CostFunctions.h"
+#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/JobProgressFilter.h"
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/PropertyKind.h"
@@ -275,7 +277,10 @@ void ModelChecker::check(const base::Pointer<TCTLExpression>& condition, Normali
         : (options.representation == REPRESENTATION_CONVEX_HULL || mixed) ? Approximation::over
                                                                           : Approximation::exact;
 
-    const Witness outcome = search(type, condition);
+    firstPass = FirstPass();
+    Witness outcome;
+    if (!firstPassApplies(type, lu) || firstPassFinds(type, condition))
+        outcome = search(type, condition);
     // An over-approximated find need not be a run of the model.
     if (outcome.found && approximation != Approximation::over && options.trace != TRACE_NONE) {
         assert(traceStore);
@@ -302,6 +307,176 @@ ModelChecker::Witness ModelChecker::search(int type, const base::Pointer<TCTLExp
     case LEADS_TO: return leadsto(condition);
     default: throw Bug("Unsupported property type.");
     }
+}
+
+namespace {
+
+// Runs one liveness or leads-to search to its first witness; bytes: what
+// the checker held at the end.
+template <class Checker>
+ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore* store,
+                                   NormalisationInfo* bounds, TCTLExpression* condition,
+                                   const int* passedSize, GlobalState* root, size_t& bytes)
+{
+    TraceStopSink sink(&checker);
+    checker.setSink(&sink);
+    PassedList* (*factory)() = &ListFactory::createPassedList;
+    pipeline::PASSEDLISTFACTORY_KEY.send(checker, factory);
+    pipeline::SYSTEM_KEY.send(checker, system);
+    pipeline::TRACESTORE_KEY.send(checker, store);
+    pipeline::EXPRESSION_INFO_KEY.send(checker, bounds);
+    pipeline::EXPRESSION_KEY.send(checker, condition);
+    pipeline::PASSEDSIZE_KEY.send(checker, passedSize);
+    checker.prepare();
+    try {
+        checker.tryPut(root);
+    } catch (...) {
+        checker.unprepare();
+        throw;
+    }
+    bytes = checker.getBytesHeld();
+    checker.unprepare();
+    ModelChecker::Witness witness;
+    witness.found = sink.isFound();
+    witness.first = sink.getFirst();
+    witness.second = sink.getSecond();
+    return witness;
+}
+
+} // namespace
+
+// The first pass. A deadlock atom and the liveness kinds are searched
+// under max-bound extrapolation, whose zones the model can realise: every
+// valuation of such a zone reaches what the others reach. The search for
+// them is first run under lower/upper-bound extrapolation instead, with the
+// property's constants as both bounds, each zone then cut back to its
+// invariants (FirstPassExtrapolation). That zone holds every valuation of
+// the zone the same path has without extrapolation, and only adds
+// valuations that can do less (a lower bound is still met, an upper bound
+// may no longer be). Each test the searches make is monotone in the
+// valuations of a zone:
+// - a reachable goal (locations, integers, clock constraints, either
+//   deadlock atom) is in some zone the pass stores or covers by inclusion;
+// - a deadlocked valuation stays deadlocked in the larger zone, because
+//   the delays the deadlock tests take are those the invariants allow once
+//   the zone lies inside them: a transition met after a delay from it is
+//   one the model could take, so a deadlock is never hidden, only
+//   invented (a widened upper bound leaves valuations past an upper-bound
+//   guard, which cannot take it);
+// - a dead end or time-lock within the condition (the liveness deadlock
+//   test) and an unbounded delay (every upper bound infinite) stay so;
+// - a run that keeps the condition for ever, Zeno or not, goes round its
+//   loop in the larger zones too, and the loop test keeps every valuation
+//   that can go round for ever; a state covered by an explored one
+//   (inclusion in the passed list) holds only valuations the explored one
+//   held, from which the pass already found nothing;
+// - the leads-to search's reachability part meets every p-state the model
+//   reaches, each handed on as above.
+// Reductions 1 and 2 only choose which states stay stored; what is not
+// stored is met again, never lost. So where the pass finds nothing the
+// answer is exact, and the job's own search runs only where it found
+// something, from the start, so that verdict, trace and first witness are
+// those it gives alone. A failure of the pass (code that does not
+// terminate, memory) is reported as that search would report it. Left to
+// that search alone: the hull (its answer
+// over-approximates anyway) and bit states (they miss states, and which
+// ones depends on the zones), passed mode, difference constraints (their
+// own extrapolation), an extrapolation the options chose, fastest traces
+// (already lower/upper bounds), the random order (a search the pass
+// spares would have drawn numbers the later searches then draw) and, with
+// reuse, the kinds that keep a reachability search, since a later property
+// continues the max-bound search the pass would skip.
+bool ModelChecker::firstPassApplies(int type, bool lu) const
+{
+    if (lu || firstPassMode() == FirstPassMode::off)
+        return false;
+    const bool exactZones = options.representation == REPRESENTATION_DBM ||
+        options.representation == REPRESENTATION_COMPACT;
+    const bool keepsReachability = type == A_BOX || type == E_DIAMOND || type == LEADS_TO;
+    return exactZones && options.normalisationKind == NORMALISATION_AUTOMATIC &&
+        options.trace != TRACE_FASTEST && options.order != ORDER_RANDOM_DEPTH_FIRST &&
+        !hasDifferences && !(keepsReachability && options.reuse);
+}
+
+namespace {
+
+// The property's constants as both bounds: upper bounds of the property
+// then stay, and an upper clock bound of the condition is not widened into
+// an unbounded delay.
+NormalisationInfo firstPassBounds(const NormalisationInfo& property)
+{
+    NormalisationInfo bounds(property);
+    for (size_t k = 0; k < bounds.lower.size(); ++k)
+        bounds.lower[k] = bounds.upper[k] = std::max(bounds.lower[k], bounds.upper[k]);
+    return bounds;
+}
+
+} // namespace
+
+bool ModelChecker::firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition)
+{
+    firstPass.ran = true;
+    firstPass.found = true;
+    FilterConfiguration coarse(configuration);
+    coarse.addMapping(NORMALISATION_FILTER, &createFirstPassExtrapolation);
+    NormalisationInfo bounds = firstPassBounds(savedInfo);
+    // Nothing the pass does reaches the job or the trace store.
+    const bool reuse = false;
+    const bool silent = true;
+    const auto reachability = [&] {
+        std::unique_ptr<ReachabilityFilter> reach(createReachabilityFilter(coarse));
+        pipeline::REUSE_KEY.send(reach.get(), &reuse);
+        PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
+        pipeline::PWLISTFACTORY_KEY.send(reach.get(), factory);
+        pipeline::SYSTEM_KEY.send(reach.get(), system.get());
+        pipeline::TRACESTORE_KEY.send(reach.get(), static_cast<TraceStore*>(nullptr));
+        pipeline::EXPRESSION_INFO_KEY.send(reach.get(), &bounds);
+        pipeline::SILENT_KEY.send(reach.get(), &silent);
+        return reach;
+    };
+    const auto countStored = [&](const ReachabilityFilter& reach) {
+        if (reach.getPassedWaitingList() != nullptr)
+            firstPass.stored = reach.getPassedWaitingList()->getNumberOfStates();
+    };
+    bool found = false;
+    switch (type) {
+    case A_BOX:
+    case E_DIAMOND: {
+        std::unique_ptr<ReachabilityFilter> reach = reachability();
+        StopSink sink(reach.get(), nullptr);
+        reach->setSink(&sink);
+        pipeline::EXPRESSION_KEY.send(reach.get(), condition.get());
+        pipeline::PASSEDSIZE_KEY.send(reach.get(), &options.passedSize);
+        reach->prepare();
+        reach->tryPut(initialState);
+        reach->unprepare();
+        reach->setSink(nullptr);
+        countStored(*reach);
+        found = sink.getFound() != nullptr;
+        break;
+    }
+    case E_BOX:
+    case A_DIAMOND: {
+        std::unique_ptr<LivenessChecker> checker(createLivenessChecker(coarse));
+        found = runToWitness(*checker, system.get(), nullptr, &bounds, condition.get(),
+                             &options.passedSize, initialState, livenessBytes)
+                    .found;
+        break;
+    }
+    case LEADS_TO: {
+        std::unique_ptr<ReachabilityFilter> reach = reachability();
+        std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reach.get(), coarse));
+        found = runToWitness(*checker, system.get(), nullptr, &bounds, condition.get(),
+                             &options.passedSize, initialState, livenessBytes)
+                    .found;
+        checker.reset();
+        countStored(*reach);
+        break;
+    }
+    default: return true;
+    }
+    firstPass.found = found;
+    return found;
 }
 
 bool ModelChecker::continuesKeptSearch(const GlobalState* state, const NormalisationInfo& bounds,
@@ -470,42 +645,6 @@ bool ModelChecker::isWitness(const GlobalState* start, base::Pointer<Trace> tail
     CheckedZoneArithmetic::refuseIfBoundLeftRange();
     return witness;
 }
-
-namespace {
-
-// Runs one liveness or leads-to search to its first witness; bytes: what
-// the checker held at the end.
-template <class Checker>
-ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore* store,
-                                   NormalisationInfo* bounds, TCTLExpression* condition,
-                                   const int* passedSize, GlobalState* root, size_t& bytes)
-{
-    TraceStopSink sink(&checker);
-    checker.setSink(&sink);
-    PassedList* (*factory)() = &ListFactory::createPassedList;
-    pipeline::PASSEDLISTFACTORY_KEY.send(checker, factory);
-    pipeline::SYSTEM_KEY.send(checker, system);
-    pipeline::TRACESTORE_KEY.send(checker, store);
-    pipeline::EXPRESSION_INFO_KEY.send(checker, bounds);
-    pipeline::EXPRESSION_KEY.send(checker, condition);
-    pipeline::PASSEDSIZE_KEY.send(checker, passedSize);
-    checker.prepare();
-    try {
-        checker.tryPut(root);
-    } catch (...) {
-        checker.unprepare();
-        throw;
-    }
-    bytes = checker.getBytesHeld();
-    checker.unprepare();
-    ModelChecker::Witness witness;
-    witness.found = sink.isFound();
-    witness.first = sink.getFirst();
-    witness.second = sink.getSecond();
-    return witness;
-}
-
-} // namespace
 
 ModelChecker::Witness ModelChecker::liveness(base::Pointer<TCTLExpression> condition)
 {

@@ -59,7 +59,10 @@ public:
     // LU extrapolation for this property"), Bug "Invalid property type",
     // CannotEvaluateExpression "Clock bound out of range" (see
     // compileTCTLExpression); list factory Bugs pass through. After any exception the kept search
-    // is dropped, so that nothing half-run is continued.
+    // is dropped, so that nothing half-run is continued. A deadlock atom,
+    // E[], A<> and --> may first be searched in the coarser zone graph
+    // (firstPassApplies); the search of the kind then runs only where that
+    // pass found something, and verdict and trace are always its own.
     void modelCheck(AbstractJob* job);
     // The same with the condition's clock bounds already collected.
     void modelCheck(NormalisationInfo& bounds, AbstractJob* job);
@@ -126,6 +129,18 @@ public:
     bool isWitness(const GlobalState* start, base::Pointer<Trace> tail, base::Pointer<Trace> cycle,
                    AbstractJob* job);
 
+    // What the first pass of the last job did (see check): whether it ran,
+    // whether it found something (then the job's own search ran after it)
+    // and the states its passed list, or its passed-and-waiting list,
+    // held at the end (-1 where the list does not count them).
+    struct FirstPass
+    {
+        bool ran = false;
+        bool found = false;
+        long stored = -1;
+    };
+    const FirstPass& getFirstPass() const { return firstPass; }
+
     // The search of the last job continued the previous one.
     bool isReused() const { return reused; }
     // The filter names of this checker's searches (and of trace replays).
@@ -164,6 +179,14 @@ private:
     // witness (E[]) or counterexample (A[], A<>, -->), and the trace
     // indices of what it found.
     Witness search(int type, const base::Pointer<TCTLExpression>& condition);
+    // Whether the options, the model and the kept search let the first
+    // pass decide this kind (reset done).
+    bool firstPassApplies(int type, bool lu) const;
+    // The search of the kind from the initial state under the coarser
+    // extrapolation, on lists of its own and without traces, the kept
+    // search untouched: whether it found a goal, witness or counterexample.
+    // Its failures pass through as those of the job's own search do.
+    bool firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition);
 
     VerificationOptions options;
     int (*costFunction)(const GlobalState*) = nullptr;
@@ -181,4 +204,5 @@ private:
     // The compiled system the initial state and the kept search belong to.
     base::Pointer<System> searchedSystem;
     size_t livenessBytes = 0;
+    FirstPass firstPass;
 };

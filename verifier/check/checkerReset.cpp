@@ -1,6 +1,7 @@
 #include "verifier/check/checkerReset.h"
 
 #include "verifier/check/CostFunctions.h"
+#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/search/SearchReset.h"
@@ -11,6 +12,7 @@ void resetCheckerGlobals()
     // system; it goes before the registries that system was built over.
     ListFactory::reset();
     CostFunctions::reset();
+    setFirstPassMode(FirstPassMode::normal);
     TavrinSystem::resetActive();
     resetSearchGlobals();
 }

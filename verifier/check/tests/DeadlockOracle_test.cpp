@@ -15,10 +15,12 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/replay/Path.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/livenessHarness.h"
@@ -27,6 +29,14 @@
 #include "verifier/model/conditions/OrExpr.h"
 
 namespace {
+
+// The representations whose answers are compared with the first pass off;
+// the checked build with sanitizers compares compact zones alone.
+#ifdef NDEBUG
+constexpr int FIRST_COMPARED = REPRESENTATION_DBM;
+#else
+constexpr int FIRST_COMPARED = REPRESENTATION_COMPACT;
+#endif
 
 using regions::Bound;
 using regions::Formula;
@@ -232,14 +242,26 @@ std::set<std::string> allowed(int representation, int type, bool holds)
 struct Counts
 {
     int checks = 0, holding = 0, traces = 0;
+    // Properties the model checker's first pass decided alone, and those
+    // where it found something and the property's own search ran after it.
+    int decided = 0, fellBack = 0;
+    // Of those handed on, the ones where the property's own search found
+    // nothing: the coarser zones made up the deadlock, dead end or run.
+    int invented = 0;
+    // Checks whose verdict the region graph refutes.
+    int wrong = 0;
 };
 
 class DeadlockOracle : public CheckerFixture
 {
 protected:
     // Checks the queries on the network under each representation with
-    // the settings of the seed.
-    void checkAll(const Network& net, const std::vector<Query>& all, unsigned seed, Counts& counts)
+    // the settings of the seed; under representations 0 and 1 once more
+    // without the model checker's first pass, which must leave every
+    // verdict and trace as they were. broken: the first pass runs with a
+    // faulty extrapolation, and a refuted verdict is counted, not failed.
+    void checkAll(const Network& net, const std::vector<Query>& all, unsigned seed, Counts& counts,
+                  bool broken = false)
     {
         const std::string xml = regions::modelText(net);
         for (int representation = 0; representation <= 3; ++representation) {
@@ -255,9 +277,11 @@ protected:
                          << options.order << " reduction " << options.reduction << " reuse "
                          << options.reuse << " trace " << options.trace << "\n"
                          << xml);
+            setFirstPassMode(broken ? FirstPassMode::broken : FirstPassMode::normal);
             srand48(seed);
             ModelChecker* checker = this->checker(xml, options);
             ASSERT_NE(checker, nullptr);
+            std::vector<std::string> answers;
             for (const Query& query : all) {
                 SCOPED_TRACE(query.text);
                 RecordingJob* j = job(checker, query.text);
@@ -266,15 +290,34 @@ protected:
                 checker->modelCheck(j);
                 ++counts.checks;
                 counts.holding += query.holds ? 1 : 0;
+                const ModelChecker::FirstPass& first = checker->getFirstPass();
+                counts.decided += first.ran && !first.found ? 1 : 0;
+                counts.fellBack += first.ran && first.found ? 1 : 0;
                 const std::string verdict = verdictLetter(j->lastStatus());
-                EXPECT_TRUE(allowed(representation, query.type, query.holds).count(verdict))
-                    << verdict;
-                if (j->traceCalls > 0) {
+                const bool existential = query.type == E_DIAMOND || query.type == E_BOX;
+                if (first.ran && first.found && (verdict == "T") != existential)
+                    ++counts.invented;
+                if (!allowed(representation, query.type, query.holds).count(verdict)) {
+                    ++counts.wrong;
+                    EXPECT_TRUE(broken) << verdict;
+                }
+                if (j->traceCalls > 0 && !broken) {
                     ++counts.traces;
                     EXPECT_EQ(replay(checker, j), "");
                 }
+                // Whether it continued the kept search is part of the answer.
+                answers.push_back(answerWithReuse(*checker, *j));
             }
             systems.clear();
+            setFirstPassMode(FirstPassMode::normal);
+            if (representation > REPRESENTATION_COMPACT || representation < FIRST_COMPARED ||
+                broken)
+                continue;
+            // The same queries on the property's own searches alone.
+            std::vector<std::string> texts;
+            for (const Query& query : all)
+                texts.push_back(query.text);
+            expectSameWithoutFirstPass(xml, options, seed, texts, answers);
         }
     }
 
@@ -432,28 +475,88 @@ TEST_F(DeadlockOracle, HandMadeNetworks)
     EXPECT_GT(counts.traces, HAND_SETTINGS * 5);
 }
 
+// The network with the shapes whose deadlocks only lower/upper-bound
+// extrapolation makes up, from draws of their own: a committed or urgent
+// location without invariant, entered and left under the same upper bound
+// on a clock (widened, the bound leaves valuations that cannot leave), and
+// a location entered under an upper bound on a clock that is then only
+// compared from below, left under a lower bound on the other clock while
+// the first still has to be small.
+Network withCoarseTraps(Network net, unsigned seed)
+{
+    std::mt19937 random(seed * 104729u + 3u);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (regions::Process& process : net.processes) {
+        const int count = static_cast<int>(process.locations.size());
+        if (pick(0, 1) == 0) {
+            regions::Location still;
+            (pick(0, 1) == 0 ? still.committed : still.urgent) = true;
+            process.locations.push_back(still);
+            const Bound below{pick(0, net.clocks - 1), pick(0, 1) ? Rel::LessEqual : Rel::Less,
+                              pick(1, 3)};
+            process.edges.push_back(edge(pick(0, count - 1), count, {below}));
+            process.edges.push_back(edge(count, pick(0, count - 1), {below}));
+        }
+        if (pick(0, 1) == 0) {
+            const int entered = static_cast<int>(process.locations.size());
+            process.locations.push_back(regions::Location());
+            const int x = pick(0, net.clocks - 1);
+            const int y = net.clocks - 1 - x;
+            regions::Edge in = edge(pick(0, count - 1), entered, {{x, Rel::LessEqual, pick(0, 2)}});
+            if (y != x)
+                in.resets.push_back(y);
+            process.edges.push_back(in);
+            std::vector<Bound> out{{y, Rel::GreaterEqual, pick(1, 3)}};
+            if (pick(0, 1) == 0)
+                out.push_back({x, Rel::Greater, pick(0, 2)});
+            process.edges.push_back(edge(entered, pick(0, count - 1), out));
+        }
+    }
+    return net;
+}
+
 // Random networks of seeds 1 to 300 (small) and 1 to 40 (large), two
-// rounds of formulas each; the checked build with sanitizers runs a few.
+// rounds of formulas each, then networks of seeds 1 to 100 (small) with
+// the shapes above; the checked build with sanitizers runs a few, and
+// three of the latter.
 #ifdef NDEBUG
 constexpr unsigned SMALL_MODELS = 300;
 constexpr unsigned LARGE_MODELS = 40;
+constexpr unsigned TRAPPED_MODELS = 100;
+const std::vector<unsigned> TRAPPED_SEEDS;
 #else
 constexpr unsigned SMALL_MODELS = 10;
 constexpr unsigned LARGE_MODELS = 2;
+constexpr unsigned TRAPPED_MODELS = 0;
+// Three whose traps the first pass falls into.
+const std::vector<unsigned> TRAPPED_SEEDS = {15, 18, 99};
 #endif
 
 TEST_F(DeadlockOracle, RandomNetworks)
 {
     Counts counts;
     int deadlocking = 0;
-    std::vector<std::pair<unsigned, regions::Size>> seeds;
+    struct Seed
+    {
+        unsigned seed;
+        regions::Size size;
+        bool trapped;
+    };
+    std::vector<Seed> seeds;
     for (unsigned seed = 1; seed <= SMALL_MODELS; ++seed)
-        seeds.emplace_back(seed, regions::SMALL);
+        seeds.push_back({seed, regions::SMALL, false});
     for (unsigned seed = 1; seed <= LARGE_MODELS; ++seed)
-        seeds.emplace_back(seed, regions::LARGE);
-    for (auto [seed, size] : seeds) {
+        seeds.push_back({seed, regions::LARGE, false});
+    for (unsigned seed = 1; seed <= TRAPPED_MODELS; ++seed)
+        seeds.push_back({seed, regions::SMALL, true});
+    for (unsigned seed : TRAPPED_SEEDS)
+        seeds.push_back({seed, regions::SMALL, true});
+    for (auto [seed, size, trapped] : seeds) {
         regions::Generator generate(seed, size, true);
-        const Network net = generate.network();
+        const Network net =
+            trapped ? withCoarseTraps(generate.network(), seed) : generate.network();
         std::vector<Formula> formulas{DEADLOCK};
         for (int round = 0; round < 2; ++round)
             formulas.push_back(generate.formula(net, generate.size.depth));
@@ -477,8 +580,36 @@ TEST_F(DeadlockOracle, RandomNetworks)
     EXPECT_LT(counts.holding, counts.checks - counts.checks / 5);
     EXPECT_GT(deadlocking, static_cast<int>(seeds.size()) / 5);
     EXPECT_LT(deadlocking, static_cast<int>(seeds.size()) - static_cast<int>(seeds.size()) / 5);
+    // The first pass decided some properties and handed others on.
+    EXPECT_GT(counts.decided, counts.checks / 20);
+    EXPECT_GT(counts.fellBack, counts.checks / 50);
+    EXPECT_GT(counts.invented, 0);
     std::cout << counts.checks << " checks, " << counts.traces << " traces replayed, "
-              << deadlocking << " of " << seeds.size() << " networks deadlock\n";
+              << deadlocking << " of " << seeds.size() << " networks deadlock, " << counts.decided
+              << " decided by the first pass, " << counts.fellBack << " handed on, "
+              << counts.invented << " of them for nothing\n";
+}
+
+// A first pass whose extrapolation loses valuations (each clock cut at its
+// largest constant) answers where it should have found something: the
+// comparison above sees it.
+TEST_F(DeadlockOracle, AFaultyFirstPassIsRefuted)
+{
+    Counts counts;
+    for (unsigned seed = 1; seed <= 40 && counts.wrong == 0; ++seed) {
+        regions::Generator generate(seed, regions::SMALL, true);
+        const Network net = generate.network();
+        const Formula phi = generate.formula(net, generate.size.depth);
+        const Formula other = generate.formula(net, generate.size.depth);
+        const int largest = std::max({regions::largestConstant(net), regions::largestConstant(phi),
+                                      regions::largestConstant(other), 1});
+        const regions::RegionGraph graph(net, largest);
+        std::vector<Query> all = queries(graph, DEADLOCK, other);
+        const std::vector<Query> some = queries(graph, phi, other);
+        all.insert(all.end(), some.begin(), some.end());
+        checkAll(net, all, seed, counts, true);
+    }
+    EXPECT_GT(counts.wrong, 0);
 }
 
 bool failsSomewhere(const Formula& f)

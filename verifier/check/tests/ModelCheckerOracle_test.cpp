@@ -22,6 +22,14 @@
 
 namespace {
 
+// The representations whose answers are compared with the first pass off;
+// the checked build with sanitizers compares compact zones alone.
+#ifdef NDEBUG
+constexpr int FIRST_COMPARED = REPRESENTATION_DBM;
+#else
+constexpr int FIRST_COMPARED = REPRESENTATION_COMPACT;
+#endif
+
 using fixture::ClockConstraint;
 using fixture::NetworkSpec;
 using Rel = ClockConstraint::Relation;
@@ -269,6 +277,10 @@ struct Counts
     int checks = 0;
     int traces = 0;
     int shortest = 0;
+    // Properties the model checker's first pass decided, and those it
+    // handed on to the property's own search.
+    int decided = 0;
+    int fellBack = 0;
 };
 
 class ModelCheckerOracle : public CheckerFixture
@@ -319,12 +331,18 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
             srand48(seed);
             ModelChecker* checker = this->checker(document, options);
             ASSERT_NE(checker, nullptr) << document;
+            std::vector<std::string> answers;
             for (const Property& property : checked) {
                 SCOPED_TRACE(property.text);
                 RecordingJob* j = job(checker, property.text);
                 ASSERT_NE(j, nullptr);
                 checker->modelCheck(j);
                 ++checks;
+                const ModelChecker::FirstPass& first = checker->getFirstPass();
+                counts.decided += first.ran && !first.found ? 1 : 0;
+                counts.fellBack += first.ran && first.found ? 1 : 0;
+                // Whether it continued the kept search is part of the answer.
+                answers.push_back(answerWithReuse(*checker, *j));
                 const bool existential = j->type == E_DIAMOND;
                 const std::string verdict = verdictLetter(j->lastStatus());
                 const std::set<std::string> expected =
@@ -354,6 +372,13 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 }
             }
             systems.clear();
+            if (representation > REPRESENTATION_COMPACT || representation < FIRST_COMPARED)
+                continue;
+            // Without the first pass every verdict and trace is the same.
+            std::vector<std::string> texts;
+            for (const Property& property : checked)
+                texts.push_back(property.text);
+            expectSameWithoutFirstPass(document, options, seed, texts, answers);
         }
     }
 }
@@ -395,7 +420,11 @@ TEST_F(ModelCheckerOracle, DeadlockProneModelsAgreeWithTheReference)
     checkSeeds(&deadlockProne, PRONE_MODELS, counts);
     EXPECT_GT(counts.checks, static_cast<int>(PRONE_MODELS) * 50);
     EXPECT_GT(counts.traces, static_cast<int>(PRONE_MODELS) * 5);
-    std::cout << counts.checks << " checks, " << counts.traces << " traces replayed\n";
+    EXPECT_GT(counts.decided, 0);
+    EXPECT_GT(counts.fellBack, 0);
+    std::cout << counts.checks << " checks, " << counts.traces << " traces replayed, "
+              << counts.decided << " decided by the first pass, " << counts.fellBack
+              << " handed on\n";
 }
 
 // A user's negation above parts that cannot be evaluated, on the generated

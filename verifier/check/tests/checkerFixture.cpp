@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "verifier/check/FirstPassExtrapolation.h"
+
 std::string verdictLetter(AbstractJob::status_t status)
 {
     switch (status) {
@@ -11,6 +15,46 @@ std::string verdictLetter(AbstractJob::status_t status)
     case AbstractJob::RUNNING: return "running";
     default: return "none";
     }
+}
+
+std::string answerOf(RecordingJob& job)
+{
+    std::string answer = verdictLetter(job.lastStatus());
+    if (job.traceCalls == 0)
+        return answer;
+    for (const std::string& step : traceLabels(*job.tail))
+        answer += " | " + step;
+    answer += " ||";
+    for (const std::string& step : traceLabels(*job.cycle))
+        answer += " | " + step;
+    return answer;
+}
+
+std::string answerWithReuse(const ModelChecker& checker, RecordingJob& job)
+{
+    return answerOf(job) + (checker.isReused() ? " reused" : "");
+}
+
+void CheckerFixture::expectSameWithoutFirstPass(const std::string& xml,
+                                                const VerificationOptions& options, unsigned seed,
+                                                const std::vector<std::string>& properties,
+                                                const std::vector<std::string>& answers)
+{
+    ASSERT_EQ(properties.size(), answers.size());
+    systems.clear();
+    setFirstPassMode(FirstPassMode::off);
+    srand48(seed);
+    ModelChecker* checker = this->checker(xml, options);
+    ASSERT_NE(checker, nullptr);
+    for (size_t k = 0; k < properties.size(); ++k) {
+        RecordingJob* j = job(checker, properties[k]);
+        ASSERT_NE(j, nullptr);
+        checker->modelCheck(j);
+        EXPECT_FALSE(checker->getFirstPass().ran);
+        EXPECT_EQ(answerWithReuse(*checker, *j), answers[k]) << properties[k];
+    }
+    systems.clear();
+    setFirstPassMode(FirstPassMode::normal);
 }
 
 ModelChecker* CheckerFixture::checker(const std::string& xml, const VerificationOptions& options)

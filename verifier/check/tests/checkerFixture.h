@@ -13,6 +13,11 @@
 // The verdict letter of a status: T satisfied, F not satisfied, M maybe;
 // "running" while the status stayed 1, "none" before any.
 std::string verdictLetter(AbstractJob::status_t status);
+// The verdict letter of the job's last status, then the steps of the tail
+// and of the cycle it was handed (traceLabels), when it was handed any.
+std::string answerOf(RecordingJob& job);
+// answerOf, then " reused" where the check continued the kept search.
+std::string answerWithReuse(const ModelChecker& checker, RecordingJob& job);
 
 class CheckerFixture : public ModelFixture
 {
@@ -29,6 +34,14 @@ protected:
     // job(), then modelCheck; the verdict letter, or the message of what
     // was thrown.
     std::string verify(ModelChecker* checker, const std::string& property);
+
+    // Checks the properties in order on a new model checker over xml with
+    // the first pass off (srand48(seed) first) and expects each
+    // answerWithReuse to be the one given; the first pass is on again
+    // after. The fixture's systems are cleared before and after.
+    void expectSameWithoutFirstPass(const std::string& xml, const VerificationOptions& options,
+                                    unsigned seed, const std::vector<std::string>& properties,
+                                    const std::vector<std::string>& answers);
 
     // The last job made.
     RecordingJob* lastJob() { return jobs.empty() ? nullptr : jobs.back().get(); }
