@@ -1,5 +1,7 @@
 #include "modellang/systembuilder.h"
 
+#include <cassert>
+#include <memory>
 #include <typeinfo>
 
 #include "modellang/typeexception.h"
@@ -13,15 +15,23 @@ void SystemBuilder::declFuncBegin(const char* name, uint32_t)
     const type_t result = withRangedIntegers(topType());
     popType();
     const type_t type = type_t::createFunction(params, result);
-    if (!getCurrentDeclarationBlock()->addFunction(type, name, currentFun)) {
-        errorHandler->handleError("%s", "Duplicate definition");
-    }
+    // Everything that may run out of memory comes before the function is
+    // open: closeFunction relies on an open function having its body.
     frame_t scope = frame_t::createFrame(frame);
     scope.add(params);
+    frame_t nextParams = frame_t::createFrame();
+    std::unique_ptr<BlockStatement> body(new BlockStatement(scope));
+    blocks.reserve(1);
+    function_t* function = nullptr;
+    const bool isNew = getCurrentDeclarationBlock()->addFunction(type, name, function);
+    function->body = body.release();
+    blocks.push_back(function->body);
     frame = scope;
-    params = frame_t::createFrame();
-    currentFun->body = new BlockStatement(scope);
-    blocks.push_back(currentFun->body);
+    params = nextParams;
+    currentFun = function;
+    if (!isNew) {
+        errorHandler->handleError("%s", "Duplicate definition");
+    }
 }
 
 void SystemBuilder::declFuncEnd()
@@ -35,6 +45,7 @@ void SystemBuilder::closeFunction()
         return;
     }
     BlockStatement* body = currentFun->body;
+    assert(body != nullptr);
     // Blocks above the body were never appended to anything: only a syntax
     // error leaves them, and they are ours to delete.
     while (!blocks.empty() && blocks.back() != body) {
