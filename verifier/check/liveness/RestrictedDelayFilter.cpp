@@ -523,8 +523,9 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
 void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges,
                                                size_t j, bool delays)
 {
+    OwnedState given(state); // until the list holds it: lending one may run out of memory
     Pieces held(*this);
-    held.push(state);
+    held.push(given.release());
     if (!delays) {
         if (!system->evalInvariant(state))
             return;
