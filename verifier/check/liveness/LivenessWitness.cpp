@@ -196,7 +196,10 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
 bool Chains::append(GlobalState* state)
 {
     assert(into != nullptr);
-    into->push_back(new Path(parent, edges, state));
+    OwnedState owned(state);
+    // Released only once the node's memory is had.
+    base::Pointer<Path> node = new Path(parent, edges, owned.release());
+    into->push_back(node);
     return true;
 }
 
