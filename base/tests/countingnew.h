@@ -24,14 +24,17 @@ inline long allocations = 0;
 // Blocks handed out and not given back.
 inline long live = 0;
 // When positive, the allocation that brings `allocations` to this number
-// fails (once: those after it succeed again), and `failed` is set.
+// fails, and `failed` is set; with `failOnward`, so does every one after
+// it, as memory that stays short; otherwise those after it succeed again.
 inline long failAt = 0;
+inline bool failOnward = false;
 inline bool failed = false;
 
-// Counts one allocation; false when it is the one to fail.
+// Counts one allocation; false when it is to fail.
 inline bool grant()
 {
-    if (++allocations != failAt)
+    ++allocations;
+    if (failAt <= 0 || allocations < failAt || (allocations > failAt && !failOnward))
         return true;
     failed = true;
     return false;
