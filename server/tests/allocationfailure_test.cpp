@@ -135,8 +135,9 @@ struct Scenario
 
 // Functions with loops, an iteration, branches and reference parameters,
 // records, arrays of records and of channels, select, templates with
-// parameters, invariants, a committed location and local clocks. The
-// workers wear out (a level that only rises) and end deadlocked.
+// parameters, invariants, a committed location, local clocks and an update
+// without effect (a warning). The workers wear out (a level that only
+// rises) and end deadlocked.
 const char* const RICH_MODEL = R"(<nta>
 <declaration>typedef struct { int[0,3] level; bool busy; } Slot;
 const int N = 2;
@@ -182,7 +183,7 @@ int[0,7] following(int v) {
 <location id="b0"><name>Wait</name></location>
 <init ref="b0"/>
 <transition><source ref="b0"/><target ref="b0"/><label kind="select">j : id_t</label>
-<label kind="synchronisation">go[j]?</label></transition>
+<label kind="synchronisation">go[j]?</label><label kind="assignment">total &gt;= 0</label></transition>
 </template>
 <instantiation>W0 = Worker(0, slots[0]);
 W1 = Worker(1, slots[1]);</instantiation>
