@@ -109,16 +109,37 @@ Served serve(const std::string& input, Failure failure = Failure())
     return served;
 }
 
-// The reply to a request one of whose allocations failed.
+// Whether the text is nothing but unknown-command replies: what the lines
+// of a state text left unread are answered, read as commands.
+bool onlyUnknownCommands(const std::string& text)
+{
+    const std::string unknown = ": Unknown command\n.\n";
+    for (size_t at = 0; at < text.size();) {
+        if (text.compare(at, 6, "error\n") != 0)
+            return false;
+        const size_t end = text.find('\n', at + 6);
+        if (end == std::string::npos || text.compare(end - 17, unknown.size(), unknown) != 0)
+            return false;
+        at = end - 17 + unknown.size();
+    }
+    return true;
+}
+
+// The reply to a request one of whose allocations failed: the reply
+// without failure, or its beginning and the out-of-memory reply. A state
+// text, which ends in no single line, is left unread after the failure as
+// after a refused one.
 ::testing::AssertionResult answeredOrOutOfMemory(const std::string& reply,
-                                                 const std::string& expected)
+                                                 const std::string& expected, bool stateText)
 {
     if (reply == expected)
         return ::testing::AssertionSuccess();
-    const std::string tail = OUT_OF_MEMORY;
-    if (reply.size() >= tail.size() && reply.compare(reply.size() - tail.size(), tail.size(), tail) == 0 &&
-        expected.compare(0, reply.size() - tail.size(), reply, 0, reply.size() - tail.size()) == 0)
-        return ::testing::AssertionSuccess();
+    const size_t at = reply.find(OUT_OF_MEMORY);
+    if (at != std::string::npos && expected.compare(0, at, reply, 0, at) == 0) {
+        const std::string rest = reply.substr(at + std::string(OUT_OF_MEMORY).size());
+        if (rest.empty() || (stateText && onlyUnknownCommands(rest)))
+            return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure() << "reply:\n" << reply << "\nexpected:\n" << expected;
 }
 
@@ -131,6 +152,8 @@ struct Scenario
     std::string request;
     // Served after that, without failure.
     std::string then;
+    // The request ends in a state text.
+    bool stateText = false;
 };
 
 // Functions with loops, an iteration, branches and reference parameters,
@@ -196,6 +219,11 @@ std::string load()
     return std::string("newXMLSystem2\n") + RICH_MODEL + ".\n";
 }
 
+// The model's initial state as "getInitialState" writes it, the state text
+// of "getTransitions" and "startState".
+const char* const INITIAL_STATE = "0\n0\n0\n.\n0\n1\n0\n.\n1\n0\n8\n.\n1\n2\n0\n.\n2\n3\n0\n."
+                                  "\n3\n1\n0\n.\n.\n0\n0\n0\n0\n0\n0\n1\n2\n0\n0\n.\n";
+
 std::string options(const std::string& lines)
 {
     return "setOptions\n" + lines + ".\n";
@@ -218,6 +246,11 @@ std::vector<Scenario> scenarios()
     const std::string fastest = options("trace 3\n") + load();
     return {
         {"Load", "", load(), check("E<> W1.Done")},
+        {"SyntaxCheck", "", std::string("syntaxCheck\n") + RICH_MODEL + ".\n", ""},
+        {"InitialState", load(), "getInitialState\n", ""},
+        {"Transitions", load(), std::string("getTransitions\n") + INITIAL_STATE, "", true},
+        {"StartState", some, std::string("startState\n") + INITIAL_STATE, check("E<> W1.Done"),
+         true},
         {"ReachTraceSome", some, check("E<> W0.Done and slots[0].level == 2"), ""},
         {"ReachTraceShortest", shortest, check("E<> W1.Done and g >= 3"), ""},
         {"ReachTraceFastest", fastest, check("E<> W1.Done and g >= 3"), ""},
@@ -276,7 +309,7 @@ bool servedWithFailure(const Scenario& scenario, const References& expected, Fai
         return false;
     EXPECT_EQ(armed.status, 0) << at << armed.reply;
     EXPECT_TRUE(armed.streamIntact) << at;
-    EXPECT_TRUE(answeredOrOutOfMemory(armed.reply, expected.request)) << at;
+    EXPECT_TRUE(answeredOrOutOfMemory(armed.reply, expected.request, scenario.stateText)) << at;
     // Out of memory discards the checker; an answer keeps it.
     EXPECT_EQ(serve(scenario.request).reply,
               armed.reply == expected.request ? expected.again : expected.request)

@@ -16,7 +16,8 @@ class SUCCESSORWrapperFilter : public pipeline::CompoundFilter<Transition, Trans
 {
 public:
     // inner: not null; owned from now on, as a part (also when this throws).
-    explicit SUCCESSORWrapperFilter(std::unique_ptr<pipeline::Filter<GlobalState, GlobalState>> inner);
+    explicit SUCCESSORWrapperFilter(
+        std::unique_ptr<pipeline::Filter<GlobalState, GlobalState>> inner);
 
     // Takes the item's state over.
     bool tryPut(Transition* transition) override;
