@@ -1,9 +1,14 @@
-// Any one allocation of a request may fail. The server must then answer the
-// request as without the failure, or with the beginning of that answer and
-// the out-of-memory reply; it must not crash, must lose no block, and must
-// answer the same request again afterwards. Each case serves a request once
-// without failure for the reference, then once for each allocation n that
-// is made to fail, through the command loop and the command table.
+// Memory may run out anywhere in a request: one allocation fails (each in
+// turn), or every allocation from one on fails, as when memory stays short.
+// The server must then answer the request as without the failure, or with
+// the beginning of that answer and the out-of-memory reply; it must not
+// crash, must lose no block (the live count after the reset of the server
+// state is the one before), and must answer the request again afterwards.
+// Each case loads a model with functions, records, arrays, select and
+// template parameters and serves one request (a load, a simulation step or
+// a property of each kind, with traces) through the command loop and the
+// command table: once without failure for the reference, then once for each
+// allocation made to fail.
 
 #include "base/tests/countingnew.h"
 #include "server/commandloop.h"
