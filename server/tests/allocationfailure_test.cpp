@@ -261,6 +261,8 @@ std::vector<Scenario> scenarios()
         {"ReachTraceFastest", fastest, check("E<> W1.Done and g >= 3"), ""},
         {"ReachNotFound", some, check("E<> total == 3"), ""},
         {"ReachContinued", some + check("E<> W0.Done"), check("E<> W1.Done"), ""},
+        // A changed option drops the checker: the check builds it anew.
+        {"CheckerRebuilt", some + options("trace 2\n"), check("E<> W1.Done"), ""},
         {"ReachDeadlock", some, check("E<> deadlock and W1.Idle"), ""},
         {"RefusedFastestDeadlock", fastest, check("E<> deadlock and W1.Idle"), ""},
         {"InvariantHolds", some, check("A[] total <= 7"), ""},
