@@ -272,6 +272,15 @@ std::vector<Scenario> scenarios()
         {"Eventually", some, check("A<> W0.x > 3 or deadlock"), ""},
         {"EventuallyNot", some, check("A<> deadlock and slots[0].level == 3"), ""},
         {"LeadsToNot", some, check("W0.Busy --> W1.Busy"), ""},
+        // The other lists, stores and orders.
+        {"ReachCompact", options("representation 1\ntrace 1\n") + load(),
+         check("E<> W0.Done and slots[0].level == 2"), ""},
+        {"ReachBitStates", options("representation 2\n") + load(), check("E<> total == 3"), ""},
+        {"ReachHull", options("representation 3\n") + load(), check("A[] not deadlock"), ""},
+        {"ReachDepthFirstUnreduced", options("order 1\nreduction 0\ntrace 1\n") + load(),
+         check("E<> deadlock and W1.Idle"), ""},
+        {"StaysCompactDepthFirst", options("order 1\nrepresentation 1\ntrace 1\n") + load(),
+         check("E[] not (deadlock) or (W0.Idle and (W0.x <= 4 or g > 100))"), ""},
     };
 }
 
