@@ -297,8 +297,8 @@ long sampled(long n)
 constexpr long (*const EACH_FAILING)(long) = &sampled<LONG_MAX, 1>; // every one
 constexpr long (*const FAILING_ONWARD)(long) = &sampled<400, 40>;
 #else
-constexpr long (*const EACH_FAILING)(long) = &sampled<60, 16>;
-constexpr long (*const FAILING_ONWARD)(long) = &sampled<10, 6>;
+constexpr long (*const EACH_FAILING)(long) = &sampled<40, 12>;
+constexpr long (*const FAILING_ONWARD)(long) = &sampled<8, 5>;
 #endif
 
 // What a scenario's request is answered without failure.
