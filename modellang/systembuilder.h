@@ -5,6 +5,7 @@
 // locations and edges, instantiations and the system line.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -206,14 +207,17 @@ protected:
     // without ranges, and a non-constant integer always needs one.
     type_t withRangedIntegers(type_t type);
 
+    // Statements in hand are held by unique_ptr until a block or a
+    // statement owns them, so that none is lost when memory runs out.
+    //
     // Appends a finished statement to the innermost open block; without an
     // open function it is dropped.
-    void append(Statement* statement);
+    void append(std::unique_ptr<Statement> statement);
     // Takes back the last statement of the innermost open block (a new empty
     // statement when there is none).
-    Statement* takeBody();
+    std::unique_ptr<Statement> takeBody();
     // Opens a block statement on `blocks` (dropped without an open function).
-    void openBlock(BlockStatement* block);
+    void openBlock(std::unique_ptr<BlockStatement> block);
     // Takes the innermost open block off `blocks` and appends it to the one
     // below; the body itself is never taken. Null when nothing was open.
     BlockStatement* closeBlock();

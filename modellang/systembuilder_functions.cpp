@@ -1,5 +1,7 @@
 #include "modellang/systembuilder.h"
 
+#include <cassert>
+#include <memory>
 #include <typeinfo>
 
 #include "modellang/typeexception.h"
@@ -13,15 +15,23 @@ void SystemBuilder::declFuncBegin(const char* name, uint32_t)
     const type_t result = withRangedIntegers(topType());
     popType();
     const type_t type = type_t::createFunction(params, result);
-    if (!getCurrentDeclarationBlock()->addFunction(type, name, currentFun)) {
-        errorHandler->handleError("%s", "Duplicate definition");
-    }
+    // Everything that may run out of memory comes before the function is
+    // open: closeFunction relies on an open function having its body.
     frame_t scope = frame_t::createFrame(frame);
     scope.add(params);
+    frame_t nextParams = frame_t::createFrame();
+    std::unique_ptr<BlockStatement> body(new BlockStatement(scope));
+    blocks.reserve(1);
+    function_t* function = nullptr;
+    const bool isNew = getCurrentDeclarationBlock()->addFunction(type, name, function);
+    function->body = body.release();
+    blocks.push_back(function->body);
     frame = scope;
-    params = frame_t::createFrame();
-    currentFun->body = new BlockStatement(scope);
-    blocks.push_back(currentFun->body);
+    params = nextParams;
+    currentFun = function;
+    if (!isNew) {
+        errorHandler->handleError("%s", "Duplicate definition");
+    }
 }
 
 void SystemBuilder::declFuncEnd()
@@ -35,6 +45,7 @@ void SystemBuilder::closeFunction()
         return;
     }
     BlockStatement* body = currentFun->body;
+    assert(body != nullptr);
     // Blocks above the body were never appended to anything: only a syntax
     // error leaves them, and they are ours to delete.
     while (!blocks.empty() && blocks.back() != body) {
@@ -54,30 +65,30 @@ void SystemBuilder::exprCallBegin(const char* name)
     }
 }
 
-void SystemBuilder::append(Statement* statement)
+void SystemBuilder::append(std::unique_ptr<Statement> statement)
 {
     if (blocks.empty()) {
-        delete statement;
         return;
     }
-    blocks.back()->push_stat(statement);
+    blocks.back()->stats.push_back(statement.get());
+    statement.release();
 }
 
-Statement* SystemBuilder::takeBody()
+std::unique_ptr<Statement> SystemBuilder::takeBody()
 {
     if (blocks.empty() || blocks.back()->stats.empty()) {
-        return new EmptyStatement();
+        return std::make_unique<EmptyStatement>();
     }
-    return blocks.back()->pop_stat();
+    return std::unique_ptr<Statement>(blocks.back()->pop_stat());
 }
 
-void SystemBuilder::openBlock(BlockStatement* block)
+void SystemBuilder::openBlock(std::unique_ptr<BlockStatement> block)
 {
     if (blocks.empty()) {
-        delete block;
         return;
     }
-    blocks.push_back(block);
+    blocks.push_back(block.get());
+    block.release();
 }
 
 BlockStatement* SystemBuilder::closeBlock()
@@ -85,9 +96,10 @@ BlockStatement* SystemBuilder::closeBlock()
     if (blocks.size() < 2) {
         return nullptr; // only the body, or no function
     }
+    // Appended before it leaves `blocks`, so that it always has one owner.
     BlockStatement* block = blocks.back();
+    blocks[blocks.size() - 2]->stats.push_back(block);
     blocks.pop_back();
-    blocks.back()->push_stat(block);
     return block;
 }
 
@@ -97,7 +109,7 @@ void SystemBuilder::blockBegin()
         return;
     }
     frame_t scope = frame_t::createFrame(frame);
-    blocks.push_back(new BlockStatement(scope));
+    openBlock(std::make_unique<BlockStatement>(scope));
     frame = scope;
 }
 
@@ -112,30 +124,30 @@ void SystemBuilder::blockEnd()
 
 void SystemBuilder::emptyStatement()
 {
-    append(new EmptyStatement());
+    append(std::make_unique<EmptyStatement>());
 }
 
 void SystemBuilder::breakStatement()
 {
-    append(new BreakStatement());
+    append(std::make_unique<BreakStatement>());
 }
 
 void SystemBuilder::continueStatement()
 {
-    append(new ContinueStatement());
+    append(std::make_unique<ContinueStatement>());
 }
 
 void SystemBuilder::exprStatement()
 {
-    append(new ExprStatement(takeTop()));
+    append(std::make_unique<ExprStatement>(takeTop()));
 }
 
 void SystemBuilder::returnStatement(bool hasValue)
 {
     if (hasValue) {
-        append(new ReturnStatement(takeTop()));
+        append(std::make_unique<ReturnStatement>(takeTop()));
     } else {
-        append(new ReturnStatement());
+        append(std::make_unique<ReturnStatement>());
     }
 }
 
@@ -143,28 +155,34 @@ void SystemBuilder::forBegin() { }
 
 void SystemBuilder::forEnd()
 {
-    Statement* body = takeBody();
+    std::unique_ptr<Statement> body = takeBody();
     requireOperands(3);
     expression_t step = takeTop();
     expression_t condition = takeTop();
     expression_t init = takeTop();
-    append(new ForStatement(init, condition, step, body));
+    auto loop = std::make_unique<ForStatement>(init, condition, step, body.get());
+    body.release();
+    append(std::move(loop));
 }
 
 void SystemBuilder::whileBegin() { }
 
 void SystemBuilder::whileEnd()
 {
-    Statement* body = takeBody();
-    append(new WhileStatement(takeTop(), body));
+    std::unique_ptr<Statement> body = takeBody();
+    auto loop = std::make_unique<WhileStatement>(takeTop(), body.get());
+    body.release();
+    append(std::move(loop));
 }
 
 void SystemBuilder::doWhileBegin() { }
 
 void SystemBuilder::doWhileEnd()
 {
-    Statement* body = takeBody();
-    append(new DoWhileStatement(body, takeTop()));
+    std::unique_ptr<Statement> body = takeBody();
+    auto loop = std::make_unique<DoWhileStatement>(body.get(), takeTop());
+    body.release();
+    append(std::move(loop));
 }
 
 void SystemBuilder::ifBegin() { }
@@ -173,9 +191,12 @@ void SystemBuilder::ifElse() { }
 
 void SystemBuilder::ifEnd(bool hasElse)
 {
-    Statement* otherwise = hasElse ? takeBody() : nullptr;
-    Statement* then = takeBody();
-    append(new IfStatement(takeTop(), then, otherwise));
+    std::unique_ptr<Statement> otherwise = hasElse ? takeBody() : nullptr;
+    std::unique_ptr<Statement> then = takeBody();
+    auto branch = std::make_unique<IfStatement>(takeTop(), then.get(), otherwise.get());
+    then.release();
+    otherwise.release();
+    append(std::move(branch));
 }
 
 void SystemBuilder::iterationBegin(const char* name)
@@ -192,7 +213,7 @@ void SystemBuilder::iterationBegin(const char* name)
     // already recorded) lets the name reach an outer symbol, or none.
     symbol_t iterator;
     resolve(name, iterator);
-    append(new IterationStatement(iterator, scope, nullptr));
+    append(std::make_unique<IterationStatement>(iterator, scope, nullptr));
     const type_t type = iterator != symbol_t() ? iterator.getType() : type_t::VOID_TYPE;
     if (type.getBase() != type_t::INT || type.getRange().first.empty()) {
         throw TypeException("%s", "Iterator is limited to integer types with a specified range.");
@@ -201,45 +222,43 @@ void SystemBuilder::iterationBegin(const char* name)
 
 void SystemBuilder::iterationEnd(const char*)
 {
-    Statement* body = takeBody();
-    IterationStatement* iteration = dynamic_cast<IterationStatement*>(body);
+    std::unique_ptr<Statement> body = takeBody();
+    IterationStatement* iteration = dynamic_cast<IterationStatement*>(body.get());
     if (iteration != nullptr && iteration->stat == nullptr) {
         // The body was lost to a syntax error: the iteration itself came back.
         iteration->stat = new EmptyStatement();
-        body = iteration;
     } else {
         iteration = nullptr;
         if (!blocks.empty() && !blocks.back()->stats.empty()) {
             iteration = dynamic_cast<IterationStatement*>(blocks.back()->back());
         }
         if (iteration == nullptr || iteration->stat != nullptr) {
-            append(body); // no open iteration to give it to
+            append(std::move(body)); // no open iteration to give it to
             return;
         }
-        iteration->stat = body;
-        body = nullptr;
+        iteration->stat = body.release();
     }
     frame = iteration->frame.getParent();
-    if (body != nullptr) {
-        append(body);
+    if (body) {
+        append(std::move(body));
     }
 }
 
 void SystemBuilder::switchBegin()
 {
     expression_t condition = takeTop();
-    openBlock(new SwitchStatement(frame, condition));
+    openBlock(std::make_unique<SwitchStatement>(frame, condition));
 }
 
 void SystemBuilder::caseBegin()
 {
     expression_t condition = takeTop();
-    openBlock(new CaseStatement(frame, condition));
+    openBlock(std::make_unique<CaseStatement>(frame, condition));
 }
 
 void SystemBuilder::defaultBegin()
 {
-    openBlock(new DefaultStatement(frame));
+    openBlock(std::make_unique<DefaultStatement>(frame));
 }
 
 void SystemBuilder::switchEnd()

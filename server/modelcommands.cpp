@@ -119,11 +119,13 @@ void processXMLSystem2()
         std::cout << ".\n0\n";
         return;
     }
-    writeRecords(errors);
-    std::cout << "1\n";
+    // Kept before the reply is written: writing may run out of memory, and
+    // the start state must then go back with the checker.
     serverState.model = std::move(network);
     serverState.checker = checker;
     serverState.traceStart = start;
+    writeRecords(errors);
+    std::cout << "1\n";
     writeVector(variableNames());
     writeVector(clockNames());
     writeProcessList(*serverState.model);

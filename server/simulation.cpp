@@ -92,7 +92,8 @@ void processTransitions()
     // listing is not whole.
     CheckedZoneArithmetic::refuseIfBoundLeftRange();
     base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
-    std::list<GlobalState*> pieces{state.release()};
+    std::list<GlobalState*> pieces(1, nullptr); // the room first: the state is the list's at once
+    pieces.front() = state.release();
     try {
         deadlock->evaluateMulti(pieces);
     } catch (...) {

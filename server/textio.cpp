@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 
 void writeBlock(const std::string& text)
 {
@@ -78,14 +79,20 @@ bool spoolToTemp(std::ostream& out)
     char window[3];
     for (char& c : window)
         c = get(in);
+    // The string stream's buffer may run out of memory, which the stream
+    // swallows: the rest of the body is still read, so that the next
+    // command starts where the client sent it.
     for (;;) {
         if (!in.good())
             return false;
         if (window[0] == '\n' && window[1] == '.' && window[2] == '\n') {
             out << '\n';
+            if (out.bad())
+                throw std::bad_alloc();
             return true;
         }
-        out << window[0];
+        if (!out.bad())
+            out << window[0];
         window[0] = window[1];
         window[1] = window[2];
         window[2] = get(in);

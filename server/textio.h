@@ -30,6 +30,9 @@ char get(std::istream& in);
 /// holds a single '.' after at least one body line. The body keeps its final
 /// line break; carriage returns are dropped; the end line is consumed.
 /// Returns false when the input ends (or breaks) before the end line.
+/// `out` is a string stream: when it goes bad (its buffer ran out of memory)
+/// the rest of the body is still read up to the end line, then std::bad_alloc
+/// is thrown.
 bool spoolToTemp(std::ostream& out);
 
 /// Longest option or state line kept; the rest of a longer line is dropped.

@@ -9,7 +9,11 @@
 bool SourceFilter::tryPut(Transition* transition)
 {
     assert(sink != nullptr && source == nullptr);
-    OwnedState copy(transition->state->copy());
+    // The item's state is ours until the sink has it: the copy may run out
+    // of memory.
+    OwnedState given(transition->state);
+    OwnedState copy(given->copy());
+    transition->state = given.release();
     source = copy.get();
     struct Clear
     {

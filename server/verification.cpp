@@ -14,6 +14,7 @@
 #include "verifier/model/state/UnpackedRegion.h"
 
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -94,7 +95,14 @@ void serializeTrace(Job* job)
 
 void processModelCheck()
 {
-    serverState.initialise();
+    try {
+        serverState.initialise();
+    } catch (const std::bad_alloc&) {
+        // Read all the same, so that its lines are not taken for commands.
+        std::ostream discard(nullptr);
+        spoolToTemp(discard);
+        throw;
+    }
     const std::string text = receiveProperty();
     base::Pointer<PropertyBuilder> builder = serverState.checker->getPropertyBuilder();
     builder->parse(text.c_str());

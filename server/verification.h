@@ -12,7 +12,9 @@ class Job;
 /// only handle one property at a time", an early end of input ProtocolError
 /// "Protocol violation when receiving property"; the checker's fatal
 /// conditions come as ProtocolError through the job. A status other than a
-/// verdict throws Bug "Internal error" after "ok".
+/// verdict throws Bug "Internal error" after "ok". When building the checker
+/// runs out of memory, the property text is still read before std::bad_alloc
+/// passes on.
 void processModelCheck();
 
 /// Writes the job's trace (tail, then cycle) replayed from the start state

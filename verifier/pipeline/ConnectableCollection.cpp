@@ -15,7 +15,12 @@ void ConnectableCollection::add(Connectable* part)
     if (part == nullptr)
         return;
     assert(std::find(parts.begin(), parts.end(), part) == parts.end());
-    parts.push_back(part);
+    try {
+        parts.push_back(part);
+    } catch (...) {
+        delete part;
+        throw;
+    }
 }
 
 void ConnectableCollection::prepare()

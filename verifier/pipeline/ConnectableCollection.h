@@ -17,7 +17,8 @@ public:
     // Deletes every part (clear).
     virtual ~ConnectableCollection();
 
-    // Takes ownership of part; null is not added. A part is added once,
+    // Takes ownership of part, also when adding it fails for want of
+    // memory (then it is deleted); null is not added. A part is added once,
     // right after its creation.
     void add(Connectable* part);
 

@@ -3,6 +3,7 @@
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"
@@ -13,11 +14,11 @@
 bool ReachabilityFork::tryPut(GlobalState* state)
 {
     assert(first != nullptr && second != nullptr);
-    if (!first->tryPut(state)) {
-        state->release();
+    // The list only reads the state, and may run out of memory doing so.
+    OwnedState owned(state);
+    if (!first->tryPut(state))
         return false;
-    }
-    second->tryPut(state);
+    second->tryPut(owned.release());
     return true;
 }
 
@@ -177,10 +178,10 @@ bool ReachabilityFilter::tryPut(GlobalState* initial)
 
     GlobalStateReference* reference = nullptr;
     while (!stop && list->tryGet(&reference)) {
-        GlobalState* state = GlobalState::create(system.get());
-        reference->writeTo(state);
+        OwnedState state(GlobalState::create(system.get()));
+        reference->writeTo(state.get());
         reference->release(state->saveFlag == 0);
-        entry->tryPut(state);
+        entry->tryPut(state.release());
     }
     return true;
 }

@@ -83,7 +83,9 @@ GlobalState* DFSStack::top() const
 DFSStack::Node* DFSStack::newNode()
 {
     if (freeNodes == nullptr) {
-        chunks.emplace_back(new Node[NODES_PER_CHUNK]);
+        // Owned before the list of chunks may grow.
+        std::unique_ptr<Node[]> made(new Node[NODES_PER_CHUNK]);
+        chunks.push_back(std::move(made));
         Node* chunk = chunks.back().get();
         for (size_t k = 0; k < NODES_PER_CHUNK; ++k) {
             chunk[k].below = freeNodes;

@@ -176,7 +176,8 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
         query = as<QueryFilter>(createQueryFilter());
         parts.add(query);
         auto collect = [this](GlobalState* piece) {
-            collected->push_back(piece->copy());
+            collected->push_back(nullptr); // the room first: the copy is the list's at once
+            collected->back() = piece->copy();
             return true;
         };
         auto* collector =
@@ -196,7 +197,10 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
 bool Chains::append(GlobalState* state)
 {
     assert(into != nullptr);
-    into->push_back(new Path(parent, edges, state));
+    OwnedState owned(state);
+    // Released only once the node's memory is had.
+    base::Pointer<Path> node = new Path(parent, edges, owned.release());
+    into->push_back(node);
     return true;
 }
 
@@ -444,7 +448,8 @@ bool isLivenessWitness(const FilterConfiguration& configuration, const Normalisa
                 chains.pieces(branch->state, found);
             } catch (...) {
                 for (GlobalState* piece : found)
-                    piece->release();
+                    if (piece != nullptr)
+                        piece->release();
                 throw;
             }
             for (size_t p = 0; p < found.size(); ++p) {

@@ -435,15 +435,19 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
                 }
             }
             const size_t into = top.next - 1;
-            GlobalState* piece = pending[top.taken];
-            pending[top.taken++] = nullptr;
+            // The list holds the piece until its frame does: both steps
+            // may run out of memory.
+            const size_t slot = top.taken++;
+            GlobalState* piece = pending[slot];
             if (!held.addIfNew(piece->getZone())) {
+                pending[slot] = nullptr;
                 piece->release();
                 continue;
             }
-            visited[into] = 1;
             const size_t end = pending.size();
             stack.push_back(Frame{piece, into, 0, end, end, end});
+            pending[slot] = nullptr;
+            visited[into] = 1;
         }
     } catch (...) {
         for (const Frame& frame : stack)
@@ -528,8 +532,9 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
 void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges,
                                                size_t j, bool delays)
 {
+    OwnedState given(state); // until the list holds it: lending one may run out of memory
     Pieces held(*this);
-    held.push(state);
+    held.push(given.release());
     if (!delays) {
         if (!system->evalInvariant(state))
             return;

@@ -4,6 +4,7 @@
 
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -26,7 +27,10 @@ public:
     bool operator()(Transition* piece) const
     {
         assert(!paths->empty());
-        paths->push_back(new Path(paths->front().get(), piece->edges, piece->state));
+        OwnedState state(piece->state);
+        // Released only once the node's memory is had.
+        base::Pointer<Path> node = new Path(paths->front().get(), piece->edges, state.release());
+        paths->push_back(node);
         return true;
     }
 
@@ -41,7 +45,8 @@ struct StateListGuard
     ~StateListGuard()
     {
         for (GlobalState* state : states)
-            state->release();
+            if (state != nullptr)
+                state->release();
     }
 };
 
@@ -107,7 +112,8 @@ base::Pointer<Path> buildPath(FilterConfiguration& configuration, const GlobalSt
     buildPath(configuration, start, trace, leaves);
     for (const base::Pointer<Path>& leaf : leaves) {
         StateListGuard test;
-        test.states.push_back(leaf->state->copy());
+        test.states.push_back(nullptr); // the room first: the copy is the guard's at once
+        test.states.back() = leaf->state->copy();
         goal->evaluateMulti(test.states);
         if (!test.states.empty())
             return leaf;

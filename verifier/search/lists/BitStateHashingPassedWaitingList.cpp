@@ -3,12 +3,12 @@
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 
-BitStateHashingPassedWaitingList::BitStateHashingPassedWaitingList(StateSet<Key>* set,
-                                                                   BitKeyOrder* order)
-    : bits(0), set(set), order(order), reference(*this)
+BitStateHashingPassedWaitingList::BitStateHashingPassedWaitingList(
+    std::unique_ptr<StateSet<Key>> states, std::unique_ptr<BitKeyOrder> entries)
+    : bits(0), set(states.get()), order(entries.get()), reference(*this)
 {
-    parts.add(set);
-    parts.add(order);
+    parts.add(states.release());
+    parts.add(entries.release());
 }
 
 BitStateHashingPassedWaitingList::~BitStateHashingPassedWaitingList()

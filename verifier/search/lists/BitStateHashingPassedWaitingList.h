@@ -5,6 +5,7 @@
 #include "verifier/search/statesets/BitState.h"
 #include "verifier/search/statesets/StateSet.h"
 
+#include <memory>
 #include <utility>
 
 // Waiting states are kept in full in a state set, each with its bit;
@@ -22,8 +23,9 @@ public:
     using Key = const void*;
     using Entry = std::pair<unsigned, Key>;
 
-    // Takes both over.
-    BitStateHashingPassedWaitingList(StateSet<Key>* set, BitKeyOrder* order);
+    // Takes both over, also when it throws.
+    BitStateHashingPassedWaitingList(std::unique_ptr<StateSet<Key>> set,
+                                     std::unique_ptr<BitKeyOrder> order);
     // clear, then the parts go with the collection. Never throws.
     ~BitStateHashingPassedWaitingList() override;
 

@@ -1,10 +1,11 @@
 #include "verifier/search/lists/SimplePassedWaitingList.h"
 
-SimplePassedWaitingList::SimplePassedWaitingList(StateSet<Key>* set, KeyOrder* order)
-    : set(set), order(order), reference(*this)
+SimplePassedWaitingList::SimplePassedWaitingList(std::unique_ptr<StateSet<Key>> states,
+                                                 std::unique_ptr<KeyOrder> keys)
+    : set(states.get()), order(keys.get()), reference(*this)
 {
-    parts.add(set);
-    parts.add(order);
+    parts.add(states.release());
+    parts.add(keys.release());
 }
 
 SimplePassedWaitingList::~SimplePassedWaitingList()

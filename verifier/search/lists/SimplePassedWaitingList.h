@@ -5,6 +5,8 @@
 #include "verifier/search/lists/StateOrder.h"
 #include "verifier/search/statesets/StateSet.h"
 
+#include <memory>
+
 // A new state is stored with a key, and the key waits in the order. A
 // key whose state was replaced while waiting leads to the replacement (so
 // the replacement waits in the old one's place); a key whose state left
@@ -14,8 +16,8 @@ class SimplePassedWaitingList : public CompoundPassedWaitingList
 public:
     using Key = const void*;
 
-    // Takes both over.
-    SimplePassedWaitingList(StateSet<Key>* set, KeyOrder* order);
+    // Takes both over, also when it throws.
+    SimplePassedWaitingList(std::unique_ptr<StateSet<Key>> set, std::unique_ptr<KeyOrder> order);
     // clear, then the parts go with the collection. Never throws.
     ~SimplePassedWaitingList() override;
 

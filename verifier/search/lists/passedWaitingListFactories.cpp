@@ -7,6 +7,8 @@
 #include "verifier/search/statesets/DBMStateSet.h"
 #include "verifier/search/statesets/StorageStateSet.h"
 
+#include <memory>
+
 namespace {
 
 template <class T>
@@ -34,12 +36,11 @@ BitKeyOrder* createBitKeyOrder(order_t order)
 
 PassedWaitingList* makePassedWaitingList(StateSet<const void*>* set, order_t order)
 {
-    KeyOrder* keys = createKeyOrder(order);
-    if (keys == nullptr) {
-        delete set;
+    std::unique_ptr<StateSet<const void*>> states(set);
+    std::unique_ptr<KeyOrder> keys(createKeyOrder(order));
+    if (!keys)
         return nullptr;
-    }
-    return new SimplePassedWaitingList(set, keys);
+    return new SimplePassedWaitingList(std::move(states), std::move(keys));
 }
 
 PassedWaitingList* createSimplePassedWaitingList(order_t order, stateset_t stateset)
@@ -53,8 +54,9 @@ PassedWaitingList* createSimplePassedWaitingList(order_t order, stateset_t state
 
 PassedWaitingList* createBitStateHashingPassedWaitingList(order_t order)
 {
-    BitKeyOrder* entries = createBitKeyOrder(order);
-    if (entries == nullptr)
+    std::unique_ptr<BitKeyOrder> entries(createBitKeyOrder(order));
+    if (!entries)
         return nullptr;
-    return new BitStateHashingPassedWaitingList(createDBMStateSet(), entries);
+    std::unique_ptr<StateSet<const void*>> states(createDBMStateSet());
+    return new BitStateHashingPassedWaitingList(std::move(states), std::move(entries));
 }

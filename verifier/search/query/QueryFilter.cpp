@@ -93,7 +93,8 @@ bool cannotEvaluate(const CannotEvaluateExpression& failure)
 void releaseAll(std::list<GlobalState*>& states)
 {
     for (GlobalState* state : states)
-        state->release();
+        if (state != nullptr)
+            state->release();
     states.clear();
 }
 
@@ -132,8 +133,10 @@ void QueryFilter::putPieces(GlobalState* state, size_t k)
     const Atoms& atoms = splittingAtoms[k];
     if (atoms.size() == 1 && !holds(state, atoms))
         return;
-    std::list<GlobalState*> pieces{state->copy()};
+    // The room first: the copy is the list's from the start.
+    std::list<GlobalState*> pieces(1, nullptr);
     try {
+        pieces.front() = state->copy();
         try {
             for (const base::Pointer<TCTLExpression>& atom : atoms)
                 atom->evaluateMulti(pieces);

@@ -4,11 +4,12 @@
 
 #include <cassert>
 
-SUCCESSORWrapperFilter::SUCCESSORWrapperFilter(pipeline::Filter<GlobalState, GlobalState>* inner)
-    : inner(inner)
+SUCCESSORWrapperFilter::SUCCESSORWrapperFilter(
+    std::unique_ptr<pipeline::Filter<GlobalState, GlobalState>> owned)
+    : inner(owned.get())
 {
     assert(inner != nullptr);
-    parts.add(inner);
+    parts.add(owned.release());
     auto* adapter = pipeline::newMemberSink(this, &SUCCESSORWrapperFilter::wrap);
     parts.add(adapter);
     inner->setSink(adapter);
@@ -40,5 +41,7 @@ bool SUCCESSORWrapperFilter::wrap(GlobalState* state)
 SUCCESSORWrapperFilter*
 createSuccessorWrapperFilter(pipeline::Filter<GlobalState, GlobalState>* inner)
 {
-    return new SUCCESSORWrapperFilter(inner);
+    // Held until the wrapper has it: making the wrapper may run out of memory.
+    std::unique_ptr<pipeline::Filter<GlobalState, GlobalState>> held(inner);
+    return new SUCCESSORWrapperFilter(std::move(held));
 }

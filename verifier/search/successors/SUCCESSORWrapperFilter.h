@@ -4,6 +4,8 @@
 #include "verifier/pipeline/Filter.h"
 #include "verifier/search/transitions/Transition.h"
 
+#include <memory>
+
 class GlobalState;
 
 // Puts the state of each pair into the inner filter; every state the
@@ -13,8 +15,9 @@ class GlobalState;
 class SUCCESSORWrapperFilter : public pipeline::CompoundFilter<Transition, Transition>
 {
 public:
-    // inner: not null; owned from now on, as a part.
-    explicit SUCCESSORWrapperFilter(pipeline::Filter<GlobalState, GlobalState>* inner);
+    // inner: not null; owned from now on, as a part (also when this throws).
+    explicit SUCCESSORWrapperFilter(
+        std::unique_ptr<pipeline::Filter<GlobalState, GlobalState>> inner);
 
     // Takes the item's state over.
     bool tryPut(Transition* transition) override;

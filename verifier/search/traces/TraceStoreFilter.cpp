@@ -2,6 +2,7 @@
 
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/keys.h"
 
 #include <cassert>
@@ -15,10 +16,11 @@ void TraceStoreFilter::setProperty(const int* key, const void* value)
 bool TraceStoreFilter::tryPut(Transition* successor)
 {
     assert(store && sink != nullptr);
-    GlobalState* state = successor->state;
-    int entry = store->put(successor->edges, state->traceIndex);
+    OwnedState state(successor->state);
+    const int entry = store->put(successor->edges, state->traceIndex);
     state->traceIndex = entry;
-    bool accepted = sink->tryPut(successor);
+    successor->state = state.release();
+    const bool accepted = sink->tryPut(successor);
     if (!accepted) {
         // A put kept downstream would make pop take the wrong entry.
         if (store->getSize() != entry + 1)
