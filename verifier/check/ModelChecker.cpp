@@ -376,8 +376,9 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
 // stored is met again, never lost. So where the pass finds nothing the
 // answer is exact, and the job's own search runs only where it found
 // something, from the start, so that verdict, trace and first witness are
-// those it gives alone. A failure of the pass (code that does not
-// terminate, memory) is reported as that search would report it. Left to
+// those it gives alone. A limit the pass meets (code that does not
+// terminate) hands over to that search too, which meets it or answers
+// first; running out of memory is reported at once. Left to
 // that search alone: the hull (its answer
 // over-approximates anyway) and bit states (they miss states, and which
 // ones depends on the zones), passed mode, difference constraints (their
@@ -414,6 +415,19 @@ NormalisationInfo firstPassBounds(const NormalisationInfo& property)
 } // namespace
 
 bool ModelChecker::firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition)
+{
+    try {
+        return firstPassSearch(type, condition);
+    } catch (const RuntimeError&) {
+        // A limit the pass meets (code that does not terminate) may lie
+        // beyond the goal at which the job's own search stops: that search
+        // runs, and answers or fails as it does alone.
+        firstPass.found = true;
+        return true;
+    }
+}
+
+bool ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>& condition)
 {
     firstPass.ran = true;
     firstPass.found = true;

@@ -184,9 +184,13 @@ private:
     bool firstPassApplies(int type, bool lu) const;
     // The search of the kind from the initial state under the coarser
     // extrapolation, on lists of its own and without traces, the kept
-    // search untouched: whether it found a goal, witness or counterexample.
-    // Its failures pass through as those of the job's own search do.
+    // search untouched: whether it found a goal, witness or counterexample,
+    // or met a limit of the verifier (RuntimeError), which the job's own
+    // search then meets or not. Other failures pass through as those of the
+    // job's own search do.
     bool firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition);
+    // firstPassFinds without the hand-over of limits.
+    bool firstPassSearch(int type, const base::Pointer<TCTLExpression>& condition);
 
     VerificationOptions options;
     int (*costFunction)(const GlobalState*) = nullptr;

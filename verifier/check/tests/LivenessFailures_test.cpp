@@ -1,4 +1,4 @@
-// E[], A<> and --> searches that end in an exception at any evaluation of
+// E[], A<>, --> and deadlock searches that end in an exception at any evaluation of
 // an update or an invariant: every state they held goes back to the pool, wherever in the
 // liveness or leads-to search the exception arises (successor filters,
 // deadlock detector, the loop test stepping back, the reachability search
@@ -21,7 +21,10 @@
 namespace {
 
 // The n-th evaluation (0: never) of an injected update or invariant
-// throws, on a state block or on the recorder of a backward step alike.
+// throws, on a state block or on the recorder of a backward step alike:
+// memory runs out once, a limit of the verifier (as code that does not
+// terminate) is met again by every later evaluation, so that a search that
+// hands over after it meets it too.
 struct Injection
 {
     enum Kind { Runtime, Memory } kind = Runtime;
@@ -30,11 +33,11 @@ struct Injection
 
     void count()
     {
-        if (++evaluations == at) {
-            if (kind == Memory)
-                throw std::bad_alloc();
+        ++evaluations;
+        if (kind == Memory && evaluations == at)
+            throw std::bad_alloc();
+        if (kind == Runtime && at > 0 && evaluations >= at)
             throw RuntimeError("injected failure");
-        }
     }
 };
 
@@ -128,6 +131,9 @@ const Case cases[] = {
     {"K", hand::modelK, "E[] !P.D", "T", false},
     {"Fischer", hand::modelFischer, "P1.req --> P1.cs", "F", false},
     {"Fischer", hand::modelFischer, "E[] !P1.cs", "T", false},
+    // Deadlock searches: the first pass finds nothing, resp. hands over.
+    {"Fischer", hand::modelFischer, "A[] not deadlock", "T", false},
+    {"K", hand::modelK, "E<> deadlock", "T", true},
 };
 
 class LivenessFailures : public CheckerFixture
