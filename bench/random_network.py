@@ -11,9 +11,13 @@ process has a location z that no edge enters, so that "E<> T0.z" (ours) and
 `tck-reach -a covreach -s bfs -l T0_z` (the peer) explore everything.
 """
 
+import os
 import random
 import sys
-from xml.sax.saxutils import escape
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import nta  # noqa: E402
 
 INTS = (("tok", 0, 4, 0), ("v", 0, 2, 1))  # name, lowest, highest, initial
 
@@ -56,32 +60,23 @@ def peer_clock(p, clock):
 
 
 def ours(global_clocks, processes):
-    out = ['<?xml version="1.0" encoding="utf-8"?>', "<nta>", "  <declaration>"]
-    out.append("clock " + ", ".join(global_clocks) + ";")
-    out += [f"int[{lo},{hi}] {name} = {init};" for name, lo, hi, init in INTS]
-    out.append("</declaration>")
+    declaration = "clock " + ", ".join(global_clocks) + ";\n"
+    declaration += "".join(f"int[{lo},{hi}] {name} = {init};\n" for name, lo, hi, init in INTS)
+    templates = []
     for p, (own, invariants, edges) in enumerate(processes):
-        out.append(f"  <template><name>T{p}</name><declaration>clock {', '.join(own)};"
-                   "</declaration>")
+        template = nta.Template(f"T{p}", declaration=f"clock {', '.join(own)};")
         for l, invariant in enumerate(invariants):
-            label = " && ".join(f"{c} {op} {k}" for c, op, k in invariant)
-            label = f'<label kind="invariant">{escape(label)}</label>' if label else ""
-            out.append(f'    <location id="T{p}_{l}"><name>l{l}</name>{label}</location>')
-        out.append(f'    <location id="T{p}_z"><name>z</name></location>')
-        out.append(f'    <init ref="T{p}_0"/>')
+            template.location(f"l{l}", " && ".join(f"{c} {op} {k}" for c, op, k in invariant),
+                              init=l == 0)
+        template.location("z")
         for source, target, guard, test, resets, update in edges:
             tests = [f"{c} {op} {k}" for c, op, k in guard] + ([f"{test[0]} == {test[1]}"] if test else [])
             writes = [f"{c} = 0" for c in resets] + ([f"{update[0]} = {update[1]}"] if update else [])
-            line = f'    <transition><source ref="T{p}_{source}"/><target ref="T{p}_{target}"/>'
-            if tests:
-                line += f'<label kind="guard">{escape(" && ".join(tests))}</label>'
-            if writes:
-                line += f'<label kind="assignment">{escape(", ".join(writes))}</label>'
-            out.append(line + "</transition>")
-        out.append("  </template>")
-    out.append("  <system>system " + ", ".join(f"T{p}" for p in range(len(processes))) + ";</system>")
-    out.append("</nta>")
-    return "\n".join(out) + "\n"
+            template.edge(f"l{source}", f"l{target}", guard=" && ".join(tests),
+                          assign=", ".join(writes))
+        templates.append(template)
+    names = ", ".join(f"T{p}" for p in range(len(processes)))
+    return nta.document(declaration, templates, "", f"system {names};")
 
 
 def peer(global_clocks, processes):
