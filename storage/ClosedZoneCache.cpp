@@ -6,8 +6,8 @@
 namespace storage {
 
 ClosedZoneCache::ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots,
-                                 std::uint32_t slotsPerClock)
-    : maxBytes(maxBytes), maxSlots(maxSlots), slotsPerClock(slotsPerClock)
+                                 std::uint32_t slotsPerClock, LargeMatrices large)
+    : maxBytes(maxBytes), large(large), maxSlots(maxSlots), slotsPerClock(slotsPerClock)
 { }
 
 void ClosedZoneCache::unlink(std::uint32_t slot) const
@@ -29,8 +29,10 @@ void ClosedZoneCache::pushNewest(std::uint32_t slot) const
 void ClosedZoneCache::configure(std::uint32_t dim)
 {
     const std::size_t matrixBytes = std::size_t{dim} * dim * sizeof(std::int32_t);
+    const bool isLarge = large.fromDim != 0 && dim >= large.fromDim;
     const std::size_t wanted = std::max<std::size_t>(maxSlots, std::size_t{slotsPerClock} * dim);
-    const std::size_t fitting = std::min(wanted, maxBytes / matrixBytes);
+    const std::size_t fitting =
+        isLarge ? large.maxBytes / matrixBytes : std::min(wanted, maxBytes / matrixBytes);
     // A single slot would only thrash; it is not worth its matrix.
     const std::uint32_t slots = fitting >= 2 ? static_cast<std::uint32_t>(fitting) : 0;
     std::uint32_t positions = 1;
@@ -63,8 +65,10 @@ void ClosedZoneCache::grow()
     assert(allocated < capacity && freeSlot == NONE);
     const std::uint32_t more = std::min(capacity, std::max<std::uint32_t>(16, 2 * allocated));
     const std::size_t matrixCells = std::size_t{slotDim} * slotDim;
-    // Reserved exactly, so that the memory held stays within the budget.
-    cells.reserve(more * matrixCells);
+    // The cells of every slot the budget allows are reserved at once, so
+    // that growing never copies them (a copy would hold both for a moment);
+    // only the cells in use are written, and so resident.
+    cells.reserve(std::size_t{capacity} * matrixCells);
     owners.reserve(more);
     newer.reserve(more);
     older.reserve(more);

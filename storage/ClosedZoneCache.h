@@ -18,9 +18,11 @@ namespace storage {
 // Memory: at most maxBytes of matrices (at most maxSlots, or slotsPerClock
 // per clock of the dimension where that is more: a decode costs the cube
 // of the dimension and a slot its square; none when two matrices do not
-// fit) and BYTES_PER_SLOT of bookkeeping per slot. Slots are allocated as
-// handles come, in doublings up to that bound, and anew when the dimension
-// changes; a lookup allocates nothing.
+// fit), or from large.fromDim on as many as large.maxBytes holds (there a
+// decode costs the most, and a search holds the most zones), and
+// BYTES_PER_SLOT of bookkeeping per slot. The cells of the bound are
+// reserved at the first slot and written (made resident) as handles come,
+// in doublings; a new dimension allocates anew; a lookup allocates nothing.
 class ClosedZoneCache
 {
 public:
@@ -28,7 +30,15 @@ public:
     // of use and up to four words of the index.
     static constexpr std::size_t BYTES_PER_SLOT = 7 * sizeof(std::uint32_t);
 
-    ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots, std::uint32_t slotsPerClock = 0);
+    // The bound of matrices from a dimension on (fromDim 0: none).
+    struct LargeMatrices
+    {
+        std::uint32_t fromDim;
+        std::size_t maxBytes;
+    };
+
+    ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots, std::uint32_t slotsPerClock = 0,
+                    LargeMatrices large = {0, 0});
     ClosedZoneCache(const ClosedZoneCache&) = delete;
     ClosedZoneCache& operator=(const ClosedZoneCache&) = delete;
 
@@ -59,9 +69,11 @@ public:
     // Nothing is kept; the slots stay allocated.
     void clear();
 
+    // The cells in use (the rest of their reservation is never written) and
+    // the bookkeeping.
     std::size_t getBytesHeld() const
     {
-        return cells.capacity() * sizeof(std::int32_t) +
+        return cells.size() * sizeof(std::int32_t) +
             (owners.capacity() + newer.capacity() + older.capacity() + index.capacity()) *
             sizeof(std::uint32_t);
     }
@@ -107,6 +119,7 @@ private:
     void unindex(std::uint32_t handle);
 
     std::size_t maxBytes;
+    LargeMatrices large;
     std::uint32_t maxSlots;
     std::uint32_t slotsPerClock;
     std::uint32_t capacity = 0;  // slots the budget allows at slotDim

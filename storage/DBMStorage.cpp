@@ -25,7 +25,8 @@ DBMStorage::DBMStorage(base::DataAllocator* allocator, bool growEarly, bool useI
     : AbstractZoneStorage(allocator, growEarly), useInt16(useInt16), exactRelation(true),
       scratchDim(INITIAL_SCRATCH_DIM),
       scratch(new std::int32_t[INITIAL_SCRATCH_DIM * INITIAL_SCRATCH_DIM]),
-      closed(CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS, CLOSED_CACHE_SLOTS_PER_CLOCK)
+      closed(CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS, CLOSED_CACHE_SLOTS_PER_CLOCK,
+             {CLOSED_CACHE_LARGE_DIM, CLOSED_CACHE_LARGE_BYTES})
 { }
 
 void DBMStorage::reset()

@@ -16,7 +16,9 @@ namespace storage {
 // ClosedZoneCache of CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS and
 // CLOSED_CACHE_SLOTS_PER_CLOCK, which every freed entry and reset leave:
 // large zones get more slots (FDDI 12 holds up to 2,889 zones of 38 clocks
-// at once, and 2,178 of them fit). The property base::EXACT_RELATION (value
+// at once, and 2,178 of them fit), and zones of CLOSED_CACHE_LARGE_DIM and
+// more as many as CLOSED_CACHE_LARGE_BYTES holds (FDDI 14, 44 clocks, missed
+// 29% of its lookups in 12 MiB). The property base::EXACT_RELATION (value
 // bool*) turns the exact relation on or off; it starts on.
 class DBMStorage : public AbstractZoneStorage
 {
@@ -24,6 +26,8 @@ public:
     static constexpr std::size_t CLOSED_CACHE_BYTES = 12288 * 1024;
     static constexpr std::uint32_t CLOSED_CACHE_SLOTS = 1024;
     static constexpr std::uint32_t CLOSED_CACHE_SLOTS_PER_CLOCK = 64;
+    static constexpr std::uint32_t CLOSED_CACHE_LARGE_DIM = 40;
+    static constexpr std::size_t CLOSED_CACHE_LARGE_BYTES = 32768 * 1024;
 
     // Also allocates the scratch matrix for 13 clocks.
     DBMStorage(base::DataAllocator* allocator, bool growEarly, bool useInt16);

@@ -151,6 +151,23 @@ TEST(ClosedZoneCache, AHandleInUseOutlivesTheOthersOfItsPair)
 
 namespace {
 
+// The budgets under which a cache of dimension dim holds `capacity` slots:
+// the plain bound; a bound for large matrices that starts at that
+// dimension, beside a plain one of a single matrix (no slot); and one that
+// starts above it and would allow twice as many.
+enum class BudgetKind { PLAIN, LARGE_FROM_DIM, LARGE_ABOVE_DIM };
+
+ClosedZoneCache budgetFor(BudgetKind kind, std::uint32_t capacity, std::uint32_t dim)
+{
+    const std::size_t matrixBytes = std::size_t{dim} * dim * 4;
+    const std::size_t bytes = capacity * matrixBytes + matrixBytes / 2;
+    switch (kind) {
+    case BudgetKind::LARGE_FROM_DIM: return ClosedZoneCache(matrixBytes, 1024, 0, {dim, bytes});
+    case BudgetKind::LARGE_ABOVE_DIM: return ClosedZoneCache(bytes, 1024, 0, {dim + 1, 2 * bytes});
+    default: return ClosedZoneCache(bytes, 1024);
+    }
+}
+
 // Random fills, finds, forgets and clears against a plain list of the
 // handles kept, the one used last first: the cache keeps exactly the
 // handles the list keeps, each with the matrix last written for it.
@@ -158,10 +175,18 @@ TEST(ClosedZoneCache, KeepsWhatAPlainListOfTheLatestHandlesKeeps)
 {
     const std::uint32_t dim = 3;
     const std::size_t matrixBytes = dim * dim * 4;
-    for (const std::uint32_t capacity : {2u, 3u, 16u, 100u}) {
-        SCOPED_TRACE("capacity " + std::to_string(capacity));
+    std::vector<std::pair<BudgetKind, std::uint32_t>> cases;
+    for (const BudgetKind kind :
+         {BudgetKind::PLAIN, BudgetKind::LARGE_FROM_DIM, BudgetKind::LARGE_ABOVE_DIM}) {
+        for (const std::uint32_t capacity : {2u, 3u, 16u, 100u}) {
+            cases.emplace_back(kind, capacity);
+        }
+    }
+    for (const auto& [kind, capacity] : cases) {
+        SCOPED_TRACE("capacity " + std::to_string(capacity) + ", budget " +
+                     std::to_string(static_cast<int>(kind)));
         std::mt19937 random(capacity);
-        ClosedZoneCache cache(capacity * matrixBytes + matrixBytes / 2, 1024);
+        ClosedZoneCache cache = budgetFor(kind, capacity, dim);
         // Handles that crowd the index: a few times the capacity of them.
         std::vector<std::uint32_t> handles;
         for (std::uint32_t i = 1; i <= 3 * capacity; ++i) {
