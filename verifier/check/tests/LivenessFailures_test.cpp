@@ -27,15 +27,18 @@ namespace {
 // hands over after it meets it too.
 struct Injection
 {
-    enum Kind { Runtime, Memory } kind = Runtime;
+    enum Kind { Runtime, Memory, RuntimeOnce } kind = Runtime;
     long at = 0;
     long evaluations = 0;
 
     void count()
     {
         ++evaluations;
-        if (kind == Memory && evaluations == at)
-            throw std::bad_alloc();
+        if (kind != Runtime && evaluations == at) {
+            if (kind == Memory)
+                throw std::bad_alloc();
+            throw RuntimeError("injected failure");
+        }
         if (kind == Runtime && at > 0 && evaluations >= at)
             throw RuntimeError("injected failure");
     }
@@ -207,6 +210,36 @@ TEST_F(LivenessFailures, EveryStateComesBackWhereverAnUpdateOrAnInvariantThrows)
                 }
             }
         }
+    }
+}
+
+// A limit that only the first pass meets does not answer: the property's
+// own search runs and gives its verdict, and every state comes back.
+TEST_F(LivenessFailures, ALimitMetOnlyByTheFirstPassLeavesTheAnswerToTheOwnSearch)
+{
+    const Case handedOver[] = {
+        {"Fischer", hand::modelFischer, "A[] not deadlock", "T", true},
+        {"Fischer", hand::modelFischer, "E[] !P1.cs", "T", true},
+        {"M", hand::modelM, "P.A --> x > 10", "T", true},
+    };
+    for (const Case& c : handedOver) {
+        SCOPED_TRACE(c.property);
+        VerificationOptions options;
+        options.trace = 1;
+        ModelChecker* checker = this->checker(c.document(), options);
+        ASSERT_NE(checker, nullptr);
+        base::Pointer<System> system = checker->getSystem();
+        Injection injection;
+        injection.kind = Injection::RuntimeOnce;
+        injection.at = 1;
+        ASSERT_TRUE(inject(*system, injection, false));
+        const size_t before = held(*system);
+        EXPECT_EQ(verify(checker, c.property), c.verdict);
+        EXPECT_TRUE(checker->getFirstPass().ran);
+        EXPECT_GT(injection.evaluations, 1);
+        EXPECT_EQ(held(*system), before);
+        system = nullptr;
+        systems.clear();
     }
 }
 
