@@ -45,12 +45,7 @@ TEST(LargeInputs, HundredThousandDeclarationsActivateInLinearTime)
               std::string(GREETING) + "ok\n.\n1\n" + names + ".\nt(0) .\nP\nP\n.\n.\n" + VERSION);
     // About a second in the Release build; looking each declaration up
     // from the first took 45 s there.
-#ifdef NDEBUG
-    const double bound = 10;
-#else
-    const double bound = 120; // unoptimised, maybe with sanitizers
-#endif
-    EXPECT_LT(seconds, bound);
+    EXPECT_LT(seconds, e2e::largeInputSeconds);
 }
 
 TEST(LargeInputs, TextOverTenMillionBytesIsRefusedAsTooLarge)

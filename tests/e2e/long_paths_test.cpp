@@ -80,12 +80,7 @@ TEST(LongPaths, MetaCounterLivenessAnswersInLinearTime)
     }
     // About a second for all six in the Release build; walking the path at
     // each step took over a minute per question there.
-#ifdef NDEBUG
-    const double bound = 10;
-#else
-    const double bound = 120; // unoptimised, maybe with sanitizers
-#endif
-    EXPECT_LT(seconds, bound);
+    EXPECT_LT(seconds, e2e::largeInputSeconds);
 }
 
 } // namespace

@@ -36,4 +36,12 @@ bool runCommand(const std::vector<std::string>& command, const std::string& inpu
 // far have used: the cost of the server runs between two calls.
 double childProcessorSeconds();
 
+// The processor seconds a large but linear input may take: generous, so
+// that only a cost that grows faster than the input fails.
+#ifdef NDEBUG
+constexpr double largeInputSeconds = 10;
+#else
+constexpr double largeInputSeconds = 120; // unoptimised, maybe with sanitizers
+#endif
+
 } // namespace e2e
