@@ -26,9 +26,9 @@
 // Touched set: a bit string of (dim + 31) / 32 words, bit k set when clock k
 // took part in a change; it tells dbm_closex which clocks to close through.
 //
-// dbm_close, dbm_closeRaisedRows, dbm_closeij and the diagonal
-// extrapolations run an AVX2 build of their loops where the CPU has AVX2
-// (dbm/widevectors.h); both builds give the same results.
+// dbm_close, dbm_closeRaisedRows, dbm_closeij, dbm_cellsUnordered and the
+// diagonal extrapolations run an AVX2 build of their loops where the CPU
+// has AVX2 (dbm/widevectors.h); both builds give the same results.
 
 // ---- Construction
 
@@ -128,6 +128,12 @@ void dbm_relaxUpClock(int32_t* dbm, uint32_t dim, uint32_t k);
 // dim <= 1 or a and b are the same matrix. Neither [0][0] nor the last
 // diagonal cell is read.
 relation_t dbm_relation(const int32_t* a, const int32_t* b, uint32_t dim);
+
+// Whether a[k] > b[k] for some k < n and a[l] < b[l] for another: for
+// cells of two closed zones (the bounds of each clock against the reference
+// clock, say), that neither includes the other. Runs an AVX2 build where
+// the CPU has it.
+bool dbm_cellsUnordered(const int32_t* a, const int32_t* b, uint32_t n);
 
 // "Different", "Superset", "Subset", "Equal"; "Error" for any other code.
 const char* dbm_relation2string(uint32_t code);

@@ -1,6 +1,11 @@
 // Relation, convex union, predicates and point inclusion.
 #include "dbm/contracts.h"
 #include "dbm/dbm.h"
+#include "dbm/widevectors.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -8,6 +13,56 @@ inline bool isFinite(int32_t raw)
 {
     return raw < dbm_INFINITY;
 }
+
+inline bool cellsUnorderedTail(const int32_t* a, const int32_t* b, uint32_t k, uint32_t n,
+                               bool above, bool below)
+{
+    for (; k < n; ++k) {
+        above = above || a[k] > b[k];
+        below = below || a[k] < b[k];
+    }
+    return above && below;
+}
+
+#if defined(__x86_64__)
+// Eight cells a step, one test at the end (the rows are short).
+DBM_WIDE_BUILD bool cellsUnorderedWide(const int32_t* a, const int32_t* b, uint32_t n)
+{
+    __m256i above = _mm256_setzero_si256(), below = _mm256_setzero_si256();
+    uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+        above = _mm256_or_si256(above, _mm256_cmpgt_epi32(x, y));
+        below = _mm256_or_si256(below, _mm256_cmpgt_epi32(y, x));
+    }
+    return cellsUnorderedTail(a, b, k, n, !_mm256_testz_si256(above, above),
+                              !_mm256_testz_si256(below, below));
+}
+// Four cells a step.
+DBM_DEFAULT_BUILD bool cellsUnorderedDefault(const int32_t* a, const int32_t* b, uint32_t n)
+{
+    __m128i above = _mm_setzero_si128(), below = _mm_setzero_si128();
+    uint32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        above = _mm_or_si128(above, _mm_cmpgt_epi32(x, y));
+        below = _mm_or_si128(below, _mm_cmpgt_epi32(y, x));
+    }
+    return cellsUnorderedTail(a, b, k, n, _mm_movemask_epi8(above) != 0,
+                              _mm_movemask_epi8(below) != 0);
+}
+#else
+DBM_WIDE_BUILD bool cellsUnorderedWide(const int32_t* a, const int32_t* b, uint32_t n)
+{
+    return cellsUnorderedTail(a, b, 0, n, false, false);
+}
+DBM_DEFAULT_BUILD bool cellsUnorderedDefault(const int32_t* a, const int32_t* b, uint32_t n)
+{
+    return cellsUnorderedTail(a, b, 0, n, false, false);
+}
+#endif
 
 } // namespace
 
@@ -37,6 +92,11 @@ relation_t dbm_relation(const int32_t* a, const int32_t* b, uint32_t dim)
             return DIFFERENT;
     }
     return SUBSET;
+}
+
+bool dbm_cellsUnordered(const int32_t* a, const int32_t* b, uint32_t n)
+{
+    return dbm_wideVectors() ? cellsUnorderedWide(a, b, n) : cellsUnorderedDefault(a, b, n);
 }
 
 const char* dbm_relation2string(uint32_t code)

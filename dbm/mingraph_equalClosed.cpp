@@ -73,19 +73,29 @@ ClosedEquality dbm_isClosedEqualToMinDBM(const int32_t* dbm, uint32_t dim, const
         return ClosedEquality::DIFFERENT;
     // Without fixed differences the zone is the closure of its cells that
     // follow from no two others; when each of them is stored (or a lower
-    // bound (0, <=)), the stored zone lies in this one as well.
-    if (hasFixedDifference(dbm, dim))
-        return ClosedEquality::UNDECIDED;
-    for (uint32_t i = 0; i < dim; ++i) {
-        for (uint32_t j = 0; j < dim; ++j) {
-            const int32_t ij = dbm[i * dim + j];
-            if (i == j || ij >= dbm_INFINITY || base_readOneBit(stored, size_t(i) * dim + j))
-                continue;
-            if (i == 0 && ij == dbm_LE_ZERO)
-                continue;
-            if (!followsFromTwoOthers(dbm, dim, i, j))
-                return ClosedEquality::DIFFERENT;
+    // bound (0, <=)), the stored zone lies in this one as well. One pass
+    // over the cells in order looks for both: a fixed difference has two
+    // finite cells, and most cells are infinite or stored.
+    const size_t cells = size_t(dim) * dim;
+    bool fixed = false;
+    uint32_t i = 0, j = 0;
+    for (size_t k = 0; k < cells; ++k, ++j) {
+        if (j == dim) {
+            j = 0;
+            ++i;
         }
+        const int32_t ij = dbm[k];
+        if (ij >= dbm_INFINITY || i == j)
+            continue;
+        if (j > i && (ij >> 1) + (dbm[j * dim + i] >> 1) == 0)
+            fixed = true;
+        if (base_readOneBit(stored, k) || (i == 0 && ij == dbm_LE_ZERO))
+            continue;
+        if (!followsFromTwoOthers(dbm, dim, i, j))
+            return hasFixedDifference(dbm, dim) ? ClosedEquality::UNDECIDED
+                                                : ClosedEquality::DIFFERENT;
     }
+    if (fixed)
+        return ClosedEquality::UNDECIDED;
     return ClosedEquality::EQUAL;
 }

@@ -6,8 +6,10 @@
 namespace storage {
 
 ClosedZoneCache::ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots,
-                                 std::uint32_t slotsPerClock, LargeMatrices large)
-    : maxBytes(maxBytes), large(large), maxSlots(maxSlots), slotsPerClock(slotsPerClock)
+                                 std::uint32_t slotsPerClock, LargeMatrices large,
+                                 std::uint32_t boundsFrom)
+    : maxBytes(maxBytes), large(large), maxSlots(maxSlots), slotsPerClock(slotsPerClock),
+      boundsFrom(boundsFrom)
 { }
 
 void ClosedZoneCache::unlink(std::uint32_t slot) const
@@ -43,11 +45,13 @@ void ClosedZoneCache::configure(std::uint32_t dim)
     }
     std::vector<std::uint32_t> freshIndex(slots == 0 ? 0 : positions, NONE);
     std::vector<std::int32_t> freshCells;
+    std::vector<std::int32_t> freshBounds;
     std::vector<std::uint32_t> freshOwners;
     std::vector<std::uint32_t> freshNewer;
     std::vector<std::uint32_t> freshOlder;
     index.swap(freshIndex);
     cells.swap(freshCells);
+    bounds.swap(freshBounds);
     owners.swap(freshOwners);
     newer.swap(freshNewer);
     older.swap(freshOlder);
@@ -69,10 +73,13 @@ void ClosedZoneCache::grow()
     // that growing never copies them (a copy would hold both for a moment);
     // only the cells in use are written, and so resident.
     cells.reserve(std::size_t{capacity} * matrixCells);
+    const std::size_t slotBoundCells = slotDim >= boundsFrom ? std::size_t{2} * slotDim : 0;
+    bounds.reserve(std::size_t{capacity} * slotBoundCells);
     owners.reserve(more);
     newer.reserve(more);
     older.reserve(more);
     cells.resize(more * matrixCells);
+    bounds.resize(more * slotBoundCells);
     owners.resize(more, 0);
     newer.resize(more, NONE);
     older.resize(more, NONE);
@@ -116,6 +123,16 @@ std::int32_t* ClosedZoneCache::slotFor(std::uint32_t handle, std::uint32_t dim)
         markUsed(slot);
     }
     return cells.data() + std::size_t{slot} * dim * dim;
+}
+
+void ClosedZoneCache::keepBounds(const std::int32_t* matrix)
+{
+    assert(slotDim >= boundsFrom);
+    std::int32_t* row = const_cast<std::int32_t*>(boundsOf(matrix));
+    std::copy(matrix, matrix + slotDim, row);
+    for (std::uint32_t i = 0; i < slotDim; ++i) {
+        row[slotDim + i] = matrix[std::size_t{i} * slotDim];
+    }
 }
 
 void ClosedZoneCache::unindex(std::uint32_t handle)

@@ -19,7 +19,8 @@ namespace storage {
 // per clock of the dimension where that is more: a decode costs the cube
 // of the dimension and a slot its square; none when two matrices do not
 // fit), or from large.fromDim on as many as large.maxBytes holds (there a
-// decode costs the most, and a search holds the most zones), and
+// decode costs the most, and a search holds the most zones), from
+// boundsFrom clocks on a copy of each matrix's row 0 and column 0, and
 // BYTES_PER_SLOT of bookkeeping per slot. The cells of the bound are
 // reserved at the first slot and written (made resident) as handles come,
 // in doublings; a new dimension allocates anew; a lookup allocates nothing.
@@ -37,8 +38,9 @@ public:
         std::size_t maxBytes;
     };
 
+    // Bounds beside the matrices only from boundsFrom clocks on.
     ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots, std::uint32_t slotsPerClock = 0,
-                    LargeMatrices large = {0, 0});
+                    LargeMatrices large = {0, 0}, std::uint32_t boundsFrom = ~0u);
     ClosedZoneCache(const ClosedZoneCache&) = delete;
     ClosedZoneCache& operator=(const ClosedZoneCache&) = delete;
 
@@ -57,10 +59,34 @@ public:
         return cells.data() + std::size_t{slot} * dim * dim;
     }
 
+    // The slot's copy of the clock bounds of a matrix that find, peek or
+    // slotFor gave: row 0, then column 0 (2 * dim cells, contiguous), as
+    // the last keepBounds left them.
+    const std::int32_t* boundsOf(const std::int32_t* matrix) const
+    {
+        return bounds.data() +
+            (matrix - cells.data()) / (std::size_t{slotDim} * slotDim) * 2 * slotDim;
+    }
+    // Copies row 0 and column 0 of the slot's matrix (from slotFor, filled)
+    // beside it; the dimension is at least boundsFrom.
+    void keepBounds(const std::int32_t* matrix);
+
+    // As find, but the handle's place in the order of use stays: a glance
+    // that does not mean the matrix is wanted.
+    const std::int32_t* peek(std::uint32_t handle, std::uint32_t dim) const
+    {
+        if (dim != slotDim) {
+            return nullptr;
+        }
+        const std::uint32_t slot = slotOf(handle);
+        return slot == NONE ? nullptr : cells.data() + std::size_t{slot} * dim * dim;
+    }
+
     // The slot that now holds handle (not 0): dim * dim cells that the
-    // caller fills whole before the next call. Null when matrices of dim do
-    // not fit (the caller decodes elsewhere). A new dimension empties the
-    // cache. Throws std::bad_alloc when the slots cannot grow (unchanged).
+    // caller fills whole before the next call (then keepBounds, from
+    // boundsFrom clocks on). Null when matrices of dim do not fit (the
+    // caller decodes elsewhere). A new dimension empties the cache. Throws
+    // std::bad_alloc when the slots cannot grow (unchanged).
     std::int32_t* slotFor(std::uint32_t handle, std::uint32_t dim);
 
     // handle is no longer kept.
@@ -73,7 +99,7 @@ public:
     // the bookkeeping.
     std::size_t getBytesHeld() const
     {
-        return cells.size() * sizeof(std::int32_t) +
+        return (cells.size() + bounds.size()) * sizeof(std::int32_t) +
             (owners.capacity() + newer.capacity() + older.capacity() + index.capacity()) *
             sizeof(std::uint32_t);
     }
@@ -122,6 +148,7 @@ private:
     LargeMatrices large;
     std::uint32_t maxSlots;
     std::uint32_t slotsPerClock;
+    std::uint32_t boundsFrom;
     std::uint32_t capacity = 0;  // slots the budget allows at slotDim
     std::uint32_t allocated = 0; // slots with cells
     std::uint32_t slotDim = 0;
@@ -137,6 +164,7 @@ private:
     // Slot per position, NONE for none: linear probing, twice the capacity.
     std::vector<std::uint32_t> index;
     std::vector<std::int32_t> cells;
+    std::vector<std::int32_t> bounds; // row 0 and column 0 of each slot's matrix
 };
 
 } // namespace storage

@@ -2,6 +2,7 @@
 
 #include "base/property.h"
 #include "dbm/contracts.h"
+#include "dbm/dbm.h"
 #include "dbm/mingraph.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ DBMStorage::DBMStorage(base::DataAllocator* allocator, bool growEarly, bool useI
       scratchDim(INITIAL_SCRATCH_DIM),
       scratch(new std::int32_t[INITIAL_SCRATCH_DIM * INITIAL_SCRATCH_DIM]),
       closed(CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS, CLOSED_CACHE_SLOTS_PER_CLOCK,
-             {CLOSED_CACHE_LARGE_DIM, CLOSED_CACHE_LARGE_BYTES})
+             {CLOSED_CACHE_LARGE_DIM, CLOSED_CACHE_LARGE_BYTES}, BOUNDS_FROM)
 { }
 
 void DBMStorage::reset()
@@ -87,6 +88,9 @@ void DBMStorage::keepClosed(std::uint32_t handle, const std::int32_t* dbm, std::
     }
     if (std::int32_t* into = closed.slotFor(handle, dim)) {
         std::copy(dbm, dbm + std::size_t{dim} * dim, into);
+        if (dim >= BOUNDS_FROM) {
+            closed.keepBounds(into);
+        }
     }
 }
 
@@ -98,8 +102,13 @@ const std::int32_t* DBMStorage::closedOf(std::uint32_t handle, std::uint32_t dim
     std::int32_t* into = closed.slotFor(handle, dim);
     if (into == nullptr) {
         into = scratchFor(dim);
+        dbm_readFromMinDBM(into, zoneOf(handle));
+        return into;
     }
     dbm_readFromMinDBM(into, zoneOf(handle));
+    if (dim >= BOUNDS_FROM) {
+        closed.keepBounds(into);
+    }
     return into;
 }
 
@@ -155,6 +164,21 @@ relation_t DBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim,
     }
     ClosedRequest request{this, handle, dim};
     return dbm_coverRelationWithMinDBMClosedBy(dbm, dim, zoneOf(handle), closedOfRequest, &request);
+}
+
+relation_t DBMStorage::coverRelationWithBounds(const std::int32_t* dbm, std::uint32_t dim,
+                                               std::uint32_t handle, const std::int32_t* bounds)
+{
+    if (handle != 0 && dim >= BOUNDS_FROM && bounds != nullptr) {
+        // Inclusion of closed zones is the order of every cell.
+        if (const std::int32_t* kept = closed.peek(handle, dim)) {
+            if (dbm_cellsUnordered(bounds, closed.boundsOf(kept), 2 * dim)) {
+                assert(coverRelation(dbm, dim, handle) == DIFFERENT);
+                return DIFFERENT;
+            }
+        }
+    }
+    return coverRelation(dbm, dim, handle);
 }
 
 bool DBMStorage::isRelationExact() const

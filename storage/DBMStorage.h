@@ -44,6 +44,12 @@ public:
     bool isRelationExact() const override;
     relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim,
                              std::uint32_t handle) override;
+    // From BOUNDS_FROM clocks, a kept closed zone whose bounds against the
+    // reference clock (row 0 and column 0) are looser than dbm's in one
+    // cell and tighter in another is DIFFERENT before the walk of its
+    // minimal form.
+    relation_t coverRelationWithBounds(const std::int32_t* dbm, std::uint32_t dim,
+                                       std::uint32_t handle, const std::int32_t* bounds) override;
     void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) override;
     std::uint32_t getNbOfClocks(std::uint32_t handle) const override;
     std::size_t getBytesHeld() const override

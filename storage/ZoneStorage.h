@@ -60,6 +60,17 @@ public:
     // Handle 0: SUBSET.
     virtual relation_t coverRelation(const std::int32_t* dbm, std::uint32_t dim,
                                      std::uint32_t handle) = 0;
+    // The same, given the clock bounds of dbm contiguous (row 0, then
+    // column 0: 2 * dim cells), which lets a store settle unrelated zones
+    // before reading the stored one from BOUNDS_FROM clocks on; the base
+    // ignores them, and a caller below BOUNDS_FROM may pass null.
+    static constexpr std::uint32_t BOUNDS_FROM = 16;
+    virtual relation_t coverRelationWithBounds(const std::int32_t* dbm, std::uint32_t dim,
+                                               std::uint32_t handle, const std::int32_t* bounds)
+    {
+        (void)bounds;
+        return coverRelation(dbm, dim, handle);
+    }
     // dbm becomes the smallest zone including itself and the stored zone;
     // handle 0 leaves it unchanged.
     virtual void convexUnion(std::int32_t* dbm, std::uint32_t dim, std::uint32_t handle) = 0;

@@ -296,6 +296,35 @@ TEST_P(DbmWideVectors, CloseijMatchesFloydWarshall)
     EXPECT_GT(tightened, 300);
 }
 
+// Against the plain definition at every length up to past three vectors,
+// the differing cells anywhere (the tails included).
+TEST_P(DbmWideVectors, CellsUnorderedMatchesItsDefinition)
+{
+    std::mt19937 random(61);
+    int unordered = 0, ordered = 0;
+    for (uint32_t n = 0; n <= 40; ++n) {
+        for (int t = 0; t < 60; ++t) {
+            Matrix a(n), b(n);
+            for (uint32_t k = 0; k < n; ++k)
+                a[k] = b[k] = int32_t(random() % 200) - 100;
+            // A few cells moved each way.
+            for (int m = int(random() % 3); m-- > 0 && n > 0;)
+                ++a[random() % n];
+            for (int m = int(random() % 3); m-- > 0 && n > 0;)
+                --a[random() % n];
+            bool up = false, down = false;
+            for (uint32_t k = 0; k < n; ++k) {
+                up = up || a[k] > b[k];
+                down = down || a[k] < b[k];
+            }
+            EXPECT_EQ(dbm_cellsUnordered(a.data(), b.data(), n), up && down) << "length " << n;
+            (up && down ? unordered : ordered) += 1;
+        }
+    }
+    EXPECT_GT(unordered, 300);
+    EXPECT_GT(ordered, 300);
+}
+
 bool above(int32_t x, int32_t bound)
 {
     return bound == NONE || x > bound;

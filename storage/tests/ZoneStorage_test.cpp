@@ -292,6 +292,13 @@ TEST_P(ZoneStoreTest, RepeatedRelationsAgreeWithTheUnpackedZones)
                     ASSERT_EQ(store->relation(query.data(), shape.dim, handle), expected);
                     ASSERT_EQ(store->coverRelation(query.data(), shape.dim, handle),
                               expected == EQUAL ? SUBSET : expected);
+                    // With the query's clock bounds (row 0, then column 0).
+                    std::vector<std::int32_t> bounds(query.begin(), query.begin() + shape.dim);
+                    for (std::uint32_t i = 0; i < shape.dim; ++i)
+                        bounds.push_back(query[i * shape.dim]);
+                    ASSERT_EQ(store->coverRelationWithBounds(query.data(), shape.dim, handle,
+                                                             bounds.data()),
+                              expected == EQUAL ? SUBSET : expected);
                     ++seen[expected];
                 }
                 ASSERT_EQ(loaded(*store, handle, shape.dim), zone);
@@ -299,6 +306,36 @@ TEST_P(ZoneStoreTest, RepeatedRelationsAgreeWithTheUnpackedZones)
         }
         EXPECT_EQ(seen.size(), 4u) << "every relation was tried";
     }
+}
+
+// More zones than the closed-zone cache holds at 16 clocks: the early ones
+// are pushed out, decoded again into slots that held other zones, and the
+// clock bounds kept beside them are theirs.
+TEST_P(ZoneStoreTest, ClockBoundsOfZonesDecodedAgainAreTheirOwn)
+{
+    const std::uint32_t dim = 16;
+    std::unique_ptr<ZoneStorage> store = newStore();
+    std::vector<std::pair<Zone, std::uint32_t>> stored;
+    while (stored.size() < DBMStorage::CLOSED_CACHE_SLOTS + 100) {
+        const Zone zone = randomZoneBySteps(random, dim, 50, 20);
+        stored.emplace_back(zone, store->save(zone.data(), dim, zoneHash(zone)));
+    }
+    std::map<relation_t, int> seen;
+    for (size_t k = 0; k < 60; ++k) {
+        const auto& [zone, handle] = stored[k];
+        ASSERT_EQ(loaded(*store, handle, dim), zone);
+        for (size_t q = 0; q < 20; ++q) {
+            const Zone& query = q == 0 ? zone : stored[(k * 7 + q * 13) % stored.size()].first;
+            std::vector<std::int32_t> bounds(query.begin(), query.begin() + dim);
+            for (std::uint32_t i = 0; i < dim; ++i)
+                bounds.push_back(query[i * dim]);
+            const relation_t expected = dbm_relation(query.data(), zone.data(), dim);
+            ASSERT_EQ(store->coverRelationWithBounds(query.data(), dim, handle, bounds.data()),
+                      expected == EQUAL ? SUBSET : expected);
+            ++seen[expected];
+        }
+    }
+    EXPECT_GE(seen[EQUAL], 60);
 }
 
 // A handle that the last deallocate freed and a later save got again names

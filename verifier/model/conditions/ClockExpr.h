@@ -45,6 +45,14 @@ public:
     bool evaluateFuzzy(const GlobalState* state, UnpackedRegion* zone) const;
 
     const std::vector<Constraint>& getConstraints() const { return constraints; }
+    // The raw constraints, n of them, when every clock and bound is a
+    // constant (bounds in range, at most INLINE_CONSTRAINTS): evaluate then
+    // tightens with exactly these and never throws. Null otherwise.
+    const constraint_t* constantConstraints(size_t& n) const
+    {
+        n = constraints.size();
+        return constantForm() ? constantRaw : nullptr;
+    }
     Unevaluable whenUnevaluable() const { return when; }
 
     static constexpr size_t INLINE_CONSTRAINTS = 4;

@@ -1,8 +1,11 @@
 #include "verifier/model/network/ControlState.h"
 
 #include "verifier/model/code/Program.h"
+#include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/registries/ChannelInfo.h"
+
+#include <algorithm>
 
 ControlState::ControlState(unsigned index, unsigned processIndex, unsigned localIndex,
                            std::string name, bool committed, bool urgent)
@@ -20,6 +23,17 @@ void ControlState::setInvariant(const base::Pointer<TCTLExpression>& condition, 
             isConstantExpression(adaptor->getExpression().get(), value) && value != 0
         ? condition.get()
         : nullptr;
+    invariantConstant = nullptr;
+    invariantBoundCount = 0;
+    if (const auto* clocks = dynamic_cast<const ClockExpr*>(condition.get())) {
+        size_t count = 0;
+        const constraint_t* bounds = clocks->constantConstraints(count);
+        if (bounds != nullptr && count <= MAX_INVARIANT_BOUNDS) {
+            std::copy(bounds, bounds + count, invariantBounds);
+            invariantBoundCount = static_cast<uint32_t>(count);
+            invariantConstant = condition.get();
+        }
+    }
 }
 
 void ControlState::buildState()

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Pointer.h"
+#include "dbm/constraints.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/network/ModelVisitor.h"
@@ -40,6 +41,14 @@ public:
     // (a non-zero constant), else null. System::evalInvariant skips the
     // location while invariant still points to it.
     const TCTLExpression* invariantAlwaysHolds = nullptr;
+    // The invariant setInvariant was given when it is a conjunction of
+    // clock constraints with constant clocks and bounds, else null; its raw
+    // constraints in invariantBounds. System::evalInvariant tightens the
+    // zone with them directly while invariant still points to it.
+    const TCTLExpression* invariantConstant = nullptr;
+    static constexpr size_t MAX_INVARIANT_BOUNDS = 4;
+    uint32_t invariantBoundCount = 0;
+    constraint_t invariantBounds[MAX_INVARIANT_BOUNDS];
 
     void setInvariant(const base::Pointer<TCTLExpression>& condition, std::string text);
 

@@ -108,10 +108,20 @@ bool System::evalInvariant(GlobalState* state) const
 {
     for (unsigned p = 0; p < processes.size(); ++p) {
         const ControlState* location = locationOf(state, p);
-        if (!location->invariant || location->invariant.get() == location->invariantAlwaysHolds)
+        const TCTLExpression* invariant = location->invariant.get();
+        if (invariant == nullptr || invariant == location->invariantAlwaysHolds)
             continue;
+        // Constant bounds straight from the location, as the expression
+        // would tighten them.
+        if (invariant == location->invariantConstant) {
+            UnpackedRegion* zone = state->getZone();
+            if (!constrainZone(zone->getMatrix(), zone->getDimension(), location->invariantBounds,
+                               location->invariantBoundCount))
+                return false;
+            continue;
+        }
         try {
-            if (!location->invariant->evaluate(state))
+            if (!invariant->evaluate(state))
                 return false;
         } catch (const CannotEvaluateExpression& failure) {
             if (warnings)

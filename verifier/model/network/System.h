@@ -75,7 +75,8 @@ public:
     // Tightens the zone with the invariant of every process's location in
     // process order; false at the first that does not hold or cannot be
     // evaluated (then, while warnings is set, "Cannot evaluate invariant: "
-    // and the message go to standard error).
+    // and the message go to standard error). Constant bounds are read
+    // from the location (ControlState::invariantBounds).
     bool evalInvariant(GlobalState* state) const;
     // Number of processes in committed locations.
     int committed(const GlobalState* state) const;

@@ -7,6 +7,7 @@
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/keys.h"
 
+#include <algorithm>
 #include <cassert>
 #include <new>
 
@@ -54,6 +55,7 @@ void StorageStateSet::setProperty(const int* key, const void* value)
                 newShape.metas == shape.metas && newShape.clocks == shape.clocks));
         shape = newShape;
         signature = ZoneSignature(shape.clocks);
+        bounds.assign(2 * shape.clocks, 0);
     } else if (key == pipeline::REDUCE_KEY) {
         const bool reduced = *pipeline::REDUCE_KEY.read(value);
         if (reduced == reduce)
@@ -71,6 +73,7 @@ StateSet<const void*>* StorageStateSet::clone() const
     copy->system = system;
     copy->shape = shape;
     copy->signature = signature;
+    copy->bounds = bounds;
     copy->reduce = reduce;
     return copy;
 }
@@ -80,6 +83,7 @@ int StorageStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
     assert(discrete != nullptr && zones != nullptr);
     discreteKnown = false;
     signatureKnown = false;
+    boundsKnown = false;
     partRecords = 0;
     return AbstractStateSet::add(s, lock, key, permanent);
 }
@@ -161,6 +165,20 @@ uint32_t StorageStateSet::signatureOf(const GlobalState* s) const
     return knownSignature;
 }
 
+const int32_t* StorageStateSet::boundsOf(const GlobalState* s) const
+{
+    if (shape.clocks < storage::ZoneStorage::BOUNDS_FROM)
+        return nullptr;
+    if (!boundsKnown) {
+        const int32_t* zone = s->getZone()->getMatrix();
+        std::copy(zone, zone + shape.clocks, bounds.data());
+        for (uint32_t i = 0; i < shape.clocks; ++i)
+            bounds[shape.clocks + i] = zone[i * shape.clocks];
+        boundsKnown = true;
+    }
+    return bounds.data();
+}
+
 relation_t StorageStateSet::zoneRelation(const Record* r, const GlobalState* s, bool exact) const
 {
     if (exact != zonesExact) {
@@ -203,8 +221,11 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
         }
         // Over minimal sets one walk of the stored bounds settles inclusion
         // and most differences; only a possible superset decodes the zone.
-        const relation_t relation =
-            zones->coverRelation(s->getZone()->getMatrix(), shape.clocks, r->zone);
+        const int32_t* zone = s->getZone()->getMatrix();
+        const int32_t* clockBounds = boundsOf(s);
+        const relation_t relation = clockBounds == nullptr
+            ? zones->coverRelation(zone, shape.clocks, r->zone)
+            : zones->coverRelationWithBounds(zone, shape.clocks, r->zone, clockBounds);
         if (relation == SUBSET)
             return COVERS;
         if (relation == SUPERSET)

@@ -11,6 +11,7 @@
 #include "verifier/search/statesets/ZoneSignature.h"
 
 #include <memory>
+#include <vector>
 
 // Keeps each state as a record of store handles (location indices,
 // integers, metas, zone) with traceIndex, cost and saveFlag (kept as 0 or
@@ -32,7 +33,9 @@
 // asking the zone store, and one that cannot lie within the state is asked
 // inclusion only. A record whose add met fewer than SIGNED_FROM records of
 // its discrete part goes unsigned: most parts of a safety search hold a
-// few zones, for which signing costs more than it saves.
+// few zones, for which signing costs more than it saves. From the zone
+// store's BOUNDS_FROM clocks on, the store is given the clock bounds of the
+// state's zone, gathered once an add, to settle unrelated zones early.
 class StorageStateSet : public AbstractStateSet
 {
 public:
@@ -94,6 +97,9 @@ private:
     }
     // The signature of the state of the add or lookup under way.
     uint32_t signatureOf(const GlobalState* s) const;
+    // The clock bounds of that state's zone, contiguous (row 0, then
+    // column 0), from the zone store's BOUNDS_FROM clocks on (else null).
+    const int32_t* boundsOf(const GlobalState* s) const;
 
     // Whether the record's locations and integers are the state's (of the
     // add or lookup under way).
@@ -120,6 +126,8 @@ private:
     ZoneSignature signature; // of zones of shape.clocks
     mutable bool signatureKnown = false;
     mutable uint32_t knownSignature = 0;
+    mutable bool boundsKnown = false;
+    mutable std::vector<int32_t> bounds; // 2 * shape.clocks cells
     RecordPool pool;
 };
 
