@@ -23,7 +23,7 @@ constexpr int32_t NONE = dbm_MINUS_INFINITY;
 
 // Dimensions below, at and past the four- and eight-lane widths, and
 // within and past the builds of fixed dimension (up to 16).
-const uint32_t DIMS[] = {2, 3, 4, 5, 7, 8, 9, 11, 13, 15, 16, 17, 24, 33};
+const uint32_t DIMS[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 15, 16, 17, 24, 33};
 
 int32_t le(int32_t c)
 {
@@ -397,6 +397,60 @@ TEST_P(DbmWideVectors, ExtrapolationsMatchTheirCellRulesClosed)
         }
     }
     EXPECT_GT(changed, 800);
+}
+
+// The diagonal extrapolations' AVX2 build has code of its own up to eight
+// clocks: on zones a search reaches (delays, resets, upper and lower
+// guards), under bounds with L above and below U and clocks nothing
+// mentions, both builds give the same matrix.
+TEST(DbmWideVectorsExtrapolation, BothBuildsAgreeOnReachedZones)
+{
+    if (!dbm_cpuHasWideVectors())
+        GTEST_SKIP() << "this CPU has no AVX2";
+    std::mt19937 random(61);
+    int compared = 0, changed = 0;
+    for (uint32_t dim = 2; dim <= 9; ++dim) {
+        for (int n = 0; n < 300; ++n) {
+            Matrix zone = initZone(dim);
+            bool nonEmpty = true;
+            for (int step = 0; step < 8 && nonEmpty; ++step) {
+                dbm_up(zone.data(), dim);
+                const uint32_t k = 1 + random() % (dim - 1);
+                const int32_t c = int32_t(random() % 24);
+                nonEmpty = random() % 3 == 0 ? dbm_constrain1(zone.data(), dim, 0, k, le(-c))
+                                             : dbm_constrain1(zone.data(), dim, k, 0, le(c));
+                if (nonEmpty && random() % 2 == 0)
+                    dbm_updateValue(zone.data(), dim, 1 + random() % (dim - 1), 0);
+            }
+            if (!nonEmpty)
+                continue;
+            std::vector<int32_t> L(dim, 0), U(dim, 0);
+            for (uint32_t k = 1; k < dim; ++k) {
+                const bool unmentioned = random() % 5 == 0;
+                L[k] = unmentioned ? NONE : int32_t(random() % 16);
+                U[k] = unmentioned ? NONE : int32_t(random() % 16);
+            }
+            for (bool lu : {true, false}) {
+                Matrix results[2] = {zone, zone};
+                for (bool wide : {true, false}) {
+                    dbm_allowWideVectors(wide);
+                    int32_t* m = results[wide ? 0 : 1].data();
+                    if (lu)
+                        dbm_diagonalExtrapolateLUBounds(m, dim, L.data(), U.data());
+                    else
+                        dbm_diagonalExtrapolateMaxBounds(m, dim, U.data());
+                }
+                dbm_allowWideVectors(true);
+                ++compared;
+                changed += results[0] != zone;
+                EXPECT_EQ(results[0], results[1])
+                    << (lu ? "Extra+_LU" : "Extra+_M") << show(zone, dim) << "\nAVX2"
+                    << show(results[0], dim) << "\ndefault" << show(results[1], dim);
+            }
+        }
+    }
+    EXPECT_GT(compared, 2000);
+    EXPECT_GT(changed, compared / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, DbmWideVectors, ::testing::Values(Build::Wide, Build::Default),

@@ -345,7 +345,20 @@ base::Pointer<Edge> CommonBuilder::createEdge(Variable* scope, Interpreter& inte
             const int id = channel->getValue(nullptr);
             ids.insert(sends ? id : -id);
         }
-        e->setSync(compiler.compileExpression(sync), std::move(ids), text(sync));
+        // A channel named for certain by constants alone (an index of
+        // constant parameters, as in a template's chan[id]!) is the same on
+        // every state: its value, not code that runs for each.
+        std::set<const Variable*> syncReads, syncWrites;
+        analyser.collectReads(sync, syncReads);
+        analyser.collectWrites(sync, syncWrites);
+        const Variable* named = analyser.collectGuaranteedIndex(sync[0]);
+        if (channels.size() == 1 && named == *channels.begin() && syncWrites.empty() &&
+            table->extractVariables(syncReads).empty()) {
+            const int id = *ids.begin();
+            e->setSync(constant(id), std::move(ids), text(sync));
+        } else {
+            e->setSync(compiler.compileExpression(sync), std::move(ids), text(sync));
+        }
     }
     return e;
 }

@@ -48,7 +48,7 @@ void Edge::resetAssigns(PublicState* state) const
         update->evaluate(state);
 }
 
-int Edge::evalSync(const PublicState* state) const
+int Edge::evalSyncCode(const PublicState* state) const
 {
     if (!sync)
         return 0;

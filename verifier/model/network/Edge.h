@@ -35,7 +35,14 @@ public:
     void resetAssigns(PublicState* state) const;
     // The signed channel id the synchronisation takes on the state
     // (+id sending, -id receiving), 0 without one. Exceptions pass.
-    int evalSync(const PublicState* state) const;
+    int evalSync(const PublicState* state) const
+    {
+        // Inline for the constant ones: every edge of the state's locations
+        // is asked, most of them with a constant channel.
+        if (syncConstant == 1)
+            return syncValue;
+        return evalSyncCode(state);
+    }
 
     // "<process index> <edge index + 1>\n".
     void serialize(std::ostream& out) const;
@@ -79,6 +86,9 @@ private:
     // first evalSync after setSync.
     mutable int8_t syncConstant = -1; // -1 not known yet, 0 no, 1 yes
     mutable int32_t syncValue = 0;
+    // evalSync where the sync is not known to be constant: works that out
+    // first, then gives the constant or runs the sync's code.
+    int evalSyncCode(const PublicState* state) const;
     std::set<unsigned> writtenClocks;
     std::set<unsigned> readVariables;
     std::set<unsigned> writtenVariables;

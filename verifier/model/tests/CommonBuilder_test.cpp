@@ -8,6 +8,7 @@
 
 #include "modellang/loading.h"
 #include "verifier/model/ModelReset.h"
+#include "verifier/model/code/Program.h"
 #include "verifier/model/code/Variable.h"
 #include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/exceptions.h"
@@ -231,6 +232,43 @@ TEST(CommonBuilder, ValueParameterIndicesCoverTheirWholeRange)
     const auto* guard = dynamic_cast<const ClockExpr*>(p.getEdges()[0]->getClockGuard().get());
     ASSERT_TRUE(guard);
     EXPECT_EQ(guard->getConstraints()[0].jClocks, clocks);
+}
+
+// A sync whose channel constants and constant parameters name for certain
+// is built as that channel's value; one that reads the state keeps its
+// code. Each gives the channel it names on every state.
+TEST(CommonBuilder, SyncsOnConstantParametersAreTheirChannels)
+{
+    BuiltModel model("chan c[4];\n"
+                     "process T(const int[0,3] id, int[0,3] v) {\n"
+                     "  state S;\n"
+                     "  init S;\n"
+                     "  trans S -> S { sync c[id]!; }, S -> S { sync c[(id + 1) % 4]?; },\n"
+                     "        S -> S { sync c[v]!; }, S -> S { sync c[id - v + 1]?; };\n"
+                     "}\n"
+                     "P = T(2, 1);\n"
+                     "system P;\n");
+    ASSERT_TRUE(model.system);
+    const auto& edges = model.system->processes[0]->getEdges();
+    ASSERT_EQ(edges.size(), 4u);
+    int32_t value = 0;
+    const bool folded[] = {true, true, false, false};
+    for (size_t e = 0; e < edges.size(); ++e)
+        EXPECT_EQ(isConstantExpression(edges[e]->getSync().get(), value), folded[e]) << e;
+    EXPECT_EQ(edges[0]->getChannels(), std::set<int>{3});
+    EXPECT_EQ(edges[1]->getChannels(), std::set<int>{-4});
+
+    GlobalState* s = model.system->calcInitial();
+    int32_t& v = s->getIntegerReference()[integerInfo.find("P.v")];
+    // c[k] is channel k + 1, received ones negated.
+    for (int32_t k : {1, 0, 3}) {
+        v = k;
+        EXPECT_EQ(edges[0]->evalSync(s), 3);
+        EXPECT_EQ(edges[1]->evalSync(s), -4);
+        EXPECT_EQ(edges[2]->evalSync(s), k + 1);
+        EXPECT_EQ(edges[3]->evalSync(s), -(2 - k + 2));
+    }
+    s->release();
 }
 
 TEST(CommonBuilder, ProgressMeasuresAndUpdatesAroundTransitions)

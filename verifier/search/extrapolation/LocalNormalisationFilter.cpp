@@ -161,6 +161,7 @@ void LULocalNormalisationFilter::prepare()
     upper.assign(clockCount, dbm_MINUS_INFINITY);
     lower[0] = upper[0] = 0;
     prepareOwnClocks(table);
+    written.assign(ownFrom.empty() ? 0 : system->processes.size(), ~0u);
 }
 
 void LULocalNormalisationFilter::prepareOwnClocks(
@@ -210,12 +211,18 @@ bool LULocalNormalisationFilter::tryPut(GlobalState* state)
         const Mentioned* entries = own.data();
         const uint32_t* from = ownFrom.data();
         const uint32_t* words = state->getLocationWords();
+        uint32_t* last = written.data();
         const unsigned n = state->getProcessCount();
+        assert(n == written.size());
         for (unsigned p = 0; p < n; ++p) {
-            assert(words[p] + 1 < ownFrom.size());
+            const uint32_t word = words[p];
+            assert(word + 1 < ownFrom.size());
+            if (word == last[p])
+                continue;
+            last[p] = word;
             // Local copies: the int stores could alias the unsigned tables.
-            const Mentioned* e = entries + from[words[p]];
-            const Mentioned* const end = entries + from[words[p] + 1];
+            const Mentioned* e = entries + from[word];
+            const Mentioned* const end = entries + from[word + 1];
             for (; e != end; ++e) {
                 const Mentioned m = *e;
                 lows[m.clock] = m.lower;

@@ -79,6 +79,10 @@ private:
     // mentions keep minus infinity from prepare. Empty otherwise.
     std::vector<Mentioned> own;
     std::vector<uint32_t> ownFrom;
+    // The location word of each process whose entries lower and upper hold
+    // (~0u for none): a process still there needs no writing. Most
+    // successors move one or two processes.
+    std::vector<uint32_t> written;
     std::vector<int> lower; // scratch of clockCount
     std::vector<int> upper;
 

@@ -205,10 +205,18 @@ TEST(LocalExtrapolationTest, LUBoundsOfEveryLocationVectorMatchTheTableMaxima)
         auto lu = prepared<LULocalNormalisationFilter>(createLULocalNormalisationFilter(), fixture,
                                                        property, &sink);
         // One filter for all vectors, a bounded location before an
-        // unbounded one of the same process: no bound may stay behind.
-        const std::vector<std::vector<int>> vectors = {{0, 0}, {2, 1}, {1, 0}, {2, 0},
-                                                       {0, 1}, {1, 1}, {2, 1}};
-        for (const std::vector<int>& v : vectors) {
+        // unbounded one of the same process: no bound may stay behind. Then
+        // prepared again and the vectors backwards, the first one where the
+        // first pass ended: preparing forgets the bounds it gathered.
+        std::vector<std::vector<int>> vectors = {{0, 0}, {2, 1}, {1, 0}, {2, 0},
+                                                 {0, 1}, {1, 1}, {2, 1}};
+        const size_t firstPass = vectors.size();
+        const std::vector<std::vector<int>> backwards(vectors.rbegin(), vectors.rend());
+        vectors.insert(vectors.end(), backwards.begin(), backwards.end());
+        for (size_t n = 0; n < vectors.size(); ++n) {
+            const std::vector<int>& v = vectors[n];
+            if (n == firstPass)
+                lu->prepare();
             sink.seen.clear();
             GlobalState* state = fixture.state(v);
             setZone(state,
@@ -231,8 +239,8 @@ TEST(LocalExtrapolationTest, LUBoundsOfEveryLocationVectorMatchTheTableMaxima)
             dbm_diagonalExtrapolateLUBounds(expected.data(), dim, lower.data(), upper.data());
             EXPECT_TRUE(lu->tryPut(state));
             ASSERT_EQ(sink.seen.size(), 1u);
-            EXPECT_EQ(sink.seen[0].matrix, expected)
-                << (shared ? "shared " : "own ") << v[0] << "," << v[1];
+            EXPECT_EQ(sink.seen[0].matrix, expected) << (shared ? "shared " : "own ") << v[0] << ","
+                                                     << v[1] << " pass " << (n < firstPass ? 1 : 2);
         }
     }
 }
