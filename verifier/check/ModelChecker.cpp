@@ -401,6 +401,21 @@ bool ModelChecker::firstPassApplies(int type, bool lu) const
 
 namespace {
 
+// A reachability search of configuration's stages over the list factory's
+// lists, given what it keeps for its whole life.
+ReachabilityFilter* newReachabilityFilter(FilterConfiguration& configuration, bool reuse,
+                                          System* system, TraceStore* traceStore)
+{
+    // Owned until every key is in: a send may run out of memory.
+    std::unique_ptr<ReachabilityFilter> filter(createReachabilityFilter(configuration));
+    pipeline::REUSE_KEY.send(filter.get(), &reuse);
+    PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
+    pipeline::PWLISTFACTORY_KEY.send(filter.get(), factory);
+    pipeline::SYSTEM_KEY.send(filter.get(), system);
+    pipeline::TRACESTORE_KEY.send(filter.get(), traceStore);
+    return filter.release();
+}
+
 // The property's constants as both bounds: upper bounds of the property
 // then stay, and an upper clock bound of the condition is not widened into
 // an unbounded delay.
@@ -438,12 +453,8 @@ bool ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>
     const bool reuse = false;
     const bool silent = true;
     const auto reachability = [&] {
-        std::unique_ptr<ReachabilityFilter> reach(createReachabilityFilter(coarse));
-        pipeline::REUSE_KEY.send(reach.get(), &reuse);
-        PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
-        pipeline::PWLISTFACTORY_KEY.send(reach.get(), factory);
-        pipeline::SYSTEM_KEY.send(reach.get(), system.get());
-        pipeline::TRACESTORE_KEY.send(reach.get(), static_cast<TraceStore*>(nullptr));
+        std::unique_ptr<ReachabilityFilter> reach(
+            newReachabilityFilter(coarse, reuse, system.get(), nullptr));
         pipeline::EXPRESSION_INFO_KEY.send(reach.get(), &bounds);
         pipeline::SILENT_KEY.send(reach.get(), &silent);
         return reach;
@@ -562,13 +573,8 @@ void ModelChecker::reset(OwnedState state, NormalisationInfo bounds, bool lu)
 void ModelChecker::prepareReachabilityFilter()
 {
     if (reachabilityFilter == nullptr) {
-        reachabilityFilter = createReachabilityFilter(configuration);
-        const bool reuse = options.reuse;
-        pipeline::REUSE_KEY.send(reachabilityFilter, &reuse);
-        PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
-        pipeline::PWLISTFACTORY_KEY.send(reachabilityFilter, factory);
-        pipeline::SYSTEM_KEY.send(reachabilityFilter, system.get());
-        pipeline::TRACESTORE_KEY.send(reachabilityFilter, traceStore.get());
+        reachabilityFilter =
+            newReachabilityFilter(configuration, options.reuse, system.get(), traceStore.get());
     }
     pipeline::EXPRESSION_INFO_KEY.send(reachabilityFilter, &savedInfo);
     const bool silent = !options.verbose;
