@@ -1,4 +1,5 @@
 #include "verifier/model/state/OwnedState.h"
+#include "verifier/model/state/OwnedStates.h"
 
 #include "base/Pointer.h"
 #include "verifier/model/ModelReset.h"
@@ -138,6 +139,43 @@ TEST_F(OwnedStateTest, AnExceptionUnwindingGivesTheBlockBack)
         std::runtime_error);
     EXPECT_EQ(pooled(), before + 1);
     EXPECT_EQ(system->statePool.back(), block);
+}
+
+TEST_F(OwnedStateTest, ACollectionGivesBackWhatIsStillInItWhenAnExceptionUnwinds)
+{
+    for (int vector = 0; vector < 2; ++vector) {
+        GlobalState* first = take();
+        GlobalState* second = take();
+        GlobalState* third = take();
+        const size_t before = pooled();
+        OwnedState kept;
+        auto fillTakeAndThrow = [&](auto& owned) {
+            owned.items().push_back(first);
+            owned.items().push_back(second);
+            owned.items().push_back(third);
+            kept = owned.take(1);
+            EXPECT_EQ(owned.size(), 3u) << "taking leaves an empty slot";
+            OwnedState front = owned.takeFront();
+            EXPECT_EQ(front.get(), first);
+            EXPECT_EQ(owned.size(), 2u);
+            throw std::runtime_error("refused");
+        };
+        EXPECT_THROW(
+            {
+                if (vector) {
+                    OwnedStateVector owned;
+                    fillTakeAndThrow(owned);
+                } else {
+                    OwnedStateList owned;
+                    fillTakeAndThrow(owned);
+                }
+            },
+            std::runtime_error);
+        EXPECT_EQ(pooled(), before + 2) << "the front taken out and the third, once each";
+        EXPECT_EQ(kept.get(), second);
+        kept.reset();
+        EXPECT_EQ(pooled(), before + 3);
+    }
 }
 
 } // namespace
