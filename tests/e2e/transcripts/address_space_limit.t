@@ -4,21 +4,11 @@
 # breadth-first order) is answered with the out-of-memory reply, and the next requests are
 # answered as before.
 ulimit -v 300000
+< ok
+< .
 > newXMLSystem2
 >@ ../models/counters_unbounded_search.xml
 > .
-> modelCheck
-> E<> a == 3 && b == 2
-> .
-> modelCheck
-> E<> a == 30000 && b == 30000 && c == 30000
-> .
-> version
-> modelCheck
-> E<> a == 3 && b == 2
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -28,16 +18,26 @@ ulimit -v 300000
 < P
 < .
 < .
+> modelCheck
+> E<> a == 3 && b == 2
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> a == 30000 && b == 30000 && c == 30000
+> .
 < error
 < Out of memory. See 
 < README.md
 < for more information.
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> a == 3 && b == 2
+> .
 < ok
 < T
 < -1 0 

@@ -3,30 +3,61 @@
 # once allowed 64). The verdicts, then, with minimal zones, the transitions of the B zone y == 0, x <= 45:
 # none is enabled before y reaches 10, and the deadlocked pieces together are that zone without the 40
 # points x == k; nothing on standard error.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/deadlock_forty_differences.xml
 > .
+< ok
+< .
+< 1
+< .
+< t(0) x y .
+< P
+< P
+< .
+< .
 > modelCheck
 > E<> deadlock
 > .
+< ok
+< T
+< -1 0 
 > modelCheck
 > A[] not deadlock
 > .
+< ok
+< F
+< -1 0 
 > modelCheck
 > E<> P.B and deadlock and x - y > 40
 > .
+< ok
+< T
+< -1 0 
 > modelCheck
 > E<> P.B and deadlock and x - y == 17
 > .
+< ok
+< F
+< -1 0 
 > modelCheck
 > E[] not deadlock
 > .
+< ok
+< T
+< -1 0 
 > modelCheck
 > P.B and x - y > 40 --> deadlock
 > .
+< ok
+< T
+< -1 0 
 > setOptions
 > zoneFormat 1
 > .
+< ok
+< .
 > getTransitions
 > 1
 > .
@@ -40,38 +71,6 @@
 > .
 > .
 > .
-> quit
-< ok
-< .
-< ok
-< .
-< 1
-< .
-< t(0) x y .
-< P
-< P
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< T
-< -1 0 
-< ok
-< T
-< -1 0 
-< ok
-< .
 < ok
 < 1
 < .
@@ -976,3 +975,4 @@
 < 0
 < .
 < .
+> quit

@@ -2,33 +2,68 @@
 # y < x in L1 the guard lies beyond the invariant, a deadlock the reset must not hide. In every property
 # kind; then the transitions of the L1 zone 0 <= y <= x <= 1: the loop at x == y == 1, and the one
 # deadlocked piece y < x.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/deadlock_reset_invariant.xml
 > .
+< ok
+< .
+< 1
+< .
+< t(0) x y .
+< P0
+< P0
+< .
+< .
 > modelCheck
 > E<> deadlock
 > .
+< ok
+< T
+< -1 0 
 > modelCheck
 > A[] not deadlock
 > .
+< ok
+< F
+< -1 0 
 > modelCheck
 > E<> P0.L1 and x == 1 and y == 0 and deadlock
 > .
+< ok
+< T
+< -1 0 
 > modelCheck
 > E<> P0.L1 and x == y and deadlock
 > .
+< ok
+< F
+< -1 0 
 > modelCheck
 > E[] not deadlock
 > .
+< ok
+< T
+< -1 0 
 > modelCheck
 > A<> deadlock
 > .
+< ok
+< F
+< -1 0 
 > modelCheck
 > P0.L1 --> deadlock
 > .
+< ok
+< F
+< -1 0 
 > modelCheck
 > P0.L1 and y < x --> deadlock
 > .
+< ok
+< T
+< -1 0 
 > getTransitions
 > 1
 > .
@@ -46,42 +81,6 @@
 > .
 > .
 > .
-> quit
-< ok
-< .
-< ok
-< .
-< 1
-< .
-< t(0) x y .
-< P0
-< P0
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< T
-< -1 0 
 < ok
 < 1
 < .
@@ -141,3 +140,4 @@
 < 0
 < .
 < .
+> quit

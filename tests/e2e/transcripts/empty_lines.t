@@ -1,9 +1,9 @@
 # Empty command lines are skipped without any output.
+< ok
+< .
 >
 >
 > version
->
-< ok
-< .
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+>

@@ -1,11 +1,11 @@
 # An error reply does not end the session.
-> hello
-> version
-> quit
 < ok
 < .
+> hello
 < error
 < hello: Unknown command
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> quit

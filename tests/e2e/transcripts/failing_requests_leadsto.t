@@ -2,32 +2,11 @@
 # each followed by version and a search that succeeds: hang(n, 2) in the right side or in the left
 # side refuses once n reaches 2, the edge's guard once n reaches 4. Run by the sanitizer build, the
 # leak checker fails the transcript when a failed search loses memory.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/hangs_after_steps.xml
 > .
-> modelCheck
-> P.A --> hang(n, 2) == 1
-> .
-> version
-> modelCheck
-> E<> n == 3
-> .
-> modelCheck
-> hang(n, 2) == 0 --> n == 10
-> .
-> version
-> modelCheck
-> E<> n == 3
-> .
-> modelCheck
-> P.A --> n == 10
-> .
-> version
-> modelCheck
-> E<> n == 3
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -37,27 +16,48 @@
 < P
 < .
 < .
+> modelCheck
+> P.A --> hang(n, 2) == 1
+> .
 < error
 < CAUGHT EXCEPTION: Function hang did not terminate within 268435456 steps
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> n == 3
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> hang(n, 2) == 0 --> n == 10
+> .
 < error
 < CAUGHT EXCEPTION: Function hang did not terminate within 268435456 steps
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> n == 3
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P.A --> n == 10
+> .
 < error
 < CAUGHT EXCEPTION: Function hang did not terminate within 268435456 steps
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> n == 3
+> .
 < ok
 < T
 < -1 0 

@@ -3,182 +3,11 @@
 # delay filter and the left side of leads-to), a property with a syntax error, a property fastest
 # traces cannot serve, and a model whose initialiser divides by zero (the kept model stays). Run by
 # the sanitizer build, the leak checker fails the transcript when any of them loses memory.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/failing_in_b.xml
 > .
-> modelCheck
-> E<> x > 300000000
-> .
-> version
-> modelCheck
-> A[] x <= 300000000
-> .
-> version
-> modelCheck
-> E[] x <= 300000000
-> .
-> version
-> modelCheck
-> A<> x > 300000000
-> .
-> version
-> modelCheck
-> P.A --> x > 300000000
-> .
-> version
-> modelCheck
-> x > 300000000 --> P.C
-> .
-> version
-> modelCheck
-> E<> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
-> .
-> version
-> modelCheck
-> E[] (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
-> .
-> version
-> modelCheck
-> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) --> P.C
-> .
-> version
-> modelCheck
-> E<> P.A &&
-> .
-> version
-> setOptions
-> trace 3
-> .
-> modelCheck
-> E[] P.A
-> .
-> version
-> setOptions
-> trace 0
-> .
-> newXMLSystem2
->@ ../models/initialiser_division_by_zero.xml
-> .
-> version
-> modelCheck
-> E<> P.C
-> .
-> modelCheck
-> E<> x > 300000000
-> .
-> version
-> modelCheck
-> A[] x <= 300000000
-> .
-> version
-> modelCheck
-> E[] x <= 300000000
-> .
-> version
-> modelCheck
-> A<> x > 300000000
-> .
-> version
-> modelCheck
-> P.A --> x > 300000000
-> .
-> version
-> modelCheck
-> x > 300000000 --> P.C
-> .
-> version
-> modelCheck
-> E<> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
-> .
-> version
-> modelCheck
-> E[] (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
-> .
-> version
-> modelCheck
-> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) --> P.C
-> .
-> version
-> modelCheck
-> E<> P.A &&
-> .
-> version
-> setOptions
-> trace 3
-> .
-> modelCheck
-> E[] P.A
-> .
-> version
-> setOptions
-> trace 0
-> .
-> newXMLSystem2
->@ ../models/initialiser_division_by_zero.xml
-> .
-> version
-> modelCheck
-> E<> P.C
-> .
-> modelCheck
-> E<> x > 300000000
-> .
-> version
-> modelCheck
-> A[] x <= 300000000
-> .
-> version
-> modelCheck
-> E[] x <= 300000000
-> .
-> version
-> modelCheck
-> A<> x > 300000000
-> .
-> version
-> modelCheck
-> P.A --> x > 300000000
-> .
-> version
-> modelCheck
-> x > 300000000 --> P.C
-> .
-> version
-> modelCheck
-> E<> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
-> .
-> version
-> modelCheck
-> E[] (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
-> .
-> version
-> modelCheck
-> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) --> P.C
-> .
-> version
-> modelCheck
-> E<> P.A &&
-> .
-> version
-> setOptions
-> trace 3
-> .
-> modelCheck
-> E[] P.A
-> .
-> version
-> setOptions
-> trace 0
-> .
-> newXMLSystem2
->@ ../models/initialiser_division_by_zero.xml
-> .
-> version
-> modelCheck
-> E<> P.C
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -188,65 +17,118 @@
 < P
 < .
 < .
+> modelCheck
+> E<> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A[] x <= 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] x <= 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A<> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> P.A --> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> x > 300000000 --> P.C
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) --> P.C
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> P.A &&
+> .
 < error
 < syntax error, unexpected '\\n'
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> setOptions
+> trace 3
+> .
 < ok
 < .
+> modelCheck
+> E[] P.A
+> .
 < error
 < CAUGHT EXCEPTION: Cannot use LU extrapolation for this property
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> setOptions
+> trace 0
+> .
 < ok
 < .
+> newXMLSystem2
+>@ ../models/initialiser_division_by_zero.xml
+> .
 < ok
 < error
 < .
@@ -254,70 +136,127 @@
 < Division by zero at line 1.
 < .
 < 0
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> P.C
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A[] x <= 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] x <= 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A<> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> P.A --> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> x > 300000000 --> P.C
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) --> P.C
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> P.A &&
+> .
 < error
 < syntax error, unexpected '\\n'
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> setOptions
+> trace 3
+> .
 < ok
 < .
+> modelCheck
+> E[] P.A
+> .
 < error
 < CAUGHT EXCEPTION: Cannot use LU extrapolation for this property
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> setOptions
+> trace 0
+> .
 < ok
 < .
+> newXMLSystem2
+>@ ../models/initialiser_division_by_zero.xml
+> .
 < ok
 < error
 < .
@@ -325,70 +264,127 @@
 < Division by zero at line 1.
 < .
 < 0
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> P.C
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A[] x <= 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] x <= 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A<> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> P.A --> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> x > 300000000 --> P.C
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2)
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) && (x < 1 || x > 2) --> P.C
+> .
 < error
 < Property is too complex
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> P.A &&
+> .
 < error
 < syntax error, unexpected '\\n'
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> setOptions
+> trace 3
+> .
 < ok
 < .
+> modelCheck
+> E[] P.A
+> .
 < error
 < CAUGHT EXCEPTION: Cannot use LU extrapolation for this property
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> setOptions
+> trace 0
+> .
 < ok
 < .
+> newXMLSystem2
+>@ ../models/initialiser_division_by_zero.xml
+> .
 < ok
 < error
 < .
@@ -396,8 +392,12 @@
 < Division by zero at line 1.
 < .
 < 0
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> P.C
+> .
 < ok
 < T
 < -1 0 

@@ -1,11 +1,9 @@
 # An initial state that violates its invariant: ok and the line "." alone; the server goes on.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/initial_invariant_violated.xml
 > .
-> getInitialState
-> version
-< ok
-< .
 < ok
 < .
 < 1
@@ -15,7 +13,9 @@
 < P
 < .
 < .
+> getInitialState
 < ok
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

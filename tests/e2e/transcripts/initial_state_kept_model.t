@@ -1,13 +1,9 @@
 # A refused document leaves the model accepted before in place for the simulator.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-> newXMLSystem2
->@ ../models/uses_undeclared.xml
-> .
-> getInitialState
-< ok
-< .
 < ok
 < .
 < 1
@@ -17,6 +13,9 @@
 < P
 < .
 < .
+> newXMLSystem2
+>@ ../models/uses_undeclared.xml
+> .
 < ok
 < error
 < /nta/template[1]/transition[1]/label[1].
@@ -24,6 +23,7 @@
 < Unknown identifier: n.
 < .
 < 0
+> getInitialState
 < ok
 < 0
 < .

@@ -1,20 +1,14 @@
 # The initial state of Model S after delay: location A, 0 <= x <= 5 under the invariant, i = 0;
 # minimal constraints first, then every finite bound with zone format 0. Without a model: No system received.
-> getInitialState
-> newXMLSystem2
->@ ../models/model_s.xml
-> .
-> getInitialState
-> setOptions
-> zoneFormat 0
-> .
-> getInitialState
-> version
 < ok
 < .
+> getInitialState
 < error
 < No system received
 < .
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
 < ok
 < .
 < 1
@@ -24,6 +18,7 @@
 < P
 < .
 < .
+> getInitialState
 < ok
 < 0
 < .
@@ -38,8 +33,12 @@
 < .
 < 0
 < .
+> setOptions
+> zoneFormat 0
+> .
 < ok
 < .
+> getInitialState
 < ok
 < 0
 < .
@@ -62,5 +61,6 @@
 < .
 < 0
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

@@ -4,47 +4,11 @@
 # after the verdict is "Clock bound out of range" as a caught exception, never a wrong
 # trace, and the server goes on (a trace to L1 stays within the range). Simulation refuses
 # the same step from a client's state with x0 - x1 >= 268435455; with x0 = x1 the step fits.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/large_bound_chain.xml
 > .
-> setOptions
-> trace 1
-> .
-> modelCheck
-> E<> Proc.L7
-> .
-> version
-> modelCheck
-> E<> Proc.L1
-> .
-> setOptions
-> trace 0
-> .
-> modelCheck
-> E<> Proc.L7
-> .
-> getTransitions
-> 1
-> .
-> 2
-> 1
-> -536870910
-> .
-> .
-> .
-> version
-> getTransitions
-> 1
-> .
-> 2
-> 1
-> 0
-> .
-> .
-> .
-> getInitialState
-< ok
-< .
 < ok
 < .
 < 1
@@ -54,15 +18,25 @@
 < P
 < .
 < .
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.L7
+> .
 < ok
 < T
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> Proc.L1
+> .
 < ok
 < T
 < 1 0
@@ -142,17 +116,42 @@
 < .
 < .
 < .
+> setOptions
+> trace 0
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.L7
+> .
 < ok
 < T
 < -1 0 
+> getTransitions
+> 1
+> .
+> 2
+> 1
+> -536870910
+> .
+> .
+> .
 < ok
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> getTransitions
+> 1
+> .
+> 2
+> 1
+> 0
+> .
+> .
+> .
 < ok
 < 1
 < .
@@ -222,6 +221,7 @@
 < .
 < .
 < .
+> getInitialState
 < ok
 < 0
 < .

@@ -4,45 +4,11 @@
 # too: no run stays within x <= 10 for ever. With the invariant x <= 10 on the location, the run that
 # took the loop once stops at x = 10 and cannot go on: its trace ends there. Run by the sanitizer
 # build, the leak checker fails the transcript when a search loses a state.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/meta_update_out_of_range.xml
 > .
-> modelCheck
-> E<> x > 10
-> .
-> modelCheck
-> E[] x <= 10
-> .
-> modelCheck
-> A<> x > 10
-> .
-> modelCheck
-> P.A --> x > 10
-> .
-> setOptions
-> trace 1
-> .
-> modelCheck
-> E[] x <= 10
-> .
-> modelCheck
-> P.A --> x > 10
-> .
-> modelCheck
-> E[] true
-> .
-> newXMLSystem2
->@ ../models/meta_update_out_of_range_invariant.xml
-> .
-> modelCheck
-> E[] x <= 10
-> .
-> modelCheck
-> A<> x > 10
-> .
-> quit
-< ok
-< .
 < ok
 < .
 < 1
@@ -52,26 +18,50 @@
 < P
 < .
 < .
+> modelCheck
+> E<> x > 10
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] x <= 10
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> x > 10
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P.A --> x > 10
+> .
 < ok
 < T
 < -1 0 
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> E[] x <= 10
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P.A --> x > 10
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] true
+> .
 < ok
 < T
 < 0 0
@@ -85,6 +75,9 @@
 < 0
 < .
 < .
+> newXMLSystem2
+>@ ../models/meta_update_out_of_range_invariant.xml
+> .
 < ok
 < .
 < 1
@@ -94,6 +87,9 @@
 < P
 < .
 < .
+> modelCheck
+> E[] x <= 10
+> .
 < ok
 < T
 < 1 0
@@ -127,6 +123,9 @@
 < 2
 < .
 < .
+> modelCheck
+> A<> x > 10
+> .
 < ok
 < F
 < 1 0
@@ -160,3 +159,4 @@
 < 2
 < .
 < .
+> quit

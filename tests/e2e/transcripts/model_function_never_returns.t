@@ -5,28 +5,72 @@
 # with errors; the model kept before stays (n == 1000 is its own). A guard that never ends ends the
 # verification and the transition listing with the caught exception; a property that needs no
 # successor is still answered.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/function_long_loop.xml
 > .
+< ok
+< .
+< 1
+< n .
+< t(0) .
+< P
+< P
+< .
+< .
 > modelCheck
 > E<> P.B
 > .
+< ok
+< T
+< -1 0 
 > version
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...
 > newXMLSystem2
 >@ ../models/function_never_returns_initialiser.xml
 > .
+< ok
+< error
+< .
+< -1 -1 -1 -1
+< Function f did not terminate within 268435456 steps.
+< .
+< 0
 > version
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...
 > modelCheck
 > E<> P.B && n == 1000
 > .
+< ok
+< T
+< -1 0 
 > version
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...
 > newXMLSystem2
 >@ ../models/function_never_returns_guard.xml
 > .
+< ok
+< .
+< 1
+< .
+< t(0) x .
+< P
+< P
+< .
+< .
 > modelCheck
 > E<> P.B
 > .
+< error
+< CAUGHT EXCEPTION: Function f did not terminate within 268435456 steps
+< .
 > version
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...
 > getTransitions
 > 0
 > .
@@ -40,63 +84,19 @@
 > .
 > .
 > .
+< ok
+< error
+< CAUGHT EXCEPTION: Function f did not terminate within 268435456 steps
+< .
 > version
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...
 > modelCheck
 > E<> P.A
 > .
+< ok
+< T
+< -1 0 
 > version
-< ok
-< .
-< ok
-< .
-< 1
-< n .
-< t(0) .
-< P
-< P
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< TAVRIN version 3..5..6, Apr 2005 -- server...
-< ok
-< error
-< .
-< -1 -1 -1 -1
-< Function f did not terminate within 268435456 steps.
-< .
-< 0
-< ok
-< TAVRIN version 3..5..6, Apr 2005 -- server...
-< ok
-< T
-< -1 0 
-< ok
-< TAVRIN version 3..5..6, Apr 2005 -- server...
-< ok
-< .
-< 1
-< .
-< t(0) x .
-< P
-< P
-< .
-< .
-< error
-< CAUGHT EXCEPTION: Function f did not terminate within 268435456 steps
-< .
-< ok
-< TAVRIN version 3..5..6, Apr 2005 -- server...
-< ok
-< error
-< CAUGHT EXCEPTION: Function f did not terminate within 268435456 steps
-< .
-< ok
-< TAVRIN version 3..5..6, Apr 2005 -- server...
-< ok
-< T
-< -1 0 
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

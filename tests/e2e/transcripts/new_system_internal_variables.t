@@ -1,27 +1,14 @@
 # Shortest traces add "#depth"; fastest traces add "#tau", which is never listed; bit 4 of the representation adds "#passed mode" after "#depth".
+< ok
+< .
 > setOptions
 > trace 2
 > .
-> newXMLSystem2
->@ ../models/model_s.xml
-> .
-> setOptions
-> trace 3
-> .
-> newXMLSystem2
->@ ../models/model_s.xml
-> .
-> setOptions
-> trace 2
-> representation 16
-> .
-> newXMLSystem2
->@ ../models/model_s.xml
-> .
 < ok
 < .
-< ok
-< .
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
 < ok
 < .
 < 1
@@ -31,8 +18,14 @@
 < P
 < .
 < .
+> setOptions
+> trace 3
+> .
 < ok
 < .
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
 < ok
 < .
 < 1
@@ -42,8 +35,15 @@
 < P
 < .
 < .
+> setOptions
+> trace 2
+> representation 16
+> .
 < ok
 < .
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
 < ok
 < .
 < 1

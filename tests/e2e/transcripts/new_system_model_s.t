@@ -1,9 +1,9 @@
 # An accepted model: no records, "1", its integer variables, its clocks from the reference clock on, the process list.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-< ok
-< .
 < ok
 < .
 < 1

@@ -1,9 +1,9 @@
 # Without clocks the clock vector holds the reference clock alone; booleans are integer variables.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/no_clocks.xml
 > .
-< ok
-< .
 < ok
 < .
 < 1

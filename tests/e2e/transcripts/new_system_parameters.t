@@ -1,9 +1,9 @@
 # Locals are named process "." name; constants and reference parameters are not variables.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/valid_with_parameters.xml
 > .
-< ok
-< .
 < ok
 < .
 < 1

@@ -1,12 +1,9 @@
 # One error: "0" ends the reply. Warnings alone: accepted, listed before the ".".
+< ok
+< .
 > newXMLSystem2
 >@ ../models/uses_undeclared.xml
 > .
-> newXMLSystem2
->@ ../models/warning_only.xml
-> .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/transition[1]/label[1].
@@ -14,6 +11,9 @@
 < Unknown identifier: n.
 < .
 < 0
+> newXMLSystem2
+>@ ../models/warning_only.xml
+> .
 < ok
 < warning
 < /nta/template[1]/transition[1]/label[@kind="assignment"].

@@ -2,19 +2,11 @@
 # refused at once with an error record, before any unfolding: one select over a huge range
 # (which unfolded without end) and two selects multiplying to a million. A select of exactly 65535
 # values is accepted, and the model kept before a refusal stays in place.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/select_at_limit.xml
 > .
-> newXMLSystem2
->@ ../models/select_huge_range.xml
-> .
-> newXMLSystem2
->@ ../models/select_million.xml
-> .
-> getInitialState
-> version
-< ok
-< .
 < ok
 < .
 < 1
@@ -24,6 +16,9 @@
 < P
 < .
 < .
+> newXMLSystem2
+>@ ../models/select_huge_range.xml
+> .
 < ok
 < error
 < .
@@ -31,6 +26,9 @@
 < Cannot handle systems with more than 65535 edges.
 < .
 < 0
+> newXMLSystem2
+>@ ../models/select_million.xml
+> .
 < ok
 < error
 < .
@@ -38,11 +36,13 @@
 < Cannot handle systems with more than 65535 edges.
 < .
 < 0
+> getInitialState
 < ok
 < 0
 < .
 < .
 < 0
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

@@ -1,5 +1,5 @@
 # "quit" writes nothing; what follows it is never read.
-> quit
-> version
 < ok
 < .
+> quit
+> version

@@ -1,46 +1,16 @@
 # One session with every command, then quit: a syntaxCheck of another document between newXMLSystem2 and
 # modelCheck changes nothing; the start state set last is where the trace starts; nothing after quit is read.
+< ok
+< .
 > version
+< ok
+< TAVRIN version 3..5..6, Apr 2005 -- server...
 > getOptionsInfo
+< ok
+< <?xml version='1..0' encoding='UTF-8'?><server><option name='order' type='choice' default='0' display='Search Order'><choice name='0' display='Breadth First'/><choice name='1' display='Depth First'/><choice name='2' display='Random Depth First'/></option><option name='reduction' type='choice' default='1' display='State Space Reduction'><choice name='0' display='None'/><choice name='1' display='Conservative'/><choice name='2' display='Aggressive'/></option><option name='representation' type='choice' default='0' display='State Space Representation'><choice name='0' display='DBM'/><choice name='1' display='Compact Data Structure'/><choice name='2' display='Under Approximation'/><choice name='3' display='Over Approximation'/></option><option name='trace' type='choice' default='0' display='Diagnostic Trace'><choice name='0' display='None'/><choice name='1' display='Some'/><choice name='2' display='Shortest'/><choice name='3' display='Fastest'/><choice name='4' display='Best'/></option><option name='reuse' type='boolean' default='1' display='Reuse'/></server>.
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-> setOptions
-> trace 1
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> syntaxCheck
->@ ../models/handshake.xml
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> getInitialState
-> getTransitions
-> 0
-> .
-> .
-> 0
-> .
-> startState
-> 0
-> .
-> .
-> 7
-> .
-> modelCheck
-> A[] Proc.A
-> .
-> quit
-> version
-< ok
-< .
-< ok
-< TAVRIN version 3..5..6, Apr 2005 -- server...
-< ok
-< <?xml version='1..0' encoding='UTF-8'?><server><option name='order' type='choice' default='0' display='Search Order'><choice name='0' display='Breadth First'/><choice name='1' display='Depth First'/><choice name='2' display='Random Depth First'/></option><option name='reduction' type='choice' default='1' display='State Space Reduction'><choice name='0' display='None'/><choice name='1' display='Conservative'/><choice name='2' display='Aggressive'/></option><option name='representation' type='choice' default='0' display='State Space Representation'><choice name='0' display='DBM'/><choice name='1' display='Compact Data Structure'/><choice name='2' display='Under Approximation'/><choice name='3' display='Over Approximation'/></option><option name='trace' type='choice' default='0' display='Diagnostic Trace'><choice name='0' display='None'/><choice name='1' display='Some'/><choice name='2' display='Shortest'/><choice name='3' display='Fastest'/><choice name='4' display='Best'/></option><option name='reuse' type='boolean' default='1' display='Reuse'/></server>.
 < ok
 < .
 < 1
@@ -50,49 +20,14 @@
 < P
 < .
 < .
+> setOptions
+> trace 1
+> .
 < ok
 < .
-< ok
-< T
-< 1 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< 1
-< 0
-< 10
-< .
-< .
-< 0
-< .
-< 1
-< 0 1
-< .
-< 1
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 1
-< .
-< .
-< ok
-< .
-< 1
-< .
-< .
-< S
-< S
-< .
-< R
-< R
-< .
-< .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -122,6 +57,54 @@
 < 1
 < .
 < .
+> syntaxCheck
+>@ ../models/handshake.xml
+> .
+< ok
+< .
+< 1
+< .
+< .
+< S
+< S
+< .
+< R
+< R
+< .
+< .
+> modelCheck
+> E<> Proc.B
+> .
+< ok
+< T
+< 1 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< 1
+< 0
+< 10
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 1
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 1
+< .
+< .
+> getInitialState
 < ok
 < 0
 < .
@@ -136,6 +119,12 @@
 < .
 < 0
 < .
+> getTransitions
+> 0
+> .
+> .
+> 0
+> .
 < ok
 < 0
 < .
@@ -159,8 +148,17 @@
 < 1
 < .
 < .
+> startState
+> 0
+> .
+> .
+> 7
+> .
 < ok
 < .
+> modelCheck
+> A[] Proc.A
+> .
 < ok
 < F
 < 1 0
@@ -190,3 +188,5 @@
 < 1
 < .
 < .
+> quit
+> version

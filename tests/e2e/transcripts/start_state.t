@@ -1,7 +1,18 @@
 # A start state from the client is taken as it is; the simulator answers as before.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
+< ok
+< .
+< 1
+< i .
+< t(0) x .
+< Proc
+< P
+< .
+< .
 > startState
 > 1
 > .
@@ -12,20 +23,9 @@
 > .
 > 1
 > .
+< ok
+< .
 > getInitialState
-< ok
-< .
-< ok
-< .
-< 1
-< i .
-< t(0) x .
-< Proc
-< P
-< .
-< .
-< ok
-< .
 < ok
 < 0
 < .

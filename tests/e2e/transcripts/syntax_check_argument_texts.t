@@ -1,9 +1,9 @@
 # The process list writes each argument as an expression block: a member access (its full stop doubled), unary minus twice, parentheses, an array element; instances and templates without parameters.
+< ok
+< .
 > syntaxCheck
 >@ ../models/argument_texts.xml
 > .
-< ok
-< .
 < ok
 < .
 < 1

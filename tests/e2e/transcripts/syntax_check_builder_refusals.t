@@ -1,9 +1,9 @@
 # Refusals of the builder recorded by the reader: committed and urgent together; edge ends in another template, after which the rest of the template is not read.
+< ok
+< .
 > syntaxCheck
 >@ ../models/location_flags_and_refs.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/location[1]/committed.

@@ -1,9 +1,9 @@
 # Type checker paths: templates, locations and transitions numbered from 1, local declarations and function bodies, parameters, labels by kind, the instantiation; a message ending in a full stop has it doubled.
+< ok
+< .
 > syntaxCheck
 >@ ../models/checker_paths.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/declaration.

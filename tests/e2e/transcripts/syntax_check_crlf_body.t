@@ -1,11 +1,10 @@
 # A body with carriage-return line ends is received as if it had plain line breaks.
+< ok
+< .
 > syntaxCheck
 > <nta><template><name>P</name><location id="a"/><init ref="a"/></template>\r
 > <system>system P;</system></nta>\r
 > .\r
-> version
-< ok
-< .
 < ok
 < .
 < 1
@@ -15,5 +14,6 @@
 < P
 < .
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

@@ -1,9 +1,9 @@
 # A syntax error in the global declarations and its recovery message share one position.
+< ok
+< .
 > syntaxCheck
 >@ ../models/declaration_syntax_error.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/declaration.

@@ -1,21 +1,9 @@
 # Elements the walk cannot follow: a reference to a location of a later template, committed before urgent, an empty system element (an empty instantiation is fine), the system before the templates, an imports element.
+< ok
+< .
 > syntaxCheck
 >@ ../models/ref_to_later_template.xml
 > .
-> syntaxCheck
->@ ../models/committed_before_urgent.xml
-> .
-> syntaxCheck
->@ ../models/empty_system_element.xml
-> .
-> syntaxCheck
->@ ../models/system_before_templates.xml
-> .
-> syntaxCheck
->@ ../models/imports_element.xml
-> .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/transition[1]/target.
@@ -23,6 +11,9 @@
 < Unknown location id z.
 < .
 < 0
+> syntaxCheck
+>@ ../models/committed_before_urgent.xml
+> .
 < ok
 < error
 < /nta/template[1]/location[1]/urgent.
@@ -34,6 +25,9 @@
 < Unexpected element urgent.
 < .
 < 0
+> syntaxCheck
+>@ ../models/empty_system_element.xml
+> .
 < ok
 < error
 < /nta/system.
@@ -45,6 +39,9 @@
 < 'system' expected.
 < .
 < 0
+> syntaxCheck
+>@ ../models/system_before_templates.xml
+> .
 < ok
 < error
 < /nta/system.
@@ -52,6 +49,9 @@
 < No such template: P.
 < .
 < 0
+> syntaxCheck
+>@ ../models/imports_element.xml
+> .
 < ok
 < error
 < /nta/imports.

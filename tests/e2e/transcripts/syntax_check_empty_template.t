@@ -1,12 +1,9 @@
 # An empty template element is counted by the reader's path (template[2]) but not by the type checker's (template[1]).
+< ok
+< .
 > syntaxCheck
 >@ ../models/empty_template_syntax.xml
 > .
-> syntaxCheck
->@ ../models/empty_template_type.xml
-> .
-< ok
-< .
 < ok
 < error
 < /nta/template[2]/transition[1]/label[1].
@@ -14,6 +11,9 @@
 < syntax error, unexpected $end.
 < .
 < 0
+> syntaxCheck
+>@ ../models/empty_template_type.xml
+> .
 < ok
 < error
 < /nta/template[1]/location[1]/label[@kind="invariant"].

@@ -1,22 +1,12 @@
 # A document in an encoding that libxml2 reads only through the C library's converters is refused
 # with libxml2's own record, before any converter is looked for: the statically linked server opens
 # no file for it. UTF-8, UTF-16, ISO-8859-1 and ASCII are read as before.
+< ok
+< .
 > syntaxCheck
 > <?xml version="1.0" encoding="ISO-2022-JP"?>
 > <nta><declaration>int x;</declaration><template><name>P</name><location id="a"/><init ref="a"/></template><system>system P;</system></nta>
 > .
-> newXMLSystem2
-> <?xml version="1.0"
->   encoding='latin1'?>
-> <nta><declaration>int x;</declaration><template><name>P</name><location id="a"/><init ref="a"/></template><system>system P;</system></nta>
-> .
-> syntaxCheck
-> <?xml version="1.0" encoding="iso-8859-1"?>
-> <nta><declaration>int x;</declaration><template><name>P</name><location id="a"/><init ref="a"/></template><system>system P;</system></nta>
-> .
-> version
-< ok
-< .
 < ok
 < error
 < .
@@ -24,6 +14,11 @@
 < Malformed XML document (line 1: Unsupported encoding ISO-2022-JP).
 < .
 < 0
+> newXMLSystem2
+> <?xml version="1.0"
+>   encoding='latin1'?>
+> <nta><declaration>int x;</declaration><template><name>P</name><location id="a"/><init ref="a"/></template><system>system P;</system></nta>
+> .
 < ok
 < error
 < .
@@ -31,6 +26,10 @@
 < Malformed XML document (line 2: Unsupported encoding latin1).
 < .
 < 0
+> syntaxCheck
+> <?xml version="1.0" encoding="iso-8859-1"?>
+> <nta><declaration>int x;</declaration><template><name>P</name><location id="a"/><init ref="a"/></template><system>system P;</system></nta>
+> .
 < ok
 < .
 < 1
@@ -40,5 +39,6 @@
 < P
 < .
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

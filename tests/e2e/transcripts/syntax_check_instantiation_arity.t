@@ -1,9 +1,9 @@
 # Instantiations with too few or too many arguments, or of an unknown template, each at the position of the whole instantiation.
+< ok
+< .
 > syntaxCheck
 >@ ../models/instantiation_arity.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/instantiation.

@@ -1,9 +1,9 @@
 # Syntax errors in each kind of transition label and in an invariant, each with the reader's path and the position within its label.
+< ok
+< .
 > syntaxCheck
 >@ ../models/label_syntax_errors.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/location[1]/label[1].

@@ -1,9 +1,9 @@
 # Positions count bytes within the decoded label text: entities, CDATA merged with the text around it, a tab, a second line; a comment is skipped and the text goes on after it. Syntax errors keep the type checker from running (the invariant x >= 3 is not reported).
+< ok
+< .
 > syntaxCheck
 >@ ../models/label_text_positions.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/location[1]/label[1].

@@ -1,9 +1,9 @@
 # Location names: no name gives "_" and the id, blanks around a name are dropped, bad names and old keywords are refused, a new-syntax keyword passes; duplicates carry the path of the following element; an init without ref.
+< ok
+< .
 > syntaxCheck
 >@ ../models/location_names.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/location[3].

@@ -1,9 +1,9 @@
 # Two 64-character names that differ only in their last character are cut to one variable: each occurrence is warned about at its place, and the model is still accepted.
+< ok
+< .
 > syntaxCheck
 >@ ../models/long_identifiers.xml
 > .
-< ok
-< .
 < ok
 < warning
 < /nta/declaration.

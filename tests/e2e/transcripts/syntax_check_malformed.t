@@ -1,9 +1,9 @@
 # A document that is not well-formed XML is refused, never accepted as a partial model; the record names libxml2's message and line.
+< ok
+< .
 > syntaxCheck
 >@ ../models/malformed.xml
 > .
-< ok
-< .
 < ok
 < error
 < .

@@ -1,9 +1,9 @@
 # A template without an initial location.
+< ok
+< .
 > syntaxCheck
 >@ ../models/missing_initial_state.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/system.

@@ -1,9 +1,9 @@
 # The reader's own errors carry the position of the last construct parsed (a declaration, then an invariant) and the path of the element the walk stands on; a template without init still has its transitions read.
+< ok
+< .
 > syntaxCheck
 >@ ../models/reader_error_positions.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/init.

@@ -1,9 +1,9 @@
 # Texts split by comments are read whole: the declaration after a comment declares b, the guard and the update after a comment are checked (positions within the joined text); an element inside a label refuses that label at the element's path.
+< ok
+< .
 > syntaxCheck
 >@ ../models/split_label_texts.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/transition[1]/label[1].

@@ -1,12 +1,9 @@
 # Nothing is kept between two checks: the second model does not see the first one's declarations.
+< ok
+< .
 > syntaxCheck
 >@ ../models/warning_only.xml
 > .
-> syntaxCheck
->@ ../models/uses_undeclared.xml
-> .
-< ok
-< .
 < ok
 < warning
 < /nta/template[1]/transition[1]/label[@kind="assignment"].
@@ -20,6 +17,9 @@
 < P
 < .
 < .
+> syntaxCheck
+>@ ../models/uses_undeclared.xml
+> .
 < ok
 < error
 < /nta/template[1]/transition[1]/label[1].

@@ -1,9 +1,9 @@
 # Type errors carry the checker's paths (labels named by kind); the warning comes after the errors.
+< ok
+< .
 > syntaxCheck
 >@ ../models/type_errors.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/location[1]/label[@kind="invariant"].

@@ -1,9 +1,9 @@
 # An element the reader does not know abandons the document with an error.
+< ok
+< .
 > syntaxCheck
 >@ ../models/unknown_element.xml
 > .
-< ok
-< .
 < ok
 < error
 < /nta/template[1]/init.

@@ -1,9 +1,9 @@
 # A model with parameters and arguments: no records, "1", empty vectors, the process list.
+< ok
+< .
 > syntaxCheck
 >@ ../models/valid_with_parameters.xml
 > .
-< ok
-< .
 < ok
 < .
 < 1

@@ -1,9 +1,9 @@
 # Warnings alone do not make a model faulty.
+< ok
+< .
 > syntaxCheck
 >@ ../models/warning_only.xml
 > .
-< ok
-< .
 < ok
 < warning
 < /nta/template[1]/transition[1]/label[@kind="assignment"].

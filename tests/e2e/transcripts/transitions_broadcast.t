@@ -1,28 +1,11 @@
 # A broadcast sender takes one enabled receiver of every other process that has one, as an odometer over
 # the processes, the lowest changing fastest. R2's first receiver fails its guard: the last one takes its
 # place, so R2 offers its edges 4, 2, 3. Without any enabled receiver the sender fires alone.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/broadcast_odometer.xml
 > .
-> getTransitions
-> 0
-> 0
-> 0
-> .
-> .
-> 0
-> .
-> getTransitions
-> 0
-> 1
-> 1
-> .
-> .
-> 0
-> .
-> quit
-< ok
-< .
 < ok
 < .
 < 1
@@ -38,6 +21,14 @@
 < R2
 < .
 < .
+> getTransitions
+> 0
+> 0
+> 0
+> .
+> .
+> 0
+> .
 < ok
 < 0
 < 0
@@ -154,6 +145,14 @@
 < 0
 < .
 < .
+> getTransitions
+> 0
+> 1
+> 1
+> .
+> .
+> 0
+> .
 < ok
 < 0
 < 1
@@ -173,3 +172,4 @@
 < 0
 < .
 < .
+> quit

@@ -1,19 +1,9 @@
 # Without an invariant, past the guard x <= 5 the process is stuck: the piece x > 5 follows the transition.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/upper_guard.xml
 > .
-> getTransitions
-> 0
-> .
-> 0
-> 1
-> 0
-> .
-> .
-> .
-> quit
-< ok
-< .
 < ok
 < .
 < 1
@@ -23,6 +13,15 @@
 < P
 < .
 < .
+> getTransitions
+> 0
+> .
+> 0
+> 1
+> 0
+> .
+> .
+> .
 < ok
 < 0
 < .
@@ -58,3 +57,4 @@
 < 0
 < .
 < .
+> quit

@@ -1,22 +1,9 @@
 # A handshake is one transition of two edges, sender first; its target has nothing enabled and no clock, so it is all deadlocked.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/handshake.xml
 > .
-> getTransitions
-> 0
-> 0
-> .
-> .
-> .
-> getTransitions
-> 1
-> 1
-> .
-> .
-> .
-> quit
-< ok
-< .
 < ok
 < .
 < 1
@@ -29,6 +16,12 @@
 < R
 < .
 < .
+> getTransitions
+> 0
+> 0
+> .
+> .
+> .
 < ok
 < 0
 < 0
@@ -45,6 +38,12 @@
 < .
 < .
 < .
+> getTransitions
+> 1
+> 1
+> .
+> .
+> .
 < ok
 < 1
 < 1
@@ -54,3 +53,4 @@
 < 0
 < .
 < .
+> quit

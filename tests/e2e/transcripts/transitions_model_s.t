@@ -1,8 +1,19 @@
 # Transitions of Model S: from A the one edge, its source cut to x >= 2, no deadlocked piece;
 # from B no edge, so its whole zone is one deadlocked piece; an empty zone lists nothing.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
+< ok
+< .
+< 1
+< i .
+< t(0) x .
+< Proc
+< P
+< .
+< .
 > getTransitions
 > 0
 > .
@@ -17,38 +28,6 @@
 > .
 > 0
 > .
-> getTransitions
-> 1
-> .
-> 0
-> 1
-> 0
-> .
-> .
-> 1
-> .
-> getTransitions
-> 0
-> .
-> 1
-> 0
-> -2
-> .
-> .
-> 0
-> .
-> version
-< ok
-< .
-< ok
-< .
-< 1
-< i .
-< t(0) x .
-< Proc
-< P
-< .
-< .
 < ok
 < 0
 < .
@@ -76,6 +55,16 @@
 < 1
 < .
 < .
+> getTransitions
+> 1
+> .
+> 0
+> 1
+> 0
+> .
+> .
+> 1
+> .
 < ok
 < 1
 < .
@@ -89,7 +78,18 @@
 < 0
 < .
 < .
+> getTransitions
+> 0
+> .
+> 1
+> 0
+> -2
+> .
+> .
+> 0
+> .
 < ok
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

@@ -1,21 +1,10 @@
 # A refused state is answered before ok; the rest of the request is read as commands.
 # A location index equal to the location count, then a clock number equal to the clock count.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-> getTransitions
-> 2
-> .
-> getTransitions
-> 0
-> .
-> 2
-> 0
-> 0
-> .
-> version
-< ok
-< .
 < ok
 < .
 < 1
@@ -25,17 +14,28 @@
 < P
 < .
 < .
+> getTransitions
+> 2
 < error
 < State inconsistent with current system
 < .
+> .
 < error
 < .: Unknown command
 < .
+> getTransitions
+> 0
+> .
+> 2
+> 0
+> 0
 < error
 < State inconsistent with current system
 < .
+> .
 < error
 < .: Unknown command
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

@@ -5,94 +5,11 @@
 # in B and A<> a[i] != 0 fails on the run that waits in C. A constant clock bound beyond 2^28 - 1 is
 # refused before the search by every kind; 2^28 - 1 itself is taken. Counterexamples and witnesses
 # of these properties replay into traces.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/failing_in_b.xml
 > .
-> modelCheck
-> E<> i / 0 == 1
-> .
-> version
-> modelCheck
-> E<> a[i] == 0
-> .
-> version
-> modelCheck
-> A[] a[i] == 0
-> .
-> version
-> modelCheck
-> A[] (x > 5 || a[i] == 0)
-> .
-> version
-> modelCheck
-> E[] a[i] == 0
-> .
-> version
-> modelCheck
-> E[] (x <= 3 || a[i] == 0)
-> .
-> version
-> modelCheck
-> A<> a[i] != 0
-> .
-> version
-> modelCheck
-> A<> (x > 5 && a[i] == 0)
-> .
-> version
-> modelCheck
-> P.A --> a[i] != 0
-> .
-> version
-> modelCheck
-> P.B --> a[i] == 0
-> .
-> version
-> modelCheck
-> E<> x > 300000000
-> .
-> version
-> modelCheck
-> A[] x <= 300000000
-> .
-> version
-> modelCheck
-> E[] x <= 300000000
-> .
-> version
-> modelCheck
-> A<> x > 300000000
-> .
-> version
-> modelCheck
-> P.A --> x > 300000000
-> .
-> version
-> modelCheck
-> E<> x > 268435455
-> .
-> version
-> setOptions
-> trace 1
-> .
-> modelCheck
-> E<> a[i] == 0
-> .
-> version
-> modelCheck
-> A[] (x > 5 || a[i] == 0)
-> .
-> version
-> modelCheck
-> A<> a[i] != 0
-> .
-> version
-> modelCheck
-> P.A --> a[i] != 0
-> .
-> version
-< ok
-< .
 < ok
 < .
 < 1
@@ -102,88 +19,158 @@
 < P
 < .
 < .
+> modelCheck
+> E<> i / 0 == 1
+> .
 < ok
 < F
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> a[i] == 0
+> .
 < ok
 < T
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A[] a[i] == 0
+> .
 < ok
 < F
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A[] (x > 5 || a[i] == 0)
+> .
 < ok
 < F
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] a[i] == 0
+> .
 < ok
 < F
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] (x <= 3 || a[i] == 0)
+> .
 < ok
 < T
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A<> a[i] != 0
+> .
 < ok
 < F
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A<> (x > 5 && a[i] == 0)
+> .
 < ok
 < T
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> P.A --> a[i] != 0
+> .
 < ok
 < F
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> P.B --> a[i] == 0
+> .
 < ok
 < T
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A[] x <= 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E[] x <= 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A<> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> P.A --> x > 300000000
+> .
 < error
 < CAUGHT EXCEPTION: Clock bound out of range
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> E<> x > 268435455
+> .
 < ok
 < T
 < -1 0 
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> E<> a[i] == 0
+> .
 < ok
 < T
 < 0 0
@@ -203,8 +190,12 @@
 < 0
 < .
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A[] (x > 5 || a[i] == 0)
+> .
 < ok
 < F
 < 1 0
@@ -242,8 +233,12 @@
 < 0
 < .
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> A<> a[i] != 0
+> .
 < ok
 < F
 < 2 0
@@ -295,8 +290,12 @@
 < 0
 < .
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> modelCheck
+> P.A --> a[i] != 0
+> .
 < ok
 < F
 < 2 0
@@ -348,5 +347,6 @@
 < 0
 < .
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

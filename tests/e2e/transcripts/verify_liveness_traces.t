@@ -1,29 +1,11 @@
 # Counterexamples and witnesses of the liveness search: without the invariant A may be kept for ever
 # (no step, no cycle); a reset self-loop under x <= 5 is a cycle of one step after an empty tail; a
 # leads-to counterexample may end where neither side holds (C, after B was entered), its goal being not q.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s_no_invariant.xml
 > .
-> setOptions
-> trace 1
-> .
-> modelCheck
-> A<> Proc.B
-> .
-> newXMLSystem2
->@ ../models/reset_self_loop.xml
-> .
-> modelCheck
-> E[] Proc.A
-> .
-> newXMLSystem2
->@ ../models/leads_to_dead_end.xml
-> .
-> modelCheck
-> Proc.B --> Proc.A
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -33,8 +15,14 @@
 < P
 < .
 < .
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> A<> Proc.B
+> .
 < ok
 < F
 < 0 0
@@ -48,6 +36,9 @@
 < 0
 < .
 < .
+> newXMLSystem2
+>@ ../models/reset_self_loop.xml
+> .
 < ok
 < .
 < 1
@@ -57,6 +48,9 @@
 < P
 < .
 < .
+> modelCheck
+> E[] Proc.A
+> .
 < ok
 < T
 < 1 1
@@ -88,6 +82,9 @@
 < .
 < .
 < .
+> newXMLSystem2
+>@ ../models/leads_to_dead_end.xml
+> .
 < ok
 < .
 < 1
@@ -97,6 +94,9 @@
 < P
 < .
 < .
+> modelCheck
+> Proc.B --> Proc.A
+> .
 < ok
 < F
 < 2 0

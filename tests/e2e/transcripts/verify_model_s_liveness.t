@@ -1,28 +1,10 @@
 # Liveness and leads-to verdicts on Model S with trace 1: the invariant forces the move to B, where time
 # passes for ever, so E[] true has the one step to B as witness and B --> A fails with the same trace.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-> setOptions
-> trace 1
-> .
-> modelCheck
-> A<> Proc.B
-> .
-> modelCheck
-> E[] Proc.A
-> .
-> modelCheck
-> E[] true
-> .
-> modelCheck
-> Proc.A --> Proc.B
-> .
-> modelCheck
-> Proc.B --> Proc.A
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -32,14 +14,26 @@
 < P
 < .
 < .
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> A<> Proc.B
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] Proc.A
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] true
+> .
 < ok
 < T
 < 1 0
@@ -69,9 +63,15 @@
 < 1
 < .
 < .
+> modelCheck
+> Proc.A --> Proc.B
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> Proc.B --> Proc.A
+> .
 < ok
 < F
 < 1 0

@@ -1,38 +1,10 @@
 # Reachability verdicts on Model S: without a trace option only the verdict and "-1 0 "; with trace 1 the
 # one step from A to B, for a witness (E<>) and for a counterexample (A[]); no trace where none exists.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-> modelCheck
-> E<> Proc.B
-> .
-> setOptions
-> trace 1
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> modelCheck
-> A[] Proc.A
-> .
-> modelCheck
-> A[] i <= 1
-> .
-> modelCheck
-> E<> (Proc.A && x > 5)
-> .
-> modelCheck
-> E<> (Proc.B && x > 100)
-> .
-> modelCheck
-> E<> deadlock
-> .
-> modelCheck
-> A[] not deadlock
-> .
-> version
-< ok
-< .
 < ok
 < .
 < 1
@@ -42,11 +14,20 @@
 < P
 < .
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < -1 0 
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -76,6 +57,9 @@
 < 1
 < .
 < .
+> modelCheck
+> A[] Proc.A
+> .
 < ok
 < F
 < 1 0
@@ -105,12 +89,21 @@
 < 1
 < .
 < .
+> modelCheck
+> A[] i <= 1
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> (Proc.A && x > 5)
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> (Proc.B && x > 100)
+> .
 < ok
 < T
 < 1 0
@@ -140,6 +133,9 @@
 < 1
 < .
 < .
+> modelCheck
+> E<> deadlock
+> .
 < ok
 < T
 < 1 0
@@ -169,6 +165,9 @@
 < 1
 < .
 < .
+> modelCheck
+> A[] not deadlock
+> .
 < ok
 < F
 < 1 0
@@ -198,5 +197,6 @@
 < 1
 < .
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...

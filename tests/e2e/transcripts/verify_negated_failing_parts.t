@@ -5,449 +5,11 @@
 # E<>, A[], E[], A<> and P0.L0 -->, as the verdict rule lets each representation answer (bit-state
 # hashing: what it misses is maybe; the convex hull: what it finds is maybe), for the default
 # options and three settings of order, reduction, representation and trace.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/failing_parts_one_location.xml
 > .
-> modelCheck
-> E<> x <= 6 / v
-> .
-> modelCheck
-> E<> not (x <= 6 / v)
-> .
-> modelCheck
-> A[] x <= 6 / v
-> .
-> modelCheck
-> A[] not (x <= 6 / v)
-> .
-> modelCheck
-> E[] x <= 6 / v
-> .
-> modelCheck
-> E[] not (x <= 6 / v)
-> .
-> modelCheck
-> A<> x <= 6 / v
-> .
-> modelCheck
-> A<> not (x <= 6 / v)
-> .
-> modelCheck
-> P0.L0 --> x <= 6 / v
-> .
-> modelCheck
-> P0.L0 --> not (x <= 6 / v)
-> .
-> modelCheck
-> E<> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> E<> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> A[] 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> A[] not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> E[] 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> E[] not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> A<> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> A<> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> P0.L0 --> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> P0.L0 --> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> E<> 6 / v <= 2 and x <= 0
-> .
-> modelCheck
-> E<> not (6 / v <= 2 and x <= 0)
-> .
-> modelCheck
-> A[] 6 / v <= 2 and x <= 0
-> .
-> modelCheck
-> A[] not (6 / v <= 2 and x <= 0)
-> .
-> modelCheck
-> E[] 6 / v <= 2 and x <= 0
-> .
-> modelCheck
-> E[] not (6 / v <= 2 and x <= 0)
-> .
-> modelCheck
-> A<> 6 / v <= 2 and x <= 0
-> .
-> modelCheck
-> A<> not (6 / v <= 2 and x <= 0)
-> .
-> modelCheck
-> P0.L0 --> 6 / v <= 2 and x <= 0
-> .
-> modelCheck
-> P0.L0 --> not (6 / v <= 2 and x <= 0)
-> .
-> modelCheck
-> E<> 6 / v <= 2
-> .
-> modelCheck
-> E<> not (6 / v <= 2)
-> .
-> modelCheck
-> A[] 6 / v <= 2
-> .
-> modelCheck
-> A[] not (6 / v <= 2)
-> .
-> modelCheck
-> E[] 6 / v <= 2
-> .
-> modelCheck
-> E[] not (6 / v <= 2)
-> .
-> modelCheck
-> A<> 6 / v <= 2
-> .
-> modelCheck
-> A<> not (6 / v <= 2)
-> .
-> modelCheck
-> P0.L0 --> 6 / v <= 2
-> .
-> modelCheck
-> P0.L0 --> not (6 / v <= 2)
-> .
-> modelCheck
-> E<> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> E<> not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> A[] deadlock and 6 / v <= 2
-> .
-> modelCheck
-> A[] not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> E[] deadlock and 6 / v <= 2
-> .
-> modelCheck
-> E[] not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> A<> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> A<> not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> P0.L0 --> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> P0.L0 --> not (deadlock and 6 / v <= 2)
-> .
-> setOptions
-> order 1
-> reduction 0
-> representation 0
-> trace 1
-> .
-> modelCheck
-> E<> x <= 6 / v
-> .
-> modelCheck
-> E<> not (x <= 6 / v)
-> .
-> modelCheck
-> A[] x <= 6 / v
-> .
-> modelCheck
-> A[] not (x <= 6 / v)
-> .
-> modelCheck
-> E[] x <= 6 / v
-> .
-> modelCheck
-> E[] not (x <= 6 / v)
-> .
-> modelCheck
-> A<> x <= 6 / v
-> .
-> modelCheck
-> A<> not (x <= 6 / v)
-> .
-> modelCheck
-> P0.L0 --> x <= 6 / v
-> .
-> modelCheck
-> P0.L0 --> not (x <= 6 / v)
-> .
-> modelCheck
-> E<> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> E<> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> A[] 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> A[] not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> E[] 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> E[] not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> A<> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> A<> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> P0.L0 --> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> P0.L0 --> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> E<> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> E<> not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> A[] deadlock and 6 / v <= 2
-> .
-> modelCheck
-> A[] not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> E[] deadlock and 6 / v <= 2
-> .
-> modelCheck
-> E[] not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> A<> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> A<> not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> P0.L0 --> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> P0.L0 --> not (deadlock and 6 / v <= 2)
-> .
-> setOptions
-> order 2
-> reduction 2
-> representation 2
-> trace 0
-> .
-> modelCheck
-> E<> x <= 6 / v
-> .
-> modelCheck
-> E<> not (x <= 6 / v)
-> .
-> modelCheck
-> A[] x <= 6 / v
-> .
-> modelCheck
-> A[] not (x <= 6 / v)
-> .
-> modelCheck
-> E[] x <= 6 / v
-> .
-> modelCheck
-> E[] not (x <= 6 / v)
-> .
-> modelCheck
-> A<> x <= 6 / v
-> .
-> modelCheck
-> A<> not (x <= 6 / v)
-> .
-> modelCheck
-> P0.L0 --> x <= 6 / v
-> .
-> modelCheck
-> P0.L0 --> not (x <= 6 / v)
-> .
-> modelCheck
-> E<> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> E<> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> A[] 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> A[] not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> E[] 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> E[] not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> A<> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> A<> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> P0.L0 --> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> P0.L0 --> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> E<> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> E<> not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> A[] deadlock and 6 / v <= 2
-> .
-> modelCheck
-> A[] not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> E[] deadlock and 6 / v <= 2
-> .
-> modelCheck
-> E[] not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> A<> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> A<> not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> P0.L0 --> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> P0.L0 --> not (deadlock and 6 / v <= 2)
-> .
-> setOptions
-> order 0
-> reduction 1
-> representation 3
-> trace 1
-> .
-> modelCheck
-> E<> x <= 6 / v
-> .
-> modelCheck
-> E<> not (x <= 6 / v)
-> .
-> modelCheck
-> A[] x <= 6 / v
-> .
-> modelCheck
-> A[] not (x <= 6 / v)
-> .
-> modelCheck
-> E[] x <= 6 / v
-> .
-> modelCheck
-> E[] not (x <= 6 / v)
-> .
-> modelCheck
-> A<> x <= 6 / v
-> .
-> modelCheck
-> A<> not (x <= 6 / v)
-> .
-> modelCheck
-> P0.L0 --> x <= 6 / v
-> .
-> modelCheck
-> P0.L0 --> not (x <= 6 / v)
-> .
-> modelCheck
-> E<> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> E<> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> A[] 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> A[] not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> E[] 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> E[] not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> A<> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> A<> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> P0.L0 --> 6 / v <= 2 and x >= 0
-> .
-> modelCheck
-> P0.L0 --> not (6 / v <= 2 and x >= 0)
-> .
-> modelCheck
-> E<> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> E<> not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> A[] deadlock and 6 / v <= 2
-> .
-> modelCheck
-> A[] not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> E[] deadlock and 6 / v <= 2
-> .
-> modelCheck
-> E[] not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> A<> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> A<> not (deadlock and 6 / v <= 2)
-> .
-> modelCheck
-> P0.L0 --> deadlock and 6 / v <= 2
-> .
-> modelCheck
-> P0.L0 --> not (deadlock and 6 / v <= 2)
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -457,353 +19,323 @@
 < P0
 < .
 < .
+> modelCheck
+> E<> x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A<> x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P0.L0 --> not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A<> 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P0.L0 --> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> 6 / v <= 2 and x <= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> not (6 / v <= 2 and x <= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] 6 / v <= 2 and x <= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] not (6 / v <= 2 and x <= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] 6 / v <= 2 and x <= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] not (6 / v <= 2 and x <= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A<> 6 / v <= 2 and x <= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> not (6 / v <= 2 and x <= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> 6 / v <= 2 and x <= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P0.L0 --> not (6 / v <= 2 and x <= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> not (6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] not (6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] not (6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A<> 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> not (6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P0.L0 --> not (6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A<> deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P0.L0 --> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> setOptions
+> order 1
+> reduction 0
+> representation 0
+> trace 1
+> .
 < ok
 < .
-< ok
-< F
-< -1 0 
-< ok
-< T
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< -1 0 
+> modelCheck
+> E<> x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
-< ok
-< T
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< T
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< T
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
-< ok
-< T
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< -1 0 
-< ok
-< F
-< -1 0 
+> modelCheck
+> E<> not (x <= 6 / v)
+> .
 < ok
 < T
 < 0 0
@@ -817,6 +349,9 @@
 < 0
 < .
 < .
+> modelCheck
+> A[] x <= 6 / v
+> .
 < ok
 < F
 < 0 0
@@ -830,9 +365,37 @@
 < 0
 < .
 < .
+> modelCheck
+> A[] not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] x <= 6 / v
+> .
+< ok
+< F
+< -1 0 
+> modelCheck
+> E[] not (x <= 6 / v)
+> .
+< ok
+< T
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A<> x <= 6 / v
+> .
 < ok
 < F
 < 0 0
@@ -846,190 +409,627 @@
 < 0
 < .
 < .
+> modelCheck
+> A<> not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> x <= 6 / v
+> .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> P0.L0 --> not (x <= 6 / v)
+> .
+< ok
+< T
+< -1 0 
+> modelCheck
+> E<> 6 / v <= 2 and x >= 0
+> .
+< ok
+< F
+< -1 0 
+> modelCheck
+> E<> not (6 / v <= 2 and x >= 0)
+> .
+< ok
+< T
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A[] 6 / v <= 2 and x >= 0
+> .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A[] not (6 / v <= 2 and x >= 0)
+> .
+< ok
+< T
+< -1 0 
+> modelCheck
+> E[] 6 / v <= 2 and x >= 0
+> .
+< ok
+< F
+< -1 0 
+> modelCheck
+> E[] not (6 / v <= 2 and x >= 0)
+> .
+< ok
+< T
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A<> 6 / v <= 2 and x >= 0
+> .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A<> not (6 / v <= 2 and x >= 0)
+> .
+< ok
+< T
+< -1 0 
+> modelCheck
+> P0.L0 --> 6 / v <= 2 and x >= 0
+> .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> P0.L0 --> not (6 / v <= 2 and x >= 0)
+> .
+< ok
+< T
+< -1 0 
+> modelCheck
+> E<> deadlock and 6 / v <= 2
+> .
+< ok
+< F
+< -1 0 
+> modelCheck
+> E<> not (deadlock and 6 / v <= 2)
+> .
+< ok
+< T
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A[] deadlock and 6 / v <= 2
+> .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A[] not (deadlock and 6 / v <= 2)
+> .
+< ok
+< T
+< -1 0 
+> modelCheck
+> E[] deadlock and 6 / v <= 2
+> .
+< ok
+< F
+< -1 0 
+> modelCheck
+> E[] not (deadlock and 6 / v <= 2)
+> .
+< ok
+< T
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A<> deadlock and 6 / v <= 2
+> .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> A<> not (deadlock and 6 / v <= 2)
+> .
+< ok
+< T
+< -1 0 
+> modelCheck
+> P0.L0 --> deadlock and 6 / v <= 2
+> .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
+> modelCheck
+> P0.L0 --> not (deadlock and 6 / v <= 2)
+> .
+< ok
+< T
+< -1 0 
+> setOptions
+> order 2
+> reduction 2
+> representation 2
+> trace 0
+> .
 < ok
 < .
+> modelCheck
+> E<> x <= 6 / v
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E<> not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] not (x <= 6 / v)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E[] x <= 6 / v
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E[] not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A<> x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> not (x <= 6 / v)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> P0.L0 --> x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P0.L0 --> not (x <= 6 / v)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E<> 6 / v <= 2 and x >= 0
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E<> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E[] 6 / v <= 2 and x >= 0
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E[] not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A<> 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> P0.L0 --> 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P0.L0 --> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E<> deadlock and 6 / v <= 2
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E<> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] not (deadlock and 6 / v <= 2)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E[] deadlock and 6 / v <= 2
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> E[] not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A<> deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A<> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> P0.L0 --> deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> P0.L0 --> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < M
 < -1 0 
+> setOptions
+> order 0
+> reduction 1
+> representation 3
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> E<> x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> not (x <= 6 / v)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A[] x <= 6 / v
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A[] not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] x <= 6 / v
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] not (x <= 6 / v)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A<> x <= 6 / v
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A<> not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> x <= 6 / v
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> P0.L0 --> not (x <= 6 / v)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A[] 6 / v <= 2 and x >= 0
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A[] not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] 6 / v <= 2 and x >= 0
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A<> 6 / v <= 2 and x >= 0
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A<> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> 6 / v <= 2 and x >= 0
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> P0.L0 --> not (6 / v <= 2 and x >= 0)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E<> deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E<> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A[] deadlock and 6 / v <= 2
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A[] not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> E[] deadlock and 6 / v <= 2
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> E[] not (deadlock and 6 / v <= 2)
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A<> deadlock and 6 / v <= 2
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A<> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> P0.L0 --> deadlock and 6 / v <= 2
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> P0.L0 --> not (deadlock and 6 / v <= 2)
+> .
 < ok
 < T
 < -1 0 

@@ -1,63 +1,11 @@
 # Refusals of the model checker end the request, not the server: fastest traces cannot serve E[] or the
 # deadlock predicate, nor difference constraints; representations outside 0 to 3 are refused at the
 # first search. Each is answered with the caught exception and followed by an answered request.
-> newXMLSystem2
->@ ../models/model_s.xml
-> .
-> setOptions
-> trace 3
-> .
-> modelCheck
-> E[] Proc.A
-> .
-> modelCheck
-> E<> deadlock
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> newXMLSystem2
->@ ../models/difference_guard.xml
-> .
-> modelCheck
-> E<> P.B
-> .
-> setOptions
-> trace 0
-> .
-> modelCheck
-> E<> P.B
-> .
-> newXMLSystem2
->@ ../models/model_s.xml
-> .
-> setOptions
-> representation 9
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> setOptions
-> representation 16
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> setOptions
-> representation -1
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> setOptions
-> representation 0
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> quit
 < ok
 < .
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
 < ok
 < .
 < 1
@@ -67,14 +15,26 @@
 < P
 < .
 < .
+> setOptions
+> trace 3
+> .
 < ok
 < .
+> modelCheck
+> E[] Proc.A
+> .
 < error
 < CAUGHT EXCEPTION: Cannot use LU extrapolation for this property
 < .
+> modelCheck
+> E<> deadlock
+> .
 < error
 < CAUGHT EXCEPTION: Cannot use LU extrapolation for this property
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -104,6 +64,9 @@
 < 1
 < .
 < .
+> newXMLSystem2
+>@ ../models/difference_guard.xml
+> .
 < ok
 < .
 < 1
@@ -113,14 +76,26 @@
 < P
 < .
 < .
+> modelCheck
+> E<> P.B
+> .
 < error
 < CAUGHT EXCEPTION: Need difference extrapolation for system with difference constraints
 < .
+> setOptions
+> trace 0
+> .
 < ok
 < .
+> modelCheck
+> E<> P.B
+> .
 < ok
 < M
 < -1 0 
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
 < ok
 < .
 < 1
@@ -130,23 +105,48 @@
 < P
 < .
 < .
+> setOptions
+> representation 9
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < error
 < CAUGHT EXCEPTION: Representation not supported
 < .
+> setOptions
+> representation 16
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < error
 < CAUGHT EXCEPTION: Representation not supported
 < .
+> setOptions
+> representation -1
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < error
 < CAUGHT EXCEPTION: Representation not supported
 < .
+> setOptions
+> representation 0
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < -1 0 
+> quit

@@ -3,72 +3,11 @@
 # maybe. The hull of x <= 1 and 3 <= x <= 4 in the committed L meets x == 2, which no exact zone does.
 # Difference guards with a non-zero clock assignment make every search over-approximate; bit-state
 # hashing refuses them as fatal for the property, and the checker goes on.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-> setOptions
-> representation 3
-> trace 1
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> modelCheck
-> A[] i <= 1
-> .
-> setOptions
-> representation 2
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> modelCheck
-> E<> (Proc.A && x > 5)
-> .
-> newXMLSystem2
->@ ../models/convex_hull_gap.xml
-> .
-> setOptions
-> representation 0
-> .
-> modelCheck
-> E<> P.C
-> .
-> modelCheck
-> A[] !P.C
-> .
-> setOptions
-> representation 3
-> .
-> modelCheck
-> E<> P.C
-> .
-> modelCheck
-> A[] !P.C
-> .
-> newXMLSystem2
->@ ../models/difference_guard.xml
-> .
-> setOptions
-> representation 1
-> .
-> modelCheck
-> E<> P.B
-> .
-> setOptions
-> representation 2
-> .
-> modelCheck
-> E<> P.B
-> .
-> setOptions
-> representation 1
-> .
-> modelCheck
-> E<> P.B
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -78,16 +17,32 @@
 < P
 < .
 < .
+> setOptions
+> representation 3
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A[] i <= 1
+> .
 < ok
 < T
 < -1 0 
+> setOptions
+> representation 2
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -117,9 +72,15 @@
 < 1
 < .
 < .
+> modelCheck
+> E<> (Proc.A && x > 5)
+> .
 < ok
 < M
 < -1 0 
+> newXMLSystem2
+>@ ../models/convex_hull_gap.xml
+> .
 < ok
 < .
 < 1
@@ -129,22 +90,43 @@
 < P
 < .
 < .
+> setOptions
+> representation 0
+> .
 < ok
 < .
+> modelCheck
+> E<> P.C
+> .
 < ok
 < F
 < -1 0 
+> modelCheck
+> A[] !P.C
+> .
 < ok
 < T
 < -1 0 
+> setOptions
+> representation 3
+> .
 < ok
 < .
+> modelCheck
+> E<> P.C
+> .
 < ok
 < M
 < -1 0 
+> modelCheck
+> A[] !P.C
+> .
 < ok
 < M
 < -1 0 
+> newXMLSystem2
+>@ ../models/difference_guard.xml
+> .
 < ok
 < .
 < 1
@@ -154,18 +136,36 @@
 < P
 < .
 < .
+> setOptions
+> representation 1
+> .
 < ok
 < .
+> modelCheck
+> E<> P.B
+> .
 < ok
 < M
 < -1 0 
+> setOptions
+> representation 2
+> .
 < ok
 < .
+> modelCheck
+> E<> P.B
+> .
 < error
 < Cannot use under-approximation for system with expressions over clock differences and non-zero assignments to clocks.
 < .
+> setOptions
+> representation 1
+> .
 < ok
 < .
+> modelCheck
+> E<> P.B
+> .
 < ok
 < M
 < -1 0 

@@ -1,29 +1,10 @@
 # Depth-first, some trace takes the first route it dives into (three steps through B and C); the shortest
 # trace takes the two steps through M, depth-first and breadth-first.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/two_and_three_step_routes.xml
 > .
-> setOptions
-> order 1
-> trace 1
-> .
-> modelCheck
-> E<> P.G
-> .
-> setOptions
-> trace 2
-> .
-> modelCheck
-> E<> P.G
-> .
-> setOptions
-> order 0
-> .
-> modelCheck
-> E<> P.G
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -33,8 +14,15 @@
 < P
 < .
 < .
+> setOptions
+> order 1
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> E<> P.G
+> .
 < ok
 < T
 < 3 0
@@ -80,8 +68,14 @@
 < .
 < .
 < .
+> setOptions
+> trace 2
+> .
 < ok
 < .
+> modelCheck
+> E<> P.G
+> .
 < ok
 < T
 < 2 0
@@ -119,8 +113,14 @@
 < 2
 < .
 < .
+> setOptions
+> order 0
+> .
 < ok
 < .
+> modelCheck
+> E<> P.G
+> .
 < ok
 < T
 < 2 0

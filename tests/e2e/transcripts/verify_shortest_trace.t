@@ -1,32 +1,10 @@
 # G is one step away (x >= 5) and three steps away (x >= 1 three times). Shortest traces take the one
 # step breadth-first and depth-first; random depth-first order is checked for its verdict only.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/short_and_long_route.xml
 > .
-> setOptions
-> trace 2
-> .
-> modelCheck
-> E<> P.G
-> .
-> setOptions
-> order 1
-> .
-> modelCheck
-> E<> P.G
-> .
-> setOptions
-> order 2
-> trace 0
-> .
-> modelCheck
-> E<> P.G
-> .
-> modelCheck
-> A[] not P.G
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -36,35 +14,14 @@
 < P
 < .
 < .
+> setOptions
+> trace 2
+> .
 < ok
 < .
-< ok
-< T
-< 1 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< 1
-< 0 1
-< .
-< 3
-< .
-< 0
-< 1
-< -10
-< .
-< .
-< 1
-< .
-< .
-< ok
-< .
+> modelCheck
+> E<> P.G
+> .
 < ok
 < T
 < 1 0
@@ -90,11 +47,54 @@
 < 1
 < .
 < .
+> setOptions
+> order 1
+> .
 < ok
 < .
+> modelCheck
+> E<> P.G
+> .
+< ok
+< T
+< 1 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< 1
+< 0 1
+< .
+< 3
+< .
+< 0
+< 1
+< -10
+< .
+< .
+< 1
+< .
+< .
+> setOptions
+> order 2
+> trace 0
+> .
+< ok
+< .
+> modelCheck
+> E<> P.G
+> .
 < ok
 < T
 < -1 0 
+> modelCheck
+> A[] not P.G
+> .
 < ok
 < F
 < -1 0 

@@ -3,82 +3,11 @@
 # a changed one (even normalise, which nothing reads) forgets it; so does a faulty startState. A start
 # from which the trace cannot reach its goal (an empty zone, a zone outside the invariant): the verdict
 # stands, then the error; the checker is rebuilt and the next trace starts from the initial state.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-> setOptions
-> trace 1
-> .
-> startState
-> 0
-> .
-> .
-> 7
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> setOptions
-> trace 1
-> .
-> modelCheck
-> A[] Proc.A
-> .
-> setOptions
-> normalise 1
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> startState
-> 0
-> .
-> .
-> 7
-> .
-> startState
-> 0
-> .
-> .
-> 7
-> x
-> modelCheck
-> E<> Proc.B
-> .
-> startState
-> 0
-> .
-> 1
-> 0
-> -2
-> .
-> .
-> 7
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> startState
-> 0
-> .
-> 0
-> 1
-> -12
-> .
-> .
-> 0
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> modelCheck
-> A[] i <= 1
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -88,10 +17,22 @@
 < P
 < .
 < .
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> startState
+> 0
+> .
+> .
+> 7
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -121,8 +62,14 @@
 < 1
 < .
 < .
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> A[] Proc.A
+> .
 < ok
 < F
 < 1 0
@@ -152,8 +99,14 @@
 < 1
 < .
 < .
+> setOptions
+> normalise 1
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -183,11 +136,26 @@
 < 1
 < .
 < .
+> startState
+> 0
+> .
+> .
+> 7
+> .
 < ok
 < .
+> startState
+> 0
+> .
+> .
+> 7
+> x
 < error
 < No terminating . after integer assignment
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -217,13 +185,29 @@
 < 1
 < .
 < .
+> startState
+> 0
+> .
+> 1
+> 0
+> -2
+> .
+> .
+> 7
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < error
 < CAUGHT EXCEPTION: Goal state does not satisfy property
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -253,13 +237,29 @@
 < 1
 < .
 < .
+> startState
+> 0
+> .
+> 0
+> 1
+> -12
+> .
+> .
+> 0
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < error
 < CAUGHT EXCEPTION: Goal state does not satisfy property
 < .
+> modelCheck
+> A[] i <= 1
+> .
 < ok
 < T
 < -1 0 

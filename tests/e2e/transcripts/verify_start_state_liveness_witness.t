@@ -5,21 +5,73 @@
 # nor is a dead end, and it holds no P.A for the leads-to: each answers its verdict, then the error.
 # A failed replay leaves the initial state as the start of the traces after it: the E[] that follows
 # without startState gets the initial state's trace. From A with x >= 5 all three are witnesses.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/bounded_stay_then_exit.xml
 > .
+< ok
+< .
+< 1
+< v .
+< t(0) x .
+< P
+< T
+< .
+< .
 > setOptions
 > trace 1
 > .
+< ok
+< .
 > modelCheck
 > A<> v == 1
 > .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
 > modelCheck
 > E[] v == 0
 > .
+< ok
+< T
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
 > modelCheck
 > P.A --> P.C
 > .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
 > startState
 > 1
 > .
@@ -30,12 +82,32 @@
 > .
 > 0
 > .
+< ok
+< .
 > modelCheck
 > A<> v == 1
 > .
+< ok
+< F
+< error
+< CAUGHT EXCEPTION: Goal state does not satisfy property
+< .
 > modelCheck
 > E[] v == 0
 > .
+< ok
+< T
+< 0 0
+< 0
+< .
+< 0
+< 1
+< 0
+< .
+< .
+< 0
+< .
+< .
 > startState
 > 1
 > .
@@ -46,9 +118,16 @@
 > .
 > 0
 > .
+< ok
+< .
 > modelCheck
 > E[] v == 0
 > .
+< ok
+< T
+< error
+< CAUGHT EXCEPTION: Goal state does not satisfy property
+< .
 > startState
 > 1
 > .
@@ -59,9 +138,16 @@
 > .
 > 0
 > .
+< ok
+< .
 > modelCheck
 > P.A --> P.C
 > .
+< ok
+< F
+< error
+< CAUGHT EXCEPTION: Goal state does not satisfy property
+< .
 > startState
 > 0
 > .
@@ -72,129 +158,43 @@
 > .
 > 0
 > .
+< ok
+< .
 > modelCheck
 > A<> v == 1
 > .
+< ok
+< F
+< 0 0
+< 0
+< .
+< 0
+< 1
+< -10
+< .
+< .
+< 0
+< .
+< .
 > modelCheck
 > E[] v == 0
 > .
+< ok
+< T
+< 0 0
+< 0
+< .
+< 0
+< 1
+< -10
+< .
+< .
+< 0
+< .
+< .
 > modelCheck
 > P.A --> P.C
 > .
-< ok
-< .
-< ok
-< .
-< 1
-< v .
-< t(0) x .
-< P
-< T
-< .
-< .
-< ok
-< .
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< .
-< ok
-< F
-< error
-< CAUGHT EXCEPTION: Goal state does not satisfy property
-< .
-< ok
-< T
-< 0 0
-< 0
-< .
-< 0
-< 1
-< 0
-< .
-< .
-< 0
-< .
-< .
-< ok
-< .
-< ok
-< T
-< error
-< CAUGHT EXCEPTION: Goal state does not satisfy property
-< .
-< ok
-< .
-< ok
-< F
-< error
-< CAUGHT EXCEPTION: Goal state does not satisfy property
-< .
-< ok
-< .
-< ok
-< F
-< 0 0
-< 0
-< .
-< 0
-< 1
-< -10
-< .
-< .
-< 0
-< .
-< .
-< ok
-< T
-< 0 0
-< 0
-< .
-< 0
-< 1
-< -10
-< .
-< .
-< 0
-< .
-< .
 < ok
 < F
 < 0 0

@@ -4,89 +4,11 @@
 # (A, v = 0), the initial state, the trace is the initial state's. A handshake whose receiver is not
 # where its edge leaves is no transition either. A refused replay answers the verdict, then the
 # error; the checker is rebuilt and the server goes on.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/int_guard_step.xml
 > .
-> setOptions
-> trace 1
-> .
-> modelCheck
-> E<> P.B
-> .
-> getTransitions
-> 0
-> .
-> .
-> 1
-> .
-> startState
-> 0
-> .
-> .
-> 1
-> .
-> modelCheck
-> E<> P.B
-> .
-> startState
-> 0
-> .
-> .
-> 1
-> .
-> modelCheck
-> A[] P.A
-> .
-> startState
-> 1
-> .
-> .
-> 0
-> .
-> modelCheck
-> E<> P.B
-> .
-> startState
-> 0
-> .
-> .
-> 0
-> .
-> modelCheck
-> E<> P.B
-> .
-> newXMLSystem2
->@ ../models/handshake_named.xml
-> .
-> modelCheck
-> E<> S.B && R.B
-> .
-> getTransitions
-> 0
-> 1
-> .
-> .
-> .
-> startState
-> 0
-> 1
-> .
-> .
-> .
-> modelCheck
-> E<> S.B && R.B
-> .
-> startState
-> 0
-> 0
-> .
-> .
-> .
-> modelCheck
-> E<> S.B && R.B
-> .
-< ok
-< .
 < ok
 < .
 < 1
@@ -96,8 +18,14 @@
 < T
 < .
 < .
+> setOptions
+> trace 1
+> .
 < ok
 < .
+> modelCheck
+> E<> P.B
+> .
 < ok
 < T
 < 1 0
@@ -115,6 +43,12 @@
 < 0
 < .
 < .
+> getTransitions
+> 0
+> .
+> .
+> 1
+> .
 < ok
 < 0
 < .
@@ -124,29 +58,65 @@
 < 0
 < .
 < .
+> startState
+> 0
+> .
+> .
+> 1
+> .
 < ok
 < .
+> modelCheck
+> E<> P.B
+> .
 < ok
 < T
 < error
 < CAUGHT EXCEPTION: Goal state does not satisfy property
 < .
+> startState
+> 0
+> .
+> .
+> 1
+> .
 < ok
 < .
+> modelCheck
+> A[] P.A
+> .
 < ok
 < F
 < error
 < CAUGHT EXCEPTION: Goal state does not satisfy property
 < .
+> startState
+> 1
+> .
+> .
+> 0
+> .
 < ok
 < .
+> modelCheck
+> E<> P.B
+> .
 < ok
 < T
 < error
 < CAUGHT EXCEPTION: Goal state does not satisfy property
 < .
+> startState
+> 0
+> .
+> .
+> 0
+> .
 < ok
 < .
+> modelCheck
+> E<> P.B
+> .
 < ok
 < T
 < 1 0
@@ -164,6 +134,9 @@
 < 0
 < .
 < .
+> newXMLSystem2
+>@ ../models/handshake_named.xml
+> .
 < ok
 < .
 < 1
@@ -176,6 +149,9 @@
 < Receiver
 < .
 < .
+> modelCheck
+> E<> S.B && R.B
+> .
 < ok
 < T
 < 1 0
@@ -194,6 +170,12 @@
 < .
 < .
 < .
+> getTransitions
+> 0
+> 1
+> .
+> .
+> .
 < ok
 < 0
 < 1
@@ -203,15 +185,33 @@
 < 0
 < .
 < .
+> startState
+> 0
+> 1
+> .
+> .
+> .
 < ok
 < .
+> modelCheck
+> E<> S.B && R.B
+> .
 < ok
 < T
 < error
 < CAUGHT EXCEPTION: Goal state does not satisfy property
 < .
+> startState
+> 0
+> 0
+> .
+> .
+> .
 < ok
 < .
+> modelCheck
+> E<> S.B && R.B
+> .
 < ok
 < T
 < 1 0

@@ -1,24 +1,10 @@
 # Trace states are minimal whatever the zone format, and never show "#tau" (fastest traces); shortest
 # traces add "#depth", 0 in the first state and 1 after the step.
+< ok
+< .
 > newXMLSystem2
 >@ ../models/model_s.xml
 > .
-> setOptions
-> trace 3
-> zoneFormat 0
-> .
-> modelCheck
-> E<> Proc.B
-> .
-> setOptions
-> trace 2
-> .
-> modelCheck
-> A[] Proc.A
-> .
-> quit
-< ok
-< .
 < ok
 < .
 < 1
@@ -28,8 +14,15 @@
 < P
 < .
 < .
+> setOptions
+> trace 3
+> zoneFormat 0
+> .
 < ok
 < .
+> modelCheck
+> E<> Proc.B
+> .
 < ok
 < T
 < 1 0
@@ -59,8 +52,14 @@
 < 1
 < .
 < .
+> setOptions
+> trace 2
+> .
 < ok
 < .
+> modelCheck
+> A[] Proc.A
+> .
 < ok
 < F
 < 1 0
@@ -92,3 +91,4 @@
 < 1
 < .
 < .
+> quit

@@ -1,6 +1,6 @@
-> version
-> quit
 < ok
 < .
+> version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
+> quit
