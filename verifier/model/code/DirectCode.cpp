@@ -760,7 +760,7 @@ int DirectCode::runOps(GlobalState* state) const
             }
             // The code has no backward jumps: calls and returns are the
             // only charge points. The next block is the callee's.
-            credit.charge(op->end, op->second, op->second);
+            credit.charge(*callee, op->end, op->second, op->second);
             assert(calls < maxCalls);
             returns[calls++] = {op, sp};
             op = code + op->operand - 1;
@@ -772,7 +772,8 @@ int DirectCode::runOps(GlobalState* state) const
             }
             assert(calls > 0);
             const Return& back = returns[--calls];
-            credit.charge(op->end, back.call->end, op->end - 1); // the block after the call
+            credit.charge(*callee, op->end, back.call->end,
+                          op->end - 1); // the block after the call
             const int32_t result = s[sp];
             op = back.call;
             sp = back.sp;

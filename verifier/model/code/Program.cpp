@@ -258,7 +258,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         case word(Opcode::jmp): {
             const int target = words[pc];
             if (target <= at)
-                credit.charge(at + 2, target, at);
+                credit.charge(*this, at + 2, target, at);
             pc = target;
             break;
         }
@@ -266,7 +266,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             if (s[sp--] == 0) {
                 const int target = words[pc];
                 if (target <= at)
-                    credit.charge(at + 2, target, at);
+                    credit.charge(*this, at + 2, target, at);
                 pc = target;
             } else {
                 pc = pc + 1;
@@ -284,7 +284,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         case word(Opcode::call): {
             room(2);
             const int32_t callee = s[sp];
-            credit.charge(at + 1, callee, callee);
+            credit.charge(*this, at + 1, callee, callee);
             s[sp] = static_cast<int32_t>(fp);
             s[sp + 1] = pc;
             sp += 2;
@@ -297,7 +297,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             assert(fp >= 2);
             const int32_t result = s[sp];
             const int32_t savedFrame = s[fp - 2];
-            credit.charge(at + 1, s[fp - 1], at);
+            credit.charge(*this, at + 1, s[fp - 1], at);
             pc = s[fp - 1];
             sp = fp - 2;
             s[sp] = result;

@@ -17,21 +17,28 @@ public:
     StepCredit() = default;
     // The credit of a run of `program` from the address `start`.
     StepCredit(const Program& program, int start)
-        : program(&program), credit(static_cast<int64_t>(program.getStepBudget()) + start)
-    { }
-
-    // The charge point at `at`, whose block ends just before the address
-    // `end` (the one past its own instruction), leads to the next block's
-    // first word `next`. A credit below `end` (the block's words would
-    // exceed the budget) throws RuntimeError "Function f did not terminate
-    // within N steps", f the function whose body holds `at`, or
-    // "Evaluation did not terminate within N steps" outside every
-    // function; else the distance from `end` to `next` is added.
-    [[gnu::always_inline]] void charge(int end, int next, int at)
+        : credit(static_cast<int64_t>(program.getStepBudget()) + start)
     {
-        assert(program != nullptr);
+#ifndef NDEBUG
+        owner = &program;
+#endif
+    }
+
+    // A charge point of the run of `program`: its block ends just before
+    // the address `end` (the one past the charge point's instruction) and
+    // the next block begins at `next`. A credit below `end` (the block's
+    // words would exceed the budget) throws RuntimeError "Function f did
+    // not terminate within N steps", f the function whose body holds `at`
+    // (the charge point's address; the callee's for a call), N the
+    // program's budget, or "Evaluation did not terminate within N steps"
+    // outside every function; else the distance from `end` to `next` is
+    // added. The program is a parameter, not kept, so that the loops hold
+    // no register for it.
+    [[gnu::always_inline]] void charge(const Program& program, int end, int next, int at)
+    {
+        assert(owner == &program && "the program the credit was made for");
         if (credit < end)
-            refuseNonTermination(*program, at);
+            refuseNonTermination(program, at);
         credit += next - end;
     }
 
@@ -44,6 +51,8 @@ public:
 private:
     [[noreturn, gnu::cold]] static void refuseNonTermination(const Program& program, int at);
 
-    const Program* program = nullptr;
     int64_t credit = 0;
+#ifndef NDEBUG
+    const Program* owner = nullptr;
+#endif
 };
