@@ -65,9 +65,12 @@ public:
     uint64_t getStepBudget() const { return stepBudget; }
 
     // Runs from `start` until halt and answers the top of the stack then.
-    // Failures throw CannotEvaluateExpression with the line of the failing
-    // instruction; effects on the state made before stay. A word that is no
-    // opcode throws Bug "Unsupported operation".
+    // What each instruction computes is defined once for this interpreter
+    // and the direct form (ValueOperations.h, ClockCondition.h,
+    // VariableOperations.h, StepCredit.h). Failures throw
+    // CannotEvaluateExpression with the line of the failing instruction;
+    // effects on the state made before stay. A word that is no opcode
+    // throws Bug "Unsupported operation".
     //
     // Steps are charged only where control goes back or away, so that
     // straight code costs nothing: a backward jump taken, a call and a
