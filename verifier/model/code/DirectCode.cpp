@@ -4,16 +4,17 @@
 #include <cassert>
 #include <typeinfo>
 
-#include "modellang/clockbounds.h"
-#include "verifier/model/WrappingArithmetic.h"
+#include "verifier/model/code/ClockCondition.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/code/Program.h"
+#include "verifier/model/code/StepCredit.h"
+#include "verifier/model/code/ValueOperations.h"
 #include "verifier/model/code/VariableKinds.h"
+#include "verifier/model/code/VariableOperations.h"
 #include "verifier/model/code/VariableTable.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/model/state/UnpackedRegion.h"
 
 // The opcodes first, with their own values, then the fused forms.
 enum class DirectCode::Kind : uint8_t {
@@ -513,8 +514,8 @@ bool DirectCode::isConstant(int32_t& value) const
     int32_t top = ops[0].operand;
     for (size_t k = 1; k < ops.size(); ++k) {
         switch (ops[k].kind) {
-        case Kind::uminus: top = wrapping::negate(top); break;
-        case Kind::plusConstant: top = wrapping::plus(top, ops[k].operand); break;
+        case Kind::uminus: top = operation::negate(top); break;
+        case Kind::plusConstant: top = operation::plus(top, ops[k].operand); break;
         case Kind::nop: break;
         case Kind::halt: value = top; return true;
         default: return false;
@@ -595,9 +596,9 @@ int DirectCode::runOps(GlobalState* state) const
     };
     Return returns[maxCalls];
     size_t calls = 0;
-    // The step budget, charged as the interpreter charges it (see
-    // Program::startCredit); without calls there is no charge point.
-    int64_t credit = withCalls ? callee->startCredit(startAddress) : 0;
+    // Charged as the interpreter charges it; without calls there is no
+    // charge point.
+    StepCredit credit = withCalls ? StepCredit(*callee, startAddress) : StepCredit();
     auto variable = [&](int32_t reference) -> Variable* {
         assert(reference >= 0 && static_cast<unsigned>(reference) < variableCount);
         return variables[reference];
@@ -632,9 +633,9 @@ int DirectCode::runOps(GlobalState* state) const
         }
         case Kind::andNot:
             --sp;
-            s[sp] = (s[sp] != 0 && s[sp + 1] == 0) ? 1 : 0;
+            s[sp] = operation::logicalAnd(s[sp], operation::logicalNot(s[sp + 1]));
             break;
-        case Kind::toBoolean: s[sp] = s[sp] != 0 ? 1 : 0; break;
+        case Kind::toBoolean: s[sp] = operation::logicalNot(operation::logicalNot(s[sp])); break;
         case Kind::jumpIfZeroSetOne:
             if (s[sp] == 0) {
                 s[sp] = 1;
@@ -642,112 +643,89 @@ int DirectCode::runOps(GlobalState* state) const
             }
             break;
         case Kind::loadVariable: s[++sp] = variable(op->operand)->getValue(state); break;
-        case Kind::plusConstant: s[sp] = wrapping::plus(s[sp], op->operand); break;
-        case Kind::ltConstant: s[sp] = s[sp] < op->operand ? 1 : 0; break;
-        case Kind::leConstant: s[sp] = s[sp] <= op->operand ? 1 : 0; break;
-        case Kind::eqConstant: s[sp] = s[sp] == op->operand ? 1 : 0; break;
+        case Kind::plusConstant: s[sp] = operation::plus(s[sp], op->operand); break;
+        case Kind::ltConstant: s[sp] = operation::less(s[sp], op->operand); break;
+        case Kind::leConstant: s[sp] = operation::lessOrEqual(s[sp], op->operand); break;
+        case Kind::eqConstant: s[sp] = operation::equal(s[sp], op->operand); break;
         case Kind::loadvar: s[sp] = variable(s[sp])->getValue(state); break;
         case Kind::plus:
             --sp;
-            s[sp] = wrapping::plus(s[sp], s[sp + 1]);
+            s[sp] = operation::plus(s[sp], s[sp + 1]);
             break;
         case Kind::mult:
             --sp;
-            s[sp] = wrapping::times(s[sp], s[sp + 1]);
+            s[sp] = operation::times(s[sp], s[sp + 1]);
             break;
         case Kind::div:
-            if (s[sp] == 0)
-                throw CannotEvaluateExpression("Division by zero at line %d", op->line);
             --sp;
-            s[sp] = wrapping::quotient(s[sp], s[sp + 1]);
+            s[sp] = operation::quotient(s[sp], s[sp + 1], op->line);
             break;
         case Kind::mod:
-            if (s[sp] == 0)
-                throw CannotEvaluateExpression("Division by zero at line %d", op->line);
             --sp;
-            s[sp] = wrapping::remainder(s[sp], s[sp + 1]);
+            s[sp] = operation::remainder(s[sp], s[sp + 1], op->line);
             break;
         case Kind::band:
             --sp;
-            s[sp] &= s[sp + 1];
+            s[sp] = operation::bitAnd(s[sp], s[sp + 1]);
             break;
         case Kind::bor:
             --sp;
-            s[sp] |= s[sp + 1];
+            s[sp] = operation::bitOr(s[sp], s[sp + 1]);
             break;
         case Kind::bxor:
             --sp;
-            s[sp] ^= s[sp + 1];
+            s[sp] = operation::bitXor(s[sp], s[sp + 1]);
             break;
         case Kind::blsh:
-            if (s[sp] < 0)
-                throw CannotEvaluateExpression("Left shift count is negative at line %d", op->line);
             --sp;
-            s[sp] = wrapping::shiftLeft(s[sp], s[sp + 1]);
+            s[sp] = operation::shiftLeft(s[sp], s[sp + 1], op->line);
             break;
         case Kind::brsh:
-            if (s[sp] < 0)
-                throw CannotEvaluateExpression("Right shift count is negative at line %d",
-                                               op->line);
             --sp;
-            s[sp] = wrapping::shiftRight(s[sp], s[sp + 1]);
+            s[sp] = operation::shiftRight(s[sp], s[sp + 1], op->line);
             break;
         case Kind::land:
             --sp;
-            s[sp] = (s[sp] != 0 && s[sp + 1] != 0) ? 1 : 0;
+            s[sp] = operation::logicalAnd(s[sp], s[sp + 1]);
             break;
         case Kind::lt:
             --sp;
-            s[sp] = s[sp] < s[sp + 1] ? 1 : 0;
+            s[sp] = operation::less(s[sp], s[sp + 1]);
             break;
         case Kind::le:
             --sp;
-            s[sp] = s[sp] <= s[sp + 1] ? 1 : 0;
+            s[sp] = operation::lessOrEqual(s[sp], s[sp + 1]);
             break;
         case Kind::eq:
             --sp;
-            s[sp] = s[sp] == s[sp + 1] ? 1 : 0;
+            s[sp] = operation::equal(s[sp], s[sp + 1]);
             break;
         case Kind::min:
             --sp;
-            s[sp] = s[sp + 1] < s[sp] ? s[sp + 1] : s[sp];
+            s[sp] = operation::minimum(s[sp], s[sp + 1]);
             break;
         case Kind::max:
             --sp;
-            s[sp] = s[sp + 1] > s[sp] ? s[sp + 1] : s[sp];
+            s[sp] = operation::maximum(s[sp], s[sp + 1]);
             break;
-        case Kind::assign: {
-            Variable* target = variable(s[sp - 1]);
-            if (!target->setValue(state, s[sp]))
-                throw CannotEvaluateExpression(
-                    "Assignment to variable %s at line %d is out of range",
-                    target->getName().c_str(), op->line);
+        case Kind::assign:
+            operation::assign(state, variable(s[sp - 1]), s[sp], op->line);
             --sp;
             break;
-        }
         case Kind::assignN: {
-            Variable* target = variable(s[sp - 1]);
-            uint64_t copied = 0;
-            if (!Program::copyCompound(state, target, variable(s[sp]), copied))
-                throw CannotEvaluateExpression(
-                    "Assignment to variable %s at line %d is out of range",
-                    target->getName().c_str(), op->line);
+            const uint64_t copied =
+                operation::assignCompound(state, variable(s[sp - 1]), variable(s[sp]), op->line);
             if constexpr (withCalls)
-                credit -= static_cast<int64_t>(copied * Program::COPY_STEPS);
+                credit.chargeCopies(copied);
             --sp;
             break;
         }
-        case Kind::increment: {
-            Variable* target = variable(s[sp - 1]);
-            if (!target->increment(state, s[sp]))
-                throw CannotEvaluateExpression(
-                    "Increment on variable %s at line %d is out of range",
-                    target->getName().c_str(), op->line);
+        case Kind::increment:
+            operation::increment(state, variable(s[sp - 1]), s[sp], op->line);
             --sp;
             break;
-        }
-        case Kind::uminus: s[sp] = wrapping::negate(s[sp]); break;
-        case Kind::lnot: s[sp] = s[sp] == 0 ? 1 : 0; break;
+        case Kind::uminus: s[sp] = operation::negate(s[sp]); break;
+        case Kind::lnot: s[sp] = operation::logicalNot(s[sp]); break;
         case Kind::copy:
             s[sp + 1] = s[sp];
             ++sp;
@@ -759,33 +737,15 @@ int DirectCode::runOps(GlobalState* state) const
             s[sp - 1] = top;
             break;
         }
-        case Kind::cexpr: {
+        case Kind::cexpr:
             sp -= 3;
-            const int32_t strict = s[sp + 3];
-            const int32_t bound = s[sp + 2];
-            const Variable* y = variable(s[sp + 1]);
-            const Variable* x = variable(s[sp]);
-            if (!isClockConstant(bound))
-                throw CannotEvaluateExpression("Clock bound out of range");
-            const UnpackedRegion* zone = state->getZone();
-            const uint32_t i = static_cast<uint32_t>(x->getValue(state));
-            const uint32_t j = static_cast<uint32_t>(y->getValue(state));
-            assert(i < zone->getDimension() && j < zone->getDimension());
-            const int32_t raw = strict != 0 ? 2 * bound : 2 * bound + 1;
-            s[sp] = (zone->at(i, j) <= raw || zone->at(j, i) > 1 - raw) ? 1 : 0;
+            s[sp] = operation::clockCondition(state, state->getZone(), variable(s[sp]),
+                                              variable(s[sp + 1]), s[sp + 2], s[sp + 3]);
             break;
-        }
-        case Kind::array: {
-            const int32_t index = s[sp];
-            if (index < 0)
-                throw CannotEvaluateExpression("Negative array index at line %d", op->line);
-            const Variable* child = variable(s[sp - 1])->getChild(static_cast<unsigned>(index));
-            if (child == nullptr)
-                throw CannotEvaluateExpression("Array index out of range at line %d", op->line);
+        case Kind::array:
             --sp;
-            s[sp] = static_cast<int32_t>(child->getIndex());
+            s[sp] = operation::element(variable(s[sp]), s[sp + 1], op->line);
             break;
-        }
         case Kind::jmp: op = code + op->operand - 1; break;
         case Kind::jmpz:
             if (s[sp--] == 0)
@@ -800,9 +760,7 @@ int DirectCode::runOps(GlobalState* state) const
             }
             // The code has no backward jumps: calls and returns are the
             // only charge points. The next block is the callee's.
-            if (credit < op->end)
-                callee->refuseNonTermination(op->second);
-            credit += op->second - op->end;
+            credit.charge(*callee, op->end, op->second, op->second);
             assert(calls < maxCalls);
             returns[calls++] = {op, sp};
             op = code + op->operand - 1;
@@ -813,11 +771,10 @@ int DirectCode::runOps(GlobalState* state) const
                 throw Bug("Unsupported operation");
             }
             assert(calls > 0);
-            if (credit < op->end)
-                callee->refuseNonTermination(op->end - 1);
-            const int32_t result = s[sp];
             const Return& back = returns[--calls];
-            credit += back.call->end - op->end; // the block after the call
+            credit.charge(*callee, op->end, back.call->end,
+                          op->end - 1); // the block after the call
+            const int32_t result = s[sp];
             op = back.call;
             sp = back.sp;
             s[++sp] = result;

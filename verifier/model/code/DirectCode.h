@@ -23,8 +23,9 @@ class VariableTable;
 //
 // Every other instruction keeps its meaning, effects and failures exactly
 // (the same exceptions, messages and lines, effects made before a failure
-// staying): running the direct code on a state block is running the
-// program from the start. Code the decoder does not take (calls, frames,
+// staying; both call the one definition of each operation, see
+// ValueOperations.h): running the direct code on a state block is running
+// the program from the start. Code the decoder does not take (calls, frames,
 // backward jumps, words that are no instruction, a deeper stack) leaves
 // it unavailable, and the caller runs the interpreter instead; so does a
 // call whose callee is computed or not a named function's body, recursion,

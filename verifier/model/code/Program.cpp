@@ -4,13 +4,14 @@
 #include <cassert>
 #include <ostream>
 
-#include "modellang/clockbounds.h"
-#include "verifier/model/WrappingArithmetic.h"
+#include "verifier/model/code/ClockCondition.h"
 #include "verifier/model/code/Opcode.h"
+#include "verifier/model/code/StepCredit.h"
+#include "verifier/model/code/ValueOperations.h"
+#include "verifier/model/code/VariableOperations.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/PublicState.h"
-#include "verifier/model/state/UnpackedRegion.h"
 
 namespace {
 
@@ -91,52 +92,12 @@ void Program::setStepBudget(uint64_t steps)
     stepBudget = steps;
 }
 
-void Program::refuseNonTermination(int address) const
-{
-    const unsigned long long budget = stepBudget;
-    if (const std::string* name = functionAt(address))
-        throw RuntimeError("Function %s did not terminate within %llu steps", name->c_str(),
-                           budget);
-    throw RuntimeError("Evaluation did not terminate within %llu steps", budget);
-}
-
 void Program::reserveStack(std::vector<int32_t>& operands, std::size_t top)
 {
     std::size_t grown = operands.size();
     while (grown <= top)
         grown *= 2;
     operands.resize(grown, 0);
-}
-
-bool Program::copyCompound(PublicState* state, Variable* target, const Variable* source,
-                           uint64_t& copied)
-{
-    // A walk over the target's tree in pre-order with the source's tree in
-    // step, on the parent links: no recursion, however deep the type.
-    Variable* d = target;
-    const Variable* s = source;
-    for (;;) {
-        if (d->getFirstChild() != nullptr) {
-            if (s->getFirstChild() == nullptr)
-                throw Bug("Compound assignment between values of different shapes");
-            d = d->getFirstChild();
-            s = s->getFirstChild();
-            continue;
-        }
-        if (!d->setValue(state, s->getValue(state)))
-            return false;
-        ++copied;
-        while (d != target && d->getNextSibling() == nullptr) {
-            d = d->getParent();
-            s = s->getParent();
-        }
-        if (d == target)
-            return true;
-        if (s->getNextSibling() == nullptr)
-            throw Bug("Compound assignment between values of different shapes");
-        d = d->getNextSibling();
-        s = s->getNextSibling();
-    }
 }
 
 int Program::run(PublicState* state, int start)
@@ -156,29 +117,20 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
     Variable* const* variables = table->data();
     const unsigned variableCount = table->size();
     const int32_t* const words = code.data();
+    const int32_t* const lineOf = lines.data();
     const int codeSize = size();
     int32_t* s = operands.data();
     std::size_t capacity = operands.size();
     std::size_t sp = 0; // the top element; slot 0 holds 0
     std::size_t fp = 0;
     int pc = start;
-    // Between charge points the counter only moves forward, so a block's
-    // charge is a distance; straight code costs nothing.
-    int64_t credit = startCredit(start);
+    StepCredit credit(*this, start);
     s[0] = 0;
 
     auto variable = [&](int32_t reference) -> Variable* {
         assert(reference >= 0 && static_cast<unsigned>(reference) < variableCount);
         (void)variableCount;
         return variables[reference];
-    };
-    // Charges the block that ends just before `end`, refusing the
-    // instruction at `at` beyond the budget; the next block begins at
-    // `next`.
-    auto charge = [&](int end, int next, int at) {
-        if (credit < end)
-            refuseNonTermination(at);
-        credit += next - end;
     };
     auto room = [&](std::size_t slots) {
         if (sp + slots >= capacity) {
@@ -195,6 +147,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         // Read at an unsigned index (the counter is never negative): the
         // dispatch then needs no widening of the counter.
         const int32_t instruction = words[static_cast<unsigned>(at)];
+        const int32_t& line = lineOf[static_cast<unsigned>(at)];
         assert(instruction < 0 || instruction >= opcodeCount || sp >= operandsTaken[instruction]);
         switch (instruction) {
         case word(Opcode::push):
@@ -204,105 +157,79 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         case word(Opcode::loadvar): s[sp] = variable(s[sp])->getValue(state); break;
         case word(Opcode::plus):
             --sp;
-            s[sp] = wrapping::plus(s[sp], s[sp + 1]);
+            s[sp] = operation::plus(s[sp], s[sp + 1]);
             break;
         case word(Opcode::mult):
             --sp;
-            s[sp] = wrapping::times(s[sp], s[sp + 1]);
+            s[sp] = operation::times(s[sp], s[sp + 1]);
             break;
         case word(Opcode::div):
-            if (s[sp] == 0)
-                throw CannotEvaluateExpression("Division by zero at line %d", lines[at]);
             --sp;
-            s[sp] = wrapping::quotient(s[sp], s[sp + 1]);
+            s[sp] = operation::quotient(s[sp], s[sp + 1], line);
             break;
         case word(Opcode::mod):
-            if (s[sp] == 0)
-                throw CannotEvaluateExpression("Division by zero at line %d", lines[at]);
             --sp;
-            s[sp] = wrapping::remainder(s[sp], s[sp + 1]);
+            s[sp] = operation::remainder(s[sp], s[sp + 1], line);
             break;
         case word(Opcode::band):
             --sp;
-            s[sp] &= s[sp + 1];
+            s[sp] = operation::bitAnd(s[sp], s[sp + 1]);
             break;
         case word(Opcode::bor):
             --sp;
-            s[sp] |= s[sp + 1];
+            s[sp] = operation::bitOr(s[sp], s[sp + 1]);
             break;
         case word(Opcode::bxor):
             --sp;
-            s[sp] ^= s[sp + 1];
+            s[sp] = operation::bitXor(s[sp], s[sp + 1]);
             break;
         case word(Opcode::blsh):
-            if (s[sp] < 0)
-                throw CannotEvaluateExpression("Left shift count is negative at line %d",
-                                               lines[at]);
             --sp;
-            s[sp] = wrapping::shiftLeft(s[sp], s[sp + 1]);
+            s[sp] = operation::shiftLeft(s[sp], s[sp + 1], line);
             break;
         case word(Opcode::brsh):
-            if (s[sp] < 0)
-                throw CannotEvaluateExpression("Right shift count is negative at line %d",
-                                               lines[at]);
             --sp;
-            s[sp] = wrapping::shiftRight(s[sp], s[sp + 1]);
+            s[sp] = operation::shiftRight(s[sp], s[sp + 1], line);
             break;
         case word(Opcode::land):
             --sp;
-            s[sp] = (s[sp] != 0 && s[sp + 1] != 0) ? 1 : 0;
+            s[sp] = operation::logicalAnd(s[sp], s[sp + 1]);
             break;
         case word(Opcode::lt):
             --sp;
-            s[sp] = s[sp] < s[sp + 1] ? 1 : 0;
+            s[sp] = operation::less(s[sp], s[sp + 1]);
             break;
         case word(Opcode::le):
             --sp;
-            s[sp] = s[sp] <= s[sp + 1] ? 1 : 0;
+            s[sp] = operation::lessOrEqual(s[sp], s[sp + 1]);
             break;
         case word(Opcode::eq):
             --sp;
-            s[sp] = s[sp] == s[sp + 1] ? 1 : 0;
+            s[sp] = operation::equal(s[sp], s[sp + 1]);
             break;
         case word(Opcode::min):
             --sp;
-            s[sp] = s[sp + 1] < s[sp] ? s[sp + 1] : s[sp];
+            s[sp] = operation::minimum(s[sp], s[sp + 1]);
             break;
         case word(Opcode::max):
             --sp;
-            s[sp] = s[sp + 1] > s[sp] ? s[sp + 1] : s[sp];
+            s[sp] = operation::maximum(s[sp], s[sp + 1]);
             break;
-        case word(Opcode::assign): {
-            Variable* target = variable(s[sp - 1]);
-            if (!target->setValue(state, s[sp]))
-                throw CannotEvaluateExpression(
-                    "Assignment to variable %s at line %d is out of range",
-                    target->getName().c_str(), lines[at]);
+        case word(Opcode::assign):
+            operation::assign(state, variable(s[sp - 1]), s[sp], line);
             --sp;
             break;
-        }
-        case word(Opcode::assignN): {
-            Variable* target = variable(s[sp - 1]);
-            uint64_t copied = 0;
-            if (!copyCompound(state, target, variable(s[sp]), copied))
-                throw CannotEvaluateExpression(
-                    "Assignment to variable %s at line %d is out of range",
-                    target->getName().c_str(), lines[at]);
-            credit -= static_cast<int64_t>(copied * COPY_STEPS);
+        case word(Opcode::assignN):
+            credit.chargeCopies(
+                operation::assignCompound(state, variable(s[sp - 1]), variable(s[sp]), line));
             --sp;
             break;
-        }
-        case word(Opcode::increment): {
-            Variable* target = variable(s[sp - 1]);
-            if (!target->increment(state, s[sp]))
-                throw CannotEvaluateExpression(
-                    "Increment on variable %s at line %d is out of range",
-                    target->getName().c_str(), lines[at]);
+        case word(Opcode::increment):
+            operation::increment(state, variable(s[sp - 1]), s[sp], line);
             --sp;
             break;
-        }
-        case word(Opcode::uminus): s[sp] = wrapping::negate(s[sp]); break;
-        case word(Opcode::lnot): s[sp] = s[sp] == 0 ? 1 : 0; break;
+        case word(Opcode::uminus): s[sp] = operation::negate(s[sp]); break;
+        case word(Opcode::lnot): s[sp] = operation::logicalNot(s[sp]); break;
         case word(Opcode::copy):
             room(1);
             s[sp + 1] = s[sp];
@@ -317,40 +244,21 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         }
         case word(Opcode::cexpr): {
             sp -= 3;
-            const int32_t strict = s[sp + 3];
-            const int32_t bound = s[sp + 2];
-            const Variable* y = variable(s[sp + 1]);
-            const Variable* x = variable(s[sp]);
-            GlobalState* global = state->getGlobalState();
-            if (global == nullptr) {
-                s[sp] = 1; // a recording state has no zone: assume it holds
-                break;
-            }
-            if (!isClockConstant(bound))
-                throw CannotEvaluateExpression("Clock bound out of range");
-            const UnpackedRegion* zone = global->getZone();
-            const uint32_t i = static_cast<uint32_t>(x->getValue(state));
-            const uint32_t j = static_cast<uint32_t>(y->getValue(state));
-            assert(i < zone->getDimension() && j < zone->getDimension());
-            const int32_t raw = strict != 0 ? 2 * bound : 2 * bound + 1;
-            s[sp] = (zone->at(i, j) <= raw || zone->at(j, i) > 1 - raw) ? 1 : 0;
+            // A recording state has no zone.
+            const GlobalState* global = state->getGlobalState();
+            s[sp] = operation::clockCondition(
+                state, global != nullptr ? global->getZone() : nullptr, variable(s[sp]),
+                variable(s[sp + 1]), s[sp + 2], s[sp + 3]);
             break;
         }
-        case word(Opcode::array): {
-            const int32_t index = s[sp];
-            if (index < 0)
-                throw CannotEvaluateExpression("Negative array index at line %d", lines[at]);
-            const Variable* child = variable(s[sp - 1])->getChild(static_cast<unsigned>(index));
-            if (child == nullptr)
-                throw CannotEvaluateExpression("Array index out of range at line %d", lines[at]);
+        case word(Opcode::array):
             --sp;
-            s[sp] = static_cast<int32_t>(child->getIndex());
+            s[sp] = operation::element(variable(s[sp]), s[sp + 1], line);
             break;
-        }
         case word(Opcode::jmp): {
             const int target = words[pc];
             if (target <= at)
-                charge(at + 2, target, at);
+                credit.charge(*this, at + 2, target, at);
             pc = target;
             break;
         }
@@ -358,7 +266,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             if (s[sp--] == 0) {
                 const int target = words[pc];
                 if (target <= at)
-                    charge(at + 2, target, at);
+                    credit.charge(*this, at + 2, target, at);
                 pc = target;
             } else {
                 pc = pc + 1;
@@ -376,7 +284,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
         case word(Opcode::call): {
             room(2);
             const int32_t callee = s[sp];
-            charge(at + 1, callee, callee);
+            credit.charge(*this, at + 1, callee, callee);
             s[sp] = static_cast<int32_t>(fp);
             s[sp + 1] = pc;
             sp += 2;
@@ -389,7 +297,7 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             assert(fp >= 2);
             const int32_t result = s[sp];
             const int32_t savedFrame = s[fp - 2];
-            charge(at + 1, s[fp - 1], at);
+            credit.charge(*this, at + 1, s[fp - 1], at);
             pc = s[fp - 1];
             sp = fp - 2;
             s[sp] = result;

@@ -65,9 +65,12 @@ public:
     uint64_t getStepBudget() const { return stepBudget; }
 
     // Runs from `start` until halt and answers the top of the stack then.
-    // Failures throw CannotEvaluateExpression with the line of the failing
-    // instruction; effects on the state made before stay. A word that is no
-    // opcode throws Bug "Unsupported operation".
+    // What each instruction computes is defined once for this interpreter
+    // and the direct form (ValueOperations.h, ClockCondition.h,
+    // VariableOperations.h, StepCredit.h). Failures throw
+    // CannotEvaluateExpression with the line of the failing instruction;
+    // effects on the state made before stay. A word that is no opcode
+    // throws Bug "Unsupported operation".
     //
     // Steps are charged only where control goes back or away, so that
     // straight code costs nothing: a backward jump taken, a call and a
@@ -91,28 +94,12 @@ public:
     void print(std::ostream& out) const;
 
 private:
-    friend class DirectCode; // shares the compound copy, the function bodies and the budget
+    friend class DirectCode; // decodes the function bodies
 
     // The run loop on the operand stack `operands` (slot 0 set to 0).
     int execute(std::vector<int32_t>& operands, PublicState* state, int start);
     // Grows `operands` so that slots up to `top` exist.
     static void reserveStack(std::vector<int32_t>& operands, std::size_t top);
-    // assignN: copies `source` into `target` leaf by leaf, adding the
-    // leaves copied to `copied`; false at the first refused leaf, earlier
-    // leaves keeping their new values.
-    static bool copyCompound(PublicState* state, Variable* target, const Variable* source,
-                             uint64_t& copied);
-
-    // A run keeps one number for the budget, its credit: the budget, plus
-    // the address of the current block's first word, minus the steps
-    // charged. A charge point refuses when the credit is below the address
-    // just past its own instruction (the block's words would exceed the
-    // budget), then adds the distance from there to the next block's first
-    // word. The credit of a run from `start`.
-    int64_t startCredit(int start) const { return static_cast<int64_t>(stepBudget) + start; }
-    // Throws the RuntimeError of a run that exceeded the budget with a
-    // charge at `address`.
-    [[noreturn]] void refuseNonTermination(int address) const;
 
     struct FunctionBody
     {

@@ -399,6 +399,102 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
     }
 }
 
+// The operands at the edges of each operation that wraps or can fail, in
+// plain and fused forms, through both runners against the values the
+// model language defines: sums, products and negations wrap, INT_MIN / -1
+// is INT_MIN with remainder 0, shift counts count mod 32 and are refused
+// below 0, and refusals name the line of their instruction.
+TEST_F(DirectForm, EdgeOperandsGiveTheDefinedValuesInBoth)
+{
+    struct Edge
+    {
+        const char* name;
+        Code code;
+        std::optional<int32_t> value;
+        std::string error; // when no value
+    };
+    const std::string cannot = "CannotEvaluateExpression: ";
+    const int32_t limit = (1 << 28) - 1; // of clock constants
+    const Edge edges[] = {
+        {"INT_MIN / -1", {{push, INT_MIN}, {push, -1}, div, halt}, INT_MIN, ""},
+        {"INT_MIN % -1", {{push, INT_MIN}, {push, -1}, mod, halt}, 0, ""},
+        {"-7 / 2", {{push, -7}, {push, 2}, div, halt}, -3, ""},
+        {"-7 % 2", {{push, -7}, {push, 2}, mod, halt}, -1, ""},
+        {"7 % -2", {{push, 7}, {push, -2}, mod, halt}, 1, ""},
+        {"5 / 0", {{push, 5}, {push, 0}, div, halt}, {}, "Division by zero at line 3"},
+        {"5 % b (b is 0)",
+         {{push, 5}, {push, ref(b)}, loadvar, mod, halt},
+         {},
+         "Division by zero at line 4"},
+        {"1 << 31", {{push, 1}, {push, 31}, blsh, halt}, INT_MIN, ""},
+        {"1 << 32", {{push, 1}, {push, 32}, blsh, halt}, 1, ""},
+        {"1 << 33", {{push, 1}, {push, 33}, blsh, halt}, 2, ""},
+        {"-1 >> 32", {{push, -1}, {push, 32}, brsh, halt}, -1, ""},
+        {"256 >> 36", {{push, 256}, {push, 36}, brsh, halt}, 16, ""},
+        {"1 << -1",
+         {{push, 1}, {push, -1}, blsh, halt},
+         {},
+         "Left shift count is negative at line 3"},
+        {"8 >> INT_MIN",
+         {{push, 8}, {push, INT_MIN}, brsh, halt},
+         {},
+         "Right shift count is negative at line 3"},
+        {"INT_MAX + 1 (fused)", {{push, INT_MAX}, {push, 1}, plus, halt}, INT_MIN, ""},
+        {"INT_MAX + a (a is 1)",
+         {{push, INT_MAX}, {push, ref(a)}, loadvar, plus, halt},
+         INT_MIN,
+         ""},
+        {"INT_MIN + -1", {{push, INT_MIN}, {push, -1}, plus, halt}, INT_MAX, ""},
+        {"INT_MIN * -1", {{push, INT_MIN}, {push, -1}, mult, halt}, INT_MIN, ""},
+        {"-INT_MIN", {{push, INT_MIN}, uminus, halt}, INT_MIN, ""},
+        {"INT_MIN < INT_MAX", {{push, INT_MIN}, {push, INT_MAX}, lt, halt}, 1, ""},
+        {"INT_MAX <= INT_MIN", {{push, INT_MAX}, {push, INT_MIN}, le, halt}, 0, ""},
+        {"INT_MIN == INT_MIN", {{push, INT_MIN}, {push, INT_MIN}, eq, halt}, 1, ""},
+        {"INT_MIN min INT_MAX", {{push, INT_MIN}, {push, INT_MAX}, min, halt}, INT_MIN, ""},
+        {"INT_MIN max INT_MAX", {{push, INT_MIN}, {push, INT_MAX}, max, halt}, INT_MAX, ""},
+        {"-1 && INT_MIN", {{push, -1}, {push, INT_MIN}, land, halt}, 1, ""},
+        {"arr[2]",
+         {{push, ref(arr)}, {push, 2}, array, halt},
+         {},
+         "Array index out of range at line 3"},
+        {"arr[INT_MIN]",
+         {{push, ref(arr)}, {push, INT_MIN}, array, halt},
+         {},
+         "Negative array index at line 3"},
+        {"a := 6 (a in [-5, 5])",
+         {{push, ref(a)}, {push, 6}, assign, halt},
+         {},
+         "Assignment to variable a at line 3 is out of range"},
+        {"a += 5 (a is 1)",
+         {{push, ref(a)}, {push, 5}, increment, halt},
+         {},
+         "Increment on variable a at line 3 is out of range"},
+        {"x <= the largest clock constant",
+         {{push, ref(x)}, {push, 0}, {push, limit}, {push, 0}, cexpr, halt},
+         1,
+         ""},
+        {"x - 0 < one beyond it",
+         {{push, ref(x)}, {push, 0}, {push, limit + 1}, {push, 1}, cexpr, halt},
+         {},
+         "Clock bound out of range"},
+        {"x - 0 <= one below its negation",
+         {{push, ref(x)}, {push, 0}, {push, -limit - 1}, {push, 0}, cexpr, halt},
+         {},
+         "Clock bound out of range"},
+    };
+    for (const Edge& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        const int start = assemble(*program, edge.code);
+        DirectCode code;
+        ASSERT_TRUE(code.decode(*program, start));
+        setUp(1, 0, 0, 0, 0, -1);
+        const auto [interpreted, direct] = both(code, start);
+        EXPECT_EQ(interpreted.value, edge.value);
+        EXPECT_EQ(interpreted.error, edge.value ? "" : cannot + edge.error);
+        EXPECT_EQ(direct, interpreted);
+    }
+}
+
 TEST_F(DirectForm, FusesReferenceLoadsAndConstantOperands)
 {
     // Two instructions and the halt instead of five: the fusion is what
