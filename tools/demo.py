@@ -146,6 +146,13 @@ class Reader:
             pass
         raise ReplyEnded()
 
+    def items(self):
+        """The items up to a line "."."""
+        line = self.item()
+        while line != b".":
+            yield line
+            line = self.item()
+
     def block(self):
         """A text with every "." doubled, ended by a single "."."""
         while True:
@@ -157,13 +164,13 @@ class Reader:
 
     def state(self, first=None):
         """Locations, ".", constraints of four lines each, ".", values, "."."""
-        line = first if first is not None else self.item()
-        while line != b".":
-            line = self.item()
-        while self.item() != b".":
+        if first != b".":  # else a state of no process
+            for _ in self.items():
+                pass
+        for _ in self.items():
             for _ in range(3):
                 self.item()
-        while self.item() != b".":
+        for _ in self.items():
             pass
 
     def edges(self, count):
@@ -225,10 +232,7 @@ class Reader:
 
     def transitions(self):
         self.item()
-        while True:
-            line = self.item()
-            if line == b".":
-                return
+        for line in self.items():
             self.state(line)
             count = self.item()
             if count == b"0":
@@ -243,10 +247,7 @@ class Reader:
         if self.item() == b"-1 0 ":
             return
         self.state()
-        while True:
-            line = self.item()
-            if line == b".":
-                return
+        for line in self.items():
             self.edges(line)
             self.state()
 
