@@ -86,10 +86,11 @@ fuzz-build: deps
 
 test: test-release test-sanitize test-clang
 
-# Builds the server alone: a few seconds on a built tree.
+# Builds the server alone (a few seconds on a built tree), then runs it on
+# the example session, each request printed above its reply.
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target server
-	@tools/demo.sh $(BUILD)/server/server examples/session.txt
+	@python3 tools/demo.py $(BUILD)/server/server examples/session.txt
 
 # The benchmark table in bench/results.md (Release tree, one core per row).
 bench: configure
