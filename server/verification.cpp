@@ -72,14 +72,14 @@ void serializeTrace(Job* job)
     const UnpackedRegion* zone = start->getZone();
     // Zone code needs a non-empty zone; nothing replays from an empty one.
     if (dbm_isEmpty(zone->getMatrix(), zone->getDimension()))
-        throw Bug("Goal state does not satisfy property");
+        throw TraceNotReplayed();
     base::Pointer<Path> leaf = serverState.checker->buildPath(start, trace, replayGoal(job));
     // A liveness trace must also prove its verdict from this start: a run
     // along it that keeps the condition for ever.
     const int type = job->getType();
     if ((type == E_BOX || type == A_DIAMOND || type == LEADS_TO) &&
         !serverState.checker->isWitness(start, job->getTail(), cycle, job))
-        throw Bug("Goal state does not satisfy property");
+        throw TraceNotReplayed();
     const Path* node = leaf->link();
 
     std::cout << trace->getLength() << ' ' << cycle->getLength() << '\n';
