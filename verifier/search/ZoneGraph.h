@@ -41,10 +41,11 @@ public:
                              OwnedState target) = 0;
     };
 
-    // Creates, wires and prepares the chain; `system` is the one of every
-    // state given, active while the graph is used. Throws Bug "Search stage
-    // missing: <name>" when the configuration creates no stage of the
-    // expected kind for one of the three names.
+    // Creates, wires and prepares the chain; the configuration is read
+    // here only. `system` is the one of every state given, active while the
+    // graph is used. Throws Bug "Search stage missing: <name>" when the
+    // configuration creates no stage of the expected kind for one of the
+    // three names.
     ZoneGraph(const FilterConfiguration& configuration, System* system);
     // Unprepares the chain, then deletes it.
     ~ZoneGraph();
