@@ -3,6 +3,7 @@
 #include "server/protocolerror.h"
 
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 
 #include <cassert>
 
@@ -20,9 +21,8 @@ void Job::setTrace(base::Pointer<Trace> tail, base::Pointer<Trace> cycle)
 void Job::getInitialState(GlobalState* state)
 {
     assert(state != nullptr && state->getSystem() == system.get());
-    GlobalState* fresh = system->calcInitial();
-    *state = *fresh;
-    fresh->release();
+    OwnedState fresh(system->calcInitial());
+    *state = *fresh.get();
 }
 
 void Job::fatalError(const char* message)

@@ -10,12 +10,14 @@
 #include "modellang/xmlencoding.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 
 #include <iostream>
 #include <memory>
 #include <new>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -105,10 +107,10 @@ void processXMLSystem2()
     // Built before anything is written, so that a model the checker cannot
     // take is refused like one with errors and the kept model stays.
     ModelCheckerHandle checker;
-    GlobalState* start = nullptr;
+    OwnedState start;
     try {
         checker = createModelChecker(network.get(), serverState.searchOptions);
-        start = checker->getInitial();
+        start.reset(checker->getInitial());
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -123,7 +125,7 @@ void processXMLSystem2()
     // the start state must then go back with the checker.
     serverState.model = std::move(network);
     serverState.checker = checker;
-    serverState.traceStart = start;
+    serverState.traceStart = std::move(start);
     writeRecords(errors);
     std::cout << "1\n";
     writeVector(variableNames());

@@ -1,6 +1,7 @@
 #pragma once
-// Exceptions of the command protocol. The command loop answers both with an
-// error reply and goes on with the next command.
+// Exceptions of the command protocol: answers to the client, not faults.
+// The command loop answers the first two with an error reply and goes on
+// with the next command; the guard of the handlers answers the third.
 
 #include <exception>
 
@@ -27,4 +28,15 @@ public:
 
 private:
     char message[256];
+};
+
+/// The verdict's trace does not reach its goal from the start state (or
+/// cannot be replayed from it at all), so no trace can be given. Answered as
+/// clients know it, in the form of an unexpected exception's reply:
+/// "error", "CAUGHT EXCEPTION: Goal state does not satisfy property", ".";
+/// the model checker and the start state are discarded with it.
+class TraceNotReplayed : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "Goal state does not satisfy property"; }
 };

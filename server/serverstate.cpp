@@ -4,6 +4,7 @@
 #include "verifier/check/checkerReset.h"
 
 #include <cassert>
+#include <utility>
 
 ServerState serverState;
 
@@ -14,19 +15,16 @@ void ServerState::initialise()
     if (!model)
         throw ProtocolError("No system received");
     ModelCheckerHandle built = createModelChecker(model.get(), searchOptions);
-    GlobalState* start = built->getInitial();
+    OwnedState start(built->getInitial());
     checker = built;
-    traceStart = start;
+    traceStart = std::move(start);
 }
 
 void ServerState::finalise()
 {
-    assert((traceStart != nullptr) == static_cast<bool>(checker));
-    if (!checker)
-        return;
+    assert(static_cast<bool>(traceStart) == static_cast<bool>(checker));
     // The block belongs to the checker's pool and must go back before it.
-    checker->deallocate(traceStart);
-    traceStart = nullptr;
+    traceStart.reset();
     checker = nullptr;
 }
 

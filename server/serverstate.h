@@ -6,7 +6,7 @@
 
 #include "server/modelcheckerseam.h"
 #include "verifier/model/VerificationOptions.h"
-#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 
 #include <memory>
 
@@ -27,8 +27,9 @@ struct ServerState
     /// The checker over `model` with the current options, or null.
     ModelCheckerHandle checker;
     /// Start state of trace replays, a block of the checker's pool: set
-    /// exactly while `checker` exists.
-    GlobalState* traceStart = nullptr;
+    /// exactly while `checker` exists. Declared after the checker, so that
+    /// it goes back to the pool first.
+    OwnedState traceStart;
 
     /// Nothing when a checker exists. Otherwise throws ProtocolError "No
     /// system received" without a model, else builds the checker over

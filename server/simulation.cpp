@@ -3,24 +3,17 @@
 #include "server/serverstate.h"
 #include "server/wireformat.h"
 
-#include "server/transitionlisting.h"
-
 #include "dbm/dbm.h"
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/state/OwnedState.h"
+#include "verifier/model/state/OwnedStates.h"
 #include "verifier/model/state/ZoneBounds.h"
-#include "verifier/pipeline/ConnectableCollection.h"
-#include "verifier/pipeline/Filter.h"
-#include "verifier/pipeline/keys.h"
-#include "verifier/search/successors/DelayFilter.h"
-#include "verifier/search/successors/EvaluateClockGuardFilter.h"
-#include "verifier/search/successors/NewSuccessorFilter.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
+#include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/ZoneGraph.h"
 
-#include <cassert>
 #include <iostream>
-#include <list>
+#include <utility>
 
 void processInitial()
 {
@@ -44,6 +37,22 @@ void processInitial()
     }
 }
 
+namespace {
+
+// Writes each transition as "getTransitions" lists it: the source
+// restricted to its guards, the edges, the target.
+class TransitionWriter : public ZoneGraph::Visitor
+{
+    void reached(const GlobalState& source, ConstEdgeArray edges, OwnedState target) override
+    {
+        writeGlobalState(&source);
+        writeEdgeArray(edges);
+        writeGlobalState(target.get());
+    }
+};
+
+} // namespace
+
 void processTransitions()
 {
     serverState.initialise();
@@ -59,57 +68,22 @@ void processTransitions()
     }
     base::Pointer<System> system = serverState.checker->getSystem();
     {
-        pipeline::ConnectableCollection collection;
-        pipeline::Connectable* transitions = createNewTransitionFilter();
-        collection.add(transitions);
-        auto* guards = new EvaluateClockGuardFilter();
-        collection.add(guards);
-        auto* sources = new SourceFilter();
-        collection.add(sources);
-        pipeline::Connectable* successors = createNewSuccessorFilter();
-        collection.add(successors);
-        pipeline::Connectable* delay = createDelayFilter();
-        collection.add(delay);
-        auto* printer = new PrintTransitionSink(sources);
-        collection.add(printer);
-
-        auto* first = dynamic_cast<pipeline::Filter<GlobalState, Transition>*>(transitions);
-        auto* successor = dynamic_cast<pipeline::Filter<Transition, Transition>*>(successors);
-        auto* delays = dynamic_cast<pipeline::Filter<Transition, Transition>*>(delay);
-        assert(first && successor && delays);
-        first->setSink(guards);
-        guards->setSink(sources);
-        sources->setSink(successor);
-        successor->setSink(delays);
-        delays->setSink(printer);
-
-        pipeline::SYSTEM_KEY.send(collection, system.get());
-        collection.prepare();
-        first->tryPut(state->copy());
-        collection.unprepare();
+        // The engine's default stages, whatever the checker's configuration.
+        ZoneGraph graph(FilterConfiguration(), system.get());
+        TransitionWriter writer;
+        graph.next(*state.get(), writer);
     }
     // A transition whose zone would leave the range was dropped, so the
     // listing is not whole.
     CheckedZoneArithmetic::refuseIfBoundLeftRange();
     base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
-    std::list<GlobalState*> pieces(1, nullptr); // the room first: the state is the list's at once
-    pieces.front() = state.release();
-    try {
-        deadlock->evaluateMulti(pieces);
-    } catch (...) {
-        // Whatever the split left in the list is still ours.
-        for (GlobalState* piece : pieces)
-            piece->release();
-        throw;
-    }
-    if (CheckedZoneArithmetic::boundLeftRange()) {
-        for (GlobalState* piece : pieces)
-            piece->release();
-        CheckedZoneArithmetic::refuseIfBoundLeftRange();
-    }
+    OwnedStateList pieces;
+    pieces.items().push_back(nullptr); // the room first: the state is the list's at once
+    pieces.items().front() = state.release();
+    deadlock->evaluateMulti(pieces.items());
+    CheckedZoneArithmetic::refuseIfBoundLeftRange();
     while (!pieces.empty()) {
-        OwnedState piece(pieces.front());
-        pieces.pop_front();
+        OwnedState piece = pieces.takeFront();
         writeGlobalState(piece.get());
         std::cout << "0\n.\n";
     }
@@ -120,9 +94,8 @@ void processStartState()
 {
     serverState.finalise();
     serverState.initialise();
-    GlobalState* state = read();
+    OwnedState state(read());
     state->traceIndex = serverState.traceStart->traceIndex;
-    serverState.checker->deallocate(serverState.traceStart);
-    serverState.traceStart = state;
+    serverState.traceStart = std::move(state);
     std::cout << "ok\n.\n";
 }

@@ -68,20 +68,18 @@ void serializeTrace(Job* job)
     if (!cycle)
         cycle = new NullTrace();
     base::Pointer<Trace> trace = concat(job->getTail(), cycle);
-    const UnpackedRegion* zone = serverState.traceStart->getZone();
+    const GlobalState* start = serverState.traceStart.get();
+    const UnpackedRegion* zone = start->getZone();
     // Zone code needs a non-empty zone; nothing replays from an empty one.
-    if (dbm_isEmpty(zone->getMatrix(), zone->getDimension())) {
-        throw Bug("Goal state does not satisfy property");
-    }
-    base::Pointer<Path> leaf =
-        serverState.checker->buildPath(serverState.traceStart, trace, replayGoal(job));
+    if (dbm_isEmpty(zone->getMatrix(), zone->getDimension()))
+        throw TraceNotReplayed();
+    base::Pointer<Path> leaf = serverState.checker->buildPath(start, trace, replayGoal(job));
     // A liveness trace must also prove its verdict from this start: a run
     // along it that keeps the condition for ever.
     const int type = job->getType();
     if ((type == E_BOX || type == A_DIAMOND || type == LEADS_TO) &&
-        !serverState.checker->isWitness(serverState.traceStart, job->getTail(), cycle, job)) {
-        throw Bug("Goal state does not satisfy property");
-    }
+        !serverState.checker->isWitness(start, job->getTail(), cycle, job))
+        throw TraceNotReplayed();
     const Path* node = leaf->link();
 
     std::cout << trace->getLength() << ' ' << cycle->getLength() << '\n';

@@ -21,7 +21,9 @@ void processModelCheck();
 /// `serverState.traceStart` towards the state the search looked for: the step counts of
 /// the whole trace and of its cycle, the first state, each step's edges and
 /// state, ".". States are written minimal whatever the zone format. The
-/// job holds a tail. A start from which the trace does not reach that goal
-/// (an empty start zone included) throws Bug "Goal state does not satisfy
-/// property" before anything is written.
+/// job holds a tail. Nothing is written when no trace can be given: an
+/// empty start zone, or a liveness trace that is no witness from this
+/// start, throws TraceNotReplayed; a replay that does not reach the goal
+/// passes on the replay's Bug of the same message, "Goal state does not
+/// satisfy property".
 void serializeTrace(Job* job);

@@ -12,12 +12,12 @@
 #include "verifier/model/network/System.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/ZoneBounds.h"
 
 #include <algorithm>
 #include <cassert>
 #include <iostream>
-#include <memory>
 #include <string>
 
 void writeGlobalState(const GlobalState* state)
@@ -43,11 +43,6 @@ namespace {
 // The wire's infinity (the raw infinity with its lowest bit inverted)
 // means no bound; every other bound must be a clock constant.
 constexpr int32_t wireInfinity = dbm_INFINITY ^ 1;
-
-struct ReturnToPool
-{
-    void operator()(GlobalState* state) const { serverState.checker->deallocate(state); }
-};
 
 std::string readItem()
 {
@@ -129,7 +124,7 @@ void readValues(int32_t* values, unsigned count)
 GlobalState* read()
 {
     assert(serverState.checker);
-    std::unique_ptr<GlobalState, ReturnToPool> state(serverState.checker->allocate());
+    OwnedState state(serverState.checker->allocate());
     // Recycled blocks keep the fields of their last user.
     state->traceIndex = -1;
     state->saveFlag = 0;

@@ -51,7 +51,7 @@ TEST_F(ModelCommandsTest, RefusedDocumentsKeepTheModelWithoutChecker)
         ASSERT_GE(run.output.size(), c.replyEnd.size()) << c.name;
         EXPECT_EQ(run.output.substr(run.output.size() - c.replyEnd.size()), c.replyEnd) << c.name;
         EXPECT_FALSE(serverState.checker) << c.name;
-        EXPECT_EQ(serverState.traceStart, nullptr) << c.name;
+        EXPECT_EQ(serverState.traceStart.get(), nullptr) << c.name;
         EXPECT_EQ(TavrinSystem::active, nullptr) << c.name;
         EXPECT_EQ(serverState.model.get(), kept) << c.name;
 
@@ -86,7 +86,7 @@ TEST_F(ModelCommandsTest, AcceptedModelReplacesTheKeptOne)
     ASSERT_EQ(ClockInfo::clocks.size(), 3u);
     EXPECT_EQ(ClockInfo::clocks[2].name, "u");
     EXPECT_EQ(integerInfo[0u].name, "k");
-    ASSERT_NE(serverState.traceStart, nullptr);
+    ASSERT_NE(serverState.traceStart.get(), nullptr);
     EXPECT_EQ(serverState.traceStart->getSystem(), serverState.checker->getSystem().get());
 }
 
@@ -125,7 +125,7 @@ TEST_F(ModelCommandsTest, ResetReachesEveryLayerAndMayRunAgain)
         resetServerState();
         // The server's own values.
         EXPECT_FALSE(serverState.checker);
-        EXPECT_EQ(serverState.traceStart, nullptr);
+        EXPECT_EQ(serverState.traceStart.get(), nullptr);
         EXPECT_FALSE(serverState.model);
         EXPECT_EQ(serverState.zoneFormat, 1);
         EXPECT_EQ(serverState.searchOptions.trace, 0);

@@ -142,24 +142,24 @@ TEST_F(OptionsTest, EqualValueKeepsCheckerChangedValueDiscardsIt)
 {
     accept(modelS());
     TavrinSystem* checker = serverState.checker.get();
-    GlobalState* start = serverState.traceStart;
+    GlobalState* start = serverState.traceStart.get();
 
     HandlerRun same = runHandler(&processOptions,
                                  "order 0\nreduction 1\nrepresentation 1\nreuse F\ntrace 0\n"
                                  "normalise 0\nzoneFormat 1\nstoreFlag F\norder 9\n.\n");
     EXPECT_EQ(same.output, "ok\n.\n");
     EXPECT_EQ(serverState.checker.get(), checker);
-    EXPECT_EQ(serverState.traceStart, start);
+    EXPECT_EQ(serverState.traceStart.get(), start);
 
     HandlerRun changed = runHandler(&processOptions, "normalise 1\n.\n");
     EXPECT_EQ(changed.output, "ok\n.\n");
     EXPECT_FALSE(serverState.checker);
-    EXPECT_EQ(serverState.traceStart, nullptr);
+    EXPECT_EQ(serverState.traceStart.get(), nullptr);
     EXPECT_EQ(TavrinSystem::active, nullptr);
 
     serverState.initialise();
     ASSERT_TRUE(serverState.checker);
-    EXPECT_NE(serverState.traceStart, nullptr);
+    EXPECT_NE(serverState.traceStart.get(), nullptr);
     EXPECT_EQ(TavrinSystem::active, serverState.checker.get());
 }
 

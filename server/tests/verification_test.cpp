@@ -56,5 +56,5 @@ TEST_F(VerificationTest, FatalConditionKeepsTheChecker)
               "Cannot use under-approximation for system with expressions over clock "
               "differences and non-zero assignments to clocks.");
     EXPECT_EQ(serverState.checker.get(), checker);
-    EXPECT_NE(serverState.traceStart, nullptr);
+    EXPECT_NE(serverState.traceStart.get(), nullptr);
 }

@@ -90,7 +90,7 @@ TEST_F(VerifierGuardTest, ExceptionsLeavingTheVerifier)
         EXPECT_EQ(output, c.output) << c.name;
         EXPECT_EQ(passed, c.passes) << c.name;
         EXPECT_EQ(static_cast<bool>(serverState.checker), c.keepsChecker) << c.name;
-        EXPECT_EQ(serverState.traceStart != nullptr, c.keepsChecker) << c.name;
+        EXPECT_EQ(serverState.traceStart.get() != nullptr, c.keepsChecker) << c.name;
         // The model stays; a later command rebuilds the checker.
         EXPECT_TRUE(serverState.model) << c.name;
         serverState.initialise();

@@ -1,53 +1,59 @@
 #include "verifier/check/replay/buildPath.h"
 
-#include "verifier/check/replay/StepSelector.h"
-
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
-#include "verifier/pipeline/ConnectableCollection.h"
-#include "verifier/pipeline/Filter.h"
-#include "verifier/pipeline/FunctionToSinkAdapter.h"
-#include "verifier/pipeline/keys.h"
-#include "verifier/search/filterNames.h"
-#include "verifier/search/stages.h"
-#include "verifier/search/transitions/Transition.h"
+#include "verifier/model/state/OwnedStates.h"
+#include "verifier/search/ZoneGraph.h"
 
 #include <cassert>
 
 namespace {
 
-// The end of the replay chain: each piece becomes a node under the path at
-// the front of the list (a root while the front is the layer marker).
-class Append
+// The branches of a replay, one layer at a time: each piece that the
+// start's delay or a step yields becomes a node under the branch it came
+// from, recording the trace's own edge array.
+class Branches : public ZoneGraph::Visitor
 {
 public:
-    explicit Append(std::list<base::Pointer<Path>>& paths) : paths(&paths) { }
-
-    bool operator()(Transition* piece) const
+    // The roots: the pieces of the start after its delay.
+    Branches(ZoneGraph& graph, const GlobalState& start) : graph(graph)
     {
-        assert(!paths->empty());
-        OwnedState state(piece->state);
-        // Released only once the node's memory is had.
-        base::Pointer<Path> node = new Path(paths->front().get(), piece->edges, state.release());
-        paths->push_back(node);
-        return true;
+        graph.delay(start, *this);
     }
+
+    // Every branch through the step; a branch the step is no transition
+    // of ends. Each state goes through the transition stage, so that a
+    // step is taken only where the searches themselves would find it
+    // enabled.
+    void step(ConstEdgeArray edges)
+    {
+        wanted = edges;
+        std::list<base::Pointer<Path>> from;
+        from.swap(layer);
+        for (const base::Pointer<Path>& branch : from) {
+            parent = branch.get();
+            graph.next(*branch->state, *this);
+        }
+        parent = nullptr;
+    }
+
+    // The last node of every branch alive, in the order of production.
+    std::list<base::Pointer<Path>> layer;
 
 private:
-    std::list<base::Pointer<Path>>* paths;
-};
+    bool follows(ConstEdgeArray edges) override { return edges.equals(wanted); }
 
-// Releases what a goal test leaves in its list, also on an exception.
-struct StateListGuard
-{
-    std::list<GlobalState*> states;
-    ~StateListGuard()
+    void reached(const GlobalState&, ConstEdgeArray, OwnedState target) override
     {
-        for (GlobalState* state : states)
-            if (state != nullptr)
-                state->release();
+        // Released only once the node's memory is had.
+        base::Pointer<Path> node = new Path(parent, wanted, target.release());
+        layer.push_back(node);
     }
+
+    ZoneGraph& graph;
+    Path* parent = nullptr;
+    ConstEdgeArray wanted = ConstEdgeArray::empty();
 };
 
 } // namespace
@@ -55,53 +61,12 @@ struct StateListGuard
 void buildPath(FilterConfiguration& configuration, const GlobalState* start,
                base::Pointer<Trace> trace, std::list<base::Pointer<Path>>& leaves)
 {
-    using TransitionFilter = pipeline::Filter<GlobalState, Transition>;
-    using SuccessorFilter = pipeline::Filter<Transition, Transition>;
     assert(start != nullptr && trace && leaves.empty());
-
-    pipeline::ConnectableCollection chain;
-    SuccessorFilter* delay = createStage<SuccessorFilter>(configuration, DELAY_FILTER);
-    chain.add(delay);
-    SuccessorFilter* successor = createStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
-    chain.add(successor);
-    TransitionFilter* transitions =
-        createStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
-    chain.add(transitions);
-    auto* selector = new StepSelector();
-    chain.add(selector);
-    auto* append = new pipeline::FunctionToSinkAdapter<Append, Transition>(Append(leaves));
-    chain.add(append);
-    if (delay == nullptr)
-        throw Bug("Search stage missing: %s", DELAY_FILTER);
-    if (successor == nullptr)
-        throw Bug("Search stage missing: %s", NEW_SUCCESSOR_FILTER);
-    if (transitions == nullptr)
-        throw Bug("Search stage missing: %s", NEW_TRANSITION_FILTER);
-
-    pipeline::SYSTEM_KEY.send(chain, start->getSystem());
-    transitions->setSink(selector);
-    selector->setSink(successor);
-    successor->setSink(delay);
-    delay->setSink(append);
-    chain.prepare();
-
-    leaves.push_back(base::Pointer<Path>()); // the layer marker
-    Transition root(start->copy(), ConstEdgeArray::empty());
-    delay->tryPut(&root);
-
-    // Each branch state goes through the transition filter, so that a step
-    // is taken only where the searches themselves would find it enabled.
-    for (trace->reset(); !trace->atEnd(); trace->next()) {
-        leaves.pop_front();
-        leaves.push_back(base::Pointer<Path>());
-        selector->select(trace->getCurrent());
-        while (leaves.front()) {
-            transitions->tryPut(leaves.front()->state->copy());
-            leaves.pop_front();
-        }
-    }
-    leaves.pop_front();
-    chain.unprepare();
+    ZoneGraph graph(configuration, start->getSystem());
+    Branches branches(graph, *start);
+    for (trace->reset(); !trace->atEnd(); trace->next())
+        branches.step(trace->getCurrent());
+    leaves.splice(leaves.end(), branches.layer);
 }
 
 base::Pointer<Path> buildPath(FilterConfiguration& configuration, const GlobalState* start,
@@ -111,11 +76,11 @@ base::Pointer<Path> buildPath(FilterConfiguration& configuration, const GlobalSt
     std::list<base::Pointer<Path>> leaves;
     buildPath(configuration, start, trace, leaves);
     for (const base::Pointer<Path>& leaf : leaves) {
-        StateListGuard test;
-        test.states.push_back(nullptr); // the room first: the copy is the guard's at once
-        test.states.back() = leaf->state->copy();
-        goal->evaluateMulti(test.states);
-        if (!test.states.empty())
+        OwnedStateList test;
+        test.items().push_back(nullptr); // the room first: the copy is the list's at once
+        test.items().back() = leaf->state->copy();
+        goal->evaluateMulti(test.items());
+        if (!test.empty())
             return leaf;
     }
     throw Bug("Goal state does not satisfy property");

@@ -10,12 +10,11 @@
 
 class GlobalState;
 
-// Replays trace from start (copied, never changed) through the
-// configuration's "new-transition-filter", "new-successor-filter" and
-// "delay-filter": the start goes through the delay filter alone; at each
-// step every branch's state goes through the transition filter, and only
-// the transition whose edges equal the step's (same edges, same order)
-// goes on through the successor and delay filters. So a branch survives a
+// Replays trace from start (copied, never changed) through the zone graph
+// of the configuration's stages (verifier/search/ZoneGraph.h): the start
+// goes through its delay alone; at each step every branch's state goes
+// through next, which follows only the transition whose edges equal the
+// step's (same edges, same order) into its successor. So a branch survives a
 // step only when the step is a transition enabled in its state (sources,
 // integer guards, synchronisation, committed locations), and then only
 // where the clock guards and invariants allow. Every piece a step yields
@@ -23,7 +22,7 @@ class GlobalState;
 // leaves (empty on entry) receives the last node of every branch that
 // survived all steps, in the order of production; a step no branch could
 // take leaves it empty. Throws Bug "Search stage missing: <name>" when the
-// configuration lacks one of the three stages.
+// configuration lacks one of the zone graph's three stages.
 void buildPath(FilterConfiguration& configuration, const GlobalState* start,
                base::Pointer<Trace> trace, std::list<base::Pointer<Path>>& leaves);
 

@@ -1,18 +1,19 @@
-// The listing chain of the simulation: transition filter, clock guards,
-// successor, delay. Expected transitions are worked out by hand from the
-// network's semantics.
+// The zone graph's next, as the simulation lists it: each enabled
+// transition with its source restricted to the guards and its target after
+// the successor, the delay and the invariants. Expected transitions are
+// worked out by hand from the network's semantics.
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/model/tests/support/exampleNetworks.h"
-#include "verifier/pipeline/ConnectableCollection.h"
-#include "verifier/pipeline/keys.h"
-#include "verifier/search/successors/DelayFilter.h"
-#include "verifier/search/successors/EvaluateClockGuardFilter.h"
-#include "verifier/search/successors/NewSuccessorFilter.h"
+#include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/ZoneGraph.h"
 #include "verifier/search/tests/transitionRecording.h"
-#include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,17 +22,24 @@ using testing_support::admits;
 
 constexpr unsigned X = 1, Y = 2;
 
-// Remembers the source of each transition as the clock-guard stage left
-// it (restricted to the guards), like the simulation's source filter.
-class SourceRecorder : public pipeline::AbstractFilter<Transition, Transition>
+// Keeps what next hands out, in order.
+class Recorder : public ZoneGraph::Visitor
 {
 public:
-    bool tryPut(Transition* t) override
+    ~Recorder() override
     {
-        sources.push_back(t->state->copy());
-        return sink->tryPut(t);
+        for (GlobalState* state : sources)
+            state->release();
     }
+    void reached(const GlobalState& source, ConstEdgeArray edges, OwnedState target) override
+    {
+        labels.push_back(testing_support::label(edges));
+        sources.push_back(source.copy());
+        targets.push_back(std::move(target));
+    }
+    std::vector<std::string> labels;
     std::vector<GlobalState*> sources;
+    std::vector<OwnedState> targets;
 };
 
 struct Listed
@@ -98,46 +106,30 @@ const ChainCase chainCases[] = {
      {{"0.1|1.1", {{X, 0, true}}, {{X, 5, true}, {X, 6, false}, {Y, 5, true}}, {0, 0}, 0}}},
 };
 
-TEST(TransitionChain, ListsTheEnabledTransitionsInOrder)
+TEST(ZoneGraph, NextListsTheEnabledTransitionsInOrder)
 {
     for (const ChainCase& c : chainCases) {
         SCOPED_TRACE(c.name);
         SystemFixture f(fixture::handshakeBroadcastUrgent());
-        pipeline::ConnectableCollection parts;
-        auto* transitions = new NewTransitionFilter;
-        auto* guards = new EvaluateClockGuardFilter;
-        auto* sources = new SourceRecorder;
-        auto* successor = dynamic_cast<NewSuccessorFilter*>(createNewSuccessorFilter());
-        auto* delay = dynamic_cast<DelayFilter*>(createDelayFilter());
-        auto* sink = new testing_support::RecordingTransitionSink;
-        const std::vector<pipeline::Connectable*> all{transitions, guards, sources,
-                                                      successor,   delay,  sink};
-        for (pipeline::Connectable* part : all)
-            parts.add(part);
-        transitions->setSink(guards);
-        guards->setSink(sources);
-        sources->setSink(successor);
-        successor->setSink(delay);
-        delay->setSink(sink);
-        pipeline::SYSTEM_KEY.send(parts, f.system());
-        parts.prepare();
+        ZoneGraph graph(FilterConfiguration(), f.system());
 
         GlobalState* s = f.state(c.locations, {c.k});
         s->delayAction();
         constraint_t window[2] = {{X, 0, dbm_bound2raw(c.high, false)},
                                   {0, X, dbm_bound2raw(-c.low, false)}};
         ASSERT_TRUE(s->tighten(window, 2));
-        transitions->tryPut(s);
-        parts.unprepare();
+        Recorder listed;
+        graph.next(*s, listed);
+        s->release();
 
-        ASSERT_EQ(sink->labels.size(), c.expected.size());
+        ASSERT_EQ(listed.labels.size(), c.expected.size());
         for (size_t n = 0; n < c.expected.size(); ++n) {
             const Listed& e = c.expected[n];
             SCOPED_TRACE(e.edges);
-            EXPECT_EQ(sink->labels[n], e.edges);
-            GlobalState* target = sink->states[n];
+            EXPECT_EQ(listed.labels[n], e.edges);
+            GlobalState* target = listed.targets[n].get();
             for (auto [clock, value, admitted] : e.source)
-                EXPECT_EQ(admits(sources->sources[n], clock, value), admitted)
+                EXPECT_EQ(admits(listed.sources[n], clock, value), admitted)
                     << clock << "=" << value;
             for (auto [clock, value, admitted] : e.target)
                 EXPECT_EQ(admits(target, clock, value), admitted) << clock << "=" << value;
@@ -145,9 +137,6 @@ TEST(TransitionChain, ListsTheEnabledTransitionsInOrder)
                 EXPECT_EQ(target->getLocation(p), f.location(p, e.targetLocations[p]));
             EXPECT_EQ(target->getIntegerReference()[0], e.k);
         }
-        for (GlobalState* source : sources->sources)
-            source->release();
-        sink->release();
     }
 }
 

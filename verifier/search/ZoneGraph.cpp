@@ -1,0 +1,153 @@
+#include "verifier/search/ZoneGraph.h"
+
+#include "dbm/dbm.h"
+#include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/UnpackedRegion.h"
+#include "verifier/pipeline/AbstractFilter.h"
+#include "verifier/pipeline/keys.h"
+#include "verifier/search/filterNames.h"
+#include "verifier/search/stages.h"
+#include "verifier/search/successors/EvaluateClockGuardFilter.h"
+
+#include <cassert>
+#include <utility>
+
+namespace {
+
+using TransitionFilter = pipeline::Filter<GlobalState, Transition>;
+using SuccessorFilter = pipeline::Filter<Transition, Transition>;
+
+// Puts a slot back to null however the call ends.
+template <class T>
+class ClearOnExit
+{
+public:
+    explicit ClearOnExit(T*& slot) : slot(slot) { }
+    ~ClearOnExit() { slot = nullptr; }
+    ClearOnExit(const ClearOnExit&) = delete;
+    ClearOnExit& operator=(const ClearOnExit&) = delete;
+
+private:
+    T*& slot;
+};
+
+[[maybe_unused]] bool zoneEmpty(const GlobalState& state)
+{
+    const UnpackedRegion* zone = state.getZone();
+    return dbm_isEmpty(zone->getMatrix(), zone->getDimension());
+}
+
+} // namespace
+
+// Drops the transitions the visitor does not follow.
+class ZoneGraph::Follow : public pipeline::AbstractFilter<Transition, Transition>
+{
+public:
+    explicit Follow(const Current& current) : current(current) { }
+    bool tryPut(Transition* transition) override
+    {
+        assert(sink != nullptr && current.visitor != nullptr);
+        OwnedState owned(transition->state);
+        if (!current.visitor->follows(transition->edges))
+            return false;
+        transition->state = owned.release();
+        return sink->tryPut(transition);
+    }
+
+private:
+    const Current& current;
+};
+
+// Keeps a copy of each transition's state (its source, restricted to the
+// guards) while the transition travels on, so that reached can see it
+// beside the target.
+class ZoneGraph::KeepSource : public pipeline::AbstractFilter<Transition, Transition>
+{
+public:
+    explicit KeepSource(Current& current) : current(current) { }
+    bool tryPut(Transition* transition) override
+    {
+        assert(sink != nullptr && current.source == nullptr);
+        // The item's state is ours until the sink has it: the copy may run
+        // out of memory.
+        OwnedState given(transition->state);
+        OwnedState copy(given->copy());
+        transition->state = given.release();
+        current.source = copy.get();
+        ClearOnExit<const GlobalState> clear(current.source);
+        return sink->tryPut(transition);
+    }
+
+private:
+    Current& current;
+};
+
+// The end of the chain: each piece to the visitor.
+class ZoneGraph::Reached : public pipeline::Sink<Transition>
+{
+public:
+    explicit Reached(const Current& current) : current(current) { }
+    bool tryPut(Transition* transition) override
+    {
+        OwnedState target(transition->state);
+        assert(current.visitor != nullptr && current.source != nullptr);
+        current.visitor->reached(*current.source, transition->edges, std::move(target));
+        return true;
+    }
+
+private:
+    const Current& current;
+};
+
+ZoneGraph::ZoneGraph(const FilterConfiguration& configuration, System* system)
+{
+    assert(system != nullptr);
+    // Each part is the chain's as soon as it exists.
+    transitions = requireStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
+    chain.add(transitions);
+    auto* follow = new Follow(current);
+    chain.add(follow);
+    auto* guards = new EvaluateClockGuardFilter();
+    chain.add(guards);
+    auto* keep = new KeepSource(current);
+    chain.add(keep);
+    auto* successor = requireStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
+    chain.add(successor);
+    delayed = requireStage<SuccessorFilter>(configuration, DELAY_FILTER);
+    chain.add(delayed);
+    auto* reached = new Reached(current);
+    chain.add(reached);
+
+    transitions->setSink(follow);
+    follow->setSink(guards);
+    guards->setSink(keep);
+    keep->setSink(successor);
+    successor->setSink(delayed);
+    delayed->setSink(reached);
+    pipeline::SYSTEM_KEY.send(chain, system);
+    chain.prepare();
+}
+
+ZoneGraph::~ZoneGraph()
+{
+    chain.unprepare();
+}
+
+void ZoneGraph::next(const GlobalState& state, Visitor& visitor)
+{
+    assert(current.visitor == nullptr && !zoneEmpty(state));
+    current.visitor = &visitor;
+    ClearOnExit<Visitor> clear(current.visitor);
+    transitions->tryPut(state.copy());
+}
+
+void ZoneGraph::delay(const GlobalState& state, Visitor& visitor)
+{
+    assert(current.visitor == nullptr && !zoneEmpty(state));
+    current.visitor = &visitor;
+    current.source = &state;
+    ClearOnExit<Visitor> clearVisitor(current.visitor);
+    ClearOnExit<const GlobalState> clearSource(current.source);
+    Transition root(state.copy(), ConstEdgeArray::empty());
+    delayed->tryPut(&root);
+}
