@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <exception>
 #include <memory>
 
+#include "base/ScopeGuard.h"
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/FirstPassExtrapolation.h"
@@ -189,29 +189,11 @@ AbstractJob::status_t verdictFor(int type, Approximation approximation, bool fou
 
 } // namespace
 
-// Drops the kept search when a check ends by an exception, so that nothing
-// half-run is continued.
-class ModelChecker::AbandonOnThrow
-{
-public:
-    explicit AbandonOnThrow(ModelChecker& checker) : checker(checker) { }
-    AbandonOnThrow(const AbandonOnThrow&) = delete;
-    AbandonOnThrow& operator=(const AbandonOnThrow&) = delete;
-    ~AbandonOnThrow()
-    {
-        if (std::uncaught_exceptions() > active)
-            checker.abandonSearch();
-    }
-
-private:
-    ModelChecker& checker;
-    const int active = std::uncaught_exceptions();
-};
-
 void ModelChecker::modelCheck(AbstractJob* job)
 {
     assert(job != nullptr);
-    const AbandonOnThrow guard(*this);
+    // A check that ends by an exception leaves nothing half-run to continue.
+    base::ScopeGuard abandonOnFailure([this] { abandonSearch(); });
     initialise();
     bindActivation();
     const base::Pointer<TCTLExpression> condition = searchedCondition(job);
@@ -219,16 +201,18 @@ void ModelChecker::modelCheck(AbstractJob* job)
     condition->accept(bounds);
     start(job);
     check(condition, bounds, job);
+    abandonOnFailure.dismiss();
 }
 
 void ModelChecker::modelCheck(NormalisationInfo& bounds, AbstractJob* job)
 {
     assert(job != nullptr);
-    const AbandonOnThrow guard(*this);
+    base::ScopeGuard abandonOnFailure([this] { abandonSearch(); });
     initialise();
     bindActivation();
     start(job);
     check(searchedCondition(job), bounds, job);
+    abandonOnFailure.dismiss();
 }
 
 base::Pointer<TCTLExpression> ModelChecker::searchedCondition(AbstractJob* job)

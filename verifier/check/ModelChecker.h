@@ -163,8 +163,6 @@ private:
     void dropSearch();
     // Forgets the kept search after a failure.
     void abandonSearch();
-    // Calls abandonSearch when its scope ends by an exception.
-    class AbandonOnThrow;
     // The condition the search of the job's kind looks for: as compiled,
     // negated for A[] and A<> (their counterexample). Throws as
     // compileTCTLExpression.
