@@ -112,7 +112,7 @@ private:
     };
     struct Frame
     {
-        GlobalState* state;
+        GlobalState* state; // borrowed: pending owns it, the caller the first one
         size_t from;
         size_t next; // next conjunction to try
         // Its pieces of conjunction next - 1: pending[first, end), those
@@ -155,9 +155,9 @@ private:
     bool mayDelay(const GlobalState* state) const;
     void forward(GlobalState* state, const ConstEdgeArray& edges);
     // Takes the state over and appends to out its pieces where the deadlock
-    // atoms of the conjunction hold (the state itself when it has none), in the diagram's
-    // extraction order. An atom that cannot be evaluated gives no piece.
-    // Pieces appended before an exception stay out's.
+    // atoms of the conjunction hold (the state itself when it has none), in
+    // the diagram's extraction order. An atom that cannot be evaluated
+    // gives no piece. Pieces appended before an exception stay out's.
     void cutDeadlock(OwnedState state, size_t conjunction, Cut cut, OwnedStateVector& out) const;
     // The pieces of conjunction `to` that time reaches from the state (as
     // for delayInto, `to` holding deadlock atoms), appended to out, which
