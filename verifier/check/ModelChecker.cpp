@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <exception>
 #include <memory>
 
+#include "base/ScopeGuard.h"
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/FirstPassExtrapolation.h"
@@ -58,12 +58,7 @@ ModelChecker::ModelChecker(ORKA::TimedAutomataSystem* model, const VerificationO
 ModelChecker::~ModelChecker()
 {
     ListFactory::setSystem(nullptr);
-    delete reachabilityFilter;
-    reachabilityFilter = nullptr;
-    traceStore = nullptr;
-    if (initialState != nullptr)
-        initialState->release();
-    initialState = nullptr;
+    dropSearch();
     searchedSystem = nullptr;
 }
 
@@ -115,22 +110,23 @@ void ModelChecker::bindActivation()
         return;
     // States, lists and trace entries of the previous compilation do not
     // fit this one.
-    delete reachabilityFilter;
-    reachabilityFilter = nullptr;
-    traceStore = nullptr;
-    if (initialState != nullptr)
-        initialState->release();
-    initialState = nullptr;
+    dropSearch();
     searchedSystem = system;
-    initialState = getInitial();
+    initialState.reset(getInitial());
     hasDifferences = false;
     reused = false;
 }
 
+void ModelChecker::dropSearch()
+{
+    reachabilityFilter.reset();
+    traceStore = nullptr;
+    initialState.reset();
+}
+
 void ModelChecker::abandonSearch()
 {
-    delete reachabilityFilter;
-    reachabilityFilter = nullptr;
+    reachabilityFilter.reset();
     reused = false;
 }
 
@@ -193,29 +189,11 @@ AbstractJob::status_t verdictFor(int type, Approximation approximation, bool fou
 
 } // namespace
 
-// Drops the kept search when a check ends by an exception, so that nothing
-// half-run is continued.
-class ModelChecker::AbandonOnThrow
-{
-public:
-    explicit AbandonOnThrow(ModelChecker& checker) : checker(checker) { }
-    AbandonOnThrow(const AbandonOnThrow&) = delete;
-    AbandonOnThrow& operator=(const AbandonOnThrow&) = delete;
-    ~AbandonOnThrow()
-    {
-        if (std::uncaught_exceptions() > active)
-            checker.abandonSearch();
-    }
-
-private:
-    ModelChecker& checker;
-    const int active = std::uncaught_exceptions();
-};
-
 void ModelChecker::modelCheck(AbstractJob* job)
 {
     assert(job != nullptr);
-    const AbandonOnThrow guard(*this);
+    // A check that ends by an exception leaves nothing half-run to continue.
+    base::ScopeGuard abandonOnFailure([this] { abandonSearch(); });
     initialise();
     bindActivation();
     const base::Pointer<TCTLExpression> condition = searchedCondition(job);
@@ -223,16 +201,18 @@ void ModelChecker::modelCheck(AbstractJob* job)
     condition->accept(bounds);
     start(job);
     check(condition, bounds, job);
+    abandonOnFailure.dismiss();
 }
 
 void ModelChecker::modelCheck(NormalisationInfo& bounds, AbstractJob* job)
 {
     assert(job != nullptr);
-    const AbandonOnThrow guard(*this);
+    base::ScopeGuard abandonOnFailure([this] { abandonSearch(); });
     initialise();
     bindActivation();
     start(job);
     check(searchedCondition(job), bounds, job);
+    abandonOnFailure.dismiss();
 }
 
 base::Pointer<TCTLExpression> ModelChecker::searchedCondition(AbstractJob* job)
@@ -403,17 +383,17 @@ namespace {
 
 // A reachability search of configuration's stages over the list factory's
 // lists, given what it keeps for its whole life.
-ReachabilityFilter* newReachabilityFilter(FilterConfiguration& configuration, bool reuse,
-                                          System* system, TraceStore* traceStore)
+std::unique_ptr<ReachabilityFilter> newReachabilityFilter(FilterConfiguration& configuration,
+                                                          bool reuse, System* system,
+                                                          TraceStore* traceStore)
 {
-    // Owned until every key is in: a send may run out of memory.
     std::unique_ptr<ReachabilityFilter> filter(createReachabilityFilter(configuration));
     pipeline::REUSE_KEY.send(filter.get(), &reuse);
     PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
     pipeline::PWLISTFACTORY_KEY.send(filter.get(), factory);
     pipeline::SYSTEM_KEY.send(filter.get(), system);
     pipeline::TRACESTORE_KEY.send(filter.get(), traceStore);
-    return filter.release();
+    return filter;
 }
 
 // The property's constants as both bounds: upper bounds of the property
@@ -453,8 +433,8 @@ bool ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>
     const bool reuse = false;
     const bool silent = true;
     const auto reachability = [&] {
-        std::unique_ptr<ReachabilityFilter> reach(
-            newReachabilityFilter(coarse, reuse, system.get(), nullptr));
+        std::unique_ptr<ReachabilityFilter> reach =
+            newReachabilityFilter(coarse, reuse, system.get(), nullptr);
         pipeline::EXPRESSION_INFO_KEY.send(reach.get(), &bounds);
         pipeline::SILENT_KEY.send(reach.get(), &silent);
         return reach;
@@ -473,7 +453,7 @@ bool ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>
         pipeline::EXPRESSION_KEY.send(reach.get(), condition.get());
         pipeline::PASSEDSIZE_KEY.send(reach.get(), &options.passedSize);
         reach->prepare();
-        reach->tryPut(initialState);
+        reach->tryPut(initialState.get());
         reach->unprepare();
         reach->setSink(nullptr);
         countStored(*reach);
@@ -484,7 +464,7 @@ bool ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>
     case A_DIAMOND: {
         std::unique_ptr<LivenessChecker> checker(createLivenessChecker(coarse));
         found = runToWitness(*checker, system.get(), nullptr, &bounds, condition.get(),
-                             &options.passedSize, initialState, livenessBytes)
+                             &options.passedSize, initialState.get(), livenessBytes)
                     .found;
         break;
     }
@@ -492,7 +472,7 @@ bool ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>
         std::unique_ptr<ReachabilityFilter> reach = reachability();
         std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reach.get(), coarse));
         found = runToWitness(*checker, system.get(), nullptr, &bounds, condition.get(),
-                             &options.passedSize, initialState, livenessBytes)
+                             &options.passedSize, initialState.get(), livenessBytes)
                     .found;
         checker.reset();
         countStored(*reach);
@@ -515,9 +495,7 @@ bool ModelChecker::continuesKeptSearch(const GlobalState* state, const Normalisa
     // The kept zones were extrapolated against these clock bounds.
     const auto sameBounds = [&] { return bounds == savedInfo; };
     // Another start explores another state space.
-    const auto sameStart = [&] {
-        return initialState != nullptr && state->equalState(initialState);
-    };
+    const auto sameStart = [&] { return initialState && state->equalState(initialState.get()); };
     // A search for the cheapest trace prunes by cost: what it kept is not
     // the whole state space.
     const auto costFree = [&] {
@@ -550,21 +528,17 @@ void ModelChecker::reset(OwnedState state, NormalisationInfo bounds, bool lu)
     }
 
     reused = false;
+    base::Pointer<TraceStore> store;
     if (options.trace != TRACE_NONE)
-        traceStore = new MemoryTraceStore();
-    else
-        traceStore = nullptr;
-    if (initialState != nullptr)
-        deallocate(initialState);
-    initialState = state.release();
+        store = new MemoryTraceStore();
+    // The search is dropped even when the choice below refuses: the old
+    // one no longer matches the saved bounds.
+    dropSearch();
+    traceStore = store;
+    initialState = std::move(state);
     initialState->traceIndex = traceStore ? traceStore->put(ConstEdgeArray::empty(), -1) : -1;
     savedInfo = bounds;
     savedLU = lu;
-
-    // The search is dropped even when the choice below refuses: the old
-    // one no longer matches the saved bounds.
-    delete reachabilityFilter;
-    reachabilityFilter = nullptr;
     const char* extrapolation = normalisationFor(options.normalisationKind, hasDifferences, lu);
     if (extrapolation != nullptr)
         configuration.addMapping(NORMALISATION_FILTER, extrapolation);
@@ -572,14 +546,14 @@ void ModelChecker::reset(OwnedState state, NormalisationInfo bounds, bool lu)
 
 void ModelChecker::prepareReachabilityFilter()
 {
-    if (reachabilityFilter == nullptr) {
+    if (!reachabilityFilter) {
         reachabilityFilter =
             newReachabilityFilter(configuration, options.reuse, system.get(), traceStore.get());
     }
-    pipeline::EXPRESSION_INFO_KEY.send(reachabilityFilter, &savedInfo);
+    pipeline::EXPRESSION_INFO_KEY.send(reachabilityFilter.get(), &savedInfo);
     const bool silent = !options.verbose;
-    pipeline::SILENT_KEY.send(reachabilityFilter, &silent);
-    pipeline::JOB_KEY.send(reachabilityFilter, job);
+    pipeline::SILENT_KEY.send(reachabilityFilter.get(), &silent);
+    pipeline::JOB_KEY.send(reachabilityFilter.get(), job);
 }
 
 std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condition,
@@ -589,23 +563,25 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
     std::unique_ptr<StopSink> sink;
     switch (options.trace) {
     case TRACE_NONE:
-    case TRACE_SOME: sink = std::make_unique<StopSink>(reachabilityFilter, costFunction); break;
+    case TRACE_SOME:
+        sink = std::make_unique<StopSink>(reachabilityFilter.get(), costFunction);
+        break;
     case TRACE_SHORTEST:
     case TRACE_FASTEST:
-        sink = std::make_unique<MinCostSink>(reachabilityFilter, costFunction);
+        sink = std::make_unique<MinCostSink>(reachabilityFilter.get(), costFunction);
         break;
     default: throw Bug("Cannot handle the requested trace type.");
     }
     reachabilityFilter->setSink(sink.get());
-    pipeline::EXPRESSION_KEY.send(reachabilityFilter, condition.get());
-    pipeline::PRUNING_KEY.send(reachabilityFilter, pruningFunction);
-    pipeline::INFCOST_KEY.send(reachabilityFilter, costFunction);
-    pipeline::SUPCOST_KEY.send(reachabilityFilter, supCostFunction);
-    pipeline::PASSEDSIZE_KEY.send(reachabilityFilter, &options.passedSize);
+    pipeline::EXPRESSION_KEY.send(reachabilityFilter.get(), condition.get());
+    pipeline::PRUNING_KEY.send(reachabilityFilter.get(), pruningFunction);
+    pipeline::INFCOST_KEY.send(reachabilityFilter.get(), costFunction);
+    pipeline::SUPCOST_KEY.send(reachabilityFilter.get(), supCostFunction);
+    pipeline::PASSEDSIZE_KEY.send(reachabilityFilter.get(), &options.passedSize);
     reachabilityFilter->prepare();
-    reachabilityFilter->tryPut(reused ? nullptr : initialState);
+    reachabilityFilter->tryPut(reused ? nullptr : initialState.get());
     reachabilityFilter->unprepare();
-    pipeline::STATISTICS_KEY.send(reachabilityFilter, &statistics);
+    pipeline::STATISTICS_KEY.send(reachabilityFilter.get(), &statistics);
     // The filter must not reach the sink once it is gone.
     reachabilityFilter->setSink(nullptr);
 
@@ -670,24 +646,24 @@ ModelChecker::Witness ModelChecker::liveness(base::Pointer<TCTLExpression> condi
 {
     std::unique_ptr<LivenessChecker> checker(createLivenessChecker(configuration));
     return runToWitness(*checker, system.get(), traceStore.get(), &savedInfo, condition.get(),
-                        &options.passedSize, initialState, livenessBytes);
+                        &options.passedSize, initialState.get(), livenessBytes);
 }
 
 ModelChecker::Witness ModelChecker::leadsto(base::Pointer<TCTLExpression> condition)
 {
     prepareReachabilityFilter();
     std::unique_ptr<LeadsToChecker> checker(
-        createLeadsToChecker(reachabilityFilter, configuration));
+        createLeadsToChecker(reachabilityFilter.get(), configuration));
     // The leads-to checker lets go of the reachability filter as it
     // unprepares; the filter outlives it.
     return runToWitness(*checker, system.get(), traceStore.get(), &savedInfo, condition.get(),
-                        &options.passedSize, reused ? nullptr : initialState, livenessBytes);
+                        &options.passedSize, reused ? nullptr : initialState.get(), livenessBytes);
 }
 
 size_t ModelChecker::getSearchBytes() const
 {
     size_t bytes = livenessBytes;
-    if (reachabilityFilter != nullptr && reachabilityFilter->getPassedWaitingList() != nullptr)
+    if (reachabilityFilter && reachabilityFilter->getPassedWaitingList() != nullptr)
         bytes += reachabilityFilter->getPassedWaitingList()->getBytesHeld();
     if (traceStore)
         bytes += traceStore->getBytesHeld();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <utility>
 
 #include "base/Pointer.h"
@@ -146,7 +147,7 @@ public:
     // The filter names of this checker's searches (and of trace replays).
     FilterConfiguration& getConfiguration() { return configuration; }
     // The start state of the kept search, the checker's.
-    const GlobalState* getInitialState() const { return initialState; }
+    const GlobalState* getInitialState() const { return initialState.get(); }
     // Bytes held by the stores of the last job's search: the kept
     // passed-and-waiting list and trace store, and what the liveness
     // search held when it ended (its lists are emptied then).
@@ -157,10 +158,11 @@ private:
     // factory); after a new compilation also the initial state, and drops
     // the search and the trace store made over the previous one.
     void bindActivation();
+    // Drops the kept search, its trace store and its initial state, in
+    // this order (the search refers to the other two).
+    void dropSearch();
     // Forgets the kept search after a failure.
     void abandonSearch();
-    // Calls abandonSearch when its scope ends by an exception.
-    class AbandonOnThrow;
     // The condition the search of the job's kind looks for: as compiled,
     // negated for A[] and A<> (their counterexample). Throws as
     // compileTCTLExpression.
@@ -197,9 +199,9 @@ private:
     int (*supCostFunction)(const GlobalState*) = nullptr;
     int (*pruningFunction)(const GlobalState*) = nullptr;
     FilterConfiguration configuration;
-    ReachabilityFilter* reachabilityFilter = nullptr;
+    std::unique_ptr<ReachabilityFilter> reachabilityFilter;
     AbstractJob* job = nullptr;
-    GlobalState* initialState = nullptr;
+    OwnedState initialState;
     NormalisationInfo savedInfo;
     bool hasDifferences = false;
     bool savedLU = false;

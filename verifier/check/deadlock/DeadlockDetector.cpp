@@ -2,10 +2,12 @@
 
 #include <cassert>
 
+#include "base/ScopeGuard.h"
 #include "dbm/dbm.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/OwnedState.h"
+#include "verifier/model/state/OwnedStates.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
@@ -44,7 +46,6 @@ DeadlockDetector::DeadlockDetector()
 
 DeadlockDetector::~DeadlockDetector()
 {
-    releasePieces();
     rest.clear();
     guarded.clear();
     negated = nullptr;
@@ -112,15 +113,10 @@ bool DeadlockDetector::collect(Transition* item)
     if (needsNoClock(item->edges)) {
         // Its successor does not depend on the valuation: try it once.
         probing = true;
+        const base::ScopeGuard probed([this] { probing = false; });
         probeYields = false;
         Transition probe(current->copy(), item->edges);
-        try {
-            successors->tryPut(&probe);
-        } catch (...) {
-            probing = false;
-            throw;
-        }
-        probing = false;
+        successors->tryPut(&probe);
         if (probeYields)
             freeTransition = true;
         return true;
@@ -150,48 +146,39 @@ bool DeadlockDetector::subtract(Transition* item)
     return true;
 }
 
-void DeadlockDetector::releasePieces()
-{
-    for (GlobalState* piece : pieces)
-        piece->release();
-    pieces.clear();
-}
-
 bool DeadlockDetector::deadlocked()
 {
     assert(current != nullptr && system && negated);
     guarded.clear();
     freeTransition = false;
-
-    try {
-        OwnedState delayed(current->copy());
-        if (mayDelay(current)) {
-            delayed->delayAction();
-            system->evalInvariant(delayed.get());
-        }
-        // The transitions of the delayed zone: a piece of a condition that
-        // is not convex may be a single instant whose transitions open only
-        // after a delay.
-        if (enumerator->tryPut(delayed.get()))
-            return false;
-        rest.start(current->getZone());
-        delayedZone = delayed->getZone();
-        for (ConstEdgeArray edges : guarded) {
-            Transition replay(delayed->copy(), edges);
-            successors->tryPut(&replay);
-        }
+    // Nothing kept once the test ends, however it ends: the package may be
+    // stopped before the next state.
+    const base::ScopeGuard forget([this] {
         delayedZone = nullptr;
-        if (!rest.reduce())
-            return false;
-        cutFailing(delayed.release());
-        // Nothing kept: the package may be stopped before the next state.
-        return rest.take().handle() != cddfalse;
-    } catch (...) {
-        delayedZone = nullptr;
-        releasePieces();
         rest.clear();
-        throw;
+    });
+
+    OwnedState delayed(current->copy());
+    if (mayDelay(current)) {
+        delayed->delayAction();
+        system->evalInvariant(delayed.get());
     }
+    // The transitions of the delayed zone: a piece of a condition that
+    // is not convex may be a single instant whose transitions open only
+    // after a delay.
+    if (enumerator->tryPut(delayed.get()))
+        return false;
+    rest.start(current->getZone());
+    delayedZone = delayed->getZone();
+    for (ConstEdgeArray edges : guarded) {
+        Transition replay(delayed->copy(), edges);
+        successors->tryPut(&replay);
+    }
+    delayedZone = nullptr;
+    if (!rest.reduce())
+        return false;
+    cutFailing(delayed.release());
+    return rest.take().handle() != cddfalse;
 }
 
 void DeadlockDetector::cutFailing(GlobalState* delayed)
@@ -200,18 +187,15 @@ void DeadlockDetector::cutFailing(GlobalState* delayed)
     // overlap, their union is what counts.
     OwnedState owned(delayed);
     if (failing.empty()) {
-        // The node first, so that the state is never held outside the list.
-        pieces.push_back(nullptr);
-        pieces.back() = owned.release();
-        negated->evaluateMulti(pieces);
+        OwnedStateList pieces;
+        pieces.push(std::move(owned));
+        negated->evaluateMulti(pieces.items());
         while (!pieces.empty() && !rest.empty()) {
-            OwnedState piece(pieces.front());
-            pieces.pop_front();
+            OwnedState piece = pieces.takeFront();
             UnpackedRegion* zone = piece->getZone();
             dbm_down(zone->getMatrix(), zone->getDimension());
             rest.cutOut(zone);
         }
-        releasePieces();
         return;
     }
     for (const auto& conjunction : failing) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <list>
 #include <utility>
 #include <vector>
 
@@ -57,7 +56,6 @@ private:
     static constexpr size_t EXACT_CONJUNCTIONS = 64;
 
     bool needsNoClock(ConstEdgeArray edges) const;
-    void releasePieces();
     // Cuts out of the rest the valuations of the delayed state that can
     // delay into one where the condition fails.
     void cutFailing(GlobalState* delayed);
@@ -78,7 +76,6 @@ private:
     // its successor meets the invariants.
     bool probing = false;
     bool probeYields = false;
-    std::list<GlobalState*> pieces;
     // The negation's normal form when each conjunction cuts exactly: the
     // pieces are then copies of the delayed state cut to one conjunction,
     // and nothing is allocated. Empty: evaluateMulti.

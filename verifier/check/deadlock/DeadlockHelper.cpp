@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "base/ScopeGuard.h"
 #include "dbm/dbm.h"
 #include "verifier/check/deadlock/delayPermission.h"
 #include "verifier/model/state/OwnedState.h"
@@ -78,34 +79,29 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
     rest.start(state->getZone());
     OwnedState hull;
     OwnedState delayed(state->copy());
-    try {
-        if (delays) {
-            delayed->delayAction();
-            hull.reset(delayed->copy());
-            // A zone wholly outside its invariants cannot delay at all.
-            const bool some = system->evalInvariant(delayed.get());
-            reach = some ? delayed->getZone() : nullptr;
-            // Valuations outside the invariants (a client's state) may
-            // still move at once: then every transition of the delayed
-            // hull is tried, and what each allows at once counts too.
-            const bool inside = some && (state->getZone()->relation(reach) & SUBSET) != 0;
-            now = inside ? nullptr : state->getZone();
-            head->tryPut((inside ? delayed : hull)->copy());
-        } else {
-            reach = delayed->getZone();
-            now = nullptr;
-            head->tryPut(delayed->copy());
-        }
-    } catch (...) {
+    // Nothing kept once the call ends, however it ends: the package may be
+    // stopped before the next call (another activation).
+    const base::ScopeGuard forget([this] {
         reach = now = nullptr;
         rest.clear();
-        throw;
+    });
+    if (delays) {
+        delayed->delayAction();
+        hull.reset(delayed->copy());
+        // A zone wholly outside its invariants cannot delay at all.
+        const bool some = system->evalInvariant(delayed.get());
+        reach = some ? delayed->getZone() : nullptr;
+        // Valuations outside the invariants (a client's state) may
+        // still move at once: then every transition of the delayed
+        // hull is tried, and what each allows at once counts too.
+        const bool inside = some && (state->getZone()->relation(reach) & SUBSET) != 0;
+        now = inside ? nullptr : state->getZone();
+        head->tryPut((inside ? delayed : hull)->copy());
+    } else {
+        reach = delayed->getZone();
+        now = nullptr;
+        head->tryPut(delayed->copy());
     }
-    reach = now = nullptr;
-    delayed.reset();
-    hull.reset();
-    // Nothing kept: the package may be stopped before the next call
-    // (another activation).
     return rest.take();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "base/ScopeGuard.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
@@ -128,12 +129,9 @@ void LivenessChecker::unprepare()
 bool LivenessChecker::tryPut(GlobalState* root)
 {
     assert(root != nullptr && delay != nullptr && passed != nullptr);
-    try {
-        search(root);
-    } catch (...) {
-        dropStacks();
-        throw;
-    }
+    base::ScopeGuard onFailure([this] { dropStacks(); });
+    search(root);
+    onFailure.dismiss();
     return true;
 }
 

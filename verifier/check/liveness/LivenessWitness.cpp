@@ -9,6 +9,7 @@
 #include "verifier/check/replay/StepSelector.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
+#include "verifier/model/state/OwnedStates.h"
 #include "verifier/pipeline/ConnectableCollection.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -76,7 +77,7 @@ public:
     void reachStep(const Layer& from, ConstEdgeArray step, Layer& out);
     // Copies of the pieces of the state (borrowed) where reach holds, as the
     // reachability search hands them to the liveness search.
-    void pieces(const GlobalState* state, std::vector<GlobalState*>& out);
+    void pieces(const GlobalState* state, OwnedStateVector& out);
 
 private:
     void step(TransitionFilter* transitions, StepSelector* selector, const Layer& from,
@@ -95,7 +96,7 @@ private:
     Path* parent = nullptr;
     ConstEdgeArray edges = ConstEdgeArray::empty();
     Layer* into = nullptr;
-    std::vector<GlobalState*>* collected = nullptr;
+    OwnedStateVector* collected = nullptr;
 };
 
 template <class T>
@@ -176,8 +177,9 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
         query = as<QueryFilter>(createQueryFilter());
         parts.add(query);
         auto collect = [this](GlobalState* piece) {
-            collected->push_back(nullptr); // the room first: the copy is the list's at once
-            collected->back() = piece->copy();
+            // The room first: the copy is the list's at once.
+            collected->items().push_back(nullptr);
+            collected->items().back() = piece->copy();
             return true;
         };
         auto* collector =
@@ -249,7 +251,7 @@ void Chains::reachStep(const Layer& from, ConstEdgeArray step, Layer& out)
     this->step(reachTransitions, reachSelector, from, step, out);
 }
 
-void Chains::pieces(const GlobalState* state, std::vector<GlobalState*>& out)
+void Chains::pieces(const GlobalState* state, OwnedStateVector& out)
 {
     assert(query != nullptr);
     collected = &out;
@@ -290,24 +292,19 @@ bool closesLoop(System* system, const Path* last, size_t length)
     }
     NothingPassed passed;
     Reports reports;
+    // Gives the states it holds back when it goes.
     DFSStack stack;
     pipeline::SYSTEM_KEY.send(&stack, system);
     pipeline::PASSEDLIST_KEY.send(&stack, &passed);
     stack.setSink(&reports);
     stack.prepare();
-    try {
-        for (size_t k = 0; k <= length && !reports.found; ++k) {
-            OwnedState state(loop[k]->state->copy());
-            state->traceIndex = static_cast<int32_t>(k);
-            stack.expandFrom(k == 0 ? nullptr : stack.getTop());
-            Transition item(state.release(), k == 0 ? ConstEdgeArray::empty() : loop[k]->edges);
-            stack.tryPut(&item);
-        }
-    } catch (...) {
-        stack.clear();
-        throw;
+    for (size_t k = 0; k <= length && !reports.found; ++k) {
+        OwnedState state(loop[k]->state->copy());
+        state->traceIndex = static_cast<int32_t>(k);
+        stack.expandFrom(k == 0 ? nullptr : stack.getTop());
+        Transition item(state.release(), k == 0 ? ConstEdgeArray::empty() : loop[k]->edges);
+        stack.tryPut(&item);
     }
-    stack.clear();
     return reports.found && reports.first == std::pair<int, int>(0, static_cast<int>(length));
 }
 
@@ -443,35 +440,13 @@ bool isLivenessWitness(const FilterConfiguration& configuration, const Normalisa
     }
     for (size_t k = lasso.loopStart + 1; k-- > 0;) {
         for (const base::Pointer<Path>& branch : prefix[k]) {
-            std::vector<GlobalState*> found;
-            try {
-                chains.pieces(branch->state, found);
-            } catch (...) {
-                for (GlobalState* piece : found)
-                    if (piece != nullptr)
-                        piece->release();
-                throw;
-            }
+            OwnedStateVector found;
+            chains.pieces(branch->state, found);
             for (size_t p = 0; p < found.size(); ++p) {
-                GlobalState* piece = found[p];
-                found[p] = nullptr;
-                bool witness = false;
-                try {
-                    Layer roots;
-                    chains.liveRoot(piece, roots);
-                    witness = follows(chains, system, lasso, std::move(roots), k, keep);
-                } catch (...) {
-                    for (GlobalState* rest : found)
-                        if (rest != nullptr)
-                            rest->release();
-                    throw;
-                }
-                if (witness) {
-                    for (GlobalState* rest : found)
-                        if (rest != nullptr)
-                            rest->release();
+                Layer roots;
+                chains.liveRoot(found.take(p).release(), roots);
+                if (follows(chains, system, lasso, std::move(roots), k, keep))
                     return true;
-                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "base/ScopeGuard.h"
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
 #include "verifier/check/deadlock/DeadlockAtoms.h"
@@ -42,20 +43,20 @@ bool approachByDelay(UnpackedRegion* zone)
     return dbm_close(m, dim);
 }
 
-// Splits the state into the zones of a reduced diagram within its zone,
-// appended to out in extraction order; the state itself stays. On an
-// exception, nothing is appended.
-void appendPieces(const GlobalState* state, cdd part, std::vector<GlobalState*>& out)
+// What an atom of the normal form is to the filter.
+enum class AtomKind { discrete, timed, clock, deadlocked, live };
+
+AtomKind kindOf(const TCTLExpression* atom)
 {
-    const size_t before = out.size();
-    try {
-        forEachDiagramPiece(state, part, [&](GlobalState* piece) { out.push_back(piece); });
-    } catch (...) {
-        for (size_t k = before; k < out.size(); ++k)
-            out[k]->release();
-        out.resize(before);
-        throw;
-    }
+    if (atom->isTrivial())
+        return AtomKind::discrete;
+    if (dynamic_cast<const CDDDeadlockExpr*>(atom) != nullptr)
+        return AtomKind::deadlocked;
+    if (dynamic_cast<const NotDeadlockExpr*>(atom) != nullptr)
+        return AtomKind::live;
+    if (dynamic_cast<const ClockExpr*>(atom) != nullptr)
+        return AtomKind::clock;
+    return AtomKind::timed;
 }
 
 } // namespace
@@ -63,36 +64,23 @@ void appendPieces(const GlobalState* state, cdd part, std::vector<GlobalState*>&
 RestrictedDelayFilter::Pieces::Pieces(const RestrictedDelayFilter& lender)
     : states(lender.listsLent < lender.lists.size()
                  ? *lender.lists[lender.listsLent]
-                 : *lender.lists.emplace_back(std::make_unique<std::vector<GlobalState*>>())),
+                 : *lender.lists.emplace_back(std::make_unique<OwnedStateVector>())),
       owner(lender)
 {
-    states.clear();
+    assert(states.empty());
     ++owner.listsLent;
 }
 
 RestrictedDelayFilter::Pieces::~Pieces()
 {
-    for (size_t k = next; k < states.size(); ++k)
-        if (states[k] != nullptr)
-            states[k]->release();
     states.clear();
     --owner.listsLent;
 }
 
-GlobalState* RestrictedDelayFilter::Pieces::take()
+OwnedState RestrictedDelayFilter::Pieces::take()
 {
     assert(!empty());
-    GlobalState* state = states[next];
-    states[next++] = nullptr;
-    return state;
-}
-
-void RestrictedDelayFilter::pushOwned(std::vector<GlobalState*>& out, GlobalState* state)
-{
-    OwnedState owned(state);
-    // The slot first, so that the state is never held outside the list.
-    out.push_back(nullptr);
-    out.back() = owned.release();
+    return states.take(next++);
 }
 
 void RestrictedDelayFilter::setProperty(const int* key, const void* value)
@@ -103,75 +91,69 @@ void RestrictedDelayFilter::setProperty(const int* key, const void* value)
         assert(value != nullptr);
         NormalForm conjunctions;
         pipeline::EXPRESSION_KEY.read(value)->normalise(conjunctions);
-        atoms.clear();
-        discreteAtoms.clear();
-        discreteOf.clear();
-        timedAtoms.clear();
-        clockAtoms.clear();
-        splits.assign(conjunctions.size(), Split());
-        // Each distinct atom is classified once: what it is, and where it
-        // stands among the discrete atoms.
-        enum class Kind { discrete, timed, clock, deadlocked, live };
-        struct Class
-        {
-            Kind kind;
-            uint32_t discreteIndex;
-        };
-        std::unordered_map<const TCTLExpression*, Class> classes;
-        auto classify = [&](const base::Pointer<TCTLExpression>& atom) {
-            auto [found, added] = classes.try_emplace(atom.get(), Class{Kind::timed, 0});
-            if (!added)
-                return found->second;
-            atoms.push_back(atom);
-            Class& c = found->second;
-            if (atom->isTrivial()) {
-                c.kind = Kind::discrete;
-                c.discreteIndex = static_cast<uint32_t>(discreteAtoms.size());
-                discreteAtoms.push_back(atom.get());
-            } else if (dynamic_cast<const CDDDeadlockExpr*>(atom.get()) != nullptr) {
-                c.kind = Kind::deadlocked;
-            } else if (dynamic_cast<const NotDeadlockExpr*>(atom.get()) != nullptr) {
-                c.kind = Kind::live;
-            } else if (dynamic_cast<const ClockExpr*>(atom.get()) != nullptr) {
-                c.kind = Kind::clock;
-            }
-            return c;
-        };
-        for (size_t j = 0; j < conjunctions.size(); ++j) {
-            Split& split = splits[j];
-            split.discreteBegin = static_cast<uint32_t>(discreteOf.size());
-            split.timedBegin = static_cast<uint32_t>(timedAtoms.size());
-            split.clockBegin = static_cast<uint32_t>(clockAtoms.size());
-            for (const base::Pointer<TCTLExpression>& atom : conjunctions[j]) {
-                const Class c = classify(atom);
-                switch (c.kind) {
-                case Kind::discrete: discreteOf.push_back(c.discreteIndex); break;
-                case Kind::deadlocked:
-                case Kind::live: {
-                    const Deadlock kind =
-                        c.kind == Kind::deadlocked ? Deadlock::deadlocked : Deadlock::live;
-                    if (split.deadlock == Deadlock::none) {
-                        split.deadlock = kind;
-                        split.deadlockAtom = atom.get();
-                    } else if (split.deadlock != kind) {
-                        split.deadlock = Deadlock::never;
-                    }
-                    break;
-                }
-                case Kind::clock:
-                    timedAtoms.push_back(atom.get());
-                    clockAtoms.push_back(static_cast<const ClockExpr*>(atom.get()));
-                    break;
-                case Kind::timed: timedAtoms.push_back(atom.get()); break;
-                }
-            }
-            split.discreteEnd = static_cast<uint32_t>(discreteOf.size());
-            split.timedEnd = static_cast<uint32_t>(timedAtoms.size());
-            split.clockEnd = static_cast<uint32_t>(clockAtoms.size());
-        }
+        classifyAtoms(conjunctions);
         discreteValues.assign(discreteAtoms.size(), -1);
         visited.reserve(splits.size());
         stack.reserve(splits.size() + 1);
+    }
+}
+
+void RestrictedDelayFilter::classifyAtoms(const NormalForm& conjunctions)
+{
+    atoms.clear();
+    discreteAtoms.clear();
+    discreteOf.clear();
+    timedAtoms.clear();
+    clockAtoms.clear();
+    splits.assign(conjunctions.size(), Split());
+    // Each distinct atom is classified once: what it is, and where it
+    // stands among the discrete atoms.
+    struct Class
+    {
+        AtomKind kind;
+        uint32_t discreteIndex;
+    };
+    std::unordered_map<const TCTLExpression*, Class> classes;
+    for (size_t j = 0; j < conjunctions.size(); ++j) {
+        Split& split = splits[j];
+        split.discreteBegin = static_cast<uint32_t>(discreteOf.size());
+        split.timedBegin = static_cast<uint32_t>(timedAtoms.size());
+        split.clockBegin = static_cast<uint32_t>(clockAtoms.size());
+        for (const base::Pointer<TCTLExpression>& atom : conjunctions[j]) {
+            auto [known, added] = classes.try_emplace(atom.get(), Class{AtomKind::timed, 0});
+            if (added) {
+                atoms.push_back(atom);
+                known->second.kind = kindOf(atom.get());
+                if (known->second.kind == AtomKind::discrete) {
+                    known->second.discreteIndex = static_cast<uint32_t>(discreteAtoms.size());
+                    discreteAtoms.push_back(atom.get());
+                }
+            }
+            const Class c = known->second;
+            switch (c.kind) {
+            case AtomKind::discrete: discreteOf.push_back(c.discreteIndex); break;
+            case AtomKind::deadlocked:
+            case AtomKind::live: {
+                const Deadlock kind =
+                    c.kind == AtomKind::deadlocked ? Deadlock::deadlocked : Deadlock::live;
+                if (split.deadlock == Deadlock::none) {
+                    split.deadlock = kind;
+                    split.deadlockAtom = atom.get();
+                } else if (split.deadlock != kind) {
+                    split.deadlock = Deadlock::never;
+                }
+                break;
+            }
+            case AtomKind::clock:
+                timedAtoms.push_back(atom.get());
+                clockAtoms.push_back(static_cast<const ClockExpr*>(atom.get()));
+                break;
+            case AtomKind::timed: timedAtoms.push_back(atom.get()); break;
+            }
+        }
+        split.discreteEnd = static_cast<uint32_t>(discreteOf.size());
+        split.timedEnd = static_cast<uint32_t>(timedAtoms.size());
+        split.clockEnd = static_cast<uint32_t>(clockAtoms.size());
     }
 }
 
@@ -291,42 +273,32 @@ void RestrictedDelayFilter::forward(GlobalState* state, const ConstEdgeArray& ed
     sink->tryPut(&out);
 }
 
-void RestrictedDelayFilter::releaseStack(const GlobalState* root)
-{
-    for (Frame& frame : stack)
-        if (frame.state != root)
-            frame.state->release();
-    stack.clear();
-    for (GlobalState* piece : pending)
-        if (piece != nullptr)
-            piece->release();
-    pending.clear();
-}
-
-void RestrictedDelayFilter::cutDeadlock(GlobalState* state, size_t conjunction, Cut cut,
-                                        std::vector<GlobalState*>& out) const
+void RestrictedDelayFilter::cutDeadlock(OwnedState state, size_t conjunction, Cut cut,
+                                        OwnedStateVector& out) const
 {
     const Split& split = splits[conjunction];
     if (split.deadlock == Deadlock::none) {
-        pushOwned(out, state);
+        out.push(std::move(state));
         return;
     }
     assert(split.deadlock != Deadlock::never);
-    OwnedState owned(state);
+    cdd part(cddfalse);
     try {
         DeadlockHelper& helper = *static_cast<const DeadlockAtom*>(split.deadlockAtom)->getHelper();
-        if (split.deadlock == Deadlock::deadlocked) {
-            appendPieces(state, helper.getDeadlock(state, cut == Cut::soon), out);
-        } else {
-            appendPieces(state, liveRest(state, helper.getDeadlock(state)), out);
-        }
+        part = split.deadlock == Deadlock::deadlocked
+            ? helper.getDeadlock(state.get(), cut == Cut::soon)
+            : liveRest(state.get(), helper.getDeadlock(state.get()));
     } catch (const CannotEvaluateExpression& failure) {
         cannotEvaluate(failure);
+        return;
     }
+    // The zones of the diagram, in extraction order; out owns each at once.
+    forEachDiagramPiece(state.get(), part,
+                        [&](GlobalState* piece) { out.items().push_back(piece); });
 }
 
 void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
-                                            std::vector<GlobalState*>& out) const
+                                            OwnedStateVector& out) const
 {
     const Split& split = splits[to];
     assert(split.deadlock == Deadlock::deadlocked || split.deadlock == Deadlock::live);
@@ -338,8 +310,8 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
     size_t fromState = 0;
     for (int crossing = 0; crossing < 2; ++crossing) {
         Pieces starts(*this);
-        starts.push(state->copy());
-        GlobalState* start = starts.states.front();
+        starts.push(OwnedState(state->copy()));
+        GlobalState* start = starts.states.items().front();
         const bool meets = crossing == 0
             ? evaluateFuzzy(start, start->getZone(), to)
             : approachByDelay(start->getZone()) && evaluateTime(start, to);
@@ -353,13 +325,13 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
         }
         const size_t before = out.size();
         while (!delaying->empty()) {
-            OwnedState piece(delaying->take());
+            OwnedState piece = delaying->take();
             if (!delayWithin(piece.get(), *own, to))
                 continue;
             if (split.deadlock == Deadlock::live)
-                cutDeadlock(piece.release(), to, Cut::exact, out);
+                cutDeadlock(std::move(piece), to, Cut::exact, out);
             else
-                pushOwned(out, piece.release());
+                out.push(std::move(piece));
         }
         if (crossing == 0) {
             fromState = out.size() - before;
@@ -367,18 +339,19 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
         }
         // Keep, in order, the pieces of crossing 1 that no piece of
         // crossing 0 covers.
+        std::vector<GlobalState*>& slots = out.items();
         const size_t earliest = before - fromState;
         size_t kept = before;
-        for (size_t k = before; k < out.size(); ++k) {
+        for (size_t k = before; k < slots.size(); ++k) {
             bool covered = false;
             for (size_t e = earliest; e < before && !covered; ++e)
-                covered = (out[e]->getZone()->relation(out[k]->getZone()) & SUPERSET) != 0;
+                covered = (slots[e]->getZone()->relation(slots[k]->getZone()) & SUPERSET) != 0;
             if (covered)
-                out[k]->release();
+                out.take(k).reset();
             else
-                out[kept++] = out[k];
+                std::swap(slots[kept++], slots[k]);
         }
-        out.resize(kept);
+        slots.resize(kept); // only the slots emptied above
     }
 }
 
@@ -388,7 +361,7 @@ void RestrictedDelayFilter::collectInto(const GlobalState* state, size_t from, s
         OwnedState found[2];
         const int count = delayInto(state, from, to, found);
         for (int k = 0; k < count; ++k)
-            pushOwned(pending, found[k].release());
+            pending.push(std::move(found[k]));
         return;
     }
     // The pieces go straight to the frames' list, which owns them.
@@ -405,56 +378,54 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
         held.add(state->getZone());
         passedOn.reset(state->getZone()->getDimension());
     }
-    stack.clear();
-    pending.clear();
-    stack.push_back(Frame{const_cast<GlobalState*>(state), from, 0, 0, 0, 0});
-    try {
-        while (!stack.empty()) {
-            Frame& top = stack.back();
-            if (top.taken == top.end) {
-                // Every piece of the frame went on: their slots are free.
-                pending.resize(top.first);
-                top.first = top.end = top.taken = pending.size();
-                while (top.next < splits.size() && top.end == top.first) {
-                    const size_t into = top.next++;
-                    if (!visited[into]) {
-                        collectInto(top.state, top.from, into);
-                        top.end = pending.size();
-                    }
-                }
-                if (top.end == top.first) {
-                    // All conjunctions tried from here: the piece goes on
-                    // after everything found from it.
-                    Frame done = top;
-                    stack.pop_back();
-                    if (stack.empty())
-                        break;
-                    visited[done.from] = 0;
-                    forward(done.state, edges);
-                    continue;
-                }
-            }
-            const size_t into = top.next - 1;
-            // The list holds the piece until its frame does: both steps
-            // may run out of memory.
-            const size_t slot = top.taken++;
-            GlobalState* piece = pending[slot];
-            if (!held.addIfNew(piece->getZone())) {
-                pending[slot] = nullptr;
-                piece->release();
-                continue;
-            }
-            const size_t end = pending.size();
-            stack.push_back(Frame{piece, into, 0, end, end, end});
-            pending[slot] = nullptr;
-            visited[into] = 1;
-        }
-    } catch (...) {
+    assert(stack.empty() && pending.empty());
+    // However it ends: the marks of the frames are taken back and the
+    // pieces still held given back.
+    const base::ScopeGuard unwind([&] {
         for (const Frame& frame : stack)
             if (frame.state != state)
                 visited[frame.from] = 0;
-        releaseStack(state);
-        throw;
+        stack.clear();
+        pending.clear();
+    });
+    stack.push_back(Frame{const_cast<GlobalState*>(state), from, 0, 0, 0, 0, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.taken == top.end) {
+            // Every piece of the frame went on: their slots are free.
+            pending.items().resize(top.first);
+            top.first = top.end = top.taken = pending.size();
+            while (top.next < splits.size() && top.end == top.first) {
+                const size_t into = top.next++;
+                if (!visited[into]) {
+                    collectInto(top.state, top.from, into);
+                    top.end = pending.size();
+                }
+            }
+            if (top.end == top.first) {
+                // All conjunctions tried from here: the piece goes on
+                // after everything found from it.
+                Frame done = top;
+                stack.pop_back();
+                if (stack.empty())
+                    break;
+                visited[done.from] = 0;
+                forward(pending.take(done.slot).release(), edges);
+                continue;
+            }
+        }
+        const size_t into = top.next - 1;
+        // The piece stays in its slot, which owns it, while its frame
+        // follows it.
+        const size_t slot = top.taken++;
+        GlobalState* piece = pending.items()[slot];
+        if (!held.addIfNew(piece->getZone())) {
+            pending.take(slot).reset();
+            continue;
+        }
+        const size_t end = pending.size();
+        stack.push_back(Frame{piece, into, 0, end, end, end, slot});
+        visited[into] = 1;
     }
 }
 
@@ -462,7 +433,7 @@ void RestrictedDelayFilter::passPieces(Pieces& pieces, const ConstEdgeArray& edg
                                        bool delays)
 {
     while (!pieces.empty()) {
-        OwnedState piece(pieces.take());
+        OwnedState piece = pieces.take();
         // Taken before time is followed out of it, as a piece of a
         // conjunction without deadlock atoms is: what time reaches from it
         // and it holds is dropped.
@@ -470,13 +441,8 @@ void RestrictedDelayFilter::passPieces(Pieces& pieces, const ConstEdgeArray& edg
             continue;
         if (delays) {
             visited[j] = 1;
-            try {
-                checkTouching(edges, piece.get(), j, visited);
-            } catch (...) {
-                visited[j] = 0;
-                throw;
-            }
-            visited[j] = 0;
+            const base::ScopeGuard unmark([&] { visited[j] = 0; });
+            checkTouching(edges, piece.get(), j, visited);
         }
         forward(piece.release(), edges);
     }
@@ -491,52 +457,47 @@ bool RestrictedDelayFilter::tryPut(Transition* item)
     held.reset(source->getZone()->getDimension());
     passedOn.reset(source->getZone()->getDimension());
     collecting = true;
-    try {
-        visited.assign(count, 0);
-        std::fill(discreteValues.begin(), discreteValues.end(), int8_t(-1));
-        for (size_t j = 0; j < count; ++j)
-            visited[j] = splits[j].deadlock == Deadlock::never || !discreteHolds(source.get(), j);
-        const bool delays = mayDelay(source.get());
-        for (size_t j = 0; j < count; ++j) {
-            if (visited[j])
-                continue;
-            OwnedState piece(source->copy());
-            bool kept = evaluateTime(piece.get(), j);
-            if (kept && splits[j].deadlock != Deadlock::none) {
-                passDeadlockPieces(piece.release(), edges, j, delays);
-                continue;
-            }
-            if (kept && delays) {
-                piece->delayAction();
-                kept = system->evalInvariant(piece.get()) && evaluateTime(piece.get(), j) &&
-                    held.addIfNew(piece->getZone());
-                if (kept) {
-                    visited[j] = 1;
-                    checkTouching(edges, piece.get(), j, visited);
-                    visited[j] = 0;
-                }
-            } else if (kept) {
-                kept = system->evalInvariant(piece.get()) && held.addIfNew(piece->getZone());
-            }
-            if (kept)
-                forward(piece.release(), edges);
+    const base::ScopeGuard stopCollecting([this] { collecting = false; });
+    visited.assign(count, 0);
+    std::fill(discreteValues.begin(), discreteValues.end(), int8_t(-1));
+    for (size_t j = 0; j < count; ++j)
+        visited[j] = splits[j].deadlock == Deadlock::never || !discreteHolds(source.get(), j);
+    const bool delays = mayDelay(source.get());
+    for (size_t j = 0; j < count; ++j) {
+        if (visited[j])
+            continue;
+        OwnedState piece(source->copy());
+        bool kept = evaluateTime(piece.get(), j);
+        if (kept && splits[j].deadlock != Deadlock::none) {
+            passDeadlockPieces(std::move(piece), edges, j, delays);
+            continue;
         }
-    } catch (...) {
-        collecting = false;
-        throw;
+        if (kept && delays) {
+            piece->delayAction();
+            kept = system->evalInvariant(piece.get()) && evaluateTime(piece.get(), j) &&
+                held.addIfNew(piece->getZone());
+            if (kept) {
+                visited[j] = 1;
+                checkTouching(edges, piece.get(), j, visited);
+                visited[j] = 0;
+            }
+        } else if (kept) {
+            kept = system->evalInvariant(piece.get()) && held.addIfNew(piece->getZone());
+        }
+        if (kept)
+            forward(piece.release(), edges);
     }
-    collecting = false;
     return true;
 }
 
-void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges,
+void RestrictedDelayFilter::passDeadlockPieces(OwnedState state, const ConstEdgeArray& edges,
                                                size_t j, bool delays)
 {
-    OwnedState given(state); // until the list holds it: lending one may run out of memory
     Pieces held(*this);
-    held.push(given.release());
+    GlobalState* whole = state.get();
+    held.push(std::move(state));
     if (!delays) {
-        if (!system->evalInvariant(state))
+        if (!system->evalInvariant(whole))
             return;
         Pieces pieces(*this);
         cutDeadlock(held.take(), j, Cut::exact, pieces.states);
@@ -553,13 +514,13 @@ void RestrictedDelayFilter::passDeadlockPieces(GlobalState* state, const ConstEd
     }
     Pieces delayed(*this);
     while (!starts->empty()) {
-        OwnedState piece(starts->take());
+        OwnedState piece = starts->take();
         if (!delayWithin(piece.get(), *system, j))
             continue;
         if (splits[j].deadlock == Deadlock::live)
-            cutDeadlock(piece.release(), j, Cut::exact, delayed.states);
+            cutDeadlock(std::move(piece), j, Cut::exact, delayed.states);
         else
-            delayed.push(piece.release());
+            delayed.push(std::move(piece));
     }
     passPieces(delayed, edges, j, true);
 }

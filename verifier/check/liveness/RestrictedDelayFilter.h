@@ -10,6 +10,7 @@
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/state/OwnedState.h"
+#include "verifier/model/state/OwnedStates.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/transitions/Transition.h"
 
@@ -111,7 +112,7 @@ private:
     };
     struct Frame
     {
-        GlobalState* state;
+        GlobalState* state; // borrowed: pending owns it, the caller the first one
         size_t from;
         size_t next; // next conjunction to try
         // Its pieces of conjunction next - 1: pending[first, end), those
@@ -119,6 +120,7 @@ private:
         size_t first;
         size_t end;
         size_t taken;
+        size_t slot; // of its piece, in pending; none for the first frame
     };
 
     // States in hand, in a list lent by the filter's pool: lists are taken
@@ -133,34 +135,34 @@ private:
         Pieces(const Pieces&) = delete;
         Pieces& operator=(const Pieces&) = delete;
         // Takes the state over (released when the list cannot grow).
-        void push(GlobalState* state) { pushOwned(states, state); }
+        void push(OwnedState state) { states.push(std::move(state)); }
         bool empty() const { return next == states.size(); }
         // The oldest state still held, now the caller's.
-        GlobalState* take();
+        OwnedState take();
         // Pieces are appended here; the list owns them.
-        std::vector<GlobalState*>& states;
+        OwnedStateVector& states;
 
     private:
         const RestrictedDelayFilter& owner;
         size_t next = 0;
     };
 
+    // Fills atoms, the flat atom lists and splits from the normal form,
+    // conjunction by conjunction in its order: each distinct atom is
+    // classified once (discrete, deadlocked, live, clock or another time
+    // atom). A conjunction holding both deadlock atoms never holds.
+    void classifyAtoms(const NormalForm& conjunctions);
     bool mayDelay(const GlobalState* state) const;
     void forward(GlobalState* state, const ConstEdgeArray& edges);
-    void releaseStack(const GlobalState* root);
-    // Appends the state, which out then owns; releases it when out cannot
-    // grow.
-    static void pushOwned(std::vector<GlobalState*>& out, GlobalState* state);
     // Takes the state over and appends to out its pieces where the deadlock
-    // atoms of the conjunction hold (the state itself when it has none).
-    // An atom that cannot be evaluated gives no piece. On an exception
-    // nothing is appended.
-    void cutDeadlock(GlobalState* state, size_t conjunction, Cut cut,
-                     std::vector<GlobalState*>& out) const;
+    // atoms of the conjunction hold (the state itself when it has none), in
+    // the diagram's extraction order. An atom that cannot be evaluated
+    // gives no piece. Pieces appended before an exception stay out's.
+    void cutDeadlock(OwnedState state, size_t conjunction, Cut cut, OwnedStateVector& out) const;
     // The pieces of conjunction `to` that time reaches from the state (as
     // for delayInto, `to` holding deadlock atoms), appended to out, which
     // owns them (also those appended before an exception).
-    void delayIntoPieces(const GlobalState* state, size_t to, std::vector<GlobalState*>& out) const;
+    void delayIntoPieces(const GlobalState* state, size_t to, OwnedStateVector& out) const;
     // Appends to pending the pieces that time reaches from the state in
     // conjunction `to`.
     void collectInto(const GlobalState* state, size_t from, size_t to);
@@ -170,7 +172,7 @@ private:
     // Takes over the state, already cut to the other time atoms of
     // conjunction j (which holds deadlock atoms), and passes on its pieces
     // of j with what time reaches from them.
-    void passDeadlockPieces(GlobalState* state, const ConstEdgeArray& edges, size_t j, bool delays);
+    void passDeadlockPieces(OwnedState state, const ConstEdgeArray& edges, size_t j, bool delays);
 
     // Answers evaluateDiscrete through the values of the distinct discrete
     // atoms for the state of tryPut: a normal form repeats its atoms
@@ -187,11 +189,12 @@ private:
     std::vector<int8_t> discreteValues; // per distinct discrete atom: -1 unknown
     std::vector<char> visited;
     std::vector<Frame> stack;
-    std::vector<GlobalState*> pending; // the pieces of the frames, null once taken
-    ZoneCover held;                    // the pieces taken from the state in hand
-    ZoneCover passedOn;                // those of them passed on
-    bool collecting = false;           // inside tryPut, which resets both
-    mutable std::vector<std::unique_ptr<std::vector<GlobalState*>>> lists; // of Pieces
+    // The pieces of the frames, the frames' own included; null once taken.
+    OwnedStateVector pending;
+    ZoneCover held;          // the pieces taken from the state in hand
+    ZoneCover passedOn;      // those of them passed on
+    bool collecting = false; // inside tryPut, which resets both
+    mutable std::vector<std::unique_ptr<OwnedStateVector>> lists; // of Pieces
     mutable size_t listsLent = 0;
 };
 

@@ -26,6 +26,15 @@ public:
     bool empty() const { return states.empty(); }
     size_t size() const { return states.size(); }
 
+    // Appends the state (not null), owned from then on; it goes back to
+    // its pool when the container cannot grow.
+    void push(OwnedState state)
+    {
+        assert(state);
+        // The slot first, so that the state is never held outside.
+        states.push_back(nullptr);
+        states.back() = state.release();
+    }
     // Takes the state at position k out (leaving null in its slot).
     // Needs: k < size().
     OwnedState take(size_t k)

@@ -2,6 +2,7 @@
 #include "verifier/model/state/OwnedStates.h"
 
 #include "base/Pointer.h"
+#include "base/tests/countingnew.h"
 #include "verifier/model/ModelReset.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/registries/ClockInfo.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -176,6 +178,31 @@ TEST_F(OwnedStateTest, ACollectionGivesBackWhatIsStillInItWhenAnExceptionUnwinds
         kept.reset();
         EXPECT_EQ(pooled(), before + 3);
     }
+}
+
+TEST_F(OwnedStateTest, APushedStateIsOwnedAndGoesBackWhenTheSlotCannotBeHad)
+{
+    GlobalState* first = take();
+    GlobalState* second = take();
+    const size_t before = pooled();
+    {
+        OwnedStateVector owned;
+        owned.push(OwnedState(first));
+        EXPECT_EQ(owned.size(), 1u);
+        EXPECT_EQ(owned.items().front(), first);
+        // The vector is full: growing it is the next allocation.
+        owned.items().shrink_to_fit();
+        countingnew::failed = false;
+        countingnew::failAt = countingnew::allocations + 1;
+        EXPECT_THROW(owned.push(OwnedState(second)), std::bad_alloc);
+        countingnew::failAt = 0;
+        EXPECT_TRUE(countingnew::failed);
+        EXPECT_EQ(owned.size(), 1u) << "nothing half appended";
+        EXPECT_EQ(pooled(), before + 1);
+        EXPECT_EQ(system->statePool.back(), second);
+    }
+    EXPECT_EQ(pooled(), before + 2);
+    EXPECT_EQ(system->statePool.back(), first);
 }
 
 } // namespace

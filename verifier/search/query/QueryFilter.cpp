@@ -5,6 +5,7 @@
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
+#include "verifier/model/state/OwnedStates.h"
 #include "verifier/pipeline/keys.h"
 
 #include <algorithm>
@@ -90,14 +91,6 @@ bool cannotEvaluate(const CannotEvaluateExpression& failure)
     return false;
 }
 
-void releaseAll(std::list<GlobalState*>& states)
-{
-    for (GlobalState* state : states)
-        if (state != nullptr)
-            state->release();
-    states.clear();
-}
-
 } // namespace
 
 bool QueryFilter::holds(GlobalState* state, const base::Pointer<TCTLExpression>& atom) const
@@ -133,25 +126,20 @@ void QueryFilter::putPieces(GlobalState* state, size_t k)
     const Atoms& atoms = splittingAtoms[k];
     if (atoms.size() == 1 && !holds(state, atoms))
         return;
+    // The sinks only borrow the pieces: they go back when the list does.
+    OwnedStateList pieces;
     // The room first: the copy is the list's from the start.
-    std::list<GlobalState*> pieces(1, nullptr);
+    pieces.items().push_back(nullptr);
+    pieces.items().front() = state->copy();
     try {
-        pieces.front() = state->copy();
-        try {
-            for (const base::Pointer<TCTLExpression>& atom : atoms)
-                atom->evaluateMulti(pieces);
-        } catch (const CannotEvaluateExpression& failure) {
-            cannotEvaluate(failure);
-            releaseAll(pieces);
-            return;
-        }
-        for (GlobalState* piece : pieces)
-            sink->tryPut(piece);
-    } catch (...) {
-        releaseAll(pieces);
-        throw;
+        for (const base::Pointer<TCTLExpression>& atom : atoms)
+            atom->evaluateMulti(pieces.items());
+    } catch (const CannotEvaluateExpression& failure) {
+        cannotEvaluate(failure);
+        return;
     }
-    releaseAll(pieces);
+    for (GlobalState* piece : pieces.items())
+        sink->tryPut(piece);
 }
 
 bool QueryFilter::tryPut(GlobalState* state)

@@ -1,5 +1,6 @@
 #include "verifier/search/successors/SUCCESSORWrapperFilter.h"
 
+#include "base/ScopeGuard.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 
 #include <cassert>
@@ -21,14 +22,8 @@ bool SUCCESSORWrapperFilter::tryPut(Transition* transition)
     // Saved so that a nested use through the sink leaves this pair intact.
     const Transition outer = current;
     current = *transition;
-    try {
-        const bool answer = inner->tryPut(transition->state);
-        current = outer;
-        return answer;
-    } catch (...) {
-        current = outer;
-        throw;
-    }
+    const base::ScopeGuard restore([&] { current = outer; });
+    return inner->tryPut(transition->state);
 }
 
 bool SUCCESSORWrapperFilter::wrap(GlobalState* state)
