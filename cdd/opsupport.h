@@ -42,6 +42,26 @@ inline void cdd_bdd_children(node_* r, node_*& low, node_*& high)
     high = cdd_xor(cdd_bdd(r)->high, c);
 }
 
+// The BDD node of level over the results of low() and then high(), each a
+// reference without a count or null on failure: null when either fails,
+// the first result given back then.
+template <class Low, class High>
+node_* cdd_bdd_of(int level, Low low, High high)
+{
+    node_* l = low();
+    if (!l)
+        return nullptr;
+    cdd_ref(l);
+    node_* h = high();
+    if (!h) {
+        cdd_rec_deref(l);
+        return nullptr;
+    }
+    node_* res = cdd_make_bdd_node(level, l, h);
+    cdd_deref_plain(l);
+    return res;
+}
+
 // The intervals of a reference at clock level m, its complement applied; a
 // reference on a deeper level is one interval, itself up to infinity.
 class cdd_intervals_of
