@@ -72,12 +72,7 @@ node_* apply_top(node_* a, node_* b, uint32_t op)
     cdd_stackguard guard;
     cdd_errorcond = 0;
     applyop = op;
-    node_* res = apply_rec(a, b);
-    if (cdd_errorcond) {
-        cdd_errorcond = 0;
-        return nullptr;
-    }
-    return res;
+    return cdd_finish(apply_rec(a, b));
 }
 
 } // namespace

@@ -178,15 +178,6 @@ node_* path_walker::apply_reduce(node_* a, node_* b)
     return list.make(static_cast<int>(m));
 }
 
-node_* finish(node_* res)
-{
-    if (cdd_errorcond) {
-        cdd_errorcond = 0;
-        return nullptr;
-    }
-    return res;
-}
-
 // reduce2 of one diagram; see cdd_reduce2.
 node_* merge_rec(node_* r);
 
@@ -271,7 +262,7 @@ node_* cdd_reduce(node_* r)
     cdd_stackguard guard;
     cdd_errorcond = 0;
     path_walker walker(cddop_and);
-    return finish(walker.reduce(r));
+    return cdd_finish(walker.reduce(r));
 }
 
 node_* cdd_apply_reduce(node_* a, node_* b, int op)
@@ -281,7 +272,7 @@ node_* cdd_apply_reduce(node_* a, node_* b, int op)
     cdd_stackguard guard;
     cdd_errorcond = 0;
     path_walker walker(static_cast<uint32_t>(op));
-    return finish(walker.apply_reduce(a, b));
+    return cdd_finish(walker.apply_reduce(a, b));
 }
 
 node_* cdd_reduce2(node_* r)
@@ -290,5 +281,5 @@ node_* cdd_reduce2(node_* r)
         return nullptr;
     cdd_stackguard guard;
     cdd_errorcond = 0;
-    return finish(merge_rec(r));
+    return cdd_finish(merge_rec(r));
 }

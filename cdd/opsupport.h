@@ -34,6 +34,17 @@ inline node_* cdd_apply_terminal(node_* a, node_* b, uint32_t op)
     return nullptr;
 }
 
+// What an operation answers for the result of its recursion: null when the
+// recursion raised the error condition, which is cleared for the next one.
+inline node_* cdd_finish(node_* res)
+{
+    if (cdd_errorcond) {
+        cdd_errorcond = 0;
+        return nullptr;
+    }
+    return res;
+}
+
 // Low and high child of a BDD reference, its complement applied.
 inline void cdd_bdd_children(node_* r, node_*& low, node_*& high)
 {
