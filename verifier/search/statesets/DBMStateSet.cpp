@@ -137,8 +137,8 @@ int DBMStateSet::compare(Node* node, GlobalState* s)
             replace(node);
         return OTHER;
     }
-    return coverWithCost(node, s->getZone()->relation(zoneOf(r), scratch.data()), r->cost,
-                         s->getDiscreteCost());
+    const relation_t relation = s->getZone()->relation(zoneOf(r), scratch.data());
+    return coverWithCost(node, relation, r->cost, s->getDiscreteCost());
 }
 
 bool DBMStateSet::lookup(Node* node, GlobalState* s) const

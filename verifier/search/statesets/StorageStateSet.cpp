@@ -232,7 +232,8 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
             replace(node);
         return OTHER;
     }
-    return coverWithCost(node, zoneRelation(r, s, true), r->cost, s->getDiscreteCost());
+    const relation_t relation = zoneRelation(r, s, true);
+    return coverWithCost(node, relation, r->cost, s->getDiscreteCost());
 }
 
 bool StorageStateSet::lookup(Node* node, GlobalState* s) const
