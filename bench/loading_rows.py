@@ -8,8 +8,6 @@ must grow linearly with N.
 """
 
 import os
-import subprocess
-import time
 
 import protocol_rows
 
@@ -40,26 +38,11 @@ def session(n):
 def run(server, n, folder, timeout):
     """Seconds, peak RSS in MB and whether the model was accepted, or None
     after timeout seconds."""
-    requests = os.path.join(folder, "loading.txt")
-    replies = os.path.join(folder, "loading-replies.txt")
-    with open(requests, "w", encoding="utf-8") as f:
-        f.write(session(n))
-    peak = 0.0
-    start = time.monotonic()
-    with open(requests, encoding="utf-8") as into, open(replies, "w", encoding="utf-8") as out:
-        child = subprocess.Popen([server], stdin=into, stdout=out, stderr=subprocess.DEVNULL)
-        while child.poll() is None:
-            reading = protocol_rows.high_water_mb(child.pid)
-            if reading is not None:
-                peak = max(peak, reading)
-            if time.monotonic() - start > timeout:
-                child.kill()
-                child.wait()
-                return None
-            time.sleep(0.005)
-    seconds = time.monotonic() - start
-    with open(replies, encoding="utf-8") as f:
-        lines = f.read().splitlines()
+    served = protocol_rows.serve(server, session(n), os.path.join(folder, "loading.txt"),
+                                 os.path.join(folder, "loading-replies.txt"), timeout)
+    if served is None:
+        return None
+    seconds, peak, lines = served
     # The greeting, then a reply without records whose verdict line is 1.
     accepted = lines[:5] == ["ok", ".", "ok", ".", "1"]
     return seconds, peak, accepted

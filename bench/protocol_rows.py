@@ -40,18 +40,17 @@ def high_water_mb(pid):
     return None
 
 
-def run_server(server, text, folder, timeout):
-    """Seconds, peak RSS in MB and the verdict of the session's last
-    "modelCheck", or None after timeout seconds."""
-    requests = os.path.join(folder, "session.txt")
-    replies = os.path.join(folder, "replies.txt")
+def serve(server, text, requests, replies, timeout):
+    """Runs the server on the session text, written to the file requests,
+    with its replies going to the file replies: seconds, peak RSS in MB and
+    the reply lines, or None after timeout seconds."""
     with open(requests, "w", encoding="utf-8") as f:
         f.write(text)
     peak = 0.0
     start = time.monotonic()
     with open(requests, encoding="utf-8") as into, open(replies, "w", encoding="utf-8") as out:
         # The process's own high-water mark, read while it runs: its rusage
-        # would carry this process's resident set over the exec. The search
+        # would carry this process's resident set over the exec. The work
         # is over before "quit", so the last reading is the peak.
         child = subprocess.Popen([server], stdin=into, stdout=out, stderr=subprocess.DEVNULL)
         while child.poll() is None:
@@ -65,7 +64,17 @@ def run_server(server, text, folder, timeout):
             time.sleep(0.005)
     seconds = time.monotonic() - start
     with open(replies, encoding="utf-8") as f:
-        lines = f.read().splitlines()
+        return seconds, peak, f.read().splitlines()
+
+
+def run_server(server, text, folder, timeout):
+    """Seconds, peak RSS in MB and the verdict of the session's last
+    "modelCheck", or None after timeout seconds."""
+    served = serve(server, text, os.path.join(folder, "session.txt"),
+                   os.path.join(folder, "replies.txt"), timeout)
+    if served is None:
+        return None
+    seconds, peak, lines = served
     verdict = "no reply"
     for at in range(len(lines) - 1, 0, -1):
         if lines[at - 1] == "ok" and lines[at] in ("T", "F", "M"):

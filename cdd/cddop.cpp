@@ -33,17 +33,11 @@ node_* apply_rec(node_* a, node_* b)
             cdd_bdd_children(a, a0, a1);
         if (lb == m)
             cdd_bdd_children(b, b0, b1);
-        node_* l = apply_rec(a0, b0);
-        if (!l)
+        res = cdd_bdd_of(
+            static_cast<int>(m), [&] { return apply_rec(a0, b0); },
+            [&] { return apply_rec(a1, b1); });
+        if (!res)
             return nullptr;
-        cdd_ref(l);
-        node_* h = apply_rec(a1, b1);
-        if (!h) {
-            cdd_rec_deref(l);
-            return nullptr;
-        }
-        res = cdd_make_bdd_node(static_cast<int>(m), l, h);
-        cdd_deref_plain(l);
     } else {
         cdd_intervals_of ia(a, m), ib(b, m);
         cdd_pairlist list;
@@ -78,12 +72,7 @@ node_* apply_top(node_* a, node_* b, uint32_t op)
     cdd_stackguard guard;
     cdd_errorcond = 0;
     applyop = op;
-    node_* res = apply_rec(a, b);
-    if (cdd_errorcond) {
-        cdd_errorcond = 0;
-        return nullptr;
-    }
-    return res;
+    return cdd_finish(apply_rec(a, b));
 }
 
 } // namespace

@@ -220,12 +220,7 @@ node_* cdd_exist(node_* r, const int* levels, const int* clocks)
     cdd_errorcond = 0;
     ++opid;
     quantifier q(levels, clocks);
-    node_* res = q.run(r);
-    if (cdd_errorcond) {
-        cdd_errorcond = 0;
-        return nullptr;
-    }
-    return res;
+    return cdd_finish(q.run(r));
 }
 
 node_* cdd_replace(node_* r, const int* levels, const int* clocks)
@@ -236,10 +231,5 @@ node_* cdd_replace(node_* r, const int* levels, const int* clocks)
     cdd_errorcond = 0;
     ++opid;
     renamer q(levels, clocks);
-    node_* res = q.rec(r);
-    if (cdd_errorcond) {
-        cdd_errorcond = 0;
-        return nullptr;
-    }
-    return res;
+    return cdd_finish(q.rec(r));
 }

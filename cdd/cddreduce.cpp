@@ -50,18 +50,8 @@ node_* path_walker::reduce(node_* r)
     if (info.type == TYPE_BDD) {
         node_ *low, *high;
         cdd_bdd_children(r, low, high);
-        node_* l = reduce(low);
-        if (!l)
-            return nullptr;
-        cdd_ref(l);
-        node_* h = reduce(high);
-        if (!h) {
-            cdd_rec_deref(l);
-            return nullptr;
-        }
-        node_* res = cdd_make_bdd_node(static_cast<int>(level), l, h);
-        cdd_deref_plain(l);
-        return res;
+        return cdd_bdd_of(
+            static_cast<int>(level), [&] { return reduce(low); }, [&] { return reduce(high); });
     }
     if (info.type != TYPE_CDD)
         return nullptr;
@@ -136,18 +126,9 @@ node_* path_walker::apply_reduce(node_* a, node_* b)
             cdd_bdd_children(a, a0, a1);
         if (lb == m)
             cdd_bdd_children(b, b0, b1);
-        node_* l = apply_reduce(a0, b0);
-        if (!l)
-            return nullptr;
-        cdd_ref(l);
-        node_* h = apply_reduce(a1, b1);
-        if (!h) {
-            cdd_rec_deref(l);
-            return nullptr;
-        }
-        node_* res = cdd_make_bdd_node(static_cast<int>(m), l, h);
-        cdd_deref_plain(l);
-        return res;
+        return cdd_bdd_of(
+            static_cast<int>(m), [&] { return apply_reduce(a0, b0); },
+            [&] { return apply_reduce(a1, b1); });
     }
     if (info.type != TYPE_CDD)
         return nullptr;
@@ -195,15 +176,6 @@ node_* path_walker::apply_reduce(node_* a, node_* b)
     }
     list.close();
     return list.make(static_cast<int>(m));
-}
-
-node_* finish(node_* res)
-{
-    if (cdd_errorcond) {
-        cdd_errorcond = 0;
-        return nullptr;
-    }
-    return res;
 }
 
 // reduce2 of one diagram; see cdd_reduce2.
@@ -290,7 +262,7 @@ node_* cdd_reduce(node_* r)
     cdd_stackguard guard;
     cdd_errorcond = 0;
     path_walker walker(cddop_and);
-    return finish(walker.reduce(r));
+    return cdd_finish(walker.reduce(r));
 }
 
 node_* cdd_apply_reduce(node_* a, node_* b, int op)
@@ -300,7 +272,7 @@ node_* cdd_apply_reduce(node_* a, node_* b, int op)
     cdd_stackguard guard;
     cdd_errorcond = 0;
     path_walker walker(static_cast<uint32_t>(op));
-    return finish(walker.apply_reduce(a, b));
+    return cdd_finish(walker.apply_reduce(a, b));
 }
 
 node_* cdd_reduce2(node_* r)
@@ -309,5 +281,5 @@ node_* cdd_reduce2(node_* r)
         return nullptr;
     cdd_stackguard guard;
     cdd_errorcond = 0;
-    return finish(merge_rec(r));
+    return cdd_finish(merge_rec(r));
 }

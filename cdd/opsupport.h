@@ -34,12 +34,43 @@ inline node_* cdd_apply_terminal(node_* a, node_* b, uint32_t op)
     return nullptr;
 }
 
+// What an operation answers for the result of its recursion: null when the
+// recursion raised the error condition, which is cleared for the next one.
+inline node_* cdd_finish(node_* res)
+{
+    if (cdd_errorcond) {
+        cdd_errorcond = 0;
+        return nullptr;
+    }
+    return res;
+}
+
 // Low and high child of a BDD reference, its complement applied.
 inline void cdd_bdd_children(node_* r, node_*& low, node_*& high)
 {
     uintptr_t c = cdd_mask(r);
     low = cdd_xor(cdd_bdd(r)->low, c);
     high = cdd_xor(cdd_bdd(r)->high, c);
+}
+
+// The BDD node of level over the results of low() and then high(), each a
+// reference without a count or null on failure: null when either fails,
+// the first result given back then.
+template <class Low, class High>
+node_* cdd_bdd_of(int level, Low low, High high)
+{
+    node_* l = low();
+    if (!l)
+        return nullptr;
+    cdd_ref(l);
+    node_* h = high();
+    if (!h) {
+        cdd_rec_deref(l);
+        return nullptr;
+    }
+    node_* res = cdd_make_bdd_node(level, l, h);
+    cdd_deref_plain(l);
+    return res;
 }
 
 // The intervals of a reference at clock level m, its complement applied; a

@@ -1,20 +1,14 @@
 #include "modellang/error.h"
 
+#include "base/FormattedException.h"
+
 #include <cstdarg>
-#include <cstdio>
 
 namespace ORKA {
 
 namespace {
 // Messages are formatted into a fixed buffer: at most 255 characters survive.
 constexpr int MESSAGE_BUFFER_SIZE = 256;
-
-void formatMessage(char (&buffer)[MESSAGE_BUFFER_SIZE], const char* format, va_list args)
-{
-    if (vsnprintf(buffer, sizeof buffer, format, args) < 0) {
-        buffer[0] = '\0';
-    }
-}
 } // namespace
 
 ErrorHandler::ErrorHandler() : currentPath(nullptr) { }
@@ -51,7 +45,7 @@ void ErrorHandler::handleError(const char* format, ...)
     char buffer[MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    formatMessage(buffer, format, args);
+    base::formatMessage(buffer, format, args);
     va_end(args);
     append(errors, buffer);
 }
@@ -61,7 +55,7 @@ void ErrorHandler::handleWarning(const char* format, ...)
     char buffer[MESSAGE_BUFFER_SIZE];
     va_list args;
     va_start(args, format);
-    formatMessage(buffer, format, args);
+    base::formatMessage(buffer, format, args);
     va_end(args);
     append(warnings, buffer);
 }

@@ -3,6 +3,8 @@
 // State of the one running text parse, shared by the scanner, the grammar
 // and the entry points. Not for use outside the parser.
 
+#include "modellang/typeexception.h"
+
 #include <cstdio>
 #include <ostream>
 
@@ -10,7 +12,6 @@ namespace ORKA {
 
 class ParserBuilder;
 class ErrorHandler;
-class TypeException;
 
 // The location of a token or a grammar symbol: lines and byte columns from 1,
 // last_column just past the last character.

@@ -1,23 +1,18 @@
 #pragma once
 
+#include "base/FormattedException.h"
+
 #include <exception>
 #include <ostream>
 
 namespace ORKA {
 
 // A fault found while a model is built. The readers catch it and record its
-// message as an error of the model.
-class TypeException : public std::exception
-{
-public:
-    // Formats the message printf-style; at most 255 characters are kept.
-    // A finished text must be passed as the argument of "%s".
-    explicit TypeException(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    const char* what() const noexcept override { return message; }
-
-private:
-    char message[256];
-};
+// message as an error of the model. The message is formatted printf-style;
+// at most 255 characters are kept. A finished text must be passed as the
+// argument of "%s".
+struct TypeExceptionKind;
+using TypeException = base::FormattedException<TypeExceptionKind>;
 
 // Writes "TypeException: " followed by the message.
 std::ostream& operator<<(std::ostream& out, const TypeException& exception);

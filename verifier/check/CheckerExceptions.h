@@ -1,29 +1,15 @@
 #pragma once
-#include <exception>
+#include "base/FormattedException.h"
 
-// The model checker's refusals. Each formats its message printf-style into
-// a 256-byte buffer (at most 255 characters, always terminated); fixed
-// messages are passed as the format itself, outside text only as an
-// argument of "%s".
+// The model checker's refusals, each a type of its own. Their messages are
+// formatted printf-style as base::FormattedException formats them (at most
+// 255 characters, always terminated); fixed messages are passed as the
+// format itself, outside text only as an argument of "%s".
 
 // A combination of model, property and options that cannot be verified.
-class SystemException : public std::exception
-{
-public:
-    explicit SystemException(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    const char* what() const noexcept override { return message; }
-
-private:
-    char message[256];
-};
+struct SystemExceptionKind;
+using SystemException = base::FormattedException<SystemExceptionKind>;
 
 // Options that contradict each other.
-class InvalidOptionsException : public std::exception
-{
-public:
-    explicit InvalidOptionsException(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    const char* what() const noexcept override { return message; }
-
-private:
-    char message[256];
-};
+struct InvalidOptionsExceptionKind;
+using InvalidOptionsException = base::FormattedException<InvalidOptionsExceptionKind>;

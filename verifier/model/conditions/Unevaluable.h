@@ -1,7 +1,7 @@
 #pragma once
-#include <cstdint>
+#include "verifier/model/exceptions.h"
 
-class CannotEvaluateExpression;
+#include <cstdint>
 
 // What an atom of a condition answers on a state on which it cannot be
 // evaluated (CannotEvaluateExpression). Such a failure depends on the

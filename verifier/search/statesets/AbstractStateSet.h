@@ -1,5 +1,6 @@
 // The covering protocol and key handling shared by every state set.
 #pragma once
+#include "dbm/constraints.h"
 #include "verifier/model/HashTable.h"
 #include "verifier/search/statesets/StateSet.h"
 
@@ -95,6 +96,14 @@ protected:
     // record whose key is out stays allocated: the first one of the call
     // is forwarded to the replacement.
     void replace(Node* node);
+    // The cover rule under a discrete cost function, for a record of the
+    // state's locations and values: relation is that of the state's zone to
+    // the record's, storedCost the record's cost and cost the state's. The
+    // record covers a state within its zone that is not cheaper (COVERS);
+    // a state whose zone includes the record's replaces it when not dearer,
+    // for an equal zone only when cheaper (OTHER, the record handed to
+    // replace). Any other pair answers OTHER and changes nothing.
+    int coverWithCost(Node* node, relation_t relation, int32_t storedCost, int32_t cost);
     // The record a key leads to, following forwarding.
     static Node* resolve(Key key);
 
@@ -116,3 +125,22 @@ private:
 
     class KeyEnumerator;
 };
+
+// Inline: it runs on every comparison under a cost function.
+inline int AbstractStateSet::coverWithCost(Node* node, relation_t relation, int32_t storedCost,
+                                           int32_t cost)
+{
+    switch (relation) {
+    case SUBSET: return storedCost <= cost ? COVERS : OTHER;
+    case EQUAL:
+        if (storedCost <= cost)
+            return COVERS;
+        replace(node);
+        return OTHER;
+    case SUPERSET:
+        if (storedCost >= cost)
+            replace(node);
+        return OTHER;
+    default: return OTHER;
+    }
+}

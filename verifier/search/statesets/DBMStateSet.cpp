@@ -137,20 +137,8 @@ int DBMStateSet::compare(Node* node, GlobalState* s)
             replace(node);
         return OTHER;
     }
-    const int32_t cost = s->getDiscreteCost();
-    switch (s->getZone()->relation(zoneOf(r), scratch.data())) {
-    case SUBSET: return r->cost <= cost ? COVERS : OTHER;
-    case EQUAL:
-        if (r->cost <= cost)
-            return COVERS;
-        replace(node);
-        return OTHER;
-    case SUPERSET:
-        if (r->cost >= cost)
-            replace(node);
-        return OTHER;
-    default: return OTHER;
-    }
+    const relation_t relation = s->getZone()->relation(zoneOf(r), scratch.data());
+    return coverWithCost(node, relation, r->cost, s->getDiscreteCost());
 }
 
 bool DBMStateSet::lookup(Node* node, GlobalState* s) const

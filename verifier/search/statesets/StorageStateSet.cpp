@@ -232,20 +232,8 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
             replace(node);
         return OTHER;
     }
-    const int32_t cost = s->getDiscreteCost();
-    switch (zoneRelation(r, s, true)) {
-    case SUBSET: return r->cost <= cost ? COVERS : OTHER;
-    case EQUAL:
-        if (r->cost <= cost)
-            return COVERS;
-        replace(node);
-        return OTHER;
-    case SUPERSET:
-        if (r->cost >= cost)
-            replace(node);
-        return OTHER;
-    default: return OTHER;
-    }
+    const relation_t relation = zoneRelation(r, s, true);
+    return coverWithCost(node, relation, r->cost, s->getDiscreteCost());
 }
 
 bool StorageStateSet::lookup(Node* node, GlobalState* s) const

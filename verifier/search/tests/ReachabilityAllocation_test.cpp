@@ -10,18 +10,6 @@
 
 namespace {
 
-// Counts the states the query passes on, without keeping them.
-class CountingSink : public pipeline::Sink<GlobalState>
-{
-public:
-    bool tryPut(GlobalState*) override
-    {
-        ++count;
-        return true;
-    }
-    long count = 0;
-};
-
 TEST(ReachabilityAllocationTest, SecondIdenticalSearchAllocatesNothing)
 {
     const fixture::NetworkSpec network = models::fischer(3, false);
@@ -35,7 +23,7 @@ TEST(ReachabilityAllocationTest, SecondIdenticalSearchAllocatesNothing)
             options.order = order;
             harness::Search search(compiled, options,
                                    harness::goal([](const GlobalState*) { return true; }));
-            CountingSink sink;
+            harness::CountingSink<GlobalState> sink; // the states the query passes on
             search.filter().setSink(&sink);
             GlobalState* start = compiled.state({0, 0, 0});
             search.filter().prepare();

@@ -11,6 +11,7 @@
 #include "verifier/search/successors/EvaluateClockGuardFilter.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
 #include "verifier/search/successors/SuccessorToGlobalStateFilter.h"
+#include "verifier/search/tests/searchHarness.h"
 #include "verifier/search/transitions/EnumeratingTransitionFilter.h"
 #include "verifier/search/transitions/NewTransitionFilter.h"
 
@@ -28,30 +29,6 @@ namespace {
 using fixture::NO_CLOCK;
 using Rel = fixture::ClockConstraint::Relation;
 
-// Counts the states that satisfy the property; only reads them.
-class CountingSink : public pipeline::Sink<GlobalState>
-{
-public:
-    bool tryPut(GlobalState*) override
-    {
-        ++count;
-        return true;
-    }
-    long count = 0;
-};
-
-// Counts the transitions of the enumerating filter; borrows the state.
-class CountingTransitionSink : public pipeline::Sink<Transition>
-{
-public:
-    bool tryPut(Transition*) override
-    {
-        ++count;
-        return true;
-    }
-    long count = 0;
-};
-
 TEST(TransitionAllocation, ExplorationsAllocateNothingOnceWarm)
 {
     fixture::SystemFixture f(fixture::handshakeBroadcastUrgent());
@@ -61,7 +38,7 @@ TEST(TransitionAllocation, ExplorationsAllocateNothingOnceWarm)
     DelayFilter delay;
     SuccessorToGlobalStateFilter toState;
     QueryFilter query;
-    CountingSink goals;
+    harness::CountingSink<GlobalState> goals; // the states that satisfy the property
     transitions.setSink(&guards);
     guards.setSink(&successor);
     successor.setSink(&delay);
@@ -80,7 +57,7 @@ TEST(TransitionAllocation, ExplorationsAllocateNothingOnceWarm)
     }
 
     EnumeratingTransitionFilter enumerating;
-    CountingTransitionSink listed;
+    harness::CountingSink<Transition> listed; // the transitions of the enumerating filter
     enumerating.setSink(&listed);
     pipeline::SYSTEM_KEY.send(enumerating, f.system());
     enumerating.prepare();

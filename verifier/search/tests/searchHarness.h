@@ -46,6 +46,19 @@ private:
     const fixture::SystemFixture& model;
 };
 
+// Counts what it is given; keeps and changes nothing.
+template <class T>
+class CountingSink : public pipeline::Sink<T>
+{
+public:
+    bool tryPut(T*) override
+    {
+        ++count;
+        return true;
+    }
+    long count = 0;
+};
+
 struct SearchOptions
 {
     order_t order = QUEUE_ORDER;

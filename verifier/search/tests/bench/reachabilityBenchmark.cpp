@@ -45,19 +45,6 @@ pipeline::Connectable* createCountingTransitionFilter()
     return new CountingTransitionFilter();
 }
 
-// Counts the new states the query hands on (a state replaced before it
-// was explored counts here but is not explored).
-class CountingSink : public pipeline::Sink<GlobalState>
-{
-public:
-    bool tryPut(GlobalState*) override
-    {
-        ++count;
-        return true;
-    }
-    long count = 0;
-};
-
 long peakRssKiB()
 {
     rusage usage{};
@@ -144,7 +131,9 @@ int main(int argc, char** argv)
         harness::Search search(compiled, options.search,
                                harness::goal([](const GlobalState*) { return true; }),
                                configuration);
-        CountingSink sink;
+        // The new states the query hands on (a state replaced before it was
+        // explored counts here but is not explored).
+        harness::CountingSink<GlobalState> sink;
         search.filter().setSink(&sink);
         GlobalState* start = compiled.state(std::vector<int>(n, 0));
         const long rssBefore = currentRssKiB();
