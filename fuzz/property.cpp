@@ -64,12 +64,7 @@ public:
     ORKA::expression_t getExpression() override { return expression; }
     void setStates(int) override { }
     void setStatesToBeExplored(int) override { }
-    void getInitialState(GlobalState* state) override
-    {
-        GlobalState* initial = state->getSystem()->calcInitial();
-        *state = *initial;
-        initial->release();
-    }
+    void getInitialState(GlobalState* state) override { fillWithInitialState(state); }
     void fatalError(const char* message) override { throw Refused(message); }
 
 private:

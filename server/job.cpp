@@ -3,7 +3,6 @@
 #include "server/protocolerror.h"
 
 #include "verifier/model/state/GlobalState.h"
-#include "verifier/model/state/OwnedState.h"
 
 #include <cassert>
 
@@ -21,8 +20,7 @@ void Job::setTrace(base::Pointer<Trace> tail, base::Pointer<Trace> cycle)
 void Job::getInitialState(GlobalState* state)
 {
     assert(state != nullptr && state->getSystem() == system.get());
-    OwnedState fresh(system->calcInitial());
-    *state = *fresh.get();
+    fillWithInitialState(state);
 }
 
 void Job::fatalError(const char* message)

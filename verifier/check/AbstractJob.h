@@ -37,4 +37,9 @@ public:
     virtual void getInitialState(GlobalState* state) = 0;
     // The property cannot be verified. Never returns normally.
     virtual void fatalError(const char* message) = 0;
+
+protected:
+    // What getInitialState gives by default: fills `state` (a block of the
+    // active system) with that system's initial state.
+    static void fillWithInitialState(GlobalState* state);
 };

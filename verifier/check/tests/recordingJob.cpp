@@ -26,9 +26,7 @@ void RecordingJob::getInitialState(GlobalState* state)
         *state = *start;
         return;
     }
-    GlobalState* initial = state->getSystem()->calcInitial();
-    *state = *initial;
-    initial->release();
+    fillWithInitialState(state);
 }
 
 void RecordingJob::fatalError(const char* message)
