@@ -1,5 +1,6 @@
 #include "verifier/search/ZoneGraph.h"
 
+#include "base/ScopeGuard.h"
 #include "dbm/dbm.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
@@ -16,20 +17,6 @@ namespace {
 
 using TransitionFilter = pipeline::Filter<GlobalState, Transition>;
 using SuccessorFilter = pipeline::Filter<Transition, Transition>;
-
-// Puts a slot back to null however the call ends.
-template <class T>
-class ClearOnExit
-{
-public:
-    explicit ClearOnExit(T*& slot) : slot(slot) { }
-    ~ClearOnExit() { slot = nullptr; }
-    ClearOnExit(const ClearOnExit&) = delete;
-    ClearOnExit& operator=(const ClearOnExit&) = delete;
-
-private:
-    T*& slot;
-};
 
 [[maybe_unused]] bool zoneEmpty(const GlobalState& state)
 {
@@ -74,7 +61,7 @@ public:
         OwnedState copy(given->copy());
         transition->state = given.release();
         current.source = copy.get();
-        ClearOnExit<const GlobalState> clear(current.source);
+        base::ScopeGuard clear([this] { current.source = nullptr; });
         return sink->tryPut(transition);
     }
 
@@ -137,7 +124,7 @@ void ZoneGraph::next(const GlobalState& state, Visitor& visitor)
 {
     assert(current.visitor == nullptr && !zoneEmpty(state));
     current.visitor = &visitor;
-    ClearOnExit<Visitor> clear(current.visitor);
+    base::ScopeGuard clear([this] { current.visitor = nullptr; });
     transitions->tryPut(state.copy());
 }
 
@@ -146,8 +133,10 @@ void ZoneGraph::delay(const GlobalState& state, Visitor& visitor)
     assert(current.visitor == nullptr && !zoneEmpty(state));
     current.visitor = &visitor;
     current.source = &state;
-    ClearOnExit<Visitor> clearVisitor(current.visitor);
-    ClearOnExit<const GlobalState> clearSource(current.source);
+    base::ScopeGuard clear([this] {
+        current.visitor = nullptr;
+        current.source = nullptr;
+    });
     Transition root(state.copy(), ConstEdgeArray::empty());
     delayed->tryPut(&root);
 }
