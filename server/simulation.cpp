@@ -78,8 +78,7 @@ void processTransitions()
     CheckedZoneArithmetic::refuseIfBoundLeftRange();
     base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
     OwnedStateList pieces;
-    pieces.items().push_back(nullptr); // the room first: the state is the list's at once
-    pieces.items().front() = state.release();
+    pieces.push(std::move(state));
     deadlock->evaluateMulti(pieces.items());
     CheckedZoneArithmetic::refuseIfBoundLeftRange();
     while (!pieces.empty()) {

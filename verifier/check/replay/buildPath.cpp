@@ -77,8 +77,7 @@ base::Pointer<Path> buildPath(FilterConfiguration& configuration, const GlobalSt
     buildPath(configuration, start, trace, leaves);
     for (const base::Pointer<Path>& leaf : leaves) {
         OwnedStateList test;
-        test.items().push_back(nullptr); // the room first: the copy is the list's at once
-        test.items().back() = leaf->state->copy();
+        test.push(OwnedState(leaf->state->copy()));
         goal->evaluateMulti(test.items());
         if (!test.empty())
             return leaf;
