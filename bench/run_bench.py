@@ -100,8 +100,10 @@ PEER = {
 
 def run_clean(args, timeout):
     """Runs args to its end, or None after timeout seconds. Through a shell
-    that does not exec it: a program started straight from this process
-    inherits this process's peak resident set in its getrusage figure."""
+    that does not exec it: the peer reports its peak from getrusage, which
+    for a program started straight from this process carries this
+    process's peak resident set over the exec (bench/verify reads its own
+    high-water mark, VmHWM)."""
     child = subprocess.Popen(["sh", "-c", '"$0" "$@"; :'] + args, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, start_new_session=True)
     try:
@@ -362,7 +364,8 @@ def main(argv):
         out.write("Ours: `bench/verify` (Release tree), one core. explored: states taken from "
                   "the waiting list; stored: states in the passed list at the end (compare "
                   "with the peer's STORED_STATES at reduction 0; reduction 1, the default, does "
-                  "not store committed states); peak RSS from getrusage for the whole process; "
+                  "not store committed states); peak RSS: the process's own high-water mark "
+                  "(VmHWM); "
                   "B/stored: growth of the resident set during the search per stored "
                   "state (it includes the waiting list and every pool the search filled); "
                   "store B/stored: the bytes the search's stores hold by their own count "

@@ -17,6 +17,7 @@
 // states of both passes, stored those of the search that answered. The
 // model is loaded as "newXMLSystem2" loads it.
 
+#include "base/residentMemory.h"
 #include "modellang/error.h"
 #include "modellang/loading.h"
 #include "modellang/system.h"
@@ -33,8 +34,6 @@
 #include "verifier/search/filterNames.h"
 #include "verifier/search/lists/PassedWaitingList.h"
 #include "verifier/search/transitions/Transition.h"
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -133,23 +132,6 @@ public:
     int steps = -1; // of the trace handed over, tail and cycle; -1 for none
 };
 
-long peakRssKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long currentRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 const char* letter(AbstractJob::status_t status)
 {
     switch (status) {
@@ -243,11 +225,11 @@ int main(int argc, char** argv)
         }
         const PropInfo& info = builder->getProperties().front();
         base::Pointer<BenchJob> job = new BenchJob(info.type, info.formula);
-        const long before = currentRssKiB();
+        const long before = base::currentResidentKiB();
         const auto begin = std::chrono::steady_clock::now();
         checker->modelCheck(job.get());
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        grownKiB = currentRssKiB() - before;
+        grownKiB = base::currentResidentKiB() - before;
         storeBytes = checker->getSearchBytes();
         verdict = letter(job->status);
         steps = job->steps;
@@ -268,7 +250,7 @@ int main(int argc, char** argv)
     std::printf("| %s | %s | %s | %s | %s | %ld | %ld | %.2f | %.1f | %.0f | %.0f |",
                 keys["family"].c_str(), keys["n"].c_str(), keys["name"].c_str(),
                 optionText.str().c_str(), verdict.c_str(), explored, stored, seconds,
-                peakRssKiB() / 1024.0, stored > 0 ? grownKiB * 1024.0 / stored : 0.0,
+                base::peakResidentKiB() / 1024.0, stored > 0 ? grownKiB * 1024.0 / stored : 0.0,
                 stored > 0 ? static_cast<double>(storeBytes) / stored : 0.0);
     if (printSteps)
         std::printf(" %d |", steps);

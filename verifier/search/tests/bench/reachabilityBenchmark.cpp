@@ -8,20 +8,17 @@
 //   -representation R   0 zones (default), 1 zones kept reduced
 //   -reduction R        spaceOpt (default 0: every state stored)
 //   -order bfs|dfs      default bfs
+#include "base/residentMemory.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/tests/searchHarness.h"
 #include "verifier/search/transitions/NewTransitionFilter.h"
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <vector>
 
 namespace {
@@ -43,23 +40,6 @@ public:
 pipeline::Connectable* createCountingTransitionFilter()
 {
     return new CountingTransitionFilter();
-}
-
-long peakRssKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long currentRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
 }
 
 struct Options
@@ -136,16 +116,17 @@ int main(int argc, char** argv)
         harness::CountingSink<GlobalState> sink;
         search.filter().setSink(&sink);
         GlobalState* start = compiled.state(std::vector<int>(n, 0));
-        const long rssBefore = currentRssKiB();
+        const long rssBefore = base::currentResidentKiB();
         search.filter().prepare();
         const auto begin = std::chrono::steady_clock::now();
         search.filter().tryPut(start);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        const long rssAfter = currentRssKiB();
+        const long rssAfter = base::currentResidentKiB();
         const int stored = search.filter().getPassedWaitingList()->getNumberOfStates();
         std::printf("%3d %10d %10ld %10ld %9.3f %10.0f %12ld %10.1f\n", n, stored, explored,
-                    sink.count, seconds, seconds > 0 ? explored / seconds : 0.0, peakRssKiB(),
+                    sink.count, seconds, seconds > 0 ? explored / seconds : 0.0,
+                    base::peakResidentKiB(),
                     stored > 0 ? (rssAfter - rssBefore) * 1024.0 / stored : 0.0);
         std::fflush(stdout);
         search.filter().unprepare();
