@@ -313,9 +313,8 @@ TEST(TypeCheckerTexts, ReturnedValuesFitTheDeclaredResult)
     }
 }
 
-// The refused return is the one record of a model whose guard, invariant
-// and property-free uses call the function: the calls themselves are typed
-// by the declared result and pass.
+// The refused return is the model's one record: the invariant and the guard
+// that call the function are typed by its declared result and pass.
 TEST(TypeCheckerTexts, CallsOfARefusedFunctionAreNotReportedAgain)
 {
     Load load;
@@ -327,7 +326,8 @@ TEST(TypeCheckerTexts, CallsOfARefusedFunctionAreNotReportedAgain)
                         "}\n"
                         "system P;\n"),
               std::vector<std::string>{});
-    EXPECT_EQ(load.check(), std::vector<std::string>{"Incompatible types @ /nta/declaration: x <= 2"});
+    EXPECT_EQ(load.check(),
+              std::vector<std::string>{"Incompatible types @ /nta/declaration: x <= 2"});
 }
 
 } // namespace
