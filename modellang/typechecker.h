@@ -176,6 +176,11 @@ public:
 
     void checkConditionalExpressionInFunction(expression_t e);
     void checkAssignmentExpressionInFunction(expression_t e);
+    // Whether a function declared to give `result` may return the typed
+    // `value`: nothing but void from a void function, an integer or boolean
+    // for int and bool, a record of the same fields for a record; clock,
+    // channel and array results take no value.
+    static bool isReturnCompatible(const type_t& result, const expression_t& value);
 
     int visitEmptyStatement(EmptyStatement* stat) override;
     int visitExprStatement(ExprStatement* stat) override;
@@ -195,6 +200,8 @@ public:
     int visitIfStatement(IfStatement* stat) override;
     int visitBreakStatement(BreakStatement* stat) override;
     int visitContinueStatement(ContinueStatement* stat) override;
+    // A value must fit the function's declared result (isReturnCompatible):
+    // "Incompatible types" on the value otherwise.
     int visitReturnStatement(ReturnStatement* stat) override;
 
 private:
@@ -240,6 +247,7 @@ private:
     PersistentVariables persistentVariables;
     const template_t* currentTemplateRecord;
     frame_t enclosingFrame; // of the block being walked
+    type_t returnType;      // of the function being walked; empty outside one
     Interpreter constantInterpreter;
     bool constantInterpreterStale;
     // Whether each constant's initialiser is computable, as found so far.

@@ -8,6 +8,7 @@ namespace ORKA {
 void TypeChecker::visitFunction(function_t& function)
 {
     setContextDeclaration();
+    returnType = function.symbol.getType().getReturnType();
     if (function.body != nullptr) {
         function.body->accept(this);
         // Only now is the set complete: calls of this function checked later
@@ -15,6 +16,7 @@ void TypeChecker::visitFunction(function_t& function)
         CollectChangesVisitor collector(function.changes);
         function.body->accept(&collector);
     }
+    returnType = type_t();
     setContextNone();
 }
 
@@ -168,9 +170,31 @@ int TypeChecker::visitContinueStatement(ContinueStatement*)
     return 0;
 }
 
+bool TypeChecker::isReturnCompatible(const type_t& result, const expression_t& value)
+{
+    const type_t base = result.getBase();
+    if (base == type_t::VOID_TYPE) {
+        return isVoid(value);
+    }
+    if (base == type_t::INT || base == type_t::BOOL) {
+        // Only an integer: a clock read or a clock constraint would reach
+        // the caller as a plain number, never as a bound on the zone.
+        return isInteger(value);
+    }
+    if (base == type_t::RECORD) {
+        return isRecord(value) && value.getType().getRecordFields() == result.getRecordFields();
+    }
+    // A clock, channel or array result cannot be given back.
+    return false;
+}
+
 int TypeChecker::visitReturnStatement(ReturnStatement* stat)
 {
-    annotate(stat->value);
+    // A return without value is left alone: the call then gives 0.
+    if (annotate(stat->value) && !stat->value.empty() &&
+        !isReturnCompatible(returnType, stat->value)) {
+        handleError(stat->value, "Incompatible types");
+    }
     return 0;
 }
 

@@ -239,3 +239,95 @@ TEST(TypeCheckerTexts, ClockBoundsFixedBeforeTheNetworkRuns)
 }
 
 } // namespace
+
+namespace {
+
+struct ReturnRow
+{
+    const char* function; // declared after the shared declarations
+    const char* refused;  // the value reported, or null when accepted
+};
+
+// A returned value must fit the declared result. A clock, or a clock
+// constraint, returned as int or bool would reach its callers as a number
+// and never constrain the zone where the call stands, so it is refused where
+// it is returned.
+TEST(TypeCheckerTexts, ReturnedValuesFitTheDeclaredResult)
+{
+    const std::vector<ReturnRow> rows = {
+        // Integer and boolean results: any integer or boolean value.
+        {"bool f() { return i <= 2; }", nullptr},
+        {"bool f() { return i; }", nullptr},
+        {"int f() { return b; }", nullptr},
+        {"int[0,3] f() { return i % 4; }", nullptr},
+        {"int f(int& v) { v++; return v; }", nullptr},
+        {"bool f(const int v) { return v > 0 && i < 3; }", nullptr},
+        {"int f() { return g(); }", nullptr},
+        {"int f() { int k = i; if (k > 0) { return k; } else return 0; }", nullptr},
+        {"int f() { for (k : int[0,2]) { if (k == i) return k; } while (true) return 1; }",
+         nullptr},
+        {"int f() { return; }", nullptr},
+        // Void and record results.
+        {"void f() { x = 0; return; }", nullptr},
+        {"void f() { return h(); }", nullptr},
+        {"R f() { return r; }", nullptr},
+        {"R f() { R q = r; q.a = 1; return q; }", nullptr},
+        // Clocks and clock constraints in an integer or boolean result.
+        {"bool f() { return x <= 2; }", "x <= 2"},
+        {"int f() { return x; }", "x"},
+        {"int f() { return x + 1; }", "x + 1"},
+        {"bool f() { return x - y < 1; }", "x - y < 1"},
+        {"bool f() { return x != 2; }", "x != 2"},
+        {"bool f() { return i > 0 && x >= 1; }", "i > 0 && x >= 1"},
+        {"bool f() { return i > 0 || x == 1; }", "i > 0 || x == 1"},
+        {"int f() { if (i > 0) { return 1; } for (k : int[0,2]) { return y; } return 0; }", "y"},
+        // Other mismatches.
+        {"int f() { return r; }", "r"},
+        {"int f() { return c; }", "c"},
+        {"void f() { return i + 1; }", "i + 1"},
+        {"R f() { return s; }", "s"},
+        {"R f() { return 1; }", "1"},
+        {"clock f() { return x; }", "x"},
+        {"clock f() { return 3; }", "3"},
+    };
+    const std::string shared = "clock x, y; int i; bool b; chan c;\n"
+                               "typedef struct { int a; } R; typedef struct { int a; } S;\n"
+                               "R r; S s; int g() { return 1; } void h() { }\n";
+    for (const ReturnRow& row : rows) {
+        for (const bool inTemplate : {false, true}) {
+            const std::string function = row.function;
+            const std::string model = shared + (inTemplate ? "" : function + "\n") +
+                "process P() {\n" + (inTemplate ? "  " + function + "\n" : "") +
+                "  state s; init s;\n}\nsystem P;\n";
+            SCOPED_TRACE(model);
+            Load load;
+            ASSERT_EQ(load.read(model), std::vector<std::string>{});
+            std::vector<std::string> expected;
+            if (row.refused != nullptr) {
+                const char* path = inTemplate ? "/nta/template[1]/declaration" : "/nta/declaration";
+                expected.push_back(std::string("Incompatible types @ ") + path + ": " +
+                                   row.refused);
+            }
+            EXPECT_EQ(load.check(), expected);
+        }
+    }
+}
+
+// The refused return is the model's one record: the invariant and the guard
+// that call the function are typed by its declared result and pass.
+TEST(TypeCheckerTexts, CallsOfARefusedFunctionAreNotReportedAgain)
+{
+    Load load;
+    ASSERT_EQ(load.read("clock x, y;\n"
+                        "bool early() { return x <= 2; }\n"
+                        "process P() {\n"
+                        "  state a { early() }, b; init a;\n"
+                        "  trans a -> b { guard early(); assign y = 0; };\n"
+                        "}\n"
+                        "system P;\n"),
+              std::vector<std::string>{});
+    EXPECT_EQ(load.check(),
+              std::vector<std::string>{"Incompatible types @ /nta/declaration: x <= 2"});
+}
+
+} // namespace

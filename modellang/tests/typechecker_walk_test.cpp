@@ -313,10 +313,11 @@ TEST(TypeCheckerWalk, FunctionBodies)
              return std::vector<std::string>{
                  expected("Invalid operands to binary operator", P, value)};
          }},
-        {"return c; (not compared with the return type)",
+        {"return c; in an int function",
          [&](Body& b) {
-             b.f.body().push_stat(new ReturnStatement(b.id(b.c)));
-             return std::vector<std::string>{};
+             const expression_t value = b.id(b.c);
+             b.f.body().push_stat(new ReturnStatement(value));
+             return std::vector<std::string>{expected("Incompatible types", P, value)};
          }},
         {"{ int[0,3] v = 9; } c;  (the rest is still checked)",
          [&](Body& b) {
