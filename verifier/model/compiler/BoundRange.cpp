@@ -37,8 +37,8 @@ bool changesNothing(expression_t e)
 // changes nothing; empty otherwise.
 expression_t soleReturn(symbol_t function)
 {
-    const auto* record = static_cast<const function_t*>(
-        function == symbol_t() ? nullptr : function.getData());
+    const auto* record =
+        static_cast<const function_t*>(function == symbol_t() ? nullptr : function.getData());
     if (record == nullptr || record->body == nullptr || !record->changes.empty() ||
         !record->variables.empty() || !record->body->variables.empty() ||
         record->body->stats.size() != 1)
@@ -74,8 +74,8 @@ expression_t inlineCalls(expression_t e, int depth)
     if (e.getKind() == Constants::FUNCALL && depth < INLINE_DEPTH) {
         const symbol_t function = e[0].getSymbol();
         const expression_t body = soleReturn(function);
-        const frame_t parameters = function == symbol_t() ? frame_t()
-                                                          : function.getType().getParameters();
+        const frame_t parameters =
+            function == symbol_t() ? frame_t() : function.getType().getParameters();
         if (!body.empty() && static_cast<uint32_t>(parameters.getSize()) + 1 == e.getSize()) {
             std::map<symbol_t, expression_t> arguments;
             bool plain = true;
@@ -118,8 +118,7 @@ std::pair<int, int> clockBoundRange(const std::map<symbol_t, expression_t>& valu
     try {
         const range_t r = checker.getRange(bound);
         plain = {r.lower, r.upper};
-    } catch (const UndefinedRangeException&) {
-    }
+    } catch (const UndefinedRangeException&) { }
     if (!callsAFunction(bound))
         return plain;
     try {
@@ -129,7 +128,6 @@ std::pair<int, int> clockBoundRange(const std::map<symbol_t, expression_t>& valu
             isClockConstant(narrow.upper))
             return {narrow.lower, narrow.upper};
     } catch (const UndefinedRangeException&) {
-    } catch (const InterpreterException&) {
-    }
+    } catch (const InterpreterException&) { }
     return plain;
 }
