@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "modellang/constants.h"
-#include "modellang/rangechecker.h"
 #include "verifier/model/code/ExpressionAnalyser.h"
+#include "verifier/model/compiler/BoundRange.h"
 #include "verifier/model/compiler/CommonBuilder.h"
 #include "verifier/model/compiler/Compiler.h"
 #include "verifier/model/conditions/AndExpr.h"
@@ -120,14 +120,7 @@ base::Pointer<TCTLExpression> CommonBuilder::compileClockExpr(Variable* scope,
     std::pair<int, int> range(0, 0);
     if (!helper.bound.empty()) {
         c = compileValue(compiler, helper.bound);
-        try {
-            const range_t r = RangeChecker(interpreter.getValuation()).getRange(helper.bound);
-            range = {r.lower, r.upper};
-        } catch (const UndefinedRangeException&) {
-            // Nothing bounds it (an unranged function result): every value a
-            // zone accepts; values beyond fail when evaluated.
-            range = {-MAX_CLOCK_CONSTANT, MAX_CLOCK_CONSTANT};
-        }
+        range = clockBoundRange(interpreter.getValuation(), helper.bound);
     }
     const std::pair<int, int> negatedRange(negateBoundSaturating(range.second),
                                            negateBoundSaturating(range.first));

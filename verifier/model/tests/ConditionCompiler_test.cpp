@@ -30,6 +30,9 @@ const char* const clocks = "clock x, y;\n"
                            "int i;\n"
                            "int[0,5] j;\n"
                            "bool b;\n"
+                           "int bnd(int p) { return p % 3 + 4; }\n"
+                           "int twice(int p) { return bnd(p) + bnd(p); }\n"
+                           "int local(int p) { int t = p; return t + 4; }\n"
                            "process P() { clock z; int[0,3] v = 2; state s; init s; }\n"
                            "system P;\n";
 
@@ -132,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"b || x < 5", "or(code=0, 1-0<5 {1}{} (5,5))"},
         PropertyCase{"P.s && P.v == 2", "code=1"},
         PropertyCase{"P.z - x <= P.v", "5-1<=2 {5}{1} (0,3)"},
+        // A call of a function that only returns is bounded by its return
+        // expression; any other by its result type.
+        PropertyCase{"x <= bnd(k)", "1-0<=5 {1}{} (4,5)"},
+        PropertyCase{"x - y >= twice(j)", "2-1<=-8 {2}{1} (-14,-8)"},
+        PropertyCase{"x < local(k)", "1-0<5 {1}{} (-32767,32767)"},
         PropertyCase{"x < 5 imply y > 1", "or(0-1<=-5 {}{1} (-5,-5), 0-2<-1 {}{2} (-1,-1))"}));
 
 TEST_F(ConditionCompiler, NegatedBoundsMultiplyANewMinusOne)
