@@ -309,7 +309,7 @@ TEST_F(ShortCircuits, RandomFormulasAgreeWithThePlainValue)
 // the chain it lands on takes steps quadratic in the chain's length.
 TEST_F(ShortCircuits, ThreadingLongChainsTakesLinearSteps)
 {
-    const int terms = 3000;
+    const int terms = 600; // a chain a sanitizer build still compiles on the test's stack
     struct Row
     {
         const char* name;
