@@ -1,6 +1,7 @@
 #include "verifier/model/code/DirectCode.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <typeinfo>
 
@@ -163,7 +164,7 @@ bool DirectCode::decode(const Program& program, int start)
     append(main);
     for (const Body& body : bodies)
         append(body.ops);
-    threadShortCircuits(code);
+    threadSteps = threadShortCircuits(code);
     if (!bodies.empty())
         callee = &program;
     ops = std::move(code);
@@ -463,46 +464,61 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
     return true;
 }
 
-void DirectCode::threadShortCircuits(std::vector<Op>& code)
+size_t DirectCode::threadShortCircuits(std::vector<Op>& code)
 {
     // A short circuit that is taken knows the top (0); the negations and
     // short circuits it lands on then have a known outcome, so it can go
-    // straight past them with the value they leave. Jumps only go forward,
-    // so every walk ends.
-    for (Op& jump : code) {
+    // straight past them with the value they leave. Where a run that
+    // reaches op k with a known top goes on to depends on k and that top
+    // alone, and jumps only go forward: so, from the last op back, each
+    // op's two ends are found from ends already known, and every jump
+    // then takes the end of its target with the top 0. The ends come from
+    // the ops as decoded (an op is rewritten only once its ends are known).
+    struct End
+    {
+        int32_t target;
+        bool top;
+    };
+    std::vector<std::array<End, 2>> ends(code.size());
+    size_t steps = 0;
+    for (size_t k = code.size(); k-- > 0;) {
+        const Op& landing = code[k];
+        const bool shortCircuit =
+            landing.kind == Kind::jumpIfZeroKeep || landing.kind == Kind::jumpIfZeroSetOne;
+        const bool passes = landing.kind == Kind::negateJumpIfZeroKeep ||
+            landing.kind == Kind::toBoolean || landing.kind == Kind::lnot ||
+            landing.kind == Kind::nop || shortCircuit;
+        for (const bool top : {false, true}) {
+            ++steps;
+            End& end = ends[k][top];
+            if (!passes || k + 1 >= code.size()) {
+                end = {static_cast<int32_t>(k), top};
+                continue;
+            }
+            const auto after = [&](size_t next, bool value) -> End {
+                assert(next > k && next < code.size());
+                return ends[next][value];
+            };
+            const size_t jumpTarget = static_cast<size_t>(landing.operand);
+            if (landing.kind == Kind::negateJumpIfZeroKeep)
+                end = top ? after(jumpTarget, false) : after(k + 1, true);
+            else if (landing.kind == Kind::lnot)
+                end = after(k + 1, !top);
+            else if (shortCircuit && !top)
+                end = after(jumpTarget, landing.kind == Kind::jumpIfZeroSetOne);
+            else
+                end = after(k + 1, top); // toBoolean, nop, a short circuit not taken
+        }
+        Op& jump = code[k];
         if (jump.kind != Kind::jumpIfZeroKeep && jump.kind != Kind::negateJumpIfZeroKeep)
             continue;
-        bool top = false;
-        size_t target = static_cast<size_t>(jump.operand);
-        for (;;) {
-            const Op& landing = code[target];
-            const bool shortCircuit =
-                landing.kind == Kind::jumpIfZeroKeep || landing.kind == Kind::jumpIfZeroSetOne;
-            if (landing.kind == Kind::negateJumpIfZeroKeep) {
-                top = !top;
-                if (top)
-                    ++target;
-                else
-                    target = static_cast<size_t>(landing.operand);
-            } else if (landing.kind == Kind::toBoolean) {
-                ++target;
-            } else if (landing.kind == Kind::lnot) {
-                top = !top;
-                ++target;
-            } else if (landing.kind == Kind::nop || (shortCircuit && top)) {
-                ++target;
-            } else if (shortCircuit) {
-                top = landing.kind == Kind::jumpIfZeroSetOne;
-                target = static_cast<size_t>(landing.operand);
-            } else {
-                break;
-            }
-        }
-        jump.operand = static_cast<int32_t>(target);
-        if (top)
+        const End& end = ends[static_cast<size_t>(jump.operand)][false];
+        jump.operand = end.target;
+        if (end.top)
             jump.kind = jump.kind == Kind::jumpIfZeroKeep ? Kind::jumpIfZeroSetOne
                                                           : Kind::negateJumpIfZeroSetOne;
     }
+    return steps;
 }
 
 bool DirectCode::isConstant(int32_t& value) const

@@ -74,6 +74,10 @@ public:
 
     // Instructions of the direct form (0 when unavailable), for tests.
     size_t size() const { return ops.size(); }
+    // Landings the last successful decode examined to thread its short
+    // circuits, for tests: twice its instructions at most, however long the
+    // chains of short circuits are.
+    size_t threadingSteps() const { return threadSteps; }
 
 private:
     enum class Kind : uint8_t;
@@ -105,7 +109,10 @@ private:
     template <bool withCalls>
     int runOps(GlobalState* state) const;
     static bool isJump(Kind kind);
-    static void threadShortCircuits(std::vector<Op>& code);
+    // Sends every taken short circuit of `code` straight to where its run
+    // goes on past the negations and short circuits whose outcome it then
+    // knows; answers the landings examined. Jumps must go forward.
+    static size_t threadShortCircuits(std::vector<Op>& code);
     // Decodes the code from `start` to its closing halt (bodyEnd < 0) or the
     // body of a function ending before bodyEnd, onto `decoded`; calls add
     // their bodies to `bodies`.
@@ -119,4 +126,5 @@ private:
     const VariableTable* table = nullptr; // for references known only at run time
     const Program* callee = nullptr;      // with calls: the step budget and its message
     int32_t startAddress = 0;             // where the expression starts, for the budget
+    size_t threadSteps = 0;
 };
