@@ -325,6 +325,17 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
 
 } // namespace
 
+namespace {
+
+// Whether the active model declares a meta variable of its own: the
+// internal ones, named with '#', are registered after the model's.
+bool declaresMetas()
+{
+    return metaInfo.getCount() > 0 && metaInfo[0].name.compare(0, 1, "#") != 0;
+}
+
+} // namespace
+
 // The first pass. A deadlock atom and the liveness kinds are searched
 // under max-bound extrapolation, whose zones the model can realise: every
 // valuation of such a zone reaches what the others reach. The search for
@@ -367,9 +378,18 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
 // spares would have drawn numbers the later searches then draw) and, with
 // reuse, the kinds that keep a reachability search, since a later property
 // continues the max-bound search the pass would skip.
+// Also left alone: every model that declares a meta variable. The lists
+// and the covering compare no meta values, so which states merge depends
+// on the zones alone, and the coarser zones merge more: where a meta value
+// decides what happens (a guard or an invariant reads it, an update fails
+// for some values) the pass may drop the state whose value leads to the
+// witness, covered by one whose value does not, and answer where the
+// search alone finds it. Telling the metas that decide from those that
+// cannot is not worth the risk; the internal ones ("#passed mode", "#depth")
+// are read by no guard and fail no update.
 bool ModelChecker::firstPassApplies(int type, bool lu) const
 {
-    if (lu || firstPassMode() == FirstPassMode::off)
+    if (lu || firstPassMode() == FirstPassMode::off || declaresMetas())
         return false;
     const bool exactZones = options.representation == REPRESENTATION_DBM ||
         options.representation == REPRESENTATION_COMPACT;
