@@ -13,6 +13,7 @@
 #include "verifier/check/PropertyKind.h"
 #include "verifier/check/StopSink.h"
 #include "verifier/check/deadlock/containsDeadlock.h"
+#include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/liveness/LeadsToChecker.h"
 #include "verifier/check/liveness/LivenessChecker.h"
 #include "verifier/check/liveness/LivenessWitness.h"
@@ -431,14 +432,26 @@ NormalisationInfo firstPassBounds(const NormalisationInfo& property)
 
 bool ModelChecker::firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition)
 {
+    // The one place where the pass hands over: it counts as a find, so the
+    // job's own search runs from the start and answers as it does alone.
+    const auto handOver = [this] {
+        firstPass.found = true;
+        firstPass.handedOver = true;
+        return true;
+    };
     try {
+        // Its deadlock tests are bounded (BoundedDeadlockWork): an
+        // accelerator that costs much more than the search it spares is
+        // none.
+        const BoundedDeadlockWork bounded;
         return firstPassSearch(type, condition);
+    } catch (const DeadlockWorkExceeded&) {
+        return handOver();
     } catch (const RuntimeError&) {
         // A limit the pass meets (code that does not terminate) may lie
         // beyond the goal at which the job's own search stops: that search
         // runs, and answers or fails as it does alone.
-        firstPass.found = true;
-        return true;
+        return handOver();
     }
 }
 

@@ -5,7 +5,8 @@
 // intervals the package once allowed every piece and verdict is still
 // right; when the package cannot build a node (here: restarted with a
 // small limit) every user of the diagrams fails with RuntimeError naming
-// the cause, never with a verdict or pieces from a missing diagram, and
+// the cause, never with a verdict or pieces from a missing diagram (whether
+// a piece exists is settled on zones alone), and
 // nothing is written to standard error.
 
 #include <gtest/gtest.h>
@@ -186,12 +187,9 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsEveryUser)
     base::Pointer<TCTLExpression> live = deadlock->negate();
     GlobalState* s = inB(system);
     for (const base::Pointer<TCTLExpression>& atom : {deadlock, live}) {
-        try {
-            atom->evaluate(s);
-            ADD_FAILURE() << "evaluate answered";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(std::string(e.what()), cause);
-        }
+        // Whether a piece exists is settled on zones, without a diagram:
+        // B is deadlocked off the points x == k, and live on them.
+        EXPECT_TRUE(atom->evaluate(s));
         // The split leaves valid states of the caller's behind.
         std::list<GlobalState*> pieces{s->copy()};
         try {
@@ -216,11 +214,14 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsEveryUser)
 TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsTheModelChecker)
 {
     const std::string cause = "Clock difference diagram needs a node of more than 16 intervals";
-    // Reachability, the liveness delay filter and its deadlock detector,
-    // and the leads-to roots all meet the deadlocked part of B.
-    const char* properties[] = {"E<> deadlock", "A[] !deadlock", "E[] !deadlock",
-                                "E[] !P.C",     "A<> P.C",       "deadlock --> P.C"};
-    for (const char* property : properties) {
+    // Reachability, the liveness delay filter and the leads-to roots all
+    // split B into its deadlocked pieces. The deadlock detector of the
+    // liveness search only asks whether a piece exists, which zones
+    // settle: those answer, and rightly.
+    const std::pair<const char*, const char*> properties[] = {
+        {"E<> deadlock", nullptr}, {"A[] !deadlock", nullptr}, {"E[] !deadlock", nullptr},
+        {"E[] !P.C", "T"},         {"A<> P.C", "F"},           {"deadlock --> P.C", nullptr}};
+    for (const auto& [property, verdict] : properties) {
         SCOPED_TRACE(property);
         VerificationOptions options;
         options.passedSize = 1 << 16;
@@ -229,10 +230,10 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsTheModelChecker)
         checker->initialise();
         restartPackage(16);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(verify(checker, property), cause);
+        EXPECT_EQ(verify(checker, property), verdict != nullptr ? verdict : cause);
         EXPECT_EQ(lastJob()->lastStatus() == AbstractJob::SATISFIED ||
                       lastJob()->lastStatus() == AbstractJob::NOT_SATISFIED,
-                  false);
+                  verdict != nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         systems.clear();
     }
