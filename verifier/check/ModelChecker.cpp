@@ -444,6 +444,8 @@ bool ModelChecker::firstPassFinds(int type, const base::Pointer<TCTLExpression>&
         // accelerator that costs much more than the search it spares is
         // none.
         const BoundedDeadlockWork bounded;
+        const base::ScopeGuard counted(
+            [this] { firstPass.deadlockPieces = BoundedDeadlockWork::charged(); });
         return firstPassSearch(type, condition);
     } catch (const DeadlockWorkExceeded&) {
         return handOver();

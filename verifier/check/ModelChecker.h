@@ -142,6 +142,8 @@ public:
         // work) and counts as a find.
         bool handedOver = false;
         long stored = -1;
+        // The zones its deadlock tests charged (BoundedDeadlockWork).
+        size_t deadlockPieces = 0;
     };
     const FirstPass& getFirstPass() const { return firstPass; }
 
