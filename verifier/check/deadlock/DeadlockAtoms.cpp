@@ -48,8 +48,8 @@ template <class Take>
 void deadlockPieces(DeadlockHelper& helper, GlobalState* state, bool live, Take take)
 {
     if (BoundedDeadlockWork::active()) {
-        const size_t cells = size_t(state->getZone()->getDimension()) *
-            state->getZone()->getDimension();
+        const size_t cells =
+            size_t(state->getZone()->getDimension()) * state->getZone()->getDimension();
         helper.forEachPiece(state, live, [&](const int32_t* zone) {
             OwnedState piece(state->discreteCopy());
             std::memcpy(piece->getZone()->getMatrix(), zone, cells * sizeof(int32_t));
@@ -115,7 +115,8 @@ bool CDDDeadlockExpr::evaluate(PublicState* state) const
 
 void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
 {
-    splitInto(states, [this](GlobalState* s, auto take) { deadlockPieces(*helper, s, false, take); });
+    splitInto(states,
+              [this](GlobalState* s, auto take) { deadlockPieces(*helper, s, false, take); });
 }
 
 NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper, Unevaluable when)
@@ -146,7 +147,8 @@ bool NotDeadlockExpr::evaluate(PublicState* state) const
 
 void NotDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
 {
-    splitInto(states, [this](GlobalState* s, auto take) { deadlockPieces(*helper, s, true, take); });
+    splitInto(states,
+              [this](GlobalState* s, auto take) { deadlockPieces(*helper, s, true, take); });
 }
 
 void installDeadlockAtoms()

@@ -4,9 +4,9 @@
 
 #include "base/ScopeGuard.h"
 #include "dbm/dbm.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/deadlock/delayPermission.h"
-#include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"

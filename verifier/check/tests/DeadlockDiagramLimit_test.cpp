@@ -256,7 +256,8 @@ const char* const NEARLY_BOXES =
     "<transition><source ref=\"a2\"/><target ref=\"a1\"/></transition>"
     "<transition><source ref=\"a0\"/><target ref=\"a2\"/>"
     "<label kind=\"guard\">c13 &gt; 7</label></transition>"
-    "<transition><source ref=\"a0\"/><target ref=\"a2\"/><label kind=\"guard\">c6 &gt;= 5 &amp;&amp; "
+    "<transition><source ref=\"a0\"/><target ref=\"a2\"/><label kind=\"guard\">c6 &gt;= 5 "
+    "&amp;&amp; "
     "c6 &lt; 6 &amp;&amp; c4 &gt;= 5</label></transition></template>"
     "<template><name>T1</name><location id=\"b0\"><name>L0</name>"
     "<label kind=\"invariant\">c9 &lt;= 7</label></location>"
@@ -264,7 +265,8 @@ const char* const NEARLY_BOXES =
     "<label kind=\"invariant\">c0 &lt;= 4</label></location><init ref=\"b0\"/>"
     "<transition><source ref=\"b0\"/><target ref=\"b2\"/>"
     "<label kind=\"guard\">c9 &lt; 5 &amp;&amp; c7 &gt; 0</label></transition>"
-    "<transition><source ref=\"b0\"/><target ref=\"b2\"/><label kind=\"guard\">c3 &lt;= 5 &amp;&amp; "
+    "<transition><source ref=\"b0\"/><target ref=\"b2\"/><label kind=\"guard\">c3 &lt;= 5 "
+    "&amp;&amp; "
     "c11 &lt;= 1 &amp;&amp; c1 &gt;= 1</label></transition></template>"
     "<instantiation>P0 = T0(); P1 = T1();</instantiation><system>system P0, P1;</system></nta>";
 
@@ -306,8 +308,9 @@ TEST_F(DeadlockDiagramLimit, TheFirstPassWorksWithinItsBoundOrHandsOver)
             // Carried to its end, the first test of B alone would charge
             // 1 + 2 + ... + 311 zones: the pass stops near its allowance.
             EXPECT_EQ(pass.handedOver, row.handsOver);
-            EXPECT_LE(pass.deadlockPieces, row.handsOver ? 2 * BoundedDeadlockWork::BASE_PIECES
-                                                         : BoundedDeadlockWork::BASE_PIECES);
+            EXPECT_LE(pass.deadlockPieces,
+                      row.handsOver ? 2 * BoundedDeadlockWork::BASE_PIECES
+                                    : BoundedDeadlockWork::BASE_PIECES);
             systems.clear();
             setFirstPassMode(FirstPassMode::off);
             checker = this->checker(row.model, options);

@@ -100,8 +100,7 @@ std::string modelText(const Network& network)
                 assign += (assign.empty() ? "" : ", ") + std::string("m = m + 1");
             std::string integers = e.intEquals >= 0 ? "i == " + std::to_string(e.intEquals) : "";
             if (e.metaEquals >= 0)
-                integers +=
-                    (integers.empty() ? "" : " && ") + std::string("m == ") +
+                integers += (integers.empty() ? "" : " && ") + std::string("m == ") +
                     std::to_string(e.metaEquals);
             t.edges.push_back({"L" + std::to_string(e.source), "L" + std::to_string(e.target),
                                conjunction(e.guard, integers), "", assign});
