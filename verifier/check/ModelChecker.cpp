@@ -13,6 +13,7 @@
 #include "verifier/check/PropertyKind.h"
 #include "verifier/check/StopSink.h"
 #include "verifier/check/deadlock/containsDeadlock.h"
+#include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/liveness/LeadsToChecker.h"
 #include "verifier/check/liveness/LivenessChecker.h"
 #include "verifier/check/liveness/LivenessWitness.h"
@@ -325,6 +326,17 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
 
 } // namespace
 
+namespace {
+
+// Whether the active model declares a meta variable of its own: the
+// internal ones, named with '#', are registered after the model's.
+bool declaresMetas()
+{
+    return metaInfo.getCount() > 0 && metaInfo[0].name.compare(0, 1, "#") != 0;
+}
+
+} // namespace
+
 // The first pass. A deadlock atom and the liveness kinds are searched
 // under max-bound extrapolation, whose zones the model can realise: every
 // valuation of such a zone reaches what the others reach. The search for
@@ -367,9 +379,18 @@ ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore*
 // spares would have drawn numbers the later searches then draw) and, with
 // reuse, the kinds that keep a reachability search, since a later property
 // continues the max-bound search the pass would skip.
+// Also left alone: every model that declares a meta variable. The lists
+// and the covering compare no meta values, so which states merge depends
+// on the zones alone, and the coarser zones merge more: where a meta value
+// decides what happens (a guard or an invariant reads it, an update fails
+// for some values) the pass may drop the state whose value leads to the
+// witness, covered by one whose value does not, and answer where the
+// search alone finds it. Telling the metas that decide from those that
+// cannot is not worth the risk; the internal ones ("#passed mode", "#depth")
+// are read by no guard and fail no update.
 bool ModelChecker::firstPassApplies(int type, bool lu) const
 {
-    if (lu || firstPassMode() == FirstPassMode::off)
+    if (lu || firstPassMode() == FirstPassMode::off || declaresMetas())
         return false;
     const bool exactZones = options.representation == REPRESENTATION_DBM ||
         options.representation == REPRESENTATION_COMPACT;
@@ -411,14 +432,28 @@ NormalisationInfo firstPassBounds(const NormalisationInfo& property)
 
 bool ModelChecker::firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition)
 {
+    // The one place where the pass hands over: it counts as a find, so the
+    // job's own search runs from the start and answers as it does alone.
+    const auto handOver = [this] {
+        firstPass.found = true;
+        firstPass.handedOver = true;
+        return true;
+    };
     try {
+        // Its deadlock tests are bounded (BoundedDeadlockWork): an
+        // accelerator that costs much more than the search it spares is
+        // none.
+        const BoundedDeadlockWork bounded;
+        const base::ScopeGuard counted(
+            [this] { firstPass.deadlockPieces = BoundedDeadlockWork::charged(); });
         return firstPassSearch(type, condition);
+    } catch (const DeadlockWorkExceeded&) {
+        return handOver();
     } catch (const RuntimeError&) {
         // A limit the pass meets (code that does not terminate) may lie
         // beyond the goal at which the job's own search stops: that search
         // runs, and answers or fails as it does alone.
-        firstPass.found = true;
-        return true;
+        return handOver();
     }
 }
 

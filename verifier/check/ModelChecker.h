@@ -138,7 +138,12 @@ public:
     {
         bool ran = false;
         bool found = false;
+        // It stopped before an answer (a limit, or the bound on its own
+        // work) and counts as a find.
+        bool handedOver = false;
         long stored = -1;
+        // The zones its deadlock tests charged (BoundedDeadlockWork).
+        size_t deadlockPieces = 0;
     };
     const FirstPass& getFirstPass() const { return firstPass; }
 
@@ -188,7 +193,8 @@ private:
     // extrapolation, on lists of its own and without traces, the kept
     // search untouched: whether it found a goal, witness or counterexample,
     // or met a limit of the verifier (RuntimeError), which the job's own
-    // search then meets or not. Other failures pass through as those of the
+    // search then meets or not, or the bound on the work of its deadlock
+    // tests (BoundedDeadlockWork): each is a hand-over, counted as a find. Other failures pass through as those of the
     // job's own search do.
     bool firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition);
     // firstPassFinds without the hand-over of limits.

@@ -1,13 +1,16 @@
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "cdd/cddop.h"
 #include "verifier/check/deadlock/checkedDiagram.h"
+#include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/deadlock/diagramPieces.h"
 #include "verifier/model/conditions/DeadlockAtomHook.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/exceptions.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/PublicState.h"
 #include "verifier/pipeline/keys.h"
 
@@ -16,14 +19,13 @@ DeadlockAtom::DeadlockAtom(DeadlockHelper* helper, Unevaluable when) : helper(he
     assert(helper != nullptr);
 }
 
-template <class Part>
-void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Part part) const
+template <class Pieces>
+void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Pieces pieces) const
 {
     for (auto it = states.begin(); it != states.end();) {
         GlobalState* state = *it;
-        cdd pieces(cddfalse);
         try {
-            pieces = part(state);
+            pieces(state, [&](GlobalState* piece) { states.insert(it, piece); });
         } catch (const CannotEvaluateExpression& failure) {
             if (when == Unevaluable::raise)
                 throw;
@@ -32,11 +34,35 @@ void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Part part) const
                 continue;
             }
         }
-        forEachDiagramPiece(state, pieces, [&](GlobalState* piece) { states.insert(it, piece); });
         state->release();
         it = states.erase(it);
     }
 }
+
+namespace {
+
+// The pieces of the deadlocked part (live: of the rest) of the state: from
+// the reduced diagram, or under the first pass's bound straight from the
+// zones the cuts leave (its pieces are seen by nobody but the pass).
+template <class Take>
+void deadlockPieces(DeadlockHelper& helper, GlobalState* state, bool live, Take take)
+{
+    if (BoundedDeadlockWork::active()) {
+        const size_t cells =
+            size_t(state->getZone()->getDimension()) * state->getZone()->getDimension();
+        helper.forEachPiece(state, live, [&](const int32_t* zone) {
+            OwnedState piece(state->discreteCopy());
+            std::memcpy(piece->getZone()->getMatrix(), zone, cells * sizeof(int32_t));
+            take(piece.get());
+            static_cast<void>(piece.release()); // take's now
+        });
+        return;
+    }
+    const cdd deadlocked = helper.getDeadlock(state);
+    forEachDiagramPiece(state, live ? liveRest(state, deadlocked) : deadlocked, take);
+}
+
+} // namespace
 
 template <class Answer>
 bool DeadlockAtom::decide(Answer answer) const
@@ -83,14 +109,14 @@ base::Pointer<TCTLExpression> CDDDeadlockExpr::negate()
 bool CDDDeadlockExpr::evaluate(PublicState* state) const
 {
     return decide([&] {
-        cdd deadlocked = helper->getDeadlock(state->getGlobalState());
-        return deadlocked.handle() != cddfalse;
+        return helper->deadlockExtent(state->getGlobalState()) != DeadlockHelper::Extent::none;
     });
 }
 
 void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
 {
-    splitInto(states, [this](GlobalState* s) { return helper->getDeadlock(s); });
+    splitInto(states,
+              [this](GlobalState* s, auto take) { deadlockPieces(*helper, s, false, take); });
 }
 
 NotDeadlockExpr::NotDeadlockExpr(DeadlockHelper* helper, Unevaluable when)
@@ -115,17 +141,14 @@ base::Pointer<TCTLExpression> NotDeadlockExpr::negate()
 bool NotDeadlockExpr::evaluate(PublicState* state) const
 {
     return decide([&] {
-        GlobalState* s = state->getGlobalState();
-        cdd deadlocked = helper->getDeadlock(s);
-        if (deadlocked.handle() == cddfalse)
-            return true;
-        return liveRest(s, deadlocked).handle() != cddfalse;
+        return helper->deadlockExtent(state->getGlobalState()) != DeadlockHelper::Extent::whole;
     });
 }
 
 void NotDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
 {
-    splitInto(states, [this](GlobalState* s) { return liveRest(s, helper->getDeadlock(s)); });
+    splitInto(states,
+              [this](GlobalState* s, auto take) { deadlockPieces(*helper, s, true, take); });
 }
 
 void installDeadlockAtoms()

@@ -27,16 +27,17 @@ public:
 
 protected:
     DeadlockAtom(DeadlockHelper* helper, Unevaluable when);
-    // part(state) on each state of the list, in place: the state is
-    // replaced by the pieces of the diagram (reduced, within its zone) in
-    // extraction order and released; a state without pieces disappears.
-    // Where part fails to evaluate, a mode other than raise keeps the state
+    // pieces(state, take) on each state of the list, in place: take puts
+    // each piece (within the state's zone; of the reduced diagram in
+    // extraction order) before the state, which is then released; a state
+    // without pieces disappears. Where pieces fails to evaluate (before
+    // its first take), a mode other than raise keeps the state
     // whole (counts true) or drops it (counts false). When an exception
     // leaves it (raise mode, a diagram the package cannot build:
     // RuntimeError), every state still in the list is a valid state of the
     // caller's, some of them already replaced by their pieces.
-    template <class Part>
-    void splitInto(std::list<GlobalState*>& states, Part part) const;
+    template <class Pieces>
+    void splitInto(std::list<GlobalState*>& states, Pieces pieces) const;
     // answer() on the state, or the mode's answer where it fails to
     // evaluate.
     template <class Answer>

@@ -4,6 +4,7 @@
 
 #include "base/ScopeGuard.h"
 #include "dbm/dbm.h"
+#include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/OwnedState.h"
@@ -149,6 +150,7 @@ bool DeadlockDetector::subtract(Transition* item)
 bool DeadlockDetector::deadlocked()
 {
     assert(current != nullptr && system && negated);
+    BoundedDeadlockWork::startTest();
     guarded.clear();
     freeTransition = false;
     // Nothing kept once the test ends, however it ends: the package may be
@@ -178,7 +180,7 @@ bool DeadlockDetector::deadlocked()
     if (!rest.reduce())
         return false;
     cutFailing(delayed.release());
-    return rest.take().handle() != cddfalse;
+    return rest.reduce();
 }
 
 void DeadlockDetector::cutFailing(GlobalState* delayed)

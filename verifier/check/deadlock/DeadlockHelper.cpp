@@ -4,6 +4,8 @@
 
 #include "base/ScopeGuard.h"
 #include "dbm/dbm.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
+#include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/deadlock/delayPermission.h"
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
@@ -70,21 +72,22 @@ bool enteredByDelay(UnpackedRegion* zone)
 
 } // namespace
 
-cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
+void DeadlockHelper::forget()
+{
+    reach = now = nullptr;
+    rest.clear();
+}
+
+void DeadlockHelper::findDeadlock(GlobalState* state, bool soon)
 {
     assert(state != nullptr && system);
+    BoundedDeadlockWork::startTest();
     source = state;
     this->soon = soon;
     delays = mayDelay(*system, state);
     rest.start(state->getZone());
     OwnedState hull;
     OwnedState delayed(state->copy());
-    // Nothing kept once the call ends, however it ends: the package may be
-    // stopped before the next call (another activation).
-    const base::ScopeGuard forget([this] {
-        reach = now = nullptr;
-        rest.clear();
-    });
     if (delays) {
         delayed->delayAction();
         hull.reset(delayed->copy());
@@ -102,7 +105,32 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
         now = nullptr;
         head->tryPut(delayed->copy());
     }
+    // The zones the cuts were made of are gone with the copies.
+    reach = now = nullptr;
+}
+
+cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
+{
+    // Nothing kept once the call ends, however it ends: the package may be
+    // stopped before the next call (another activation).
+    const base::ScopeGuard cleared([this] { forget(); });
+    findDeadlock(state, soon);
     return rest.take();
+}
+
+DeadlockHelper::Extent DeadlockHelper::deadlockExtent(GlobalState* state)
+{
+    const base::ScopeGuard cleared([this] { forget(); });
+    findDeadlock(state, false);
+    if (rest.heldAsZones()) {
+        if (rest.empty())
+            return Extent::none;
+        return rest.someCutMeetsZone() ? Extent::part : Extent::whole;
+    }
+    const cdd deadlocked = rest.take();
+    if (deadlocked.handle() == cddfalse)
+        return Extent::none;
+    return liveRest(state, deadlocked).handle() != cddfalse ? Extent::part : Extent::whole;
 }
 
 bool DeadlockHelper::subtract(Transition* item)

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Object.h"
 #include "base/Pointer.h"
+#include "base/ScopeGuard.h"
 #include "cdd/cdd.h"
 #include "verifier/check/deadlock/ZoneRemainder.h"
 #include "verifier/model/network/System.h"
@@ -48,12 +49,28 @@ public:
     // past along time).
     cdd getDeadlock(GlobalState* state, bool soon = false);
 
+    // How much of the state's zone getDeadlock would give, without
+    // building its diagram where the cuts leave few zones.
+    enum class Extent { none, part, whole };
+    Extent deadlockExtent(GlobalState* state);
+
+    // Under a BoundedDeadlockWork (which the caller made): calls take with
+    // each zone (a dim * dim matrix, pairwise disjoint) of the deadlocked
+    // part of the state's zone, or of the rest of it when live is set; no
+    // diagram is built. Past the bound DeadlockWorkExceeded passes through.
+    template <class Take>
+    void forEachPiece(GlobalState* state, bool live, Take take);
+
     // The chain's sink: cuts out the part of the source zone that the
     // successor's transition shows to lead on. Always true; releases the
     // successor.
     bool subtract(Transition* item);
 
 private:
+    // getDeadlock up to the last step: rest holds the deadlocked part.
+    void findDeadlock(GlobalState* state, bool soon);
+    void forget();
+
     pipeline::ConnectableCollection members;
     base::Pointer<System> system;
     GlobalState* source = nullptr; // valid during getDeadlock only
@@ -68,3 +85,18 @@ private:
     pipeline::Sink<GlobalState>* head = nullptr;
     ZoneRemainder rest; // of the source zone, during getDeadlock
 };
+
+template <class Take>
+void DeadlockHelper::forEachPiece(GlobalState* state, bool live, Take take)
+{
+    const base::ScopeGuard cleared([this] { forget(); });
+    findDeadlock(state, false);
+    if (!live) {
+        rest.forEachPiece(take);
+        return;
+    }
+    fednode_t* pieces = rest.zoneMinusRest();
+    const base::ScopeGuard given([&] { rest.giveBack(pieces); });
+    for (const fednode_t* node = pieces; node != nullptr; node = node->next)
+        take(static_cast<const int32_t*>(node->dbm));
+}

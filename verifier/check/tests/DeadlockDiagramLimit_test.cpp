@@ -5,7 +5,8 @@
 // intervals the package once allowed every piece and verdict is still
 // right; when the package cannot build a node (here: restarted with a
 // small limit) every user of the diagrams fails with RuntimeError naming
-// the cause, never with a verdict or pieces from a missing diagram, and
+// the cause, never with a verdict or pieces from a missing diagram (whether
+// a piece exists is settled on zones alone), and
 // nothing is written to standard error.
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include <string>
 
 #include "cdd/cdd.h"
+#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/deadlock/DeadlockAtoms.h"
+#include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/zonePoints.h"
 #include "verifier/model/exceptions.h"
@@ -186,12 +189,9 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsEveryUser)
     base::Pointer<TCTLExpression> live = deadlock->negate();
     GlobalState* s = inB(system);
     for (const base::Pointer<TCTLExpression>& atom : {deadlock, live}) {
-        try {
-            atom->evaluate(s);
-            ADD_FAILURE() << "evaluate answered";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(std::string(e.what()), cause);
-        }
+        // Whether a piece exists is settled on zones, without a diagram:
+        // B is deadlocked off the points x == k, and live on them.
+        EXPECT_TRUE(atom->evaluate(s));
         // The split leaves valid states of the caller's behind.
         std::list<GlobalState*> pieces{s->copy()};
         try {
@@ -216,11 +216,14 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsEveryUser)
 TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsTheModelChecker)
 {
     const std::string cause = "Clock difference diagram needs a node of more than 16 intervals";
-    // Reachability, the liveness delay filter and its deadlock detector,
-    // and the leads-to roots all meet the deadlocked part of B.
-    const char* properties[] = {"E<> deadlock", "A[] !deadlock", "E[] !deadlock",
-                                "E[] !P.C",     "A<> P.C",       "deadlock --> P.C"};
-    for (const char* property : properties) {
+    // Reachability, the liveness delay filter and the leads-to roots all
+    // split B into its deadlocked pieces. The deadlock detector of the
+    // liveness search only asks whether a piece exists, which zones
+    // settle: those answer, and rightly.
+    const std::pair<const char*, const char*> properties[] = {
+        {"E<> deadlock", nullptr}, {"A[] !deadlock", nullptr}, {"E[] !deadlock", nullptr},
+        {"E[] !P.C", "T"},         {"A<> P.C", "F"},           {"deadlock --> P.C", nullptr}};
+    for (const auto& [property, verdict] : properties) {
         SCOPED_TRACE(property);
         VerificationOptions options;
         options.passedSize = 1 << 16;
@@ -229,13 +232,93 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsTheModelChecker)
         checker->initialise();
         restartPackage(16);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(verify(checker, property), cause);
+        EXPECT_EQ(verify(checker, property), verdict != nullptr ? verdict : cause);
         EXPECT_EQ(lastJob()->lastStatus() == AbstractJob::SATISFIED ||
                       lastJob()->lastStatus() == AbstractJob::NOT_SATISFIED,
-                  false);
+                  verdict != nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         systems.clear();
     }
 }
 
 } // namespace
+
+namespace {
+
+// Nine clocks whose lower/upper-bound zones are nearly boxes: subtracting
+// the pasts of the guards from the first state once made a diagram whose
+// paths took minutes to reduce.
+const char* const NEARLY_BOXES =
+    "<nta><declaration>clock c0, c1, c3, c4, c6, c7, c9, c11, c13;</declaration>"
+    "<template><name>T0</name><location id=\"a0\"><name>L0</name></location>"
+    "<location id=\"a1\"><name>L1</name><label kind=\"invariant\">c13 &lt;= 8</label></location>"
+    "<location id=\"a2\"><name>L2</name></location><init ref=\"a0\"/>"
+    "<transition><source ref=\"a2\"/><target ref=\"a1\"/></transition>"
+    "<transition><source ref=\"a0\"/><target ref=\"a2\"/>"
+    "<label kind=\"guard\">c13 &gt; 7</label></transition>"
+    "<transition><source ref=\"a0\"/><target ref=\"a2\"/><label kind=\"guard\">c6 &gt;= 5 "
+    "&amp;&amp; "
+    "c6 &lt; 6 &amp;&amp; c4 &gt;= 5</label></transition></template>"
+    "<template><name>T1</name><location id=\"b0\"><name>L0</name>"
+    "<label kind=\"invariant\">c9 &lt;= 7</label></location>"
+    "<location id=\"b1\"><name>L1</name></location><location id=\"b2\"><name>L2</name>"
+    "<label kind=\"invariant\">c0 &lt;= 4</label></location><init ref=\"b0\"/>"
+    "<transition><source ref=\"b0\"/><target ref=\"b2\"/>"
+    "<label kind=\"guard\">c9 &lt; 5 &amp;&amp; c7 &gt; 0</label></transition>"
+    "<transition><source ref=\"b0\"/><target ref=\"b2\"/><label kind=\"guard\">c3 &lt;= 5 "
+    "&amp;&amp; "
+    "c11 &lt;= 1 &amp;&amp; c1 &gt;= 1</label></transition></template>"
+    "<instantiation>P0 = T0(); P1 = T1();</instantiation><system>system P0, P1;</system></nta>";
+
+// `points` with A's invariant x <= n + 10: B is deadlocked on n + 11 pieces.
+std::string longPoints(int n)
+{
+    std::string model = points(n);
+    const std::string bound = "x &lt;= 50";
+    model.replace(model.find(bound), bound.size(), "x &lt;= " + std::to_string(n + 10));
+    return model;
+}
+
+} // namespace
+
+// The first pass's deadlock tests are bounded in zones: on the nine clocks
+// it answers within its allowance; where one test leaves more zones than it
+// may hold (B cut into 311 pieces) it hands over. Either way the
+// answers are those of the search alone.
+TEST_F(DeadlockDiagramLimit, TheFirstPassWorksWithinItsBoundOrHandsOver)
+{
+    struct Row
+    {
+        std::string model;
+        bool handsOver;
+    };
+    const Row rows[] = {{NEARLY_BOXES, false}, {longPoints(300), true}};
+    const char* properties[] = {"E<> deadlock", "A[] !deadlock", "E[] !deadlock", "A<> deadlock"};
+    for (const Row& row : rows) {
+        for (const char* property : properties) {
+            SCOPED_TRACE(::testing::Message() << property << " hands over " << row.handsOver);
+            VerificationOptions options;
+            options.passedSize = 1 << 16;
+            ModelChecker* checker = this->checker(row.model, options);
+            ASSERT_NE(checker, nullptr);
+            const std::string answer = verify(checker, property);
+            const ModelChecker::FirstPass pass = checker->getFirstPass();
+            EXPECT_TRUE(pass.ran);
+            // A find of the pass is no hand-over; running out of zones is.
+            // Carried to its end, the first test of B alone would charge
+            // 1 + 2 + ... + 311 zones: the pass stops near its allowance.
+            EXPECT_EQ(pass.handedOver, row.handsOver);
+            EXPECT_LE(pass.deadlockPieces,
+                      row.handsOver ? 2 * BoundedDeadlockWork::BASE_PIECES
+                                    : BoundedDeadlockWork::BASE_PIECES);
+            systems.clear();
+            setFirstPassMode(FirstPassMode::off);
+            checker = this->checker(row.model, options);
+            ASSERT_NE(checker, nullptr);
+            EXPECT_EQ(verify(checker, property), answer);
+            EXPECT_FALSE(checker->getFirstPass().ran);
+            setFirstPassMode(FirstPassMode::normal);
+            systems.clear();
+        }
+    }
+}

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -674,3 +675,136 @@ TEST_F(DeadlockOracle, NegationsAboveFailingParts)
 }
 
 } // namespace
+
+namespace {
+
+// Where meta values decide what happens the answer is that of the
+// property's own search (the merged state space): the first pass, whose
+// coarser zones merge states the search keeps apart, must not change it.
+// In `cover` the urgent L1 is entered with x = 0, m = 1 (which may go to
+// Good) and with x >= 3, m = 0 (which must go to Bad); in `range` the
+// update m = m + 1 fails for m = 1 only; in `counter` L0 -> L2 with
+// m = m + 1 fails at the second round, a deadlock.
+const char* const META_DECIDES[] = {
+    "<nta><declaration>clock x; meta int[0,1] m = 0;</declaration><template><name>P</name>"
+    "<location id=\"l0\"><name>L0</name><label kind=\"invariant\">x &lt;= 5</label></location>"
+    "<location id=\"l1\"><name>L1</name><urgent/></location>"
+    "<location id=\"bad\"><name>Bad</name></location>"
+    "<location id=\"good\"><name>Good</name></location><init ref=\"l0\"/>"
+    "<transition><source ref=\"l0\"/><target ref=\"l1\"/>"
+    "<label kind=\"assignment\">x = 0, m = 1</label></transition>"
+    "<transition><source ref=\"l0\"/><target ref=\"l1\"/><label kind=\"guard\">x &gt;= 3</label>"
+    "<label kind=\"assignment\">m = 0</label></transition>"
+    "<transition><source ref=\"l1\"/><target ref=\"bad\"/></transition>"
+    "<transition><source ref=\"l1\"/><target ref=\"bad\"/><label kind=\"guard\">x &gt;= 1</label>"
+    "</transition><transition><source ref=\"l1\"/><target ref=\"good\"/>"
+    "<label kind=\"guard\">m == 1</label></transition></template><system>system P;</system></nta>",
+    "<nta><declaration>clock x; meta int[0,1] m = 0;</declaration><template><name>P</name>"
+    "<location id=\"l0\"><name>L0</name><label kind=\"invariant\">x &lt;= 5</label></location>"
+    "<location id=\"l1\"><name>L1</name><urgent/></location>"
+    "<location id=\"l2\"><name>L2</name></location><init ref=\"l0\"/>"
+    "<transition><source ref=\"l0\"/><target ref=\"l1\"/><label kind=\"guard\">x &gt;= 3</label>"
+    "<label kind=\"assignment\">m = 0</label></transition>"
+    "<transition><source ref=\"l0\"/><target ref=\"l1\"/>"
+    "<label kind=\"assignment\">x = 0, m = 1</label></transition>"
+    "<transition><source ref=\"l1\"/><target ref=\"l2\"/>"
+    "<label kind=\"assignment\">m = m + 1</label></transition>"
+    "<transition><source ref=\"l1\"/><target ref=\"l2\"/><label kind=\"guard\">x &gt;= 1</label>"
+    "</transition><transition><source ref=\"l2\"/><target ref=\"l2\"/></transition></template>"
+    "<system>system P;</system></nta>",
+    "<nta><declaration>clock x, y; meta int[0,2] m = 1; int[0,1] v = 0;</declaration>"
+    "<template><name>P2</name><location id=\"a\"><name>L0</name></location>"
+    "<location id=\"b\"><name>L1</name></location><location id=\"c\"><name>L2</name></location>"
+    "<init ref=\"a\"/><transition><source ref=\"a\"/><target ref=\"c\"/>"
+    "<label kind=\"guard\">y &gt;= 1 &amp;&amp; v == 1</label></transition>"
+    "<transition><source ref=\"a\"/><target ref=\"c\"/>"
+    "<label kind=\"assignment\">m = m + 1</label></transition>"
+    "<transition><source ref=\"c\"/><target ref=\"a\"/><label kind=\"guard\">x &gt;= 2</label>"
+    "</transition></template><system>system P2;</system></nta>",
+};
+
+// The answers of the property's own search on the three models above
+// (the first pass must not change them).
+const std::vector<std::string> META_PROPERTIES[] = {
+    {"E[] !P.Bad", "A<> P.Bad", "P.L0 --> P.Bad", "E<> deadlock"},
+    {"E<> deadlock", "A[] !deadlock", "E[] !deadlock", "A<> deadlock"},
+    {"E<> deadlock", "A[] !deadlock", "E[] !deadlock", "P2.L0 --> deadlock"},
+};
+
+// The generated network with guards m == k and updates m = m + 1 on some
+// edges, from draws of its own.
+Network withDecidingMetas(Network net, unsigned seed)
+{
+    std::mt19937 random(seed * 104729u + 3u);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    net.meta = true;
+    for (regions::Process& process : net.processes)
+        for (regions::Edge& edge : process.edges) {
+            if (pick(0, 2) == 0)
+                edge.metaEquals = pick(0, 2);
+            edge.metaIncrement = pick(0, 2) == 0;
+        }
+    return net;
+}
+
+} // namespace
+
+// Representations 0 and 1 under the settings of the seed: every answer
+// (verdict, trace, reuse) with the first pass equals the one without it.
+TEST_F(DeadlockOracle, MetaValuesThatDecideKeepTheSearchAlone)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> models;
+    for (size_t k = 0; k < std::size(META_DECIDES); ++k)
+        models.emplace_back(META_DECIDES[k], META_PROPERTIES[k]);
+#ifdef NDEBUG
+    constexpr unsigned GENERATED = 300;
+#else
+    constexpr unsigned GENERATED = 10;
+#endif
+    for (unsigned seed = 1; seed <= GENERATED; ++seed) {
+        regions::Generator generate(seed, seed % 3 == 0 ? regions::LARGE : regions::SMALL, true);
+        const Network net = withDecidingMetas(generate.network(), seed);
+        std::vector<std::string> texts;
+        for (const Formula& phi : {DEADLOCK, generate.formula(net, generate.size.depth)}) {
+            const std::string p = regions::formulaText(phi);
+            const std::string other = regions::formulaText(generate.formula(net, 1));
+            for (const char* kind : {"E<> ", "A[] ", "E[] ", "A<> "})
+                texts.push_back(kind + p);
+            texts.push_back(other + " --> " + p);
+        }
+        models.emplace_back(regions::modelText(net), texts);
+    }
+    unsigned seed = 0;
+    for (const auto& [xml, properties] : models) {
+        ++seed;
+        for (int representation = FIRST_COMPARED; representation <= REPRESENTATION_COMPACT;
+             ++representation) {
+            VerificationOptions options;
+            options.representation = representation;
+            options.order = static_cast<int>(seed % 2);
+            options.reduction = static_cast<int>((seed / 2) % 3);
+            options.reuse = seed % 4 == 1;
+            options.trace = static_cast<int>((seed / 3) % 3);
+            options.passedSize = 1 << 16;
+            SCOPED_TRACE(::testing::Message()
+                         << "model " << seed << " representation " << representation << " order "
+                         << options.order << " reduction " << options.reduction << " reuse "
+                         << options.reuse << " trace " << options.trace << "\n"
+                         << xml);
+            ModelChecker* checker = this->checker(xml, options);
+            ASSERT_NE(checker, nullptr);
+            std::vector<std::string> answers;
+            for (const std::string& property : properties) {
+                RecordingJob* j = job(checker, property);
+                ASSERT_NE(j, nullptr);
+                checker->modelCheck(j);
+                answers.push_back(answerWithReuse(*checker, *j));
+            }
+            expectSameWithoutFirstPass(xml, options, seed, properties, answers);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}

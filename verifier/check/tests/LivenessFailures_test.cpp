@@ -220,7 +220,8 @@ TEST_F(LivenessFailures, ALimitMetOnlyByTheFirstPassLeavesTheAnswerToTheOwnSearc
     const Case handedOver[] = {
         {"Fischer", hand::modelFischer, "A[] not deadlock", "T", true},
         {"Fischer", hand::modelFischer, "E[] !P1.cs", "T", true},
-        {"M", hand::modelM, "P.A --> x > 10", "T", true},
+        // The loop runs for ever in no time.
+        {"A", hand::modelA, "P.A --> x > 10", "F", true},
     };
     for (const Case& c : handedOver) {
         SCOPED_TRACE(c.property);

@@ -95,6 +95,15 @@ std::string modelM()
     return modelMeta("", "x > 1", "m = m + 1, m = m + 1");
 }
 
+std::string modelA()
+{
+    XmlTemplate t;
+    t.name = "P";
+    t.locations = {{"A", ""}};
+    t.edges = {{"A", "A", "x > 1", "", ""}};
+    return xmlModel("clock x;", {t}, "system P;");
+}
+
 std::string modelMI()
 {
     return modelMeta("x <= 10", "x > 1", "m = m + 1, m = m + 1");

@@ -28,6 +28,8 @@ std::string modelK();
 // m = m + 1 twice, which only m = 0 can take: the second time the update
 // leaves the range.
 std::string modelM();
+// M without the meta variable: no model with one gets a first pass.
+std::string modelA();
 // M with the invariant x <= 10 on A: once m = 2 time stops at x = 10.
 std::string modelMI();
 // MI updating m = m + 2 / (2 - m), m = m + 1: from m = 2 it divides by zero.

@@ -1,6 +1,7 @@
 #include "verifier/check/tests/regionGraph.h"
 
 #include <algorithm>
+#include <cassert>
 #include <deque>
 #include <set>
 #include <sstream>
@@ -95,11 +96,14 @@ std::string modelText(const Network& network)
                     (assign.empty() ? "" : ", ") + std::string("i = ") + std::to_string(e.assign);
             if (e.meta != Edge::NoMeta)
                 assign += (assign.empty() ? "" : ", ") + std::string(metaText(e.meta));
-            t.edges.push_back(
-                {"L" + std::to_string(e.source), "L" + std::to_string(e.target),
-                 conjunction(e.guard,
-                             e.intEquals >= 0 ? "i == " + std::to_string(e.intEquals) : ""),
-                 "", assign});
+            if (e.metaIncrement)
+                assign += (assign.empty() ? "" : ", ") + std::string("m = m + 1");
+            std::string integers = e.intEquals >= 0 ? "i == " + std::to_string(e.intEquals) : "";
+            if (e.metaEquals >= 0)
+                integers += (integers.empty() ? "" : " && ") + std::string("m == ") +
+                    std::to_string(e.metaEquals);
+            t.edges.push_back({"L" + std::to_string(e.source), "L" + std::to_string(e.target),
+                               conjunction(e.guard, integers), "", assign});
         }
         templates.push_back(t);
     }
@@ -346,6 +350,9 @@ bool RegionGraph::holds(const Formula& f, size_t node) const
 RegionGraph::RegionGraph(const Network& network, int largest)
     : network(network), largest(largest), processes(network.processes.size())
 {
+    for (const Process& process : network.processes)
+        for ([[maybe_unused]] const Edge& e : process.edges)
+            assert(e.metaEquals < 0 && !e.metaIncrement); // no one answer to give
     Region initial(processes + 1 + 2 * network.clocks, 0);
     if (!invariantsHold(initial))
         return;

@@ -46,6 +46,11 @@ struct Edge
     // be evaluated, and that successor is dropped. Metas are not part of
     // the state, so no other update reads m.
     enum Meta { NoMeta, MetaConstant, MetaAboveI, MetaOverI } meta = NoMeta;
+    // Metas that decide what happens, which no oracle judges (the region
+    // graph refuses them): a guard m == k (-1 for none) and, last of the
+    // update, m = m + 1, which fails at m == 2.
+    int metaEquals = -1;
+    bool metaIncrement = false;
 };
 
 // The update text of a meta update: m = 3 (never in range), m = i + 1
