@@ -106,6 +106,16 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
 
 bool System::evalInvariant(GlobalState* state) const
 {
+    if (CheckedZoneArithmetic::active()) [[unlikely]] {
+        UnpackedRegion* zone = state->getZone();
+        FinishedZoneRange step(zone->getMatrix(), zone->getDimension());
+        return applyInvariants(state) && step.finish();
+    }
+    return applyInvariants(state);
+}
+
+bool System::applyInvariants(GlobalState* state) const
+{
     for (unsigned p = 0; p < processes.size(); ++p) {
         const ControlState* location = locationOf(state, p);
         const TCTLExpression* invariant = location->invariant.get();
