@@ -88,7 +88,10 @@ BoundedClosure closeWithinClockConstants(int32_t* dbm, uint32_t dim)
 {
     assert(dim >= 1);
     assert(withinClockConstants(dbm, dim));
-    std::vector<int64_t> wide(static_cast<size_t>(dim) * dim);
+    // Kept between calls: the checked steps close zones this way again and
+    // again.
+    static std::vector<int64_t> wide;
+    wide.resize(static_cast<size_t>(dim) * dim);
     for (size_t k = 0; k < wide.size(); ++k)
         wide[k] = dbm[k] == dbm_INFINITY ? wideInfinity : dbm[k];
 

@@ -26,7 +26,8 @@ bool withinClockConstants(const int32_t* dbm, uint32_t dim);
 // Closes a matrix whose cells are finite bounds within the range or
 // dbm_INFINITY, summing in 64 bits, so that no sum wraps: what dbm_close
 // gives when every bound of the closure lies in the range, and a refusal
-// instead of a wrapped zone when one does not. dim >= 1.
+// instead of a wrapped zone when one does not. dim >= 1. Allocates
+// nothing once warm.
 BoundedClosure closeWithinClockConstants(int32_t* dbm, uint32_t dim);
 
 // The switch of the zone operations of states (GlobalState::tighten, the
@@ -35,15 +36,15 @@ BoundedClosure closeWithinClockConstants(int32_t* dbm, uint32_t dim);
 // range is tightened one constraint at a time, each result checked: one
 // constraint adds at most two closed bounds to its own, so no sum wraps. A
 // constraint whose result would hold a bound beyond the range is held back
-// while the others apply; the held ones then enter all at once, closed in
-// 64 bits, so that only the finished zone is judged, whatever the order of
-// the constraints: a bound of the finished zone beyond the range never
-// enters it: the zone is marked empty, the operation answers false (so
-// the pipelines drop the state the ordinary way, never in the middle of a
-// step) and the scope records it; the code that opened the scope then
-// refuses its request. Resets, delay and freeing a clock keep bounds in
-// the range by themselves. Scopes nest; the outermost starts with nothing
-// recorded.
+// while the others apply; at the end of the call (or of the step, see
+// FinishedZoneRange) the held ones enter at once, closed in 64 bits. So
+// only the finished zone is judged, whatever the order of its constraints.
+// A bound beyond the range in the finished zone never enters it: the zone
+// is marked empty, the operation answers false (so the pipelines drop the
+// state the ordinary way, never in the middle of a step) and the scope
+// records it; the code that opened the scope then refuses its request.
+// Resets, delay and freeing a clock keep bounds in the range by
+// themselves. Scopes nest; the outermost starts with nothing recorded.
 class CheckedZoneArithmetic
 {
 public:
@@ -70,16 +71,17 @@ private:
 };
 
 // Under CheckedZoneArithmetic, the constraints that several calls apply to
-// one zone to finish a step (the invariants of every process, conjunct by
-// conjunct) are judged as one: while this guard is open on the zone's
-// matrix, the constraints held back (see above) stay held across calls,
-// which answer whether the zone without them stays non-empty; finish()
+// one zone to finish a step (the invariants of every process, the guards
+// of every edge of a transition, conjunct by conjunct) are judged as one:
+// while this guard is open on the zone's matrix, the constraints held back
+// (see above) stay held across calls, which answer whether the zone
+// without them stays non-empty (empty there is empty in the end); finish()
 // applies them. Until then the matrix is the zone without the held
-// constraints, and only tightening may touch it. A step dropped before
-// finish (a failing or unevaluable invariant) forgets what was held: it
-// is never refused for a bound of a zone it does not finish. Guards nest
-// (an inner one on another matrix settles its own calls). Allocates
-// nothing once warm.
+// constraints: only tightening may change it, and a read of it sees that
+// larger zone. A step dropped before finish (a failing or unevaluable
+// invariant) forgets what was held: it is never refused for a bound of a
+// zone it does not finish. Guards nest (calls on another matrix settle
+// their own constraints). Allocates nothing once warm.
 class FinishedZoneRange
 {
 public:
