@@ -134,6 +134,8 @@ public:
 private:
     // evalInvariant's tightening, location by location.
     bool applyInvariants(GlobalState* state) const;
+    // evalInvariant under CheckedZoneArithmetic.
+    bool evalCheckedInvariant(GlobalState* state) const;
     const ControlState* locationOf(const GlobalState* state, unsigned p) const;
     // Runs a non-empty transition's guards and updates on the recorder;
     // false when its values cannot take it (see stepBack).
