@@ -1,6 +1,6 @@
 #include "verifier/model/network/ActionTransition.h"
 
-#include "verifier/model/network/Edge.h"
+#include "verifier/model/network/TransitionGuards.h"
 #include "verifier/model/state/GlobalState.h"
 
 void ActionTransition::init(const Edge** source)
@@ -22,8 +22,5 @@ void ActionTransition::free()
 
 bool ActionTransition::isActive(GlobalState* state) const
 {
-    for (const Edge** edge = edges; edge != nullptr && *edge != nullptr; ++edge)
-        if (!(*edge)->evalClockGuards(state))
-            return false;
-    return true;
+    return edges == nullptr || evalTransitionClockGuards(state, edges);
 }

@@ -104,7 +104,8 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
     return locations.get(state->getLocationIndex(p));
 }
 
-bool System::evalInvariant(GlobalState* state) const
+// Inlined: the search's evalInvariant stays one call.
+[[gnu::always_inline]] inline bool System::applyInvariants(GlobalState* state) const
 {
     for (unsigned p = 0; p < processes.size(); ++p) {
         const ControlState* location = locationOf(state, p);
@@ -130,6 +131,20 @@ bool System::evalInvariant(GlobalState* state) const
         }
     }
     return true;
+}
+
+bool System::evalInvariant(GlobalState* state) const
+{
+    if (CheckedZoneArithmetic::active()) [[unlikely]]
+        return evalCheckedInvariant(state);
+    return applyInvariants(state);
+}
+
+bool System::evalCheckedInvariant(GlobalState* state) const
+{
+    UnpackedRegion* zone = state->getZone();
+    FinishedZoneRange step(zone->getMatrix(), zone->getDimension());
+    return applyInvariants(state) && step.finish();
 }
 
 int System::committed(const GlobalState* state) const

@@ -76,7 +76,11 @@ public:
     // process order; false at the first that does not hold or cannot be
     // evaluated (then, while warnings is set, "Cannot evaluate invariant: "
     // and the message go to standard error). Constant bounds are read
-    // from the location (ControlState::invariantBounds).
+    // from the location (ControlState::invariantBounds). Under
+    // CheckedZoneArithmetic the range is judged on the zone with every
+    // invariant applied (FinishedZoneRange), so neither the order of the
+    // conjuncts nor that of the processes changes the answer, and a state
+    // dropped by an invariant is never refused for a bound.
     bool evalInvariant(GlobalState* state) const;
     // Number of processes in committed locations.
     int committed(const GlobalState* state) const;
@@ -128,6 +132,10 @@ public:
     base::Pointer<Expression> initialisation;
 
 private:
+    // evalInvariant's tightening, location by location.
+    bool applyInvariants(GlobalState* state) const;
+    // evalInvariant under CheckedZoneArithmetic.
+    bool evalCheckedInvariant(GlobalState* state) const;
     const ControlState* locationOf(const GlobalState* state, unsigned p) const;
     // Runs a non-empty transition's guards and updates on the recorder;
     // false when its values cannot take it (see stepBack).

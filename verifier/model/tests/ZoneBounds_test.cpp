@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,17 @@ std::vector<constraint_t> rawConstraints(const std::vector<Bound>& bounds)
     return raw;
 }
 
+// What refuseIfBoundLeftRange throws under the open scope, "" for nothing.
+std::string refusalOfScope()
+{
+    try {
+        CheckedZoneArithmetic::refuseIfBoundLeftRange();
+    } catch (const RuntimeError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 const std::vector<TighteningCase>& tighteningCases()
 {
     static const std::vector<TighteningCase> cases = {
@@ -251,6 +263,26 @@ const std::vector<TighteningCase>& tighteningCases()
          Tightened::empty,
          {}},
         {"no constraint", 2, {{1, 0, 5, false}}, {}, Tightened::nonEmpty, {{1, 0, 5, false}}},
+        // x + 1 <= y <= x + 5: x <= R alone makes y <= R + 5, which y <= 10
+        // takes back. Only the whole guard is judged.
+        {"a bound beyond that a later constraint takes back",
+         3,
+         {{1, 2, -1, false}, {2, 1, 5, false}},
+         {{1, 0, R, false}, {2, 0, 10, false}},
+         Tightened::nonEmpty,
+         {{2, 0, 10, false}, {1, 0, 9, false}, {0, 2, -1, false}}},
+        {"a bound beyond, then a contradiction",
+         3,
+         {{1, 2, -1, false}, {2, 1, 5, false}},
+         {{1, 0, R, false}, {2, 0, 10, false}, {0, 2, -11, false}},
+         Tightened::empty,
+         {}},
+        {"a bound beyond that nothing takes back",
+         3,
+         {{1, 2, -1, false}, {2, 1, 5, false}},
+         {{1, 0, R, false}, {0, 2, -2, false}},
+         Tightened::refused,
+         {}},
     };
     return cases;
 }
@@ -262,40 +294,47 @@ TEST(ZoneBounds, CheckedTighteningRefusesBoundsBeyondTheRange)
     for (const TighteningCase& c : tighteningCases()) {
         std::vector<int32_t> m = zoneOf(c.dim, c.zone);
         ASSERT_EQ(closeWithinClockConstants(m.data(), c.dim), BoundedClosure::closed) << c.name;
-        const std::vector<constraint_t> guard = rawConstraints(c.guard);
-        const uint32_t n = static_cast<uint32_t>(guard.size());
+        // The answer and the zone are the same whatever the order of the
+        // guard's constraints.
+        std::vector<int32_t> first;
+        for (const bool reversed : {false, true}) {
+            const std::string name = std::string(c.name) + (reversed ? " (reversed)" : "");
+            std::vector<constraint_t> guard = rawConstraints(c.guard);
+            if (reversed)
+                std::reverse(guard.begin(), guard.end());
+            const uint32_t n = static_cast<uint32_t>(guard.size());
 
-        CheckedZoneArithmetic checked;
-        ASSERT_TRUE(CheckedZoneArithmetic::active());
-        ASSERT_FALSE(CheckedZoneArithmetic::boundLeftRange()) << c.name;
-        std::vector<int32_t> viaSwitch = m;
-        const bool nonEmpty = constrainZone(viaSwitch.data(), c.dim, guard.data(), n);
-        std::string refusal;
-        try {
-            CheckedZoneArithmetic::refuseIfBoundLeftRange();
-        } catch (const RuntimeError& e) {
-            refusal = e.what();
-        }
-        switch (c.expected) {
-        case Tightened::refused:
-            // Never a zone holding such a bound: it is marked empty.
-            EXPECT_FALSE(nonEmpty) << c.name;
-            EXPECT_TRUE(dbm_isEmpty(viaSwitch.data(), c.dim)) << c.name;
-            EXPECT_EQ(refusal, "Clock bound out of range") << c.name;
-            break;
-        case Tightened::empty:
-            EXPECT_EQ(refusal, "") << c.name;
-            EXPECT_FALSE(nonEmpty) << c.name;
-            break;
-        case Tightened::nonEmpty:
-            EXPECT_EQ(refusal, "") << c.name;
-            EXPECT_TRUE(nonEmpty) << c.name;
-            for (const Bound& b : c.implied) {
-                EXPECT_EQ(viaSwitch[b.i * c.dim + b.j], dbm_bound2raw(b.constant, b.strict))
-                    << c.name << " cell " << b.i << "," << b.j;
+            CheckedZoneArithmetic checked;
+            ASSERT_TRUE(CheckedZoneArithmetic::active());
+            ASSERT_FALSE(CheckedZoneArithmetic::boundLeftRange()) << name;
+            std::vector<int32_t> viaSwitch = m;
+            const bool nonEmpty = constrainZone(viaSwitch.data(), c.dim, guard.data(), n);
+            const std::string refusal = refusalOfScope();
+            switch (c.expected) {
+            case Tightened::refused:
+                // Never a zone holding such a bound: it is marked empty.
+                EXPECT_FALSE(nonEmpty) << name;
+                EXPECT_TRUE(dbm_isEmpty(viaSwitch.data(), c.dim)) << name;
+                EXPECT_EQ(refusal, "Clock bound out of range") << name;
+                break;
+            case Tightened::empty:
+                EXPECT_EQ(refusal, "") << name;
+                EXPECT_FALSE(nonEmpty) << name;
+                break;
+            case Tightened::nonEmpty:
+                EXPECT_EQ(refusal, "") << name;
+                EXPECT_TRUE(nonEmpty) << name;
+                for (const Bound& b : c.implied) {
+                    EXPECT_EQ(viaSwitch[b.i * c.dim + b.j], dbm_bound2raw(b.constant, b.strict))
+                        << name << " cell " << b.i << "," << b.j;
+                }
+                EXPECT_TRUE(withinClockConstants(viaSwitch.data(), c.dim)) << name;
+                if (reversed) {
+                    EXPECT_EQ(viaSwitch, first) << name;
+                }
+                first = viaSwitch;
+                break;
             }
-            EXPECT_TRUE(withinClockConstants(viaSwitch.data(), c.dim)) << c.name;
-            break;
         }
     }
 }
@@ -330,4 +369,141 @@ TEST(ZoneBounds, PlainTighteningOutsideTheScope)
     const constraint_t lower{0, 1, dbm_bound2raw(-1, false)};
     EXPECT_TRUE(constrainZone(m.data(), 3, &lower, 1));
     EXPECT_EQ(m[0 * 3 + 2], dbm_bound2raw(-R - 1, false));
+}
+
+namespace {
+
+// The constraints of one step, applied to a zone in several calls (one per
+// invariant conjunct or process), under a FinishedZoneRange.
+struct StepCase
+{
+    const char* name;
+    uint32_t dim;
+    std::vector<Bound> zone;
+    std::vector<std::vector<Bound>> calls;
+    Tightened expected;
+    std::vector<Bound> implied;
+};
+
+// x + 1 <= y <= x + 5 (x clock 1, y clock 2, z clock 3 free).
+const std::vector<Bound> yAfterX = {{1, 2, -1, false}, {2, 1, 5, false}};
+
+const std::vector<StepCase>& stepCases()
+{
+    static const std::vector<StepCase> cases = {
+        {"a later call takes the bound back",
+         4,
+         yAfterX,
+         {{{1, 0, R, false}}, {{2, 0, 10, false}}},
+         Tightened::nonEmpty,
+         {{2, 0, 10, false}, {1, 0, 9, false}}},
+        {"several held, then taken back",
+         4,
+         yAfterX,
+         {{{1, 0, R, false}}, {{3, 0, R, false}, {2, 0, 10, false}}, {{3, 1, 2, false}}},
+         Tightened::nonEmpty,
+         {{2, 0, 10, false}, {3, 0, 11, false}, {3, 1, 2, false}}},
+        {"the finished zone holds a bound beyond",
+         4,
+         yAfterX,
+         {{{1, 0, R, false}}, {{0, 2, -2, false}}},
+         Tightened::refused,
+         {}},
+        // x - z >= R and z >= 1 contradict x <= R only with x <= R in.
+        {"empty only once the held constraints enter",
+         4,
+         yAfterX,
+         {{{1, 0, R, false}}, {{3, 1, -R, false}}, {{0, 3, -1, false}}},
+         Tightened::empty,
+         {}},
+        {"a call the zone cannot meet",
+         4,
+         yAfterX,
+         {{{1, 0, R, false}}, {{2, 0, 10, false}, {0, 2, -11, false}}},
+         Tightened::empty,
+         {}},
+    };
+    return cases;
+}
+
+// The step's answer: each call's until one fails, then the finish.
+bool runStep(std::vector<int32_t>& m, uint32_t dim, const std::vector<std::vector<Bound>>& calls)
+{
+    FinishedZoneRange step(m.data(), dim);
+    for (const std::vector<Bound>& call : calls) {
+        const std::vector<constraint_t> raw = rawConstraints(call);
+        if (!constrainZone(m.data(), dim, raw.data(), static_cast<uint32_t>(raw.size())))
+            return false;
+    }
+    return step.finish();
+}
+
+} // namespace
+
+TEST(ZoneBounds, AStepIsJudgedOnItsFinishedZone)
+{
+    for (const StepCase& c : stepCases()) {
+        std::vector<int32_t> m = zoneOf(c.dim, c.zone);
+        ASSERT_EQ(closeWithinClockConstants(m.data(), c.dim), BoundedClosure::closed) << c.name;
+        std::vector<int32_t> first;
+        for (const bool reversed : {false, true}) {
+            const std::string name = std::string(c.name) + (reversed ? " (reversed)" : "");
+            std::vector<std::vector<Bound>> calls = c.calls;
+            if (reversed)
+                std::reverse(calls.begin(), calls.end());
+            CheckedZoneArithmetic checked;
+            std::vector<int32_t> zone = m;
+            const bool nonEmpty = runStep(zone, c.dim, calls);
+            const std::string refusal = refusalOfScope();
+            EXPECT_EQ(nonEmpty, c.expected == Tightened::nonEmpty) << name;
+            EXPECT_EQ(refusal, c.expected == Tightened::refused ? "Clock bound out of range" : "")
+                << name;
+            if (c.expected == Tightened::nonEmpty) {
+                for (const Bound& b : c.implied) {
+                    EXPECT_EQ(zone[b.i * c.dim + b.j], dbm_bound2raw(b.constant, b.strict))
+                        << name << " cell " << b.i << "," << b.j;
+                }
+                std::vector<int32_t> reference = zone;
+                EXPECT_TRUE(dbm_close(reference.data(), c.dim)) << name;
+                EXPECT_EQ(zone, reference) << name << ": closed";
+                if (reversed) {
+                    EXPECT_EQ(zone, first) << name;
+                }
+                first = zone;
+            } else {
+                EXPECT_TRUE(dbm_isEmpty(zone.data(), c.dim)) << name;
+            }
+        }
+    }
+}
+
+TEST(ZoneBounds, AStepDroppedBeforeItsFinishIsNotJudged)
+{
+    std::vector<int32_t> m = zoneOf(4, yAfterX);
+    ASSERT_EQ(closeWithinClockConstants(m.data(), 4), BoundedClosure::closed);
+    const constraint_t xAtMostR{1, 0, dbm_bound2raw(R, false)};
+    CheckedZoneArithmetic checked;
+    {
+        // The invariant's next conjunct cannot be evaluated: the step ends
+        // without a finish, and what it held back goes with it.
+        FinishedZoneRange step(m.data(), 4);
+        EXPECT_TRUE(constrainZone(m.data(), 4, &xAtMostR, 1));
+    }
+    EXPECT_EQ(refusalOfScope(), "");
+    EXPECT_TRUE(withinClockConstants(m.data(), 4));
+
+    // Held back from one zone only: another zone's constraint is judged at
+    // once, and the held one still enters its own zone at the finish.
+    std::vector<int32_t> other = m;
+    {
+        FinishedZoneRange step(m.data(), 4);
+        EXPECT_TRUE(constrainZone(m.data(), 4, &xAtMostR, 1));
+        EXPECT_FALSE(constrainZone(other.data(), 4, &xAtMostR, 1));
+        EXPECT_TRUE(dbm_isEmpty(other.data(), 4));
+        EXPECT_EQ(refusalOfScope(), "Clock bound out of range");
+        const constraint_t yAtMost10{2, 0, dbm_bound2raw(10, false)};
+        EXPECT_TRUE(constrainZone(m.data(), 4, &yAtMost10, 1));
+        EXPECT_TRUE(step.finish());
+    }
+    EXPECT_EQ(m[1 * 4 + 0], dbm_bound2raw(9, false));
 }

@@ -1,6 +1,6 @@
 #include "verifier/search/successors/EvaluateClockGuardFilter.h"
 
-#include "verifier/model/network/Edge.h"
+#include "verifier/model/network/TransitionGuards.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
 
@@ -11,9 +11,8 @@ bool EvaluateClockGuardFilter::tryPut(Transition* transition)
     assert(transition != nullptr && sink != nullptr);
     const ConstEdgeArray edges = transition->edges;
     OwnedState owned(transition->state);
-    for (size_t k = 0; edges[k] != nullptr; ++k)
-        if (!edges[k]->evalClockGuards(owned.get()))
-            return false;
+    if (!evalTransitionClockGuards(owned.get(), edges.get()))
+        return false;
     transition->state = owned.release();
     return sink->tryPut(transition);
 }

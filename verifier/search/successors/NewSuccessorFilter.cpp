@@ -3,6 +3,7 @@
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/Edge.h"
+#include "verifier/model/network/TransitionGuards.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/keys.h"
@@ -29,9 +30,8 @@ namespace {
 bool applyTransition(GlobalState* state, ConstEdgeArray edges, const Expression* pre,
                      const Expression* post)
 {
-    for (size_t k = 0; edges[k] != nullptr; ++k)
-        if (!edges[k]->evalClockGuards(state))
-            return false;
+    if (!evalTransitionClockGuards(state, edges.get()))
+        return false;
     for (size_t k = 0; edges[k] != nullptr; ++k)
         state->setLocation(static_cast<unsigned>(edges[k]->processIndex), edges[k]->target);
     if (pre != nullptr)
