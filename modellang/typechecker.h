@@ -21,6 +21,12 @@
 // variable is refused with "Constant expression expected", since the
 // compiled model could not evaluate it.
 //
+// A function result leaves a function only as a plain value: a `return`
+// that does not fit the declared result is refused with "Incompatible
+// types" at the value, and a call of a function whose result is a clock,
+// a channel or an array (givesAValue false) with "Invalid operation for
+// type" at the call, wherever the call stands.
+//
 // In the walk over a network it also refuses, with "Clock bound out of
 // range", every clock constraint and clock assignment whose bound is fixed
 // before the network runs (constants, constant template parameters) and
@@ -181,6 +187,10 @@ public:
     // for int and bool, a record of the same fields for a record; clock,
     // channel and array results take no value.
     static bool isReturnCompatible(const type_t& result, const expression_t& value);
+    // Whether a call of a function declared to give `result` can be used:
+    // void, int, bool and record results; a clock, channel or array result
+    // (through a type name) cannot, and its calls are refused where typed.
+    static bool givesAValue(const type_t& result);
 
     int visitEmptyStatement(EmptyStatement* stat) override;
     int visitExprStatement(ExprStatement* stat) override;

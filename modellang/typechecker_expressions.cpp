@@ -502,6 +502,12 @@ bool TypeChecker::checkNode(expression_t& e)
         }
         // Faulty arguments are reported, but the call stays well typed.
         checkFunctionCallArguments(e);
+        if (!givesAValue(e[0].getType().getReturnType())) {
+            // A clock, channel or array result is never given back: the
+            // call would stand in for one that no state holds.
+            handleError(e, "Invalid operation for type");
+            return false;
+        }
         return true;
     default: return true;
     }

@@ -170,6 +170,13 @@ int TypeChecker::visitContinueStatement(ContinueStatement*)
     return 0;
 }
 
+bool TypeChecker::givesAValue(const type_t& result)
+{
+    const type_t base = result.getBase();
+    return base == type_t::VOID_TYPE || base == type_t::INT || base == type_t::BOOL ||
+        base == type_t::RECORD;
+}
+
 bool TypeChecker::isReturnCompatible(const type_t& result, const expression_t& value)
 {
     const type_t base = result.getBase();

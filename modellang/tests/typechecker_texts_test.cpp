@@ -289,6 +289,11 @@ TEST(TypeCheckerTexts, ReturnedValuesFitTheDeclaredResult)
         {"R f() { return 1; }", "1"},
         {"clock f() { return x; }", "x"},
         {"clock f() { return 3; }", "3"},
+        // Results that cannot be given back, declared without a return: the
+        // declaration stands, its calls are refused (see below).
+        {"clock f() { }", nullptr},
+        {"urgent chan f() { }", nullptr},
+        {"typedef int A[2]; A f() { }", nullptr},
     };
     const std::string shared = "clock x, y; int i; bool b; chan c;\n"
                                "typedef struct { int a; } R; typedef struct { int a; } S;\n"
@@ -311,6 +316,85 @@ TEST(TypeCheckerTexts, ReturnedValuesFitTheDeclaredResult)
             EXPECT_EQ(load.check(), expected);
         }
     }
+}
+
+struct CallRow
+{
+    const char* declarations; // after the shared declarations
+    const char* invariant;    // of the location, may be empty
+    const char* edge;         // the labels of its one edge
+    const char* path;         // where the call is reported, or null when accepted
+    const char* refused;      // the record's covered text
+};
+
+// A function whose result is a clock, a channel or an array gives nothing
+// a state holds: `c() <= 2` would bound no clock and let every zone pass.
+// Each call of one is refused where it stands; calls of void, int, bool and
+// record functions keep working.
+TEST(TypeCheckerTexts, CallsOfFunctionsThatGiveNoValueAreRefused)
+{
+    const std::string P = "/nta/template[1]";
+    const std::string guard = P + "/transition[1]/label[@kind=\"guard\"]";
+    const std::string sync = P + "/transition[1]/label[@kind=\"synchronisation\"]";
+    const std::string update = P + "/transition[1]/label[@kind=\"assignment\"]";
+    const std::string invariant = P + "/location[1]/label[@kind=\"invariant\"]";
+    const std::vector<CallRow> rows = {
+        {"clock c() { }", "", "guard c() <= 2; assign y = 0;", guard.c_str(), "c()"},
+        {"clock c() { }", "", "guard x - c() < 1;", guard.c_str(), "c()"},
+        {"clock c() { }", "c() <= 5", "", invariant.c_str(), "c()"},
+        {"clock c() { }", "", "assign y = c();", update.c_str(), "c()"},
+        {"clock c() { }", "", "assign c() = 0;", update.c_str(), "c()"},
+        {"typedef clock C; C c() { }", "", "guard c() >= 1;", guard.c_str(), "c()"},
+        {"chan c() { }", "", "sync c()!;", sync.c_str(), "c()"},
+        {"broadcast chan c() { }", "", "sync c()?;", sync.c_str(), "c()"},
+        {"typedef int A[2]; A c() { }", "", "guard c()[0] == 1;", guard.c_str(), "c()"},
+        {"typedef int A[2]; A c() { }", "", "assign i = c()[1];", update.c_str(), "c()"},
+        {"clock c() { }\nvoid g() { c(); }", "", "", "/nta/declaration", "c()"},
+        {"clock c() { }\nint g() { return c() > 1; }", "", "", "/nta/declaration", "c()"},
+        // Results that give a value.
+        {"int c() { return i; }", "x <= c()", "guard c() <= 2 && x <= 2;", nullptr, nullptr},
+        {"bool c() { return i > 0; }", "", "guard c() && x - y < 1;", nullptr, nullptr},
+        {"void c() { i = 1; }", "", "assign c();", nullptr, nullptr},
+        {"R c() { return r; }", "", "assign r = c();", nullptr, nullptr},
+        {"int[0,3] c(int& v) { v = 2; return v; }", "", "assign i = c(i);", nullptr, nullptr},
+    };
+    const std::string shared = "clock x, y; int i;\n"
+                               "typedef struct { int a; } R; R r;\n";
+    for (const CallRow& row : rows) {
+        const std::string inv = row.invariant;
+        const std::string model = shared + row.declarations + "\n" + "process P() {\n" +
+            "  state s" + (inv.empty() ? "" : " { " + inv + " }") + "; init s;\n" +
+            "  trans s -> s { " + row.edge + " };\n}\nsystem P;\n";
+        SCOPED_TRACE(model);
+        Load load;
+        ASSERT_EQ(load.read(model), std::vector<std::string>{});
+        std::vector<std::string> expected;
+        if (row.path != nullptr) {
+            expected.push_back(std::string("Invalid operation for type @ ") + row.path + ": " +
+                               row.refused);
+        }
+        EXPECT_EQ(load.check(), expected);
+    }
+}
+
+// A clock function that returns a clock is refused twice: at the return,
+// and at its call, which is refused whatever the function's body.
+TEST(TypeCheckerTexts, AClockFunctionIsRefusedAtItsReturnAndAtItsCall)
+{
+    Load load;
+    ASSERT_EQ(load.read("clock x, y;\n"
+                        "clock c() { return x; }\n"
+                        "process P() {\n"
+                        "  state a, b; init a;\n"
+                        "  trans a -> b { guard c() <= 2; assign y = 0; };\n"
+                        "}\n"
+                        "system P;\n"),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        load.check(),
+        (std::vector<std::string>{"Incompatible types @ /nta/declaration: x",
+                                  "Invalid operation for type @ /nta/template[1]/transition[1]/"
+                                  "label[@kind=\"guard\"]: c()"}));
 }
 
 // The refused return is the model's one record: the invariant and the guard

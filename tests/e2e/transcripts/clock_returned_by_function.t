@@ -98,6 +98,32 @@
 < ok
 < T
 < -1 0 
+# A clock function without return: clock c() { }. Its call is refused where it stands, at c() in
+# the guard; the kept model still answers F where c() <= 2 would bound nothing and give T.
+> newXMLSystem2
+> <nta><declaration>clock x, y;
+> clock c() { }</declaration>
+> <template><name>P</name>
+> <location id="a"><name>A</name><label kind="invariant">x &lt;= 5</label></location>
+> <location id="b"><name>B</name></location>
+> <init ref="a"/>
+> <transition><source ref="a"/><target ref="b"/><label kind="guard">c() &lt;= 2</label><label kind="assignment">y = 0</label></transition>
+> </template>
+> <system>system P;</system></nta>
+> .
+< ok
+< error
+< /nta/template[1]/transition[1]/label[@kind="guard"].
+< 1 1 1 4
+< Invalid operation for type.
+< .
+< 0
+> modelCheck
+> E<> P.B and y == 0 and x > 2
+> .
+< ok
+< F
+< -1 0 
 > version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
