@@ -76,6 +76,12 @@ TABLE = [
     ("still", (8, 10, 12, 20, 40), "disjunction-eg", {}),
     ("still", (8, 10, 12, 20, 40), "conjunction-leadsto", {}),
     ("mixed", (10, 15, 20), "mixed-reach", {}),
+    # The first pass decides breadth and depth first; the random order has
+    # none, and its own search meets every growth of the zones.
+    ("growing-zones", (10,), "never-b", {"order": 0}),
+    ("growing-zones", (10,), "never-b", {"order": 1}),
+    ("growing-zones", (10,), "never-b", {"order": 1, "firstpass": 0}),
+    ("growing-zones", (10, 20), "never-b", {"order": 2}),
 ]
 
 # Options whose full explorations compare with the peer.
@@ -174,7 +180,8 @@ def describe(options):
     names = {"reduction": "red", "representation": "repr", "order": "order"}
     full = {"reduction": 1, "representation": 1, "order": 0}
     full.update(options)
-    return ", ".join(f"{names[k]} {full[k]}" for k in ("order", "representation", "reduction"))
+    text = ", ".join(f"{names[k]} {full[k]}" for k in ("order", "representation", "reduction"))
+    return text + (", no first pass" if options.get("firstpass") == 0 else "")
 
 
 def machine():

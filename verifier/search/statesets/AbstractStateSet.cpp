@@ -64,6 +64,9 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
         candidate = HashTable::find(h, following);
     }
 
+    // The forward that the replacement gets must not fail once it exists.
+    if (pending != nullptr)
+        forwardedFrom.reserveOne();
     Node* node = allocate(s);
     ++recordCount;
     node->flags = (node->flags & ~SET_FLAGS) | VALID;
@@ -78,9 +81,13 @@ int AbstractStateSet::add(GlobalState* s, bool lock, Key& key, bool permanent)
 
     if (pending != nullptr) {
         // The key already in the waiting order now leads to this record.
+        Node* named = takeKeyRecord(pending);
+        if (named != pending)
+            free(pending);
         node->flags |= LOCKED;
-        pending->next = node;
-        pending->flags = (pending->flags & ~LOCKED) | FORWARDED;
+        named->next = node;
+        named->flags = (named->flags & ~LOCKED) | FORWARDED;
+        forwardedFrom.insert(node, named);
         pending = nullptr;
         return GREW;
     }
@@ -102,10 +109,28 @@ void AbstractStateSet::replace(Node* node)
         permanence = true;
     if (isSaved(node))
         inheritsSave = true;
-    if (!(node->flags & LOCKED))
+    if (!(node->flags & LOCKED)) {
         free(node);
-    else if (pending == nullptr)
+    } else if (pending == nullptr) {
         pending = node;
+    } else {
+        // Its key has no state left to lead to; the record it names stays
+        // for it, alone.
+        Node* named = takeKeyRecord(node);
+        if (named != node) {
+            free(node);
+            named->flags = (named->flags & ~FORWARDED) | LOCKED;
+        }
+    }
+}
+
+AbstractStateSet::Node* AbstractStateSet::takeKeyRecord(Node* node)
+{
+    assert(node->flags & LOCKED);
+    if (forwardedFrom.empty())
+        return node;
+    Node* named = static_cast<Node*>(forwardedFrom.take(node));
+    return named != nullptr ? named : node;
 }
 
 bool AbstractStateSet::lookup(GlobalState* s) const
@@ -122,17 +147,9 @@ bool AbstractStateSet::lookup(GlobalState* s) const
 AbstractStateSet::Node* AbstractStateSet::resolve(Key key)
 {
     Node* node = static_cast<Node*>(const_cast<void*>(key));
-    while (node->flags & FORWARDED)
+    if (node->flags & FORWARDED) {
         node = static_cast<Node*>(node->next);
-    return node;
-}
-
-AbstractStateSet::Node* AbstractStateSet::freeForwarded(Node* node)
-{
-    while (node->flags & FORWARDED) {
-        Node* next = static_cast<Node*>(node->next);
-        free(node);
-        node = next;
+        assert(!(node->flags & FORWARDED));
     }
     return node;
 }
@@ -146,15 +163,22 @@ void AbstractStateSet::remove(Key key)
     node->flags &= ~VALID;
     table.remove(node);
     --size;
-    if (!(node->flags & LOCKED)) {
-        freeForwarded(static_cast<Node*>(const_cast<void*>(key)));
+    // A forward leads to a locked record only: this one is no key's.
+    if (!(node->flags & LOCKED))
         free(node);
-    }
 }
 
 void AbstractStateSet::unlock(Key key)
 {
-    Node* node = freeForwarded(static_cast<Node*>(const_cast<void*>(key)));
+    Node* node = static_cast<Node*>(const_cast<void*>(key));
+    if (node->flags & FORWARDED) {
+        Node* target = static_cast<Node*>(node->next);
+        const void* named = forwardedFrom.take(target);
+        assert(named == node);
+        (void)named;
+        free(node);
+        node = target;
+    }
     assert(node->flags & LOCKED);
     node->flags &= ~LOCKED;
     --lockedCount;
@@ -235,5 +259,5 @@ Enumerator<AbstractStateSet::Key>* AbstractStateSet::enumerate() const
 
 size_t AbstractStateSet::getBytesHeld() const
 {
-    return table.getBucketCount() * sizeof(HashTable::Node*);
+    return table.getBucketCount() * sizeof(HashTable::Node*) + forwardedFrom.getBytesHeld();
 }

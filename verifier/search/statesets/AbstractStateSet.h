@@ -2,6 +2,7 @@
 #pragma once
 #include "dbm/constraints.h"
 #include "verifier/model/HashTable.h"
+#include "verifier/search/statesets/PointerMap.h"
 #include "verifier/search/statesets/StateSet.h"
 
 #include <cstdint>
@@ -10,6 +11,14 @@
 // table by the hash of their discrete part (locations, then integers):
 // every inclusion candidate of a state lies in one chain. A key is the
 // address of a record's Node.
+//
+// A key leads to its state in at most one step: the record it names,
+// once replaced, forwards to the replacement, and when the replacement is
+// replaced in turn the forward moves on to the newest one and the one
+// between is freed. So however often the state of a waiting key grows,
+// the key holds two records at most, and a record that is replaced while
+// a key leads to it but does not pass the key on is freed at once, its key
+// then leading nowhere.
 //
 // The kinds supply the records (allocate, deallocate), the comparison of a
 // record with a new state and the writing back of a record.
@@ -20,7 +29,7 @@ public:
 
     // Flag bits of a record.
     static constexpr uint32_t LOCKED = 1;    // a key of this record is out
-    static constexpr uint32_t FORWARDED = 2; // replaced while locked; next leads to the replacement
+    static constexpr uint32_t FORWARDED = 2; // a key's first record, replaced; next is the live one
     static constexpr uint32_t VALID = 4;     // the record is in the table
     static constexpr uint32_t PERMANENT = 8; // the record survives clear
     // The bits above these belong to the kinds; add keeps what allocate set.
@@ -60,7 +69,9 @@ public:
     // Keys handed out and not yet unlocked.
     int getLockedCount() const { return lockedCount; }
     // Records allocated and not yet freed: the states in the set and those
-    // kept only for a key that is out.
+    // kept only for a key that is out (at most two for a key: the one it
+    // names and, when that was replaced, a replacement no longer in the
+    // set).
     int getRecordCount() const { return recordCount; }
     // Throws Bug "Warning: %d locked keys have been leaked." when a key is
     // still out.
@@ -93,8 +104,10 @@ protected:
 
     // Takes a record that the state of the current add covers out of the
     // table; the replacement inherits its permanent and saved marks. A
-    // record whose key is out stays allocated: the first one of the call
-    // is forwarded to the replacement.
+    // record whose key is out stays allocated where the key names it: the
+    // first one of the call passes its key on to the replacement, any other
+    // leaves its key leading nowhere. A record that a key reached through
+    // a forward is freed, the forward moving on or ending.
     void replace(Node* node);
     // The cover rule under a discrete cost function, for a record of the
     // state's locations and values: relation is that of the state's zone to
@@ -104,18 +117,21 @@ protected:
     // for an equal zone only when cheaper (OTHER, the record handed to
     // replace). Any other pair answers OTHER and changes nothing.
     int coverWithCost(Node* node, relation_t relation, int32_t storedCost, int32_t cost);
-    // The record a key leads to, following forwarding.
+    // The record a key leads to, following its forward.
     static Node* resolve(Key key);
 
 private:
     static uint32_t hashOf(const GlobalState* s, uint32_t locationHash);
     void free(Node* node);
-    // Frees the forwarded records from node on and answers the first one
-    // that is not forwarded.
-    Node* freeForwarded(Node* node);
     void lockNode(Node* node);
+    // The record the key of a locked record names (itself unless reached
+    // through a forward); a forward to the record is taken off.
+    Node* takeKeyRecord(Node* node);
 
     HashTable table;
+    // For each record that a forward leads to, the forwarded record: the
+    // forward moves on when its target is replaced.
+    PointerMap forwardedFrom;
     Node* pending = nullptr;   // a locked record replaced during the current add
     bool permanence = false;   // of the current add, raised by replaced permanent records
     bool inheritsSave = false; // the current add replaced or met a saved record

@@ -25,8 +25,12 @@ public:
 // Keys are opaque handles of stored states that a waiting order holds
 // until the state is explored. A state whose key is out stays allocated
 // while it is replaced or removed; the key of a replaced state leads on
-// to its replacement. Every key from an add that answered 3 is given back
-// exactly once through unlock.
+// to its replacement, and however often that is replaced again, a key
+// holds the memory of at most two states. When one new state replaces
+// those of several keys, one key leads on to it and the others lead to no
+// state (isValid false, writeTo writes the state the key was handed out
+// for). Every key from an add that answered 3 is given back exactly once
+// through unlock.
 //
 // Configured by SYSTEM (System*) and REDUCE (bool*) before the first add.
 template <class Key>

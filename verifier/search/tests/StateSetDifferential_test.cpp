@@ -38,11 +38,15 @@ struct Entry
     bool permanent = false;
 };
 
+// A key holds the record it names and, once that was replaced, the one
+// of its newest replacement: a key whose replacement is replaced without
+// passing the key on is left with the first record alone.
 struct OutstandingKey
 {
     Key key;
-    size_t entry;      // the entry the key leads to
-    int forwarded = 0; // records kept on the way to it
+    size_t entry;           // the entry the key leads to
+    size_t first;           // the entry the key was handed out for
+    bool forwarded = false; // the first entry was replaced and passed the key on
 };
 
 bool sameDiscrete(const Discrete& a, const Discrete& b)
@@ -67,7 +71,7 @@ public:
     {
         int n = size();
         for (const OutstandingKey& k : keys)
-            n += k.forwarded + (entries[k.entry].valid ? 0 : 1);
+            n += (k.forwarded ? 1 : 0) + (entries[k.entry].valid ? 0 : 1);
         return n;
     }
     bool locked(size_t entry) const
@@ -220,17 +224,22 @@ protected:
                             // leads to the new state.
                             ASSERT_EQ(answer, 1) << text;
                             int forwarded = 0;
-                            for (size_t k : lockedReplaced)
-                                if (set->isValid(reference.keys[k].key)) {
+                            for (size_t k : lockedReplaced) {
+                                OutstandingKey& out = reference.keys[k];
+                                if (set->isValid(out.key)) {
                                     ++forwarded;
-                                    reference.keys[k].entry = index;
-                                    ++reference.keys[k].forwarded;
+                                    out.entry = index;
+                                    out.forwarded = true;
+                                } else if (out.forwarded) {
+                                    out.entry = out.first;
+                                    out.forwarded = false;
                                 }
+                            }
                             ASSERT_EQ(forwarded, 1) << text;
                         } else {
                             ASSERT_EQ(answer, lock ? 3 : 1) << text;
                             if (lock)
-                                reference.keys.push_back({key, index, 0});
+                                reference.keys.push_back({key, index, index, false});
                         }
                     }
                 } else if (op < 70) {

@@ -158,6 +158,56 @@ TEST_P(StateSetTest, RemovingAForwardedKeyRemovesTheReplacement)
     EXPECT_EQ(add(state(p0, {atMost(X, 2)}), false), 1);
 }
 
+// A waiting key whose state grows again and again (a stack that keeps it
+// deep while the search goes on above) holds the record it names and the
+// newest state, nothing in between.
+TEST_P(StateSetTest, AKeyWhoseStateGrowsOftenHoldsTwoRecords)
+{
+    Key key = nullptr;
+    ASSERT_EQ(add(state(p0, {atMost(X, 1)}), true, &key), 3);
+    for (int32_t bound = 2; bound <= 200; ++bound) {
+        ASSERT_EQ(add(state(p0, {atMost(X, bound)}), true), 1) << bound;
+        EXPECT_EQ(set->getSize(), 1);
+        ASSERT_LE(abstract().getRecordCount(), 2) << bound;
+    }
+    EXPECT_EQ(abstract().getLockedCount(), 1);
+    ASSERT_TRUE(set->isValid(key));
+    EXPECT_EQ(zoneOf(read(key)), zoneOf({atMost(X, 200)}));
+    set->unlock(key);
+    EXPECT_EQ(abstract().getRecordCount(), 1);
+    EXPECT_EQ(abstract().getLockedCount(), 0);
+    EXPECT_EQ(add(state(p0, {atMost(X, 200)}), false), 0);
+}
+
+// One state replaces the states of two waiting keys, both reached through
+// a forward: the first key leads to it, the second to nothing, and neither
+// keeps the replaced states.
+TEST_P(StateSetTest, ReplacedTogetherTheSecondKeyKeepsOnlyItsOwnRecord)
+{
+    if (GetParam().hull)
+        GTEST_SKIP() << "a hull widens one record instead of replacing";
+    Key first = nullptr, second = nullptr;
+    ASSERT_EQ(add(state(p0, {atMost(X, 1), atLeast(Y, 3)}), true, &first), 3);
+    ASSERT_EQ(add(state(p0, {atLeast(X, 3), atMost(Y, 1)}), true, &second), 3);
+    ASSERT_EQ(add(state(p0, {atMost(X, 2), atLeast(Y, 3)}), true), 1);
+    ASSERT_EQ(add(state(p0, {atLeast(X, 3), atMost(Y, 2)}), true), 1);
+    EXPECT_EQ(abstract().getRecordCount(), 4);
+    const std::vector<int32_t> everything = zoneOf(std::vector<Bound>{});
+    ASSERT_EQ(add(state(p0, everything), true), 1);
+    EXPECT_EQ(set->getSize(), 1);
+    EXPECT_EQ(abstract().getLockedCount(), 2);
+    EXPECT_EQ(abstract().getRecordCount(), 3);
+    EXPECT_NE(set->isValid(first), set->isValid(second));
+    const Key dead = set->isValid(first) ? second : first;
+    const Key live = set->isValid(first) ? first : second;
+    EXPECT_EQ(zoneOf(read(live)), everything);
+    set->unlock(dead);
+    EXPECT_EQ(abstract().getRecordCount(), 2);
+    set->unlock(live);
+    EXPECT_EQ(abstract().getRecordCount(), 1);
+    EXPECT_EQ(abstract().getLockedCount(), 0);
+}
+
 TEST_P(StateSetTest, ClearKeepsPermanentAndLockedStates)
 {
     Key locked = nullptr;
