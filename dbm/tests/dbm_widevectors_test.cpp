@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -399,8 +400,8 @@ TEST_P(DbmWideVectors, ExtrapolationsMatchTheirCellRulesClosed)
     EXPECT_GT(changed, 800);
 }
 
-// The diagonal extrapolations' AVX2 build has code of its own up to eight
-// clocks: on zones a search reaches (delays, resets, upper and lower
+// The diagonal extrapolations' AVX2 build has code of its own up to sixteen
+// cells a row, in one vector and in two: on zones a search reaches (delays, resets, upper and lower
 // guards), under bounds with L above and below U and clocks nothing
 // mentions, both builds give the same matrix.
 TEST(DbmWideVectorsExtrapolation, BothBuildsAgreeOnReachedZones)
@@ -409,11 +410,13 @@ TEST(DbmWideVectorsExtrapolation, BothBuildsAgreeOnReachedZones)
         GTEST_SKIP() << "this CPU has no AVX2";
     std::mt19937 random(61);
     int compared = 0, changed = 0;
-    for (uint32_t dim = 2; dim <= 9; ++dim) {
+    for (uint32_t dim = 2; dim <= 21; ++dim) {
         for (int n = 0; n < 300; ++n) {
             Matrix zone = initZone(dim);
             bool nonEmpty = true;
-            for (int step = 0; step < 8 && nonEmpty; ++step) {
+            // At least a step per clock, so that the larger zones have
+            // bounds in their second vectors too.
+            for (uint32_t step = 0; step < std::max(8u, dim) && nonEmpty; ++step) {
                 dbm_up(zone.data(), dim);
                 const uint32_t k = 1 + random() % (dim - 1);
                 const int32_t c = int32_t(random() % 24);
@@ -449,7 +452,7 @@ TEST(DbmWideVectorsExtrapolation, BothBuildsAgreeOnReachedZones)
             }
         }
     }
-    EXPECT_GT(compared, 2000);
+    EXPECT_GT(compared, 4000);
     EXPECT_GT(changed, compared / 2);
 }
 
