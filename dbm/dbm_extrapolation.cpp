@@ -1,6 +1,7 @@
 // Extrapolation of zones beyond the constants clocks are compared with.
 #include "dbm/contracts.h"
 #include "dbm/dbm.h"
+#include "dbm/widelanes.h"
 #include "dbm/widevectors.h"
 
 #include "base/bitstring.h"
@@ -9,9 +10,6 @@
 
 #include <climits>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -249,45 +247,7 @@ DBM_VECTOR_BODY void diagonalExtrapolateFixed(int32_t* dbm, const int32_t* lower
 // eight lanes holds the row (two hold rows of nine to sixteen, where the
 // general loops spend about 1,200 instructions a zone of eleven clocks).
 // Only the AVX2 build of the file uses these.
-#define DBM_WIDE_BODY __attribute__((target("avx2"), always_inline)) inline
-
-// The constants of eight raw bounds.
-DBM_WIDE_BODY __m256i constantsOf(__m256i raw)
-{
-    return _mm256_srai_epi32(raw, 1);
-}
-
-// Whether a lane of the mask holds a non-zero bit of v.
-DBM_WIDE_BODY bool anyIn(__m256i v, __m256i mask)
-{
-    return _mm256_testz_si256(v, mask) == 0;
-}
-
-// dbm_addFiniteFinite lane by lane.
-DBM_WIDE_BODY __m256i addFinite(__m256i a, __m256i b)
-{
-    const __m256i strictness = _mm256_and_si256(_mm256_or_si256(a, b), _mm256_set1_epi32(1));
-    return _mm256_sub_epi32(_mm256_add_epi32(a, b), strictness);
-}
-
-// A row's cells from w * 8 on, in one vector: a plain load where the vector
-// lies within the row, a masked one at its end.
-template <uint32_t D>
-DBM_WIDE_BODY __m256i loadCells(const int32_t* cells, uint32_t w, __m256i mask)
-{
-    if (8 * (w + 1) <= D)
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + 8 * w));
-    return _mm256_maskload_epi32(cells + 8 * w, mask);
-}
-
-template <uint32_t D>
-DBM_WIDE_BODY void storeCells(int32_t* cells, uint32_t w, __m256i mask, __m256i v)
-{
-    if (8 * (w + 1) <= D)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 8 * w), v);
-    else
-        _mm256_maskstore_epi32(cells + 8 * w, mask, v);
-}
+using namespace dbm_lanes;
 
 // diagonalExtrapolateFixed with each row in W vectors of eight lanes, the
 // last one read and written under a mask: the same steps, bounds and
@@ -304,9 +264,8 @@ DBM_WIDE_BODY void diagonalExtrapolateLanes(int32_t* dbm, const int32_t* lower,
     const __m256i zero = _mm256_setzero_si256();
     __m256i lane[W], cells[W];
     for (uint32_t w = 0; w < W; ++w) {
-        lane[w] = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        lane[w] = _mm256_add_epi32(lane[w], _mm256_set1_epi32(int32_t(8 * w)));
-        cells[w] = _mm256_cmpgt_epi32(_mm256_set1_epi32(D), lane[w]);
+        lane[w] = laneIndices(w);
+        cells[w] = cellMask<D>(w);
     }
     // Row 0 as step 2 leaves it, and the columns whose clock is above its U
     // (lowerFor(u) is min(-2u, (0, <=)), which gives (0, <=) for an

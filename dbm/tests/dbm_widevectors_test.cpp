@@ -456,6 +456,36 @@ TEST(DbmWideVectorsExtrapolation, BothBuildsAgreeOnReachedZones)
     EXPECT_GT(changed, compared / 2);
 }
 
+// The full closure's AVX2 build has code of its own up to sixteen clocks:
+// on every dimension from 1 to 21 both builds leave the same cells, the
+// rows written before an empty zone is found included.
+TEST(DbmWideVectorsClosure, BothBuildsLeaveTheSameCells)
+{
+    if (!dbm_cpuHasWideVectors())
+        GTEST_SKIP() << "this CPU has no AVX2";
+    std::mt19937 random(62);
+    int empty = 0, nonEmpty = 0;
+    for (uint32_t dim = 1; dim <= 21; ++dim) {
+        for (int n = 0; n < 200; ++n) {
+            const Matrix input = n % 2 == 0 ? aroundPoint(random, dim) : anyBounds(random, dim);
+            Matrix results[2] = {input, input};
+            bool answers[2];
+            for (bool wide : {true, false}) {
+                dbm_allowWideVectors(wide);
+                answers[wide ? 0 : 1] = dbm_close(results[wide ? 0 : 1].data(), dim);
+            }
+            dbm_allowWideVectors(true);
+            (answers[0] ? nonEmpty : empty) += 1;
+            EXPECT_EQ(answers[0], answers[1]) << "dim " << dim << show(input, dim);
+            EXPECT_EQ(results[0], results[1]) << "dim " << dim << show(input, dim) << "\nAVX2"
+                                              << show(results[0], dim) << "\ndefault"
+                                              << show(results[1], dim);
+        }
+    }
+    EXPECT_GT(empty, 1000);
+    EXPECT_GT(nonEmpty, 1000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, DbmWideVectors, ::testing::Values(Build::Wide, Build::Default),
                          [](const ::testing::TestParamInfo<Build>& info) {
                              return info.param == Build::Wide ? "Avx2" : "Default";
