@@ -194,16 +194,13 @@ DBM_WIDE_BODY bool closeAllLanes(int32_t* dbm)
     for (uint32_t k = 0; k < D; ++k) {
         const int32_t* rowK = dbm + k * D;
         const __m256i index = _mm256_set1_epi32(int32_t(k));
-        __m256i viaK[W], finite[W];
-        __m256i exits = _mm256_setzero_si256();
+        __m256i viaK[W], finite[W], offDiagonal[W];
         for (uint32_t w = 0; w < W; ++w) {
             viaK[w] = loadCells<D>(rowK, w, cells[w]);
             finite[w] = _mm256_cmpgt_epi32(infinity, viaK[w]);
-            const __m256i offDiagonal =
-                _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
-            exits = _mm256_or_si256(exits, _mm256_and_si256(finite[w], offDiagonal));
+            offDiagonal[w] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
         }
-        const bool leads = anyIn(exits, exits);
+        const bool leads = anyInAll<W>(finite, offDiagonal);
         for (uint32_t i = 0; i < D; ++i) {
             if (i == k)
                 continue;
@@ -228,6 +225,15 @@ DBM_WIDE_BODY bool closeAllLanes(int32_t* dbm)
 }
 #endif
 
+#if defined(__x86_64__)
+// The general loops of the full closure in their AVX2 build, called rather
+// than inlined beside the lane forms.
+DBM_WIDE_BUILD bool closeAllWide(int32_t* dbm, uint32_t dim)
+{
+    return closeAll(dbm, dim);
+}
+#endif
+
 // The two builds of the three closures (see dbm/widevectors.h); the AVX2
 // one of the full closure has lane forms up to sixteen clocks.
 DBM_WIDE_BUILD bool closeWide(int32_t* dbm, uint32_t dim)
@@ -249,10 +255,11 @@ DBM_WIDE_BUILD bool closeWide(int32_t* dbm, uint32_t dim)
     case 14: return closeAllLanes<14>(dbm);
     case 15: return closeAllLanes<15>(dbm);
     case 16: return closeAllLanes<16>(dbm);
-    default: break;
+    default: return closeAllWide(dbm, dim);
     }
-#endif
+#else
     return closeAll(dbm, dim);
+#endif
 }
 DBM_DEFAULT_BUILD bool closeDefault(int32_t* dbm, uint32_t dim)
 {

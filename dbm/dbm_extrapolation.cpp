@@ -271,51 +271,46 @@ DBM_WIDE_BODY void diagonalExtrapolateLanes(int32_t* dbm, const int32_t* lower,
     // (lowerFor(u) is min(-2u, (0, <=)), which gives (0, <=) for an
     // unmentioned clock too).
     __m256i newRow0[W], keep[W], columnLimit[W];
-    __m256i anyOver = zero;
+    __m256i over[W];
     for (uint32_t w = 0; w < W; ++w) {
         const __m256i row0 = loadCells<D>(dbm, w, cells[w]);
         const __m256i negatedU = _mm256_sub_epi32(zero, loadCells<D>(upper, w, cells[w]));
-        __m256i over = _mm256_cmpgt_epi32(negatedU, constantsOf(row0));
+        over[w] = _mm256_cmpgt_epi32(negatedU, constantsOf(row0));
         if (w == 0)
-            over = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[0], zero), over);
+            over[0] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[0], zero), over[0]);
         newRow0[w] = _mm256_blendv_epi8(
             row0,
             _mm256_min_epi32(_mm256_add_epi32(negatedU, negatedU),
                              _mm256_set1_epi32(dbm_LE_ZERO)),
-            over);
-        keep[w] = _mm256_andnot_si256(over, cells[w]);
+            over[w]);
+        keep[w] = _mm256_andnot_si256(over[w], cells[w]);
         // INT32_MAX in the columns that keep their U, INT32_MIN in the others.
-        columnLimit[w] = _mm256_xor_si256(over, _mm256_set1_epi32(INT32_MAX));
-        anyOver = _mm256_or_si256(anyOver, over);
+        columnLimit[w] = _mm256_xor_si256(over[w], _mm256_set1_epi32(INT32_MAX));
     }
-    const bool anyAboveU = anyIn(anyOver, anyOver);
+    const bool anyAboveU = anyInAll<W>(over, over);
     uint32_t raised = 0;
     for (uint32_t i = 1; i < D; ++i) {
         int32_t* row = dbm + i * D;
         const bool wholeRow = constantOf(dbm[i]) < -lower[i];
         const int32_t limit = wholeRow ? INT32_MIN : lower[i];
         const __m256i index = _mm256_set1_epi32(int32_t(i));
-        __m256i after[W];
-        __m256i lostKept = zero;
+        __m256i after[W], lost[W];
         for (uint32_t w = 0; w < W; ++w) {
             const __m256i diagonal = _mm256_cmpeq_epi32(lane[w], index);
             const __m256i before = loadCells<D>(row, w, cells[w]);
             const __m256i threshold = _mm256_min_epi32(_mm256_set1_epi32(limit), columnLimit[w]);
             const __m256i drop =
                 _mm256_andnot_si256(diagonal, _mm256_cmpgt_epi32(constantsOf(before), threshold));
-            const __m256i lost = _mm256_and_si256(drop, _mm256_xor_si256(before, infinity));
-            after[w] = _mm256_xor_si256(before, lost);
-            lostKept = _mm256_or_si256(lostKept, _mm256_and_si256(lost, keep[w]));
+            lost[w] = _mm256_and_si256(drop, _mm256_xor_si256(before, infinity));
+            after[w] = _mm256_xor_si256(before, lost[w]);
         }
-        if (anyIn(lostKept, lostKept)) {
-            __m256i kept = zero;
+        if (anyInAll<W>(lost, keep)) {
+            __m256i bounds[W], offDiagonal[W];
             for (uint32_t w = 0; w < W; ++w) {
-                const __m256i offDiagonal =
-                    _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
-                kept = _mm256_or_si256(
-                    kept, _mm256_and_si256(_mm256_xor_si256(after[w], infinity), offDiagonal));
+                bounds[w] = _mm256_xor_si256(after[w], infinity);
+                offDiagonal[w] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
             }
-            if (anyIn(kept, kept))
+            if (anyInAll<W>(bounds, offDiagonal))
                 raised |= 1u << i;
         } else if (anyAboveU) {
             const int32_t out = _mm256_cvtsi256_si32(after[0]);
@@ -334,18 +329,17 @@ DBM_WIDE_BODY void diagonalExtrapolateLanes(int32_t* dbm, const int32_t* lower,
     // dbm_closeRaisedRows does.
     for (uint32_t k = 0; k < D && raised != 0; ++k) {
         const __m256i index = _mm256_set1_epi32(int32_t(k));
-        __m256i rowK[W], finite[W];
-        __m256i exits = zero;
+        __m256i rowK[W], bounds[W], offDiagonal[W];
         for (uint32_t w = 0; w < W; ++w) {
             rowK[w] = loadCells<D>(dbm + k * D, w, cells[w]);
-            const __m256i offDiagonal =
-                _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
-            exits = _mm256_or_si256(
-                exits, _mm256_and_si256(_mm256_xor_si256(rowK[w], infinity), offDiagonal));
-            finite[w] = _mm256_cmpgt_epi32(infinity, rowK[w]);
+            bounds[w] = _mm256_xor_si256(rowK[w], infinity);
+            offDiagonal[w] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
         }
-        if (!anyIn(exits, exits))
+        if (!anyInAll<W>(bounds, offDiagonal))
             continue;
+        __m256i finite[W];
+        for (uint32_t w = 0; w < W; ++w)
+            finite[w] = _mm256_cmpgt_epi32(infinity, rowK[w]);
         for (uint32_t rows = raised & ~(1u << k); rows != 0; rows &= rows - 1) {
             int32_t* rowR = dbm + uint32_t(__builtin_ctz(rows)) * D;
             const int32_t bound = rowR[k];

@@ -25,6 +25,19 @@ DBM_WIDE_BODY bool anyIn(__m256i v, __m256i mask)
     return _mm256_testz_si256(v, mask) == 0;
 }
 
+// Whether a lane of some mask[w] holds a non-zero bit of v[w], w < W: one
+// test of the vectors' union past one vector.
+template <uint32_t W>
+DBM_WIDE_BODY bool anyInAll(const __m256i* v, const __m256i* mask)
+{
+    if (W == 1)
+        return anyIn(v[0], mask[0]);
+    __m256i hits = _mm256_and_si256(v[0], mask[0]);
+    for (uint32_t w = 1; w < W; ++w)
+        hits = _mm256_or_si256(hits, _mm256_and_si256(v[w], mask[w]));
+    return anyIn(hits, hits);
+}
+
 // dbm_addFiniteFinite lane by lane.
 DBM_WIDE_BODY __m256i addFinite(__m256i a, __m256i b)
 {
