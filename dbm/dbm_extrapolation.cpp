@@ -10,7 +10,6 @@
 
 #include <climits>
 
-
 namespace {
 
 inline bool isFinite(int32_t raw)
@@ -280,8 +279,7 @@ DBM_WIDE_BODY void diagonalExtrapolateLanes(int32_t* dbm, const int32_t* lower,
             over[0] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[0], zero), over[0]);
         newRow0[w] = _mm256_blendv_epi8(
             row0,
-            _mm256_min_epi32(_mm256_add_epi32(negatedU, negatedU),
-                             _mm256_set1_epi32(dbm_LE_ZERO)),
+            _mm256_min_epi32(_mm256_add_epi32(negatedU, negatedU), _mm256_set1_epi32(dbm_LE_ZERO)),
             over[w]);
         keep[w] = _mm256_andnot_si256(over[w], cells[w]);
         // INT32_MAX in the columns that keep their U, INT32_MIN in the others.

@@ -204,9 +204,8 @@ DBM_VECTOR_BODY void markPackedBody(const int32_t* rows, const int32_t* columns,
 // Its two builds (see dbm/widevectors.h): the AVX2 one tests a group of
 // lanes in one vector where the default one takes two.
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) inline bool impliedThroughWide(const int32_t* via,
-                                                               const int32_t* into,
-                                                               uint32_t padded, int32_t bound)
+__attribute__((target("avx2"))) inline bool
+impliedThroughWide(const int32_t* via, const int32_t* into, uint32_t padded, int32_t bound)
 {
     const __m256i above = _mm256_set1_epi32(bound + 1);
     for (uint32_t z = 0; z < padded; z += LANES) {

@@ -477,9 +477,9 @@ TEST(DbmWideVectorsClosure, BothBuildsLeaveTheSameCells)
             dbm_allowWideVectors(true);
             (answers[0] ? nonEmpty : empty) += 1;
             EXPECT_EQ(answers[0], answers[1]) << "dim " << dim << show(input, dim);
-            EXPECT_EQ(results[0], results[1]) << "dim " << dim << show(input, dim) << "\nAVX2"
-                                              << show(results[0], dim) << "\ndefault"
-                                              << show(results[1], dim);
+            EXPECT_EQ(results[0], results[1])
+                << "dim " << dim << show(input, dim) << "\nAVX2" << show(results[0], dim)
+                << "\ndefault" << show(results[1], dim);
         }
     }
     EXPECT_GT(empty, 1000);
