@@ -5,6 +5,7 @@
 #include "base/intutils.h"
 #include "base/scratcharray.h"
 #include "dbm/contracts.h"
+#include "dbm/widelanes.h"
 #include "dbm/widevectors.h"
 
 namespace {
@@ -172,10 +173,93 @@ DBM_VECTOR_BODY void closeijAny(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t
     }
 }
 
-// The two builds of the three closures (see dbm/widevectors.h).
-DBM_WIDE_BUILD bool closeWide(int32_t* dbm, uint32_t dim)
+#if defined(__x86_64__)
+// closeAll for a dimension of 2 to 16 in AVX2 intrinsics, each row in W
+// vectors: the same pivots, rows and relaxations in the same order, so the
+// same matrix, and the same rows written when it finds the zone empty. The
+// general loops spend a third of their instructions on the ends of rows
+// this short; decoding a minimal constraint set closes a zone this way.
+template <uint32_t D>
+DBM_WIDE_BODY bool closeAllLanes(int32_t* dbm)
+{
+    using namespace dbm_lanes;
+    static_assert(D >= 2 && D <= 16);
+    constexpr uint32_t W = (D + 7) / 8;
+    const __m256i infinity = _mm256_set1_epi32(dbm_INFINITY);
+    __m256i lane[W], cells[W];
+    for (uint32_t w = 0; w < W; ++w) {
+        lane[w] = laneIndices(w);
+        cells[w] = cellMask<D>(w);
+    }
+    for (uint32_t k = 0; k < D; ++k) {
+        const int32_t* rowK = dbm + k * D;
+        const __m256i index = _mm256_set1_epi32(int32_t(k));
+        __m256i viaK[W], finite[W], offDiagonal[W];
+        for (uint32_t w = 0; w < W; ++w) {
+            viaK[w] = loadCells<D>(rowK, w, cells[w]);
+            finite[w] = _mm256_cmpgt_epi32(infinity, viaK[w]);
+            offDiagonal[w] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
+        }
+        const bool leads = anyInAll<W>(finite, offDiagonal);
+        for (uint32_t i = 0; i < D; ++i) {
+            if (i == k)
+                continue;
+            int32_t* rowI = dbm + i * D;
+            const int32_t ik = rowI[k];
+            if (leads && isFinite(ik)) {
+                const __m256i bound = _mm256_set1_epi32(ik);
+                for (uint32_t w = 0; w < W; ++w) {
+                    const __m256i via =
+                        _mm256_blendv_epi8(infinity, addFinite(bound, viaK[w]), finite[w]);
+                    storeCells<D>(rowI, w, cells[w],
+                                  _mm256_min_epi32(loadCells<D>(rowI, w, cells[w]), via));
+                }
+            }
+            if (rowI[i] < dbm_LE_ZERO) {
+                markEmpty(dbm);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+#endif
+
+#if defined(__x86_64__)
+// The general loops of the full closure in their AVX2 build, called rather
+// than inlined beside the lane forms.
+DBM_WIDE_BUILD bool closeAllWide(int32_t* dbm, uint32_t dim)
 {
     return closeAll(dbm, dim);
+}
+#endif
+
+// The two builds of the three closures (see dbm/widevectors.h); the AVX2
+// one of the full closure has lane forms up to sixteen clocks.
+DBM_WIDE_BUILD bool closeWide(int32_t* dbm, uint32_t dim)
+{
+#if defined(__x86_64__)
+    switch (dim) {
+    case 2: return closeAllLanes<2>(dbm);
+    case 3: return closeAllLanes<3>(dbm);
+    case 4: return closeAllLanes<4>(dbm);
+    case 5: return closeAllLanes<5>(dbm);
+    case 6: return closeAllLanes<6>(dbm);
+    case 7: return closeAllLanes<7>(dbm);
+    case 8: return closeAllLanes<8>(dbm);
+    case 9: return closeAllLanes<9>(dbm);
+    case 10: return closeAllLanes<10>(dbm);
+    case 11: return closeAllLanes<11>(dbm);
+    case 12: return closeAllLanes<12>(dbm);
+    case 13: return closeAllLanes<13>(dbm);
+    case 14: return closeAllLanes<14>(dbm);
+    case 15: return closeAllLanes<15>(dbm);
+    case 16: return closeAllLanes<16>(dbm);
+    default: return closeAllWide(dbm, dim);
+    }
+#else
+    return closeAll(dbm, dim);
+#endif
 }
 DBM_DEFAULT_BUILD bool closeDefault(int32_t* dbm, uint32_t dim)
 {

@@ -1,6 +1,7 @@
 // Extrapolation of zones beyond the constants clocks are compared with.
 #include "dbm/contracts.h"
 #include "dbm/dbm.h"
+#include "dbm/widelanes.h"
 #include "dbm/widevectors.h"
 
 #include "base/bitstring.h"
@@ -8,10 +9,6 @@
 #include "base/scratcharray.h"
 
 #include <climits>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -243,107 +240,121 @@ DBM_VECTOR_BODY void diagonalExtrapolateFixed(int32_t* dbm, const int32_t* lower
 }
 
 #if defined(__x86_64__)
-// The AVX2 build of Extra+_M and Extra+_LU for dimensions 2 to 8, written
+// The AVX2 build of Extra+_M and Extra+_LU for dimensions 2 to 16, written
 // in AVX2 intrinsics: compilers leave the fixed loops of rows of five or six
 // cells scalar, at some twenty instructions a cell, where one vector of
-// eight lanes holds the row. Only the AVX2 build of the file uses these.
-#define DBM_WIDE_BODY __attribute__((target("avx2"), always_inline)) inline
+// eight lanes holds the row (two hold rows of nine to sixteen, where the
+// general loops spend about 1,200 instructions a zone of eleven clocks).
+// Only the AVX2 build of the file uses these.
+using namespace dbm_lanes;
 
-// The constants of eight raw bounds.
-DBM_WIDE_BODY __m256i constantsOf(__m256i raw)
-{
-    return _mm256_srai_epi32(raw, 1);
-}
-
-// Whether a lane of the mask holds a non-zero bit of v.
-DBM_WIDE_BODY bool anyIn(__m256i v, __m256i mask)
-{
-    return _mm256_testz_si256(v, mask) == 0;
-}
-
-// dbm_addFiniteFinite lane by lane.
-DBM_WIDE_BODY __m256i addFinite(__m256i a, __m256i b)
-{
-    const __m256i strictness = _mm256_and_si256(_mm256_or_si256(a, b), _mm256_set1_epi32(1));
-    return _mm256_sub_epi32(_mm256_add_epi32(a, b), strictness);
-}
-
-// diagonalExtrapolateFixed with each row in one vector, its D cells read and
-// written under a mask: the same steps, bounds and closing (the raised rows
-// relaxed through the same rows in the same order), so the same matrix.
-// A raised row that keeps no bound off its diagonal is left out of the
-// closing, which would not change it.
+// diagonalExtrapolateFixed with each row in W vectors of eight lanes, the
+// last one read and written under a mask: the same steps, bounds and
+// closing (the raised rows relaxed through the same rows in the same
+// order), so the same matrix. A raised row that keeps no bound off its
+// diagonal is left out of the closing, which would not change it.
 template <uint32_t D>
 DBM_WIDE_BODY void diagonalExtrapolateLanes(int32_t* dbm, const int32_t* lower,
                                             const int32_t* upper)
 {
-    static_assert(D >= 2 && D <= 8);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i cells = _mm256_cmpgt_epi32(_mm256_set1_epi32(D), lane);
+    static_assert(D >= 2 && D <= 16);
+    constexpr uint32_t W = (D + 7) / 8;
     const __m256i infinity = _mm256_set1_epi32(dbm_INFINITY);
     const __m256i zero = _mm256_setzero_si256();
+    __m256i lane[W], cells[W];
+    for (uint32_t w = 0; w < W; ++w) {
+        lane[w] = laneIndices(w);
+        cells[w] = cellMask<D>(w);
+    }
     // Row 0 as step 2 leaves it, and the columns whose clock is above its U
     // (lowerFor(u) is min(-2u, (0, <=)), which gives (0, <=) for an
     // unmentioned clock too).
-    const __m256i row0 = _mm256_maskload_epi32(dbm, cells);
-    const __m256i negatedU = _mm256_sub_epi32(zero, _mm256_maskload_epi32(upper, cells));
-    const __m256i over = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane, zero),
-                                             _mm256_cmpgt_epi32(negatedU, constantsOf(row0)));
-    const __m256i newRow0 = _mm256_blendv_epi8(
-        row0,
-        _mm256_min_epi32(_mm256_add_epi32(negatedU, negatedU), _mm256_set1_epi32(dbm_LE_ZERO)),
-        over);
-    const __m256i keep = _mm256_andnot_si256(over, cells);
-    // INT32_MAX in the columns that keep their U, INT32_MIN in the others.
-    const __m256i columnLimit = _mm256_xor_si256(over, _mm256_set1_epi32(INT32_MAX));
-    const bool anyAboveU = anyIn(over, over);
+    __m256i newRow0[W], keep[W], columnLimit[W];
+    __m256i over[W];
+    for (uint32_t w = 0; w < W; ++w) {
+        const __m256i row0 = loadCells<D>(dbm, w, cells[w]);
+        const __m256i negatedU = _mm256_sub_epi32(zero, loadCells<D>(upper, w, cells[w]));
+        over[w] = _mm256_cmpgt_epi32(negatedU, constantsOf(row0));
+        if (w == 0)
+            over[0] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[0], zero), over[0]);
+        newRow0[w] = _mm256_blendv_epi8(
+            row0,
+            _mm256_min_epi32(_mm256_add_epi32(negatedU, negatedU), _mm256_set1_epi32(dbm_LE_ZERO)),
+            over[w]);
+        keep[w] = _mm256_andnot_si256(over[w], cells[w]);
+        // INT32_MAX in the columns that keep their U, INT32_MIN in the others.
+        columnLimit[w] = _mm256_xor_si256(over[w], _mm256_set1_epi32(INT32_MAX));
+    }
+    const bool anyAboveU = anyInAll<W>(over, over);
     uint32_t raised = 0;
     for (uint32_t i = 1; i < D; ++i) {
         int32_t* row = dbm + i * D;
         const bool wholeRow = constantOf(dbm[i]) < -lower[i];
         const int32_t limit = wholeRow ? INT32_MIN : lower[i];
-        const __m256i diagonal = _mm256_cmpeq_epi32(lane, _mm256_set1_epi32(int32_t(i)));
-        const __m256i before = _mm256_maskload_epi32(row, cells);
-        const __m256i threshold = _mm256_min_epi32(_mm256_set1_epi32(limit), columnLimit);
-        const __m256i drop =
-            _mm256_andnot_si256(diagonal, _mm256_cmpgt_epi32(constantsOf(before), threshold));
-        const __m256i lost = _mm256_and_si256(drop, _mm256_xor_si256(before, infinity));
-        __m256i after = _mm256_xor_si256(before, lost);
-        if (anyIn(lost, keep)) {
-            if (anyIn(_mm256_xor_si256(after, infinity), _mm256_andnot_si256(diagonal, cells)))
+        const __m256i index = _mm256_set1_epi32(int32_t(i));
+        __m256i after[W], lost[W];
+        for (uint32_t w = 0; w < W; ++w) {
+            const __m256i diagonal = _mm256_cmpeq_epi32(lane[w], index);
+            const __m256i before = loadCells<D>(row, w, cells[w]);
+            const __m256i threshold = _mm256_min_epi32(_mm256_set1_epi32(limit), columnLimit[w]);
+            const __m256i drop =
+                _mm256_andnot_si256(diagonal, _mm256_cmpgt_epi32(constantsOf(before), threshold));
+            lost[w] = _mm256_and_si256(drop, _mm256_xor_si256(before, infinity));
+            after[w] = _mm256_xor_si256(before, lost[w]);
+        }
+        if (anyInAll<W>(lost, keep)) {
+            __m256i bounds[W], offDiagonal[W];
+            for (uint32_t w = 0; w < W; ++w) {
+                bounds[w] = _mm256_xor_si256(after[w], infinity);
+                offDiagonal[w] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
+            }
+            if (anyInAll<W>(bounds, offDiagonal))
                 raised |= 1u << i;
         } else if (anyAboveU) {
-            const int32_t out = _mm256_cvtsi256_si32(after);
+            const int32_t out = _mm256_cvtsi256_si32(after[0]);
             if (isFinite(out))
-                after = _mm256_min_epi32(after, addFinite(_mm256_set1_epi32(out), newRow0));
+                for (uint32_t w = 0; w < W; ++w)
+                    after[w] =
+                        _mm256_min_epi32(after[w], addFinite(_mm256_set1_epi32(out), newRow0[w]));
         }
-        _mm256_maskstore_epi32(row, cells, after);
+        for (uint32_t w = 0; w < W; ++w)
+            storeCells<D>(row, w, cells[w], after[w]);
     }
     if (anyAboveU)
-        _mm256_maskstore_epi32(dbm, cells, newRow0);
+        for (uint32_t w = 0; w < W; ++w)
+            storeCells<D>(dbm, w, cells[w], newRow0[w]);
     // The raised rows relaxed through every row that leads somewhere, as
     // dbm_closeRaisedRows does.
     for (uint32_t k = 0; k < D && raised != 0; ++k) {
-        const __m256i rowK = _mm256_maskload_epi32(dbm + k * D, cells);
-        const __m256i offDiagonal =
-            _mm256_andnot_si256(_mm256_cmpeq_epi32(lane, _mm256_set1_epi32(int32_t(k))), cells);
-        if (!anyIn(_mm256_xor_si256(rowK, infinity), offDiagonal))
+        const __m256i index = _mm256_set1_epi32(int32_t(k));
+        __m256i rowK[W], bounds[W], offDiagonal[W];
+        for (uint32_t w = 0; w < W; ++w) {
+            rowK[w] = loadCells<D>(dbm + k * D, w, cells[w]);
+            bounds[w] = _mm256_xor_si256(rowK[w], infinity);
+            offDiagonal[w] = _mm256_andnot_si256(_mm256_cmpeq_epi32(lane[w], index), cells[w]);
+        }
+        if (!anyInAll<W>(bounds, offDiagonal))
             continue;
-        const __m256i finite = _mm256_cmpgt_epi32(infinity, rowK);
+        __m256i finite[W];
+        for (uint32_t w = 0; w < W; ++w)
+            finite[w] = _mm256_cmpgt_epi32(infinity, rowK[w]);
         for (uint32_t rows = raised & ~(1u << k); rows != 0; rows &= rows - 1) {
             int32_t* rowR = dbm + uint32_t(__builtin_ctz(rows)) * D;
             const int32_t bound = rowR[k];
             if (!isFinite(bound))
                 continue;
-            const __m256i via =
-                _mm256_blendv_epi8(infinity, addFinite(_mm256_set1_epi32(bound), rowK), finite);
-            _mm256_maskstore_epi32(rowR, cells,
-                                   _mm256_min_epi32(_mm256_maskload_epi32(rowR, cells), via));
+            const __m256i boundV = _mm256_set1_epi32(bound);
+            for (uint32_t w = 0; w < W; ++w) {
+                const __m256i via =
+                    _mm256_blendv_epi8(infinity, addFinite(boundV, rowK[w]), finite[w]);
+                storeCells<D>(rowR, w, cells[w],
+                              _mm256_min_epi32(loadCells<D>(rowR, w, cells[w]), via));
+            }
         }
     }
 }
 
-// The lane builds up to eight clocks and the general one beyond.
+// The lane builds up to sixteen cells a row and the general one beyond.
 DBM_WIDE_BUILD void diagonalExtrapolateWide(int32_t* dbm, uint32_t dim, const int32_t* lower,
                                             const int32_t* upper)
 {
@@ -355,6 +366,14 @@ DBM_WIDE_BUILD void diagonalExtrapolateWide(int32_t* dbm, uint32_t dim, const in
     case 6: diagonalExtrapolateLanes<6>(dbm, lower, upper); break;
     case 7: diagonalExtrapolateLanes<7>(dbm, lower, upper); break;
     case 8: diagonalExtrapolateLanes<8>(dbm, lower, upper); break;
+    case 9: diagonalExtrapolateLanes<9>(dbm, lower, upper); break;
+    case 10: diagonalExtrapolateLanes<10>(dbm, lower, upper); break;
+    case 11: diagonalExtrapolateLanes<11>(dbm, lower, upper); break;
+    case 12: diagonalExtrapolateLanes<12>(dbm, lower, upper); break;
+    case 13: diagonalExtrapolateLanes<13>(dbm, lower, upper); break;
+    case 14: diagonalExtrapolateLanes<14>(dbm, lower, upper); break;
+    case 15: diagonalExtrapolateLanes<15>(dbm, lower, upper); break;
+    case 16: diagonalExtrapolateLanes<16>(dbm, lower, upper); break;
     default: diagonalExtrapolateBody(dbm, dim, lower, upper); break;
     }
 }

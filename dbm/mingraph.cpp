@@ -7,6 +7,7 @@
 #include "base/scratcharray.h"
 #include "dbm/dbm.h"
 #include "dbm/mingraph_forms.h"
+#include "dbm/widevectors.h"
 
 #include <cassert>
 #include <cstdio>
@@ -14,6 +15,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace mingraph {
@@ -176,6 +180,74 @@ bool boundsAreNear(const int32_t* cells, size_t n)
     return far == 0;
 }
 
+// The pair loop of markUnimpliedPacked over the packed bounds, with the
+// group test as a template argument.
+template <bool (*implied)(const int32_t*, const int32_t*, uint32_t, int32_t)>
+DBM_VECTOR_BODY void markPackedBody(const int32_t* rows, const int32_t* columns, uint32_t count,
+                                    uint32_t padded, const uint32_t* reps, uint32_t dim,
+                                    uint32_t* bitMatrix)
+{
+    for (uint32_t x = 0; x < count; ++x) {
+        const uint32_t a = reps[x];
+        const int32_t* row = rows + x * padded;
+        for (uint32_t y = 0; y < count; ++y) {
+            // FAR: the diagonal or no bound (a finite one is near).
+            const int32_t ab = row[y];
+            if (ab == FAR)
+                continue;
+            if (!implied(row, columns + y * padded, padded, ab))
+                base_setOneBit(bitMatrix, size_t(a) * dim + reps[y]);
+        }
+    }
+}
+
+// Its two builds (see dbm/widevectors.h): the AVX2 one tests a group of
+// lanes in one vector where the default one takes two.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline bool
+impliedThroughWide(const int32_t* via, const int32_t* into, uint32_t padded, int32_t bound)
+{
+    const __m256i above = _mm256_set1_epi32(bound + 1);
+    for (uint32_t z = 0; z < padded; z += LANES) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(via + z));
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(into + z));
+        const __m256i below = _mm256_cmpgt_epi32(above, _mm256_add_epi32(p, q));
+        if (!_mm256_testz_si256(below, below))
+            return true;
+    }
+    return false;
+}
+
+DBM_WIDE_BUILD void markPackedWide(const int32_t* rows, const int32_t* columns, uint32_t count,
+                                   uint32_t padded, const uint32_t* reps, uint32_t dim,
+                                   uint32_t* bitMatrix)
+{
+    for (uint32_t x = 0; x < count; ++x) {
+        const uint32_t a = reps[x];
+        const int32_t* row = rows + x * padded;
+        for (uint32_t y = 0; y < count; ++y) {
+            const int32_t ab = row[y];
+            if (ab == FAR)
+                continue;
+            if (!impliedThroughWide(row, columns + y * padded, padded, ab))
+                base_setOneBit(bitMatrix, size_t(a) * dim + reps[y]);
+        }
+    }
+}
+#endif
+
+void markPackedUnimplied(const int32_t* rows, const int32_t* columns, uint32_t count,
+                         uint32_t padded, const uint32_t* reps, uint32_t dim, uint32_t* bitMatrix)
+{
+#if defined(__x86_64__)
+    if (dbm_wideVectors()) {
+        markPackedWide(rows, columns, count, padded, reps, dim, bitMatrix);
+        return;
+    }
+#endif
+    markPackedBody<impliedThrough>(rows, columns, count, padded, reps, dim, bitMatrix);
+}
+
 // The same bounds from the matrix between representatives packed twice, by
 // rows and by columns, so that the test of every k for one pair reads two
 // contiguous rows; from PACKED_FROM representatives. False (nothing marked)
@@ -212,18 +284,7 @@ bool markUnimpliedPacked(const int32_t* dbm, uint32_t dim, const ClockClasses& c
         rows[x * padded + x] = FAR;
         columns[x * padded + x] = FAR;
     }
-    for (uint32_t x = 0; x < count; ++x) {
-        const uint32_t a = reps[x];
-        const int32_t* row = rows + x * padded;
-        for (uint32_t y = 0; y < count; ++y) {
-            // FAR: the diagonal or no bound (a finite one is near).
-            const int32_t ab = row[y];
-            if (ab == FAR)
-                continue;
-            if (!impliedThrough(row, columns + y * padded, padded, ab))
-                base_setOneBit(bitMatrix, size_t(a) * dim + reps[y]);
-        }
-    }
+    markPackedUnimplied(rows, columns, count, padded, reps, dim, bitMatrix);
     return true;
 }
 

@@ -19,7 +19,7 @@
 // function only picks one of them. Neither build is inlined into it, so the
 // pick costs a load and a branch, not the body's prologue.
 // One build differs in its code: the diagonal extrapolations' AVX2 build
-// for dimensions up to 8 is written in intrinsics (dbm_extrapolation.cpp);
+// for dimensions up to 16 is written in intrinsics (dbm_extrapolation.cpp);
 // the tests hold both builds to the same matrices.
 
 #include <atomic>

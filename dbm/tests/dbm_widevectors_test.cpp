@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -399,8 +400,8 @@ TEST_P(DbmWideVectors, ExtrapolationsMatchTheirCellRulesClosed)
     EXPECT_GT(changed, 800);
 }
 
-// The diagonal extrapolations' AVX2 build has code of its own up to eight
-// clocks: on zones a search reaches (delays, resets, upper and lower
+// The diagonal extrapolations' AVX2 build has code of its own up to sixteen
+// cells a row, in one vector and in two: on zones a search reaches (delays, resets, upper and lower
 // guards), under bounds with L above and below U and clocks nothing
 // mentions, both builds give the same matrix.
 TEST(DbmWideVectorsExtrapolation, BothBuildsAgreeOnReachedZones)
@@ -409,11 +410,13 @@ TEST(DbmWideVectorsExtrapolation, BothBuildsAgreeOnReachedZones)
         GTEST_SKIP() << "this CPU has no AVX2";
     std::mt19937 random(61);
     int compared = 0, changed = 0;
-    for (uint32_t dim = 2; dim <= 9; ++dim) {
+    for (uint32_t dim = 2; dim <= 21; ++dim) {
         for (int n = 0; n < 300; ++n) {
             Matrix zone = initZone(dim);
             bool nonEmpty = true;
-            for (int step = 0; step < 8 && nonEmpty; ++step) {
+            // At least a step per clock, so that the larger zones have
+            // bounds in their second vectors too.
+            for (uint32_t step = 0; step < std::max(8u, dim) && nonEmpty; ++step) {
                 dbm_up(zone.data(), dim);
                 const uint32_t k = 1 + random() % (dim - 1);
                 const int32_t c = int32_t(random() % 24);
@@ -449,8 +452,38 @@ TEST(DbmWideVectorsExtrapolation, BothBuildsAgreeOnReachedZones)
             }
         }
     }
-    EXPECT_GT(compared, 2000);
+    EXPECT_GT(compared, 4000);
     EXPECT_GT(changed, compared / 2);
+}
+
+// The full closure's AVX2 build has code of its own up to sixteen clocks:
+// on every dimension from 1 to 21 both builds leave the same cells, the
+// rows written before an empty zone is found included.
+TEST(DbmWideVectorsClosure, BothBuildsLeaveTheSameCells)
+{
+    if (!dbm_cpuHasWideVectors())
+        GTEST_SKIP() << "this CPU has no AVX2";
+    std::mt19937 random(62);
+    int empty = 0, nonEmpty = 0;
+    for (uint32_t dim = 1; dim <= 21; ++dim) {
+        for (int n = 0; n < 200; ++n) {
+            const Matrix input = n % 2 == 0 ? aroundPoint(random, dim) : anyBounds(random, dim);
+            Matrix results[2] = {input, input};
+            bool answers[2];
+            for (bool wide : {true, false}) {
+                dbm_allowWideVectors(wide);
+                answers[wide ? 0 : 1] = dbm_close(results[wide ? 0 : 1].data(), dim);
+            }
+            dbm_allowWideVectors(true);
+            (answers[0] ? nonEmpty : empty) += 1;
+            EXPECT_EQ(answers[0], answers[1]) << "dim " << dim << show(input, dim);
+            EXPECT_EQ(results[0], results[1])
+                << "dim " << dim << show(input, dim) << "\nAVX2" << show(results[0], dim)
+                << "\ndefault" << show(results[1], dim);
+        }
+    }
+    EXPECT_GT(empty, 1000);
+    EXPECT_GT(nonEmpty, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, DbmWideVectors, ::testing::Values(Build::Wide, Build::Default),

@@ -1,6 +1,7 @@
 // The minimal constraint set against brute force.
 #include "dbm/dbm.h"
 #include "dbm/mingraph.h"
+#include "dbm/widevectors.h"
 
 #include "encoded_fixture.h"
 #include "zone_oracle.h"
@@ -138,7 +139,22 @@ std::vector<uint32_t> naiveMinimalCells(const Matrix& z, uint32_t dim)
 // constants on both sides of 2^26 (the largest bounds are about twice the
 // range, the raw bounds four times), where the analysis takes its general
 // loop, up to raw bounds whose sums no longer fit in 31 bits when doubled.
+// In both builds: the AVX2 one tests the packed bounds in vectors of its own.
+void analyzeLargerZones();
+
 TEST(MingraphAnalyze, EqualsTheTextbookSetOnLargerZones)
+{
+    for (bool wide : {true, false}) {
+        if (wide && !dbm_cpuHasWideVectors())
+            continue;
+        dbm_allowWideVectors(wide);
+        SCOPED_TRACE(wide ? "AVX2 build" : "default build");
+        analyzeLargerZones();
+    }
+    dbm_allowWideVectors(true);
+}
+
+void analyzeLargerZones()
 {
     struct Case
     {
