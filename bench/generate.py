@@ -4,8 +4,8 @@
     generate.py FAMILY N            the model document
     generate.py FAMILY N --props    one line per property: name, verdict, text
 
-FAMILY is fischer, fischer-faulty, csmacd, fddi, train-gate, or one of the
-long-property families still and mixed (N counts the property's parts).
+FAMILY is fischer, fischer-faulty, csmacd, fddi, train-gate, parallel, or one
+of the long-property families still and mixed (N counts the property's parts).
 """
 
 import os
@@ -17,6 +17,7 @@ import csmacd  # noqa: E402
 import fddi  # noqa: E402
 import fischer  # noqa: E402
 import long_properties  # noqa: E402
+import parallel  # noqa: E402
 import train_gate  # noqa: E402
 
 FAMILIES = {
@@ -26,6 +27,7 @@ FAMILIES = {
     "csmacd": (csmacd.model, csmacd.properties),
     "fddi": (fddi.model, fddi.properties),
     "train-gate": (train_gate.model, train_gate.properties),
+    "parallel": (parallel.model, parallel.properties),
     "still": (long_properties.still_model, long_properties.still_properties),
     "mixed": (long_properties.mixed_model, long_properties.mixed_properties),
 }
