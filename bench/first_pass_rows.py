@@ -2,19 +2,23 @@
 """The model checker's first pass in the coarser zone graph, row by row.
 
     first_pass_rows.py VERIFY [--peer TCK_REACH] [--core CORE] [--timeout SECONDS]
-                       [--runs RUNS] [--family NAME ...]
+                       [--runs RUNS] [--family NAME ...] [--property NAME ...]
 
 Each row verifies one property twice with bench/verify (pinned to one core
 with --core, through taskset -c CORE): with the first pass (passes=1) and without it
 (firstpass=0, the property's own search alone), RUNS times each in turns,
 and prints the medians. The first pass's explored and stored states come
 first, then those of the search that ran after it where it found something.
-The `A[] not deadlock` rows also run the safety property of the same model
-(its mutex row), the leads-to rows the peer's tck-liveness -a ndfs where
+The deadlock rows (`A[] not deadlock`, and `E<> deadlock` on the parallel
+family) also run the safety search of the same model (its mutex row, or
+`E<> false` where it has none) and show their time over its time; the
+leads-to rows run the peer's tck-liveness -a ndfs where
 bench/liveness_rows.py can state the property for it. Both runs of a row
 must give one verdict, and it must be the worked-out one where the family
-has one. A run that does not finish within the timeout is shown as such and
-not repeated.
+has one. A run that does not finish within the timeout (or the row's own
+shorter limit) is shown as `> SECONDS` and not repeated; a row whose first
+pass run is cut shows `timeout` for its verdict. --family and --property
+(a name of the family's properties, or of ROWS) pick rows.
 """
 
 import argparse
@@ -32,12 +36,21 @@ import generate  # noqa: E402
 import nta  # noqa: E402
 import run_bench  # noqa: E402
 
-# (family, sizes, property name or (name, text, verdict)).
+# (family, sizes, property name or (name, text, verdict)[, seconds]): with
+# seconds, each run of the row stops after that long (else after the
+# table's timeout); the `A[] not deadlock` rows also run the family's
+# safety search (SAFETY).
 ROWS = [
-    ("fischer", (7, 8, 9, 10), "deadlock"),
+    ("fischer", (7, 8, 9, 10, 11), "deadlock", 60),
+    ("fischer-faulty", (6, 7), "deadlock", 30),
     ("csmacd", (10, 11, 12), "deadlock"),
-    ("fddi", (10, 11, 12, 13), "deadlock"),
-    ("train-gate", (5,), "deadlock"),
+    ("fddi", (8, 9, 10, 11, 12, 13, 14), "deadlock"),
+    ("train-gate", (4, 5, 6), "deadlock"),
+    # The max-bound search after the first pass found a deadlock takes
+    # long here from N = 9 on.
+    ("parallel", range(6, 13), "false"),
+    ("parallel", range(6, 13), "reach-deadlock", 10),
+    ("parallel", range(6, 13), "deadlock", 10),
     ("fischer", (7, 8), "leadsto"),
     ("csmacd", (7, 8), ("collision-leadsto", "Bus.Collision --> Bus.Loop", "T")),
     ("train-gate", (5,), "leadsto"),
@@ -49,6 +62,12 @@ ROWS = [
     ("still", (12, 20), "conjunction-af"),
     ("still", (12, 20), "disjunction-eg"),
 ]
+
+# The safety search a deadlock row compares with: the family's mutual
+# exclusion, or where it has none the search for nothing (E<> false), which
+# explores everything.
+SAFETY = {"parallel": "false"}
+DEADLOCK = ("deadlock", "reach-deadlock")
 
 
 def run(verify, core, path, text, extra, timeout):
@@ -78,11 +97,12 @@ def measured(verify, core, path, text, extra, timeout, runs):
 
 
 def passes(row):
-    """(first pass, after it) as explored / stored texts."""
+    """(first pass, the search after it or without it) as explored / stored
+    texts."""
     first = row["first"]
     if first in ("-", "decided", "found"):
         return ({"-": "none", "decided": "decided", "found": "found"}[first],
-                "-" if first != "found" else f"{row['explored']} / {row['stored']}")
+                "-" if first == "decided" else f"{row['explored']} / {row['stored']}")
     counts, _, found = first.partition(",")
     explored, stored = (int(c) for c in counts.split("/"))
     if not found:
@@ -92,18 +112,27 @@ def passes(row):
 
 HEADER = ("| family | N | property | verdict | first pass explored / stored "
           "| then explored / stored | s | s without | without / with | safety explored "
-          "| safety s | peer stored | peer s |")
+          "| safety s | with / safety | peer stored | peer s |")
 
 
-def table(verify, peer, core, timeout, runs, families, emit):
-    """Emits the rows; the number of verdicts that disagree."""
+def seconds(row, limit):
+    """The seconds of a run, or the bound it did not finish within."""
+    return row["seconds"] if row and "seconds" in row else f"> {limit:.0f}"
+
+
+def table(verify, peer, core, timeout, runs, families, emit, names=()):
+    """Emits the rows (of those families and property names where given);
+    the number of verdicts that disagree. A run cut at its time limit shows
+    the limit, `> SECONDS`, and no figures."""
     emit(HEADER)
-    emit("|" + "---|" * 13)
+    emit("|" + "---|" * 14)
     bad = 0
     with tempfile.TemporaryDirectory() as folder:
-        for family, sizes, chosen in ROWS:
-            if families and family not in families:
+        for family, sizes, chosen, *limited in ROWS:
+            name = chosen[0] if isinstance(chosen, tuple) else chosen
+            if (families and family not in families) or (names and name not in names):
                 continue
+            limit = min(limited + [timeout])
             model, properties = generate.FAMILIES[family]
             for n in sizes:
                 path = os.path.join(folder, f"{family}-{n}.xml")
@@ -113,41 +142,54 @@ def table(verify, peer, core, timeout, runs, families, emit):
                     prop = nta.Property(chosen[0], chosen[1], chosen[2], "")
                 else:
                     prop = next(p for p in properties(n) if p.name == chosen)
-                with_pass = measured(verify, core, path, prop.text, [], timeout, runs)
-                without = measured(verify, core, path, prop.text, ["firstpass=0"], timeout, runs)
+                with_pass = measured(verify, core, path, prop.text, [], limit, runs)
+                without = measured(verify, core, path, prop.text, ["firstpass=0"], limit, runs)
                 cells = [family, str(n), prop.text]
-                if with_pass is None or "seconds" not in with_pass:
-                    failed = with_pass["verdict"] if with_pass else "timeout"
-                    emit("| " + " | ".join(cells + [failed]) + " |" * 10)
-                    bad += with_pass is not None
-                    continue
-                verdict = with_pass["verdict"]
-                if verdict != prop.verdict or (without and without.get("verdict") not in
-                                               (None, verdict)):
-                    verdict += " MISMATCH"
+                finished = [r for r in (with_pass, without) if r and "seconds" in r]
+                failed = [r for r in (with_pass, without) if r and "seconds" not in r]
+                if failed:
+                    emit("| " + " | ".join(cells + [failed[0]["verdict"]]) + " |" * 10)
                     bad += 1
-                first, then = passes(with_pass)
-                cells += [verdict, first, then, with_pass["seconds"]]
-                ours = max(float(with_pass["seconds"]), 0.005)
-                if without is None:
-                    cells += [f"> {timeout:.0f}", f"> {timeout / ours:.0f}"]
+                    continue
+                verdicts = {r["verdict"] for r in finished}
+                verdict = with_pass["verdict"] if with_pass else "timeout"
+                if verdicts - {prop.verdict}:
+                    verdict += " MISMATCH " + "/".join(sorted(verdicts))
+                    bad += 1
+                first, then = passes(with_pass) if with_pass else ("", "")
+                cells += [verdict, first, then, seconds(with_pass, limit),
+                          seconds(without, limit)]
+                if with_pass is None:
+                    cells.append("")
+                elif without is None:
+                    cells.append(f"> {limit / max(float(with_pass['seconds']), 0.01):.0f}")
                 else:
-                    cells += [without["seconds"], f"{float(without['seconds']) / ours:.2f}"]
-                safety = ["", ""]
-                if chosen == "deadlock":
-                    mutex = next(p for p in properties(n) if p.name == "mutex")
-                    row = measured(verify, core, path, mutex.text, [], timeout, runs)
-                    if row and "seconds" in row:
-                        safety = [row["explored"], row["seconds"]]
+                    cells.append(ratio(float(without["seconds"]), float(with_pass["seconds"])))
+                safety = ["", "", ""]
+                if name in DEADLOCK:
+                    wanted = SAFETY.get(family, "mutex")
+                    text = next(p for p in properties(n) if p.name == wanted).text
+                    row = measured(verify, core, path, text, [], limit, runs)
+                    safety = [row["explored"] if row and "explored" in row else "",
+                              seconds(row, limit), ""]
+                    if row and "seconds" in row and with_pass:
+                        safety[2] = ratio(float(with_pass["seconds"]), float(row["seconds"]))
                 theirs = ["", ""]
                 if peer and "-->" in prop.text and family in run_bench.PEER:
-                    figures = run_bench.run_peer(peer, family, n, folder, timeout, prop)
+                    figures = run_bench.run_peer(peer, family, n, folder, limit, prop)
                     if isinstance(figures, dict):
                         theirs = [str(figures["stored"]), f"{figures['seconds']:.2f}"]
                     elif figures:
                         theirs = [figures, ""]
                 emit("| " + " | ".join(cells + safety + theirs) + " |")
     return bad
+
+
+def ratio(time, base):
+    """One time over another, two decimals or two significant digits below
+    0.1; times below 0.01 s, which the rows round to nothing, count as 0.01."""
+    share = max(time, 0.01) / max(base, 0.01)
+    return f"{share:.2f}" if share >= 0.1 else f"{share:.2g}"
 
 
 def main(argv):
@@ -158,9 +200,10 @@ def main(argv):
     parser.add_argument("--timeout", type=float, default=120)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--family", action="append")
+    parser.add_argument("--property", action="append", default=[])
     args = parser.parse_args(argv)
     bad = table(args.verify, args.peer, args.core, args.timeout, args.runs, args.family,
-                lambda line: print(line, flush=True))
+                lambda line: print(line, flush=True), args.property)
     return 1 if bad else 0
 
 

@@ -4,9 +4,9 @@
     generate.py FAMILY N            the model document
     generate.py FAMILY N --props    one line per property: name, verdict, text
 
-FAMILY is fischer, fischer-faulty, csmacd, fddi, train-gate, growing-zones
-(N * 100,000 replacements of one zone by a larger one), or one of the
-long-property families still and mixed (N counts the property's parts).
+FAMILY is fischer, fischer-faulty, csmacd, fddi, train-gate, parallel,
+growing-zones (N * 100,000 replacements of one zone by a larger one), or one
+of the long-property families still and mixed (N counts the property's parts).
 """
 
 import os
@@ -19,6 +19,7 @@ import fddi  # noqa: E402
 import fischer  # noqa: E402
 import growing_zones  # noqa: E402
 import long_properties  # noqa: E402
+import parallel  # noqa: E402
 import train_gate  # noqa: E402
 
 FAMILIES = {
@@ -29,6 +30,7 @@ FAMILIES = {
     "fddi": (fddi.model, fddi.properties),
     "train-gate": (train_gate.model, train_gate.properties),
     "growing-zones": (growing_zones.model, growing_zones.properties),
+    "parallel": (parallel.model, parallel.properties),
     "still": (long_properties.still_model, long_properties.still_properties),
     "mixed": (long_properties.mixed_model, long_properties.mixed_properties),
 }

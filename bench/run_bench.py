@@ -357,7 +357,9 @@ def main(argv):
         if not args.quick:
             emit("")
             emit("The model checker's first pass in the coarser zone graph, next to the "
-                 "property's own search alone (bench/first_pass_rows.py, one run each):")
+                 "property's own search alone (bench/first_pass_rows.py, one run each); the "
+                 "deadlock rows also next to the safety search of the same model (with / "
+                 "safety: their time over its time). `> SECONDS`: cut at the row's limit:")
             emit("")
             mismatches += first_pass_rows.table(args.verify, peer, None, args.timeout, 1, None,
                                                 emit)

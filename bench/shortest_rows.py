@@ -5,7 +5,8 @@ at order 1 (depth first) and at order 0 (breadth first). Both must give the
 worked-out verdict and traces of the same number of steps.
 """
 
-FAMILIES = ("fischer", "fischer-faulty", "csmacd", "fddi", "train-gate", "still", "mixed")
+FAMILIES = ("fischer", "fischer-faulty", "csmacd", "fddi", "train-gate", "parallel", "still",
+            "mixed")
 SIZES = (2, 3, 4, 5)
 
 HEADER = ("| family | N | property | verdict | expected | steps | BF steps | explored "
