@@ -365,7 +365,9 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                 const Variable* v = table->get(static_cast<unsigned>(value));
                 const std::type_info& type = typeid(*v);
                 Op load{DirectCode::Kind::loadVariable, value, line, 0, 0};
-                if (type == typeid(ConstantVariable) || type == typeid(ClockVariable))
+                if (type == typeid(ConstantVariable) || type == typeid(ClockVariable) ||
+                    (type == typeid(DeclaredConstant) &&
+                     static_cast<const DeclaredConstant*>(v)->isSettled()))
                     load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, 0};
                 else if (type == typeid(RegularVariable))
                     load = {DirectCode::Kind::loadInt,

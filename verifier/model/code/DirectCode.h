@@ -12,7 +12,7 @@ class VariableTable;
 // halt) that runs on state blocks without the interpreter's indirections:
 // a pushed reference followed by its load becomes a direct read of the
 // integer table, the meta table or the location word (or a constant for
-// constants and clocks), a constant element of a container a constant
+// constants, settled declared constants and clocks), a constant element of a container a constant
 // reference, a pushed constant followed by a comparison or a sum one
 // instruction, the short circuit of && and || one jump (which, when taken,
 // goes straight past the negations and short circuits whose outcome it
