@@ -33,8 +33,8 @@ public:
                           const ControlState* controlState);
     StaticVariable* addStaticVariable(Variable* parent, ORKA::symbol_t symbol, std::string name,
                                       int min, int max);
-    DeclaredConstant* addDeclaredConstant(Variable* parent, ORKA::symbol_t symbol,
-                                          std::string name, int min, int max);
+    DeclaredConstant* addDeclaredConstant(Variable* parent, ORKA::symbol_t symbol, std::string name,
+                                          int min, int max);
 
     unsigned size() const { return static_cast<unsigned>(variables.size()); }
     // The Variable at `position` (< size()).
