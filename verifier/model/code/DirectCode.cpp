@@ -365,9 +365,7 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                 const Variable* v = table->get(static_cast<unsigned>(value));
                 const std::type_info& type = typeid(*v);
                 Op load{DirectCode::Kind::loadVariable, value, line, 0, 0};
-                if (type == typeid(ConstantVariable) || type == typeid(ClockVariable) ||
-                    (type == typeid(DeclaredConstant) &&
-                     static_cast<const DeclaredConstant*>(v)->isSettled()))
+                if (type == typeid(ConstantVariable) || type == typeid(ClockVariable))
                     load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, 0};
                 else if (type == typeid(RegularVariable))
                     load = {DirectCode::Kind::loadInt,
@@ -381,7 +379,9 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     load = {DirectCode::Kind::loadLocation,
                             static_cast<int32_t>(location->getProcess()), line,
                             static_cast<int32_t>(location->getControlState()->index), 0};
-                }
+                } else if (type == typeid(DeclaredConstant) &&
+                           static_cast<const DeclaredConstant*>(v)->isSettled())
+                    load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, 0};
                 decoded.push_back(load);
                 depth += 1;
                 at = after + 1;

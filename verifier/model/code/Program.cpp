@@ -347,16 +347,21 @@ ProgramExpression::~ProgramExpression()
 
 bool ProgramExpression::hasDirectForm() const
 {
-    if (!decoded) {
-        decoded = true;
-        direct.decode(*program, start);
-        // Decoded again once the constants it may read are settled.
-        if (!decodedUnsettled && program->table->hasUnsettledConstants()) {
-            program->decodedUnsettled.insert(this);
-            decodedUnsettled = true;
-        }
-    }
+    if (!decoded)
+        decodeDirectForm();
     return direct.isAvailable();
+}
+
+// Out of line: evaluations take the decoded form at no cost of its own.
+__attribute__((noinline)) void ProgramExpression::decodeDirectForm() const
+{
+    decoded = true;
+    direct.decode(*program, start);
+    // Decoded again once the constants it may read are settled.
+    if (!decodedUnsettled && program->table->hasUnsettledConstants()) {
+        program->decodedUnsettled.insert(this);
+        decodedUnsettled = true;
+    }
 }
 
 int ProgramExpression::evaluate(PublicState* state) const
@@ -385,6 +390,8 @@ bool constantLeaf(const Expression* expression, int32_t& value)
 
 bool isConstantExpression(const Expression* expression, int32_t& value)
 {
+    if (constantLeaf(expression, value))
+        return true;
     // A negated bound is a chain of products with constant left factors;
     // wrapping products are exact, so the factors fold in any order.
     int32_t factor = 1;

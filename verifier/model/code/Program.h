@@ -162,6 +162,8 @@ public:
 private:
     friend class Program; // has it decoded anew once the constants settle
 
+    void decodeDirectForm() const;
+
     base::Pointer<Program> program;
     int32_t start;
     mutable bool decoded = false;
