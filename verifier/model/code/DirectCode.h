@@ -12,14 +12,15 @@ class VariableTable;
 // halt) that runs on state blocks without the interpreter's indirections:
 // a pushed reference followed by its load becomes a direct read of the
 // integer table, the meta table or the location word (or a constant for
-// constants, settled declared constants and clocks), a constant element of a container a constant
+// constants and clocks), a constant element of a container a constant
 // reference, a pushed constant followed by a comparison or a sum one
 // instruction, the short circuit of && and || one jump (which, when taken,
 // goes straight past the negations and short circuits whose outcome it
 // then knows), the negations of || fused with their neighbours, a call of
 // a named function a jump into the direct form of its body (kept behind
 // the expression's; calls and returns charge the step budget exactly as
-// in the interpreter), and the stack is a fixed local array.
+// in the interpreter), and the stack is a fixed local array. A declared
+// constant counts as a constant once settled.
 //
 // Every other instruction keeps its meaning, effects and failures exactly
 // (the same exceptions, messages and lines, effects made before a failure
