@@ -103,16 +103,18 @@ void System::settleConstants()
 {
     if (settled)
         return;
+    settled = true;
     // The constants are those the initialisation code assigns.
-    if (const auto* code = dynamic_cast<const ProgramExpression*>(initialisation.get()))
-        code->getProgram()->settleConstants();
+    const auto* code = dynamic_cast<const ProgramExpression*>(initialisation.get());
+    if (code == nullptr || !code->getProgram()->getTable()->hasUnsettledConstants())
+        return;
+    code->getProgram()->settleConstants();
     for (const base::Pointer<Process>& process : processes) {
         for (ControlState* location : process->locations)
             location->reconsiderInvariant();
         for (const base::Pointer<Edge>& edge : process->getEdges())
             edge->reconsiderConstants();
     }
-    settled = true;
 }
 
 // The location of process p in the state, read from this system's table
