@@ -58,3 +58,39 @@ TEST_F(VerificationTest, FatalConditionKeepsTheChecker)
     EXPECT_EQ(serverState.checker.get(), checker);
     EXPECT_NE(serverState.traceStart.get(), nullptr);
 }
+
+namespace {
+
+// modelS with its bounds declared: A (x <= K) -[x >= 4]-> B, so B is
+// reachable exactly when K >= 4, and x reaches 3 in A exactly then too.
+std::string boundedByK(int k)
+{
+    std::string model = modelS("Proc = P();", "system Proc;",
+                               "const int K = " + std::to_string(k) + "; clock x; int i;");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"x &lt;= 5", "x &lt;= K"},
+                                   {"x &gt;= 2", "x &gt;= 4"}}) {
+        const size_t at = model.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            model.replace(at, from.size(), to);
+    }
+    return model;
+}
+
+} // namespace
+
+// Each model the server loads reads its own constants, whatever model it
+// checked before.
+TEST_F(VerificationTest, EachLoadedModelReadsItsOwnConstants)
+{
+    for (const int k : {6, 2, 6, 2}) {
+        accept(boundedByK(k));
+        const char* verdict = k >= 4 ? "ok\nT\n" : "ok\nF\n";
+        for (const char* property : {"E<> Proc.B\n.\n", "E<> Proc.A && x > 3\n.\n"}) {
+            HandlerRun run = runHandler(&guarded<&processModelCheck>, property);
+            EXPECT_EQ(run.error, "");
+            EXPECT_TRUE(run.output.starts_with(verdict))
+                << "K = " << k << ", " << property << run.output;
+        }
+    }
+}

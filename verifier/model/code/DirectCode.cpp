@@ -379,7 +379,9 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     load = {DirectCode::Kind::loadLocation,
                             static_cast<int32_t>(location->getProcess()), line,
                             static_cast<int32_t>(location->getControlState()->index), 0};
-                }
+                } else if (type == typeid(DeclaredConstant) &&
+                           static_cast<const DeclaredConstant*>(v)->isSettled())
+                    load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, 0};
                 decoded.push_back(load);
                 depth += 1;
                 at = after + 1;

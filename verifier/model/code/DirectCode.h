@@ -19,7 +19,8 @@ class VariableTable;
 // then knows), the negations of || fused with their neighbours, a call of
 // a named function a jump into the direct form of its body (kept behind
 // the expression's; calls and returns charge the step budget exactly as
-// in the interpreter), and the stack is a fixed local array.
+// in the interpreter), and the stack is a fixed local array. A declared
+// constant counts as a constant once settled.
 //
 // Every other instruction keeps its meaning, effects and failures exactly
 // (the same exceptions, messages and lines, effects made before a failure

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <ostream>
 
+#include "verifier/model/WrappingArithmetic.h"
 #include "verifier/model/code/ClockCondition.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/code/StepCredit.h"
@@ -328,13 +329,39 @@ void Program::print(std::ostream& out) const
     }
 }
 
+void Program::settleConstants()
+{
+    table->settleConstants();
+    for (const ProgramExpression* expression : decodedUnsettled) {
+        expression->decoded = false;
+        expression->decodedUnsettled = false;
+    }
+    decodedUnsettled.clear();
+}
+
+ProgramExpression::~ProgramExpression()
+{
+    if (decodedUnsettled)
+        program->decodedUnsettled.erase(this);
+}
+
 bool ProgramExpression::hasDirectForm() const
 {
-    if (!decoded) {
-        decoded = true;
-        direct.decode(*program, start);
-    }
+    if (!decoded)
+        decodeDirectForm();
     return direct.isAvailable();
+}
+
+// Out of line: evaluations take the decoded form at no cost of its own.
+__attribute__((noinline)) void ProgramExpression::decodeDirectForm() const
+{
+    decoded = true;
+    direct.decode(*program, start);
+    // Decoded again once the constants it may read are settled.
+    if (!decodedUnsettled && program->table->hasUnsettledConstants()) {
+        program->decodedUnsettled.insert(this);
+        decodedUnsettled = true;
+    }
 }
 
 int ProgramExpression::evaluate(PublicState* state) const
@@ -345,7 +372,10 @@ int ProgramExpression::evaluate(PublicState* state) const
     return program->run(state, start);
 }
 
-bool isConstantExpression(const Expression* expression, int32_t& value)
+namespace {
+
+// A Constant, or bytecode whose direct form only pushes a constant.
+bool constantLeaf(const Expression* expression, int32_t& value)
 {
     if (const auto* constant = dynamic_cast<const Constant*>(expression)) {
         value = constant->getValue();
@@ -354,6 +384,28 @@ bool isConstantExpression(const Expression* expression, int32_t& value)
     if (const auto* program = dynamic_cast<const ProgramExpression*>(expression))
         return program->isConstant(value);
     return false;
+}
+
+} // namespace
+
+bool isConstantExpression(const Expression* expression, int32_t& value)
+{
+    if (constantLeaf(expression, value))
+        return true;
+    // A negated bound is a chain of products with constant left factors;
+    // wrapping products are exact, so the factors fold in any order.
+    int32_t factor = 1;
+    while (const auto* product = dynamic_cast<const Product*>(expression)) {
+        int32_t left = 0;
+        if (!constantLeaf(product->getLeft().get(), left))
+            return false;
+        factor = wrapping::times(factor, left);
+        expression = product->getRight().get();
+    }
+    if (!constantLeaf(expression, value))
+        return false;
+    value = wrapping::times(factor, value);
+    return true;
 }
 
 bool readsOnlyLocations(const Expression* expression, std::vector<DirectCode::LocationTest>& tests)

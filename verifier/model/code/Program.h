@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Object.h"
@@ -10,6 +11,7 @@
 #include "verifier/model/code/Expression.h"
 #include "verifier/model/code/VariableTable.h"
 
+class ProgramExpression;
 class PublicState;
 
 // The bytecode of one model: a flat array of 32-bit words run by a stack
@@ -93,8 +95,16 @@ public:
     // Every instruction as "<address>: <mnemonic>[<operand>]", one a line.
     void print(std::ostream& out) const;
 
+    // Settles the table's declared constants (VariableTable::settleConstants;
+    // the model's initialisation code must have run to its end) and has
+    // every expression of this program decoded before decoded anew at its
+    // next use, so that from then on its direct form reads them as
+    // literals. Allocates.
+    void settleConstants();
+
 private:
-    friend class DirectCode; // decodes the function bodies
+    friend class DirectCode;        // decodes the function bodies
+    friend class ProgramExpression; // its direct form read unsettled constants
 
     // The run loop on the operand stack `operands` (slot 0 set to 0).
     int execute(std::vector<int32_t>& operands, PublicState* state, int start);
@@ -115,6 +125,8 @@ private:
     std::vector<int32_t> lines;
     std::vector<int32_t> stack; // slot 0 holds 0 and is never written
     bool running = false;       // a nested run gets its own stack
+    // Expressions decoded while the table had unsettled constants.
+    std::unordered_set<const ProgramExpression*> decodedUnsettled;
 };
 
 // An expression that runs a program from one start address: on state
@@ -126,7 +138,11 @@ public:
     ProgramExpression(const base::Pointer<Program>& program, int start)
         : program(program), start(start)
     { }
+    ProgramExpression(const ProgramExpression&) = delete;
+    ProgramExpression& operator=(const ProgramExpression&) = delete;
+    ~ProgramExpression() override;
     int getStart() const { return start; }
+    const base::Pointer<Program>& getProgram() const { return program; }
     // Visits nothing: bytecode is an opaque leaf to visitors.
     void accept(ExpressionVisitor&) override { }
     int evaluate(PublicState* state) const override;
@@ -144,16 +160,22 @@ public:
     }
 
 private:
+    friend class Program; // has it decoded anew once the constants settle
+
+    void decodeDirectForm() const;
+
     base::Pointer<Program> program;
     int32_t start;
     mutable bool decoded = false;
+    mutable bool decodedUnsettled = false; // listed in the program's decodedUnsettled
     mutable DirectCode direct;
 };
 
 // True, with the value, when every evaluation of the expression on any
 // state answers that value without reading or changing the state and
-// without failing: a Constant, or bytecode that only pushes a constant.
-// Program code must be complete (see DirectCode::decode).
+// without failing: a Constant, bytecode that only pushes a constant, or a
+// Product whose factors are such expressions (a negated bound). Program
+// code must be complete (see DirectCode::decode).
 bool isConstantExpression(const Expression* expression, int32_t& value);
 
 // True when every evaluation of the expression on a state block reads

@@ -1,5 +1,6 @@
 #include "verifier/model/code/VariableKinds.h"
 
+#include <cassert>
 #include <ostream>
 
 #include "verifier/model/network/ControlState.h"
@@ -110,4 +111,10 @@ bool StaticVariable::setValue(PublicState*, int newValue)
         return false;
     value = newValue;
     return true;
+}
+
+bool DeclaredConstant::setValue(PublicState* state, int newValue)
+{
+    assert(!settled || newValue == getValue(state));
+    return StaticVariable::setValue(state, newValue);
 }

@@ -7,7 +7,8 @@
 
 class ControlState;
 
-// The six kinds of Variable. Each keeps `increment` of the base.
+// The six kinds of Variable, and the declared constants among the static
+// ones. Each keeps `increment` of the base.
 
 // A value fixed at compilation: the tree root (0), a process (its index), a
 // channel (its id), a function (its code address), a reference parameter of
@@ -119,4 +120,24 @@ private:
     int32_t min;
     int32_t max;
     int32_t value = 0;
+};
+
+// A constant the model declares (const int K = 10, a constant parameter of
+// a process): a StaticVariable that only the model's initialisation code
+// assigns, and that the type checker keeps every other write away from.
+// That code gives it the same value on every run, so once it has run the
+// value is settled for the model: code decoded from then on may take it as
+// a literal.
+class DeclaredConstant : public StaticVariable
+{
+public:
+    using StaticVariable::StaticVariable;
+    // Once settled, only the value it holds is stored again.
+    bool setValue(PublicState* state, int value) override;
+    // Requires the initialisation code to have run to its end.
+    void settle() { settled = true; }
+    bool isSettled() const { return settled; }
+
+private:
+    bool settled = false;
 };

@@ -53,6 +53,28 @@ StaticVariable* VariableTable::addStaticVariable(Variable* parent, ORKA::symbol_
     return add(parent, new StaticVariable(std::move(symbol), std::move(name), min, max));
 }
 
+DeclaredConstant* VariableTable::addDeclaredConstant(Variable* parent, ORKA::symbol_t symbol,
+                                                     std::string name, int min, int max)
+{
+    declaredConstants.reserve(declaredConstants.size() + 1);
+    DeclaredConstant* constant =
+        add(parent, new DeclaredConstant(std::move(symbol), std::move(name), min, max));
+    declaredConstants.push_back(constant);
+    return constant;
+}
+
+void VariableTable::settleConstants()
+{
+    for (DeclaredConstant* constant : declaredConstants)
+        constant->settle();
+    settledCount = declaredConstants.size();
+}
+
+bool VariableTable::hasUnsettledConstants() const
+{
+    return settledCount < declaredConstants.size();
+}
+
 Variable* VariableTable::get(unsigned position) const
 {
     assert(position < variables.size());
@@ -83,4 +105,6 @@ void VariableTable::clear()
     for (Variable* v : variables)
         delete v;
     variables.clear();
+    declaredConstants.clear();
+    settledCount = 0;
 }

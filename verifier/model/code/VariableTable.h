@@ -33,6 +33,8 @@ public:
                           const ControlState* controlState);
     StaticVariable* addStaticVariable(Variable* parent, ORKA::symbol_t symbol, std::string name,
                                       int min, int max);
+    DeclaredConstant* addDeclaredConstant(Variable* parent, ORKA::symbol_t symbol, std::string name,
+                                          int min, int max);
 
     unsigned size() const { return static_cast<unsigned>(variables.size()); }
     // The Variable at `position` (< size()).
@@ -47,6 +49,13 @@ public:
     // The clock indices of the members that are exactly ClockVariables.
     std::set<unsigned> extractClocks(const std::set<const Variable*>& members) const;
 
+    // Settles every DeclaredConstant added so far. Requires the model's
+    // initialisation code, which assigns them all, to have run to its end.
+    // Constants added later stay unsettled.
+    void settleConstants();
+    // Some DeclaredConstant is not settled yet.
+    bool hasUnsettledConstants() const;
+
     // Deletes every Variable and empties the table.
     void clear();
 
@@ -55,4 +64,6 @@ private:
     Kind* add(Variable* parent, Kind* variable);
 
     std::vector<Variable*> variables;
+    std::vector<DeclaredConstant*> declaredConstants;
+    std::size_t settledCount = 0; // the first ones in declaredConstants
 };

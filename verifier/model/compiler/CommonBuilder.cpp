@@ -182,7 +182,7 @@ void CommonBuilder::addVariable(Variable* parent, Interpreter& interpreter, cons
                         fields[i]);
     } else if (base == type_t::INT || base == type_t::BOOL) {
         if (type.hasPrefix(prefix::CONSTANT)) {
-            table->addStaticVariable(parent, symbol, name, -STATIC_LIMIT, STATIC_LIMIT);
+            table->addDeclaredConstant(parent, symbol, name, -STATIC_LIMIT, STATIC_LIMIT);
             return;
         }
         range_t range(0, 1);

@@ -54,11 +54,14 @@ public:
         return constantForm() ? constantRaw : nullptr;
     }
     Unevaluable whenUnevaluable() const { return when; }
+    // Has the next use work out anew whether every clock and bound is a
+    // constant: the model's declared constants, once settled, are.
+    void reconsiderConstantForm() const { constant = -1; }
 
     static constexpr size_t INLINE_CONSTRAINTS = 4;
 
 private:
-    // Worked out at the first evaluate: whether clocks and bounds of every
+    // Worked out at the first use: whether clocks and bounds of every
     // constraint are constants (at most INLINE_CONSTRAINTS, bounds in
     // range), whose raw form is then kept and reused.
     bool constantForm() const;

@@ -17,21 +17,34 @@ void ControlState::setInvariant(const base::Pointer<TCTLExpression>& condition, 
 {
     invariant = condition;
     invariantText = std::move(text);
-    const auto* adaptor = dynamic_cast<const TCTLExpressionAdaptor*>(condition.get());
+    classifyInvariant();
+}
+
+void ControlState::reconsiderInvariant()
+{
+    if (const auto* clocks = dynamic_cast<const ClockExpr*>(invariant.get()))
+        clocks->reconsiderConstantForm();
+    classifyInvariant();
+}
+
+void ControlState::classifyInvariant()
+{
+    const TCTLExpression* condition = invariant.get();
+    const auto* adaptor = dynamic_cast<const TCTLExpressionAdaptor*>(condition);
     int32_t value = 0;
     invariantAlwaysHolds = adaptor != nullptr &&
             isConstantExpression(adaptor->getExpression().get(), value) && value != 0
-        ? condition.get()
+        ? condition
         : nullptr;
     invariantConstant = nullptr;
     invariantBoundCount = 0;
-    if (const auto* clocks = dynamic_cast<const ClockExpr*>(condition.get())) {
+    if (const auto* clocks = dynamic_cast<const ClockExpr*>(condition)) {
         size_t count = 0;
         const constraint_t* bounds = clocks->constantConstraints(count);
         if (bounds != nullptr && count <= MAX_INVARIANT_BOUNDS) {
             std::copy(bounds, bounds + count, invariantBounds);
             invariantBoundCount = static_cast<uint32_t>(count);
-            invariantConstant = condition.get();
+            invariantConstant = condition;
         }
     }
 }

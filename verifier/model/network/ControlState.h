@@ -51,9 +51,17 @@ public:
     constraint_t invariantBounds[MAX_INVARIANT_BOUNDS];
 
     void setInvariant(const base::Pointer<TCTLExpression>& condition, std::string text);
+    // Works invariantAlwaysHolds and invariantConstant out anew for the
+    // invariant held: once the model's declared constants are settled, an
+    // invariant that reads them may be a constant.
+    void reconsiderInvariant();
 
     // Both channel sets emptied and sized to the channels registered now.
     void buildState();
 
     void accept(ModelVisitor& visitor) override { visitor.visitControlState(this); }
+
+private:
+    // The tables of setInvariant for the invariant held.
+    void classifyInvariant();
 };

@@ -2,6 +2,7 @@
 #include "verifier/model/code/Program.h"
 
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/PublicState.h"
 
@@ -70,6 +71,13 @@ void Edge::setGuard(const base::Pointer<Expression>& newIntegerGuard,
     integerGuard = newIntegerGuard;
     clockGuard = newClockGuard;
     guardText = std::move(text);
+}
+
+void Edge::reconsiderConstants()
+{
+    syncConstant = -1;
+    if (const auto* clocks = dynamic_cast<const ClockExpr*>(clockGuard.get()))
+        clocks->reconsiderConstantForm();
 }
 
 void Edge::setSync(const base::Pointer<Expression>& newSync, std::set<int> newChannels,

@@ -57,6 +57,10 @@ public:
     void setClockUsage(const std::set<unsigned>& readClocks, std::set<unsigned> writtenClocks);
     void setVariableUsage(std::set<unsigned> readVariables, std::set<unsigned> writtenVariables);
     void setProcessObject(const Process* owner) { process = owner; }
+    // Has the next evaluations work out anew whether the synchronisation
+    // and the clock guard are constants: the model's declared constants,
+    // once settled, are.
+    void reconsiderConstants();
 
     const base::Pointer<Expression>& getIntegerGuard() const { return integerGuard; }
     const base::Pointer<TCTLExpression>& getClockGuard() const { return clockGuard; }

@@ -3,6 +3,7 @@
 #include "dbm/dbm.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/code/IncrementMeta.h"
+#include "verifier/model/code/Program.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/registries/ChannelInfo.h"
@@ -93,7 +94,27 @@ GlobalState* System::calcInitial()
     state->traceIndex = -1;
     if (initialisation)
         initialisation->evaluate(state.get());
+    if (!settled)
+        settleConstants();
     return state.release();
+}
+
+void System::settleConstants()
+{
+    if (settled)
+        return;
+    settled = true;
+    // The constants are those the initialisation code assigns.
+    const auto* code = dynamic_cast<const ProgramExpression*>(initialisation.get());
+    if (code == nullptr || !code->getProgram()->getTable()->hasUnsettledConstants())
+        return;
+    code->getProgram()->settleConstants();
+    for (const base::Pointer<Process>& process : processes) {
+        for (ControlState* location : process->locations)
+            location->reconsiderInvariant();
+        for (const base::Pointer<Edge>& edge : process->getEdges())
+            edge->reconsiderConstants();
+    }
 }
 
 // The location of process p in the state, read from this system's table

@@ -70,8 +70,15 @@ public:
     // A state block with every process at its initial location, the zero
     // zone (the "#tau" row unbounded), the registered initial values, then
     // the initialisation code run on it. An exception from that code passes
-    // to the caller (the block goes back to the pool first).
+    // to the caller (the block goes back to the pool first). The first run
+    // that ends settles the constants it assigned (settleConstants).
     GlobalState* calcInitial();
+    // Once the initialisation code has run to its end: settles the declared
+    // constants of its program (Program::settleConstants) and has every
+    // location and edge of this system work out anew which of its
+    // conditions are constants. Later calls do nothing. Allocates.
+    void settleConstants();
+    bool constantsSettled() const { return settled; }
     // Tightens the zone with the invariant of every process's location in
     // process order; false at the first that does not hold or cannot be
     // evaluated (then, while warnings is set, "Cannot evaluate invariant: "
@@ -142,4 +149,5 @@ private:
     bool recordTransition(RegionRecorder& recorder, ConstEdgeArray edges) const;
 
     mutable RegionRecorder::Buffers recorderBuffers;
+    bool settled = false;
 };
