@@ -242,7 +242,9 @@ int main(int argc, char** argv)
         else if (searches.size() >= 1 && (first.found || searches.size() == 1))
             passText = std::to_string(searches.front().explored) + " / " +
                 std::to_string(searches.front().stored) +
-                (first.confirmed ? ", confirmed" : first.found ? ", found" : "");
+                (first.confirmed   ? ", confirmed"
+                     : first.found ? ", found"
+                                   : "");
         else
             passText = first.confirmed ? "confirmed" : first.found ? "found" : "decided";
     } catch (const std::exception& e) {

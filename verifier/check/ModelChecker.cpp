@@ -543,9 +543,9 @@ ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>& con
     case E_BOX:
     case A_DIAMOND: {
         std::unique_ptr<LivenessChecker> checker(createLivenessChecker(coarse));
-        const Witness witness = runToWitness(*checker, system.get(), store.get(), &bounds,
-                                             condition.get(), &options.passedSize, root.get(),
-                                             livenessBytes);
+        const Witness witness =
+            runToWitness(*checker, system.get(), store.get(), &bounds, condition.get(),
+                         &options.passedSize, root.get(), livenessBytes);
         checker.reset();
         found = witness.found;
         confirmed = found && confirmable && witnessConfirmed(witness);
@@ -554,9 +554,9 @@ ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>& con
     case LEADS_TO: {
         std::unique_ptr<ReachabilityFilter> reach = reachability();
         std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reach.get(), coarse));
-        const Witness witness = runToWitness(*checker, system.get(), store.get(), &bounds,
-                                             condition.get(), &options.passedSize, root.get(),
-                                             livenessBytes);
+        const Witness witness =
+            runToWitness(*checker, system.get(), store.get(), &bounds, condition.get(),
+                         &options.passedSize, root.get(), livenessBytes);
         checker.reset();
         countStored(*reach);
         found = witness.found;

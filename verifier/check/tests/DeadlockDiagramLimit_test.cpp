@@ -291,8 +291,8 @@ TEST_F(DeadlockDiagramLimit, ConfirmedFindsOfTheFirstPassNeedNoDiagram)
 {
     const std::string cause = "Clock difference diagram needs a node of more than 16 intervals";
     const std::pair<const char*, bool> properties[] = {
-        {"E<> deadlock", true},     {"A[] !deadlock", true},     {"E[] !deadlock", false},
-        {"E[] !P.C", true},         {"deadlock --> P.C", true}, {"A<> P.C", true}};
+        {"E<> deadlock", true}, {"A[] !deadlock", true},    {"E[] !deadlock", false},
+        {"E[] !P.C", true},     {"deadlock --> P.C", true}, {"A<> P.C", true}};
     for (const auto& [property, confirmed] : properties) {
         SCOPED_TRACE(property);
         VerificationOptions options;
