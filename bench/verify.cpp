@@ -11,8 +11,9 @@
 // first), steps=1 (a last column: the number of steps of the trace, tail
 // and cycle, -1 without one), passes=1 (a last column: the explored and
 // stored states of the model checker's first pass over a passed-and-waiting
-// list, ", found" where the property's own search ran after it; "decided"
-// or "found" for a first pass without one, "-" where none ran), firstpass=0
+// list, ", found" where the property's own search ran after it, ",
+// confirmed" where the pass's find answered alone; "decided", "found" or
+// "confirmed" for a first pass without one, "-" where none ran), firstpass=0
 // (no first pass: the property's own search alone). explored counts the
 // states of both passes, stored those of the search that answered. The
 // model is loaded as "newXMLSystem2" loads it.
@@ -240,9 +241,12 @@ int main(int argc, char** argv)
             passText = "-";
         else if (searches.size() >= 1 && (first.found || searches.size() == 1))
             passText = std::to_string(searches.front().explored) + " / " +
-                std::to_string(searches.front().stored) + (first.found ? ", found" : "");
+                std::to_string(searches.front().stored) +
+                (first.confirmed   ? ", confirmed"
+                     : first.found ? ", found"
+                                   : "");
         else
-            passText = first.found ? "found" : "decided";
+            passText = first.confirmed ? "confirmed" : first.found ? "found" : "decided";
     } catch (const std::exception& e) {
         verdict = std::string("error: ") + e.what();
         status = 1;

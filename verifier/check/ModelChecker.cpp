@@ -7,6 +7,7 @@
 #include "base/ScopeGuard.h"
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/CostFunctions.h"
+#include "verifier/check/FirstPassConfirmation.h"
 #include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/JobProgressFilter.h"
 #include "verifier/check/ListFactory.h"
@@ -259,9 +260,13 @@ void ModelChecker::check(const base::Pointer<TCTLExpression>& condition, Normali
                                                                           : Approximation::exact;
 
     firstPass = FirstPass();
+    const FirstPassAnswer pass =
+        firstPassApplies(type, lu) ? firstPassAnswer(type, condition) : FirstPassAnswer::handOver;
     Witness outcome;
-    if (!firstPassApplies(type, lu) || firstPassFinds(type, condition))
+    if (pass == FirstPassAnswer::handOver)
         outcome = search(type, condition);
+    else
+        outcome.found = pass == FirstPassAnswer::confirmedFind;
     // An over-approximated find need not be a run of the model.
     if (outcome.found && approximation != Approximation::over && options.trace != TRACE_NONE) {
         assert(traceStore);
@@ -430,19 +435,22 @@ NormalisationInfo firstPassBounds(const NormalisationInfo& property)
 
 } // namespace
 
-bool ModelChecker::firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition)
+ModelChecker::FirstPassAnswer
+ModelChecker::firstPassAnswer(int type, const base::Pointer<TCTLExpression>& condition)
 {
-    // The one place where the pass hands over: it counts as a find, so the
-    // job's own search runs from the start and answers as it does alone.
+    // The one place where the pass hands over on a failure: it counts as a
+    // find, so the job's own search runs from the start and answers as it
+    // does alone.
     const auto handOver = [this] {
         firstPass.found = true;
+        firstPass.confirmed = false;
         firstPass.handedOver = true;
-        return true;
+        return FirstPassAnswer::handOver;
     };
     try {
-        // Its deadlock tests are bounded (BoundedDeadlockWork): an
-        // accelerator that costs much more than the search it spares is
-        // none.
+        // Its deadlock tests, those of its confirmation too, are bounded
+        // (BoundedDeadlockWork): an accelerator that costs much more than
+        // the search it spares is none.
         const BoundedDeadlockWork bounded;
         const base::ScopeGuard counted(
             [this] { firstPass.deadlockPieces = BoundedDeadlockWork::charged(); });
@@ -450,35 +458,68 @@ bool ModelChecker::firstPassFinds(int type, const base::Pointer<TCTLExpression>&
     } catch (const DeadlockWorkExceeded&) {
         return handOver();
     } catch (const RuntimeError&) {
-        // A limit the pass meets (code that does not terminate) may lie
-        // beyond the goal at which the job's own search stops: that search
-        // runs, and answers or fails as it does alone.
+        // A limit the pass meets (code that does not terminate, its trace
+        // store full) may lie beyond the goal at which the job's own search
+        // stops: that search runs, and answers or fails as it does alone.
         return handOver();
     }
 }
 
-bool ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>& condition)
+ModelChecker::FirstPassAnswer
+ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>& condition)
 {
     firstPass.ran = true;
     firstPass.found = true;
     FilterConfiguration coarse(configuration);
     coarse.addMapping(NORMALISATION_FILTER, &createFirstPassExtrapolation);
     NormalisationInfo bounds = firstPassBounds(savedInfo);
-    // Nothing the pass does reaches the job or the trace store.
+    // Nothing the pass does reaches the job or the checker's trace store.
     const bool reuse = false;
     const bool silent = true;
+    // A find can answer only where no trace is asked for: a trace is the
+    // job's own search's. Then the pass records the paths of its states in
+    // a store of its own, one entry per state it keeps, gone with the pass.
+    const bool confirmable = options.trace == TRACE_NONE;
+    base::Pointer<TraceStore> store;
+    OwnedState root(initialState->copy());
+    if (confirmable) {
+        store = new MemoryTraceStore();
+        root->traceIndex = store->put(ConstEdgeArray::empty(), -1);
+    }
+    const base::ScopeGuard measured([&] {
+        if (store)
+            firstPass.bytes += store->getBytesHeld();
+    });
     const auto reachability = [&] {
         std::unique_ptr<ReachabilityFilter> reach =
-            newReachabilityFilter(coarse, reuse, system.get(), nullptr);
+            newReachabilityFilter(coarse, reuse, system.get(), store.get());
         pipeline::EXPRESSION_INFO_KEY.send(reach.get(), &bounds);
         pipeline::SILENT_KEY.send(reach.get(), &silent);
         return reach;
     };
     const auto countStored = [&](const ReachabilityFilter& reach) {
-        if (reach.getPassedWaitingList() != nullptr)
+        if (reach.getPassedWaitingList() != nullptr) {
             firstPass.stored = reach.getPassedWaitingList()->getNumberOfStates();
+            firstPass.bytes += reach.getPassedWaitingList()->getBytesHeld();
+        }
+    };
+    // The witness of a liveness or leads-to find, replayed exactly (see
+    // witnessesExactly): keep and reach as isWitness takes them apart.
+    const auto witnessConfirmed = [&](const Witness& witness) {
+        base::Pointer<TCTLExpression> keep = condition;
+        base::Pointer<TCTLExpression> reach;
+        if (type == LEADS_TO) {
+            auto* sides = dynamic_cast<OrExpr*>(condition.get());
+            assert(sides != nullptr);
+            keep = sides->getRight()->negate();
+            reach = sides->getLeft();
+        }
+        return witnessesExactly(configuration, savedInfo, initialState.get(),
+                                store->createTrace(witness.first),
+                                store->createTrace(witness.first, witness.second), keep, reach);
     };
     bool found = false;
+    bool confirmed = false;
     switch (type) {
     case A_BOX:
     case E_DIAMOND: {
@@ -488,35 +529,49 @@ bool ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>
         pipeline::EXPRESSION_KEY.send(reach.get(), condition.get());
         pipeline::PASSEDSIZE_KEY.send(reach.get(), &options.passedSize);
         reach->prepare();
-        reach->tryPut(initialState.get());
+        reach->tryPut(root.get());
         reach->unprepare();
         reach->setSink(nullptr);
         countStored(*reach);
         found = sink.getFound() != nullptr;
+        // The goal on the exact zones of the found state's own path.
+        if (found && confirmable)
+            confirmed = reachesExactly(configuration, initialState.get(),
+                                       store->createTrace(sink.getFound()->traceIndex), condition);
         break;
     }
     case E_BOX:
     case A_DIAMOND: {
         std::unique_ptr<LivenessChecker> checker(createLivenessChecker(coarse));
-        found = runToWitness(*checker, system.get(), nullptr, &bounds, condition.get(),
-                             &options.passedSize, initialState.get(), livenessBytes)
-                    .found;
+        const Witness witness =
+            runToWitness(*checker, system.get(), store.get(), &bounds, condition.get(),
+                         &options.passedSize, root.get(), livenessBytes);
+        checker.reset();
+        found = witness.found;
+        confirmed = found && confirmable && witnessConfirmed(witness);
         break;
     }
     case LEADS_TO: {
         std::unique_ptr<ReachabilityFilter> reach = reachability();
         std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reach.get(), coarse));
-        found = runToWitness(*checker, system.get(), nullptr, &bounds, condition.get(),
-                             &options.passedSize, initialState.get(), livenessBytes)
-                    .found;
+        const Witness witness =
+            runToWitness(*checker, system.get(), store.get(), &bounds, condition.get(),
+                         &options.passedSize, root.get(), livenessBytes);
         checker.reset();
         countStored(*reach);
+        found = witness.found;
+        confirmed = found && confirmable && witnessConfirmed(witness);
         break;
     }
-    default: return true;
+    default: return FirstPassAnswer::handOver;
     }
     firstPass.found = found;
-    return found;
+    firstPass.confirmed = confirmed;
+    // A find not confirmed on its own path may still be real through
+    // another path that its state covers: it is never taken as false.
+    if (!found)
+        return FirstPassAnswer::nothingFound;
+    return confirmed ? FirstPassAnswer::confirmedFind : FirstPassAnswer::handOver;
 }
 
 bool ModelChecker::continuesKeptSearch(const GlobalState* state, const NormalisationInfo& bounds,
@@ -702,5 +757,7 @@ size_t ModelChecker::getSearchBytes() const
         bytes += reachabilityFilter->getPassedWaitingList()->getBytesHeld();
     if (traceStore)
         bytes += traceStore->getBytesHeld();
+    if (firstPass.ran && (!firstPass.found || firstPass.confirmed))
+        bytes += firstPass.bytes;
     return bytes;
 }

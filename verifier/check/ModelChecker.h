@@ -63,7 +63,9 @@ public:
     // is dropped, so that nothing half-run is continued. A deadlock atom,
     // E[], A<> and --> may first be searched in the coarser zone graph
     // (firstPassApplies); the search of the kind then runs only where that
-    // pass found something, and verdict and trace are always its own.
+    // pass found something it could not confirm on its own path, or a trace
+    // was asked for; a verdict the pass gives is the one that search gives,
+    // and every trace is that search's own.
     void modelCheck(AbstractJob* job);
     // The same with the condition's clock bounds already collected.
     void modelCheck(NormalisationInfo& bounds, AbstractJob* job);
@@ -131,19 +133,28 @@ public:
                    AbstractJob* job);
 
     // What the first pass of the last job did (see check): whether it ran,
-    // whether it found something (then the job's own search ran after it)
-    // and the states its passed list, or its passed-and-waiting list,
-    // held at the end (-1 where the list does not count them).
+    // whether it found something (then the job's own search ran after it,
+    // unless the find was confirmed) and the states its passed list, or its
+    // passed-and-waiting list, held at the end (-1 where the list does not
+    // count them).
     struct FirstPass
     {
         bool ran = false;
         bool found = false;
+        // The find replayed exactly on its own path still met the goal
+        // (FirstPassConfirmation): the pass gave the verdict, and the job's
+        // own search did not run. Only without a trace asked for.
+        bool confirmed = false;
         // It stopped before an answer (a limit, or the bound on its own
         // work) and counts as a find.
         bool handedOver = false;
         long stored = -1;
-        // The zones its deadlock tests charged (BoundedDeadlockWork).
+        // The zones its deadlock tests and its confirmation charged
+        // (BoundedDeadlockWork).
         size_t deadlockPieces = 0;
+        // Bytes its own passed-and-waiting list and trace store held at
+        // the end (its liveness search's count in getSearchBytes).
+        size_t bytes = 0;
     };
     const FirstPass& getFirstPass() const { return firstPass; }
 
@@ -154,8 +165,10 @@ public:
     // The start state of the kept search, the checker's.
     const GlobalState* getInitialState() const { return initialState.get(); }
     // Bytes held by the stores of the last job's search: the kept
-    // passed-and-waiting list and trace store, and what the liveness
-    // search held when it ended (its lists are emptied then).
+    // passed-and-waiting list and trace store, what the liveness search
+    // held when it ended (its lists are emptied then) and, where the first
+    // pass answered alone (it found nothing, or confirmed its find), its
+    // own passed-and-waiting list and trace store.
     size_t getSearchBytes() const;
 
 private:
@@ -186,19 +199,28 @@ private:
     // witness (E[]) or counterexample (A[], A<>, -->), and the trace
     // indices of what it found.
     Witness search(int type, const base::Pointer<TCTLExpression>& condition);
+    // What the first pass leaves to do.
+    enum class FirstPassAnswer {
+        nothingFound,  // the verdict of no find, exact
+        confirmedFind, // the verdict of a find, exact; no trace was asked for
+        handOver,      // the job's own search answers
+    };
     // Whether the options, the model and the kept search let the first
     // pass decide this kind (reset done).
     bool firstPassApplies(int type, bool lu) const;
     // The search of the kind from the initial state under the coarser
-    // extrapolation, on lists of its own and without traces, the kept
-    // search untouched: whether it found a goal, witness or counterexample,
-    // or met a limit of the verifier (RuntimeError), which the job's own
-    // search then meets or not, or the bound on the work of its deadlock
-    // tests (BoundedDeadlockWork): each is a hand-over, counted as a find. Other failures pass through as those of the
-    // job's own search do.
-    bool firstPassFinds(int type, const base::Pointer<TCTLExpression>& condition);
-    // firstPassFinds without the hand-over of limits.
-    bool firstPassSearch(int type, const base::Pointer<TCTLExpression>& condition);
+    // extrapolation, on lists of its own and without the job's traces, the
+    // kept search untouched. Finding nothing answers. A goal, witness or
+    // counterexample answers only without a trace asked for and once
+    // confirmed on its own path (the pass then keeps a trace store of its
+    // own for the path); otherwise it hands over. A limit of the verifier
+    // (RuntimeError), which the job's own search then meets or not, and the
+    // bound on the work of its deadlock tests (BoundedDeadlockWork) hand
+    // over too. Other failures pass through as those of the job's own
+    // search do.
+    FirstPassAnswer firstPassAnswer(int type, const base::Pointer<TCTLExpression>& condition);
+    // firstPassAnswer without the hand-over of limits.
+    FirstPassAnswer firstPassSearch(int type, const base::Pointer<TCTLExpression>& condition);
 
     VerificationOptions options;
     int (*costFunction)(const GlobalState*) = nullptr;

@@ -226,6 +226,7 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsTheModelChecker)
     for (const auto& [property, verdict] : properties) {
         SCOPED_TRACE(property);
         VerificationOptions options;
+        options.trace = TRACE_SOME;
         options.passedSize = 1 << 16;
         ModelChecker* checker = this->checker(points(40), options);
         ASSERT_NE(checker, nullptr);
@@ -279,46 +280,43 @@ std::string longPoints(int n)
     return model;
 }
 
-} // namespace
-
-// The first pass's deadlock tests are bounded in zones: on the nine clocks
-// it answers within its allowance; where one test leaves more zones than it
-// may hold (B cut into 311 pieces) it hands over. Either way the
-// answers are those of the search alone.
-TEST_F(DeadlockDiagramLimit, TheFirstPassWorksWithinItsBoundOrHandsOver)
+// Without a trace asked for, the first pass answers where it confirms its
+// find on its own path: its deadlock tests, those of the exact replay too,
+// keep what is left of a zone as zones, never as a diagram, so the small
+// package does not stop them, and the verdict is the one the search alone
+// gives with the full package. Where the replay needs a diagram (the delay
+// of the liveness part cut to !deadlock), the find is not confirmed and the
+// search runs, and fails as above.
+TEST_F(DeadlockDiagramLimit, ConfirmedFindsOfTheFirstPassNeedNoDiagram)
 {
-    struct Row
-    {
-        std::string model;
-        bool handsOver;
-    };
-    const Row rows[] = {{NEARLY_BOXES, false}, {longPoints(300), true}};
-    const char* properties[] = {"E<> deadlock", "A[] !deadlock", "E[] !deadlock", "A<> deadlock"};
-    for (const Row& row : rows) {
-        for (const char* property : properties) {
-            SCOPED_TRACE(::testing::Message() << property << " hands over " << row.handsOver);
-            VerificationOptions options;
-            options.passedSize = 1 << 16;
-            ModelChecker* checker = this->checker(row.model, options);
-            ASSERT_NE(checker, nullptr);
-            const std::string answer = verify(checker, property);
-            const ModelChecker::FirstPass pass = checker->getFirstPass();
-            EXPECT_TRUE(pass.ran);
-            // A find of the pass is no hand-over; running out of zones is.
-            // Carried to its end, the first test of B alone would charge
-            // 1 + 2 + ... + 311 zones: the pass stops near its allowance.
-            EXPECT_EQ(pass.handedOver, row.handsOver);
-            EXPECT_LE(pass.deadlockPieces,
-                      row.handsOver ? 2 * BoundedDeadlockWork::BASE_PIECES
-                                    : BoundedDeadlockWork::BASE_PIECES);
-            systems.clear();
-            setFirstPassMode(FirstPassMode::off);
-            checker = this->checker(row.model, options);
-            ASSERT_NE(checker, nullptr);
-            EXPECT_EQ(verify(checker, property), answer);
-            EXPECT_FALSE(checker->getFirstPass().ran);
-            setFirstPassMode(FirstPassMode::normal);
-            systems.clear();
-        }
+    const std::string cause = "Clock difference diagram needs a node of more than 16 intervals";
+    const std::pair<const char*, bool> properties[] = {
+        {"E<> deadlock", true}, {"A[] !deadlock", true},    {"E[] !deadlock", false},
+        {"E[] !P.C", true},     {"deadlock --> P.C", true}, {"A<> P.C", true}};
+    for (const auto& [property, confirmed] : properties) {
+        SCOPED_TRACE(property);
+        VerificationOptions options;
+        options.passedSize = 1 << 16;
+        setFirstPassMode(FirstPassMode::off);
+        ModelChecker* checker = this->checker(points(40), options);
+        ASSERT_NE(checker, nullptr);
+        const std::string alone = verify(checker, property);
+        ASSERT_TRUE(alone == "T" || alone == "F") << alone;
+        setFirstPassMode(FirstPassMode::normal);
+        systems.clear();
+        checker = this->checker(points(40), options);
+        ASSERT_NE(checker, nullptr);
+        checker->initialise();
+        restartPackage(16);
+        testing::internal::CaptureStderr();
+        const std::string answer = verify(checker, property);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const ModelChecker::FirstPass pass = checker->getFirstPass();
+        EXPECT_TRUE(pass.ran && pass.found);
+        EXPECT_EQ(pass.confirmed, confirmed);
+        EXPECT_EQ(answer, confirmed ? alone : cause);
+        systems.clear();
     }
 }
+
+} // namespace

@@ -249,6 +249,10 @@ struct Counts
     // Of those handed on, the ones where the property's own search found
     // nothing: the coarser zones made up the deadlock, dead end or run.
     int invented = 0;
+    // Finds of the first pass confirmed on their own exact path, which
+    // answered without the property's own search (no trace asked for), and
+    // finds it could not confirm there and handed on.
+    int confirmed = 0, unconfirmed = 0;
     // Checks whose verdict the region graph refutes.
     int wrong = 0;
 };
@@ -293,11 +297,19 @@ protected:
                 counts.holding += query.holds ? 1 : 0;
                 const ModelChecker::FirstPass& first = checker->getFirstPass();
                 counts.decided += first.ran && !first.found ? 1 : 0;
-                counts.fellBack += first.ran && first.found ? 1 : 0;
+                counts.fellBack += first.ran && first.found && !first.confirmed ? 1 : 0;
                 const std::string verdict = verdictLetter(j->lastStatus());
                 const bool existential = query.type == E_DIAMOND || query.type == E_BOX;
                 if (first.ran && first.found && (verdict == "T") != existential)
                     ++counts.invented;
+                if (first.confirmed) {
+                    // Only without a trace asked for, and only a find that is one.
+                    ++counts.confirmed;
+                    EXPECT_EQ(options.trace, TRACE_NONE);
+                    EXPECT_EQ(verdict == "T", existential) << verdict;
+                } else if (first.ran && first.found && !first.handedOver) {
+                    ++counts.unconfirmed;
+                }
                 if (!allowed(representation, query.type, query.holds).count(verdict)) {
                     ++counts.wrong;
                     EXPECT_TRUE(broken) << verdict;
@@ -585,10 +597,14 @@ TEST_F(DeadlockOracle, RandomNetworks)
     EXPECT_GT(counts.decided, counts.checks / 20);
     EXPECT_GT(counts.fellBack, counts.checks / 50);
     EXPECT_GT(counts.invented, 0);
+    // Finds confirmed on their own path answered alone (each compared with
+    // the search alone above where the trace is off); others were not.
+    EXPECT_GT(counts.confirmed, counts.checks / 50);
+    EXPECT_GT(counts.unconfirmed, 0);
     std::cout << counts.checks << " checks, " << counts.traces << " traces replayed, "
               << deadlocking << " of " << seeds.size() << " networks deadlock, " << counts.decided
-              << " decided by the first pass, " << counts.fellBack << " handed on, "
-              << counts.invented << " of them for nothing\n";
+              << " decided by the first pass, " << counts.confirmed << " confirmed finds, "
+              << counts.fellBack << " handed on, " << counts.invented << " of them for nothing\n";
 }
 
 // A first pass whose extrapolation loses valuations (each clock cut at its

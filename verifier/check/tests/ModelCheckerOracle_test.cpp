@@ -277,9 +277,11 @@ struct Counts
     int checks = 0;
     int traces = 0;
     int shortest = 0;
-    // Properties the model checker's first pass decided, and those it
-    // handed on to the property's own search.
+    // Properties the model checker's first pass decided, finding nothing
+    // or a find confirmed on its own exact path, and those it handed on to
+    // the property's own search.
     int decided = 0;
+    int confirmed = 0;
     int fellBack = 0;
 };
 
@@ -340,7 +342,14 @@ void ModelCheckerOracle::checkSeeds(NetworkSpec (*make)(unsigned), unsigned last
                 ++checks;
                 const ModelChecker::FirstPass& first = checker->getFirstPass();
                 counts.decided += first.ran && !first.found ? 1 : 0;
-                counts.fellBack += first.ran && first.found ? 1 : 0;
+                counts.confirmed += first.confirmed ? 1 : 0;
+                counts.fellBack += first.ran && first.found && !first.confirmed ? 1 : 0;
+                // A confirmed find answers alone, without a trace asked for,
+                // and only as a find.
+                if (first.confirmed) {
+                    EXPECT_EQ(options.trace, TRACE_NONE);
+                    EXPECT_EQ(verdictLetter(j->lastStatus()), j->type == E_DIAMOND ? "T" : "F");
+                }
                 // Whether it continued the kept search is part of the answer.
                 answers.push_back(answerWithReuse(*checker, *j));
                 const bool existential = j->type == E_DIAMOND;
@@ -421,10 +430,11 @@ TEST_F(ModelCheckerOracle, DeadlockProneModelsAgreeWithTheReference)
     EXPECT_GT(counts.checks, static_cast<int>(PRONE_MODELS) * 50);
     EXPECT_GT(counts.traces, static_cast<int>(PRONE_MODELS) * 5);
     EXPECT_GT(counts.decided, 0);
+    EXPECT_GT(counts.confirmed, 0);
     EXPECT_GT(counts.fellBack, 0);
     std::cout << counts.checks << " checks, " << counts.traces << " traces replayed, "
-              << counts.decided << " decided by the first pass, " << counts.fellBack
-              << " handed on\n";
+              << counts.decided << " decided by the first pass, " << counts.confirmed
+              << " confirmed finds, " << counts.fellBack << " handed on\n";
 }
 
 // A user's negation above parts that cannot be evaluated, on the generated
