@@ -7,9 +7,9 @@ namespace storage {
 
 ClosedZoneCache::ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots,
                                  std::uint32_t slotsPerClock, LargeMatrices large,
-                                 std::uint32_t boundsFrom)
+                                 std::uint32_t boundsFrom, std::uint32_t spareCells)
     : maxBytes(maxBytes), large(large), maxSlots(maxSlots), slotsPerClock(slotsPerClock),
-      boundsFrom(boundsFrom)
+      boundsFrom(boundsFrom), spareCells(spareCells)
 { }
 
 void ClosedZoneCache::unlink(std::uint32_t slot) const
@@ -30,7 +30,9 @@ void ClosedZoneCache::pushNewest(std::uint32_t slot) const
 
 void ClosedZoneCache::configure(std::uint32_t dim)
 {
-    const std::size_t matrixBytes = std::size_t{dim} * dim * sizeof(std::int32_t);
+    // The cells beside a matrix count with it.
+    const std::size_t besideCells = dim >= boundsFrom ? std::size_t{2} * dim + spareCells : 0;
+    const std::size_t matrixBytes = (std::size_t{dim} * dim + besideCells) * sizeof(std::int32_t);
     const bool isLarge = large.fromDim != 0 && dim >= large.fromDim;
     const std::size_t wanted = std::max<std::size_t>(maxSlots, std::size_t{slotsPerClock} * dim);
     const std::size_t fitting =
@@ -73,7 +75,7 @@ void ClosedZoneCache::grow()
     // that growing never copies them (a copy would hold both for a moment);
     // only the cells in use are written, and so resident.
     cells.reserve(std::size_t{capacity} * matrixCells);
-    const std::size_t slotBoundCells = slotDim >= boundsFrom ? std::size_t{2} * slotDim : 0;
+    const std::size_t slotBoundCells = summaryCells();
     bounds.reserve(std::size_t{capacity} * slotBoundCells);
     owners.reserve(more);
     newer.reserve(more);
@@ -128,10 +130,13 @@ std::int32_t* ClosedZoneCache::slotFor(std::uint32_t handle, std::uint32_t dim)
 void ClosedZoneCache::keepBounds(const std::int32_t* matrix)
 {
     assert(slotDim >= boundsFrom);
-    std::int32_t* row = const_cast<std::int32_t*>(boundsOf(matrix));
+    std::int32_t* row = boundsOf(matrix);
     std::copy(matrix, matrix + slotDim, row);
     for (std::uint32_t i = 0; i < slotDim; ++i) {
         row[slotDim + i] = matrix[std::size_t{i} * slotDim];
+    }
+    if (spareCells != 0) {
+        row[2 * slotDim] = 0;
     }
 }
 

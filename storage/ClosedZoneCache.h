@@ -20,7 +20,8 @@ namespace storage {
 // of the dimension and a slot its square; none when two matrices do not
 // fit), or from large.fromDim on as many as large.maxBytes holds (there a
 // decode costs the most, and a search holds the most zones), from
-// boundsFrom clocks on a copy of each matrix's row 0 and column 0, and
+// boundsFrom clocks on a copy of each matrix's row 0 and column 0 and
+// spareCells cells for the owner, counted within those bounds, and
 // BYTES_PER_SLOT of bookkeeping per slot. The cells of the bound are
 // reserved at the first slot and written (made resident) as handles come,
 // in doublings; a new dimension allocates anew; a lookup allocates nothing.
@@ -38,9 +39,11 @@ public:
         std::size_t maxBytes;
     };
 
-    // Bounds beside the matrices only from boundsFrom clocks on.
+    // Bounds (and the spare cells) beside the matrices only from boundsFrom
+    // clocks on.
     ClosedZoneCache(std::size_t maxBytes, std::uint32_t maxSlots, std::uint32_t slotsPerClock = 0,
-                    LargeMatrices large = {0, 0}, std::uint32_t boundsFrom = ~0u);
+                    LargeMatrices large = {0, 0}, std::uint32_t boundsFrom = ~0u,
+                    std::uint32_t spareCells = 0);
     ClosedZoneCache(const ClosedZoneCache&) = delete;
     ClosedZoneCache& operator=(const ClosedZoneCache&) = delete;
 
@@ -61,14 +64,16 @@ public:
 
     // The slot's copy of the clock bounds of a matrix that find, peek or
     // slotFor gave: row 0, then column 0 (2 * dim cells, contiguous), as
-    // the last keepBounds left them.
-    const std::int32_t* boundsOf(const std::int32_t* matrix) const
+    // the last keepBounds left them, then the spare cells, which the owner
+    // may write until the slot is given to another handle.
+    std::int32_t* boundsOf(const std::int32_t* matrix)
     {
         return bounds.data() +
-            (matrix - cells.data()) / (std::size_t{slotDim} * slotDim) * 2 * slotDim;
+            (matrix - cells.data()) / (std::size_t{slotDim} * slotDim) * summaryCells();
     }
     // Copies row 0 and column 0 of the slot's matrix (from slotFor, filled)
-    // beside it; the dimension is at least boundsFrom.
+    // beside it and sets the first spare cell (if any) to 0; the dimension
+    // is at least boundsFrom.
     void keepBounds(const std::int32_t* matrix);
 
     // As find, but the handle's place in the order of use stays: a glance
@@ -106,6 +111,12 @@ public:
 
 private:
     static constexpr std::uint32_t NONE = ~0u;
+
+    // Cells beside each matrix of slotDim.
+    std::size_t summaryCells() const
+    {
+        return slotDim >= boundsFrom ? std::size_t{2} * slotDim + spareCells : 0;
+    }
 
     // The first index position of a handle; handles step by 4 bytes, the
     // multiply spreads neighbours.
@@ -149,6 +160,7 @@ private:
     std::uint32_t maxSlots;
     std::uint32_t slotsPerClock;
     std::uint32_t boundsFrom;
+    std::uint32_t spareCells;
     std::uint32_t capacity = 0;  // slots the budget allows at slotDim
     std::uint32_t allocated = 0; // slots with cells
     std::uint32_t slotDim = 0;
@@ -164,7 +176,7 @@ private:
     // Slot per position, NONE for none: linear probing, twice the capacity.
     std::vector<std::uint32_t> index;
     std::vector<std::int32_t> cells;
-    std::vector<std::int32_t> bounds; // row 0 and column 0 of each slot's matrix
+    std::vector<std::int32_t> bounds; // row 0, column 0 and the spare cells of each slot
 };
 
 } // namespace storage

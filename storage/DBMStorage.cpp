@@ -6,6 +6,7 @@
 #include "dbm/mingraph.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace storage {
 
@@ -27,8 +28,10 @@ DBMStorage::DBMStorage(base::DataAllocator* allocator, bool growEarly, bool useI
       scratchDim(INITIAL_SCRATCH_DIM),
       scratch(new std::int32_t[INITIAL_SCRATCH_DIM * INITIAL_SCRATCH_DIM]),
       closed(CLOSED_CACHE_BYTES, CLOSED_CACHE_SLOTS, CLOSED_CACHE_SLOTS_PER_CLOCK,
-             {CLOSED_CACHE_LARGE_DIM, CLOSED_CACHE_LARGE_BYTES}, BOUNDS_FROM)
-{ }
+             {CLOSED_CACHE_LARGE_DIM, CLOSED_CACHE_LARGE_BYTES}, BOUNDS_FROM, BOUNDS_SPARE)
+{
+    std::fill(frozen, frozen + FROZEN_CELLS, 1u);
+}
 
 void DBMStorage::reset()
 {
@@ -167,18 +170,97 @@ relation_t DBMStorage::coverRelation(const std::int32_t* dbm, std::uint32_t dim,
 }
 
 relation_t DBMStorage::coverRelationWithBounds(const std::int32_t* dbm, std::uint32_t dim,
-                                               std::uint32_t handle, const std::int32_t* bounds)
+                                               std::uint32_t handle, std::int32_t* bounds)
 {
     if (handle != 0 && dim >= BOUNDS_FROM && bounds != nullptr) {
-        // Inclusion of closed zones is the order of every cell.
         if (const std::int32_t* kept = closed.peek(handle, dim)) {
-            if (dbm_cellsUnordered(bounds, closed.boundsOf(kept), 2 * dim)) {
-                assert(coverRelation(dbm, dim, handle) == DIFFERENT);
+            const relation_t relation = coverRelationOfClosed(dbm, bounds, kept, dim, handle);
+            assert(relation == coverRelation(dbm, dim, handle));
+            return relation;
+        }
+    }
+    return coverRelation(dbm, dim, handle);
+}
+
+void DBMStorage::frozenCellsOf(const std::int32_t* matrix, std::int32_t* summary,
+                               std::uint32_t dim) const
+{
+    std::int32_t* spare = summary + 2 * dim;
+    if (spare[0] == epoch) {
+        return;
+    }
+    for (std::uint32_t k = 0; k < FROZEN_CELLS; ++k) {
+        spare[1 + k] = matrix[frozen[k]];
+    }
+    spare[0] = epoch;
+}
+
+void DBMStorage::keepWitness(std::uint32_t cell)
+{
+    std::uint32_t at = 0;
+    while (at < witnessCount && witnesses[at] != cell) {
+        ++at;
+    }
+    if (at == witnessCount) {
+        if (witnessCount < WITNESS_CELLS) {
+            ++witnessCount;
+        } else {
+            --at;
+        }
+    }
+    std::copy_backward(witnesses, witnesses + at, witnesses + at + 1);
+    witnesses[0] = cell;
+}
+
+relation_t DBMStorage::coverRelationOfClosed(const std::int32_t* dbm, std::int32_t* bounds,
+                                             const std::int32_t* kept, std::uint32_t dim,
+                                             std::uint32_t handle)
+{
+    if (dim != witnessDim) {
+        // Cells of another dimension: none frozen (cell 1 is in every zone).
+        witnessDim = dim;
+        witnessCount = 0;
+        unsettled = 0;
+        std::fill(frozen, frozen + FROZEN_CELLS, 1u);
+        epoch = epoch == std::numeric_limits<std::int32_t>::max() ? 1 : epoch + 1;
+    }
+    std::int32_t* keptSummary = closed.boundsOf(kept);
+    frozenCellsOf(dbm, bounds, dim);
+    frozenCellsOf(kept, keptSummary, dim);
+    // Inclusion of closed zones is the order of every cell: any cells
+    // looser on one side and tighter on the other settle DIFFERENT.
+    if (dbm_cellsUnordered(bounds, keptSummary, 2 * dim + BOUNDS_SPARE)) {
+        return DIFFERENT;
+    }
+    // The diagonal is that of closed, non-empty zones on both sides.
+    constexpr std::uint32_t NONE = ~0u;
+    std::uint32_t firstLooser = NONE;
+    std::uint32_t firstTighter = NONE;
+    const std::uint32_t cells = dim * dim;
+    for (std::uint32_t k = 1; k < cells; ++k) {
+        if (dbm[k] == kept[k]) {
+            continue;
+        }
+        std::uint32_t& first = dbm[k] > kept[k] ? firstLooser : firstTighter;
+        if (first == NONE) {
+            first = k;
+            if (firstLooser != NONE && firstTighter != NONE) {
+                keepWitness(firstTighter);
+                keepWitness(firstLooser);
+                if (++unsettled == REFREEZE_AFTER) {
+                    unsettled = 0;
+                    for (std::uint32_t f = 0; f < FROZEN_CELLS; ++f) {
+                        frozen[f] = f < witnessCount ? witnesses[f] : 1u;
+                    }
+                    epoch = epoch == std::numeric_limits<std::int32_t>::max() ? 1 : epoch + 1;
+                }
                 return DIFFERENT;
             }
         }
     }
-    return coverRelation(dbm, dim, handle);
+    // The stored zone is wanted: a cover or to be replaced.
+    closed.find(handle, dim);
+    return firstLooser == NONE ? SUBSET : SUPERSET;
 }
 
 bool DBMStorage::isRelationExact() const

@@ -63,10 +63,14 @@ public:
     // The same, given the clock bounds of dbm contiguous (row 0, then
     // column 0: 2 * dim cells), which lets a store settle unrelated zones
     // before reading the stored one from BOUNDS_FROM clocks on; the base
-    // ignores them, and a caller below BOUNDS_FROM may pass null.
+    // ignores them, and a caller below BOUNDS_FROM may pass null. After the
+    // bounds come BOUNDS_SPARE cells that the store keeps facts of dbm in
+    // between calls; the caller sets the first of them to 0 whenever it
+    // writes the bounds of a zone.
     static constexpr std::uint32_t BOUNDS_FROM = 16;
+    static constexpr std::uint32_t BOUNDS_SPARE = 25;
     virtual relation_t coverRelationWithBounds(const std::int32_t* dbm, std::uint32_t dim,
-                                               std::uint32_t handle, const std::int32_t* bounds)
+                                               std::uint32_t handle, std::int32_t* bounds)
     {
         (void)bounds;
         return coverRelation(dbm, dim, handle);

@@ -296,6 +296,7 @@ TEST_P(ZoneStoreTest, RepeatedRelationsAgreeWithTheUnpackedZones)
                     std::vector<std::int32_t> bounds(query.begin(), query.begin() + shape.dim);
                     for (std::uint32_t i = 0; i < shape.dim; ++i)
                         bounds.push_back(query[i * shape.dim]);
+                    bounds.resize(bounds.size() + ZoneStorage::BOUNDS_SPARE, 0);
                     ASSERT_EQ(store->coverRelationWithBounds(query.data(), shape.dim, handle,
                                                              bounds.data()),
                               expected == EQUAL ? SUBSET : expected);
@@ -329,6 +330,7 @@ TEST_P(ZoneStoreTest, ClockBoundsOfZonesDecodedAgainAreTheirOwn)
             std::vector<std::int32_t> bounds(query.begin(), query.begin() + dim);
             for (std::uint32_t i = 0; i < dim; ++i)
                 bounds.push_back(query[i * dim]);
+            bounds.resize(bounds.size() + ZoneStorage::BOUNDS_SPARE, 0);
             const relation_t expected = dbm_relation(query.data(), zone.data(), dim);
             ASSERT_EQ(store->coverRelationWithBounds(query.data(), dim, handle, bounds.data()),
                       expected == EQUAL ? SUBSET : expected);
@@ -336,6 +338,63 @@ TEST_P(ZoneStoreTest, ClockBoundsOfZonesDecodedAgainAreTheirOwn)
         }
     }
     EXPECT_GE(seen[EQUAL], 60);
+}
+
+// Zones of one base that differ in a few clock differences, as the zones of
+// one discrete part do: most pairs are unrelated in cells that the clock
+// bounds do not show, so the store learns and freezes witness cells many
+// times over; between rounds some zones are freed and others saved into
+// their handles and slots. Every answer with the bounds is the one of the
+// plain matrices, so a filter that calls a cover or a replacement DIFFERENT
+// (one side of a witness only, or cells frozen for a zone a slot held
+// before) fails here.
+TEST_P(ZoneStoreTest, CoverRelationsOfZonesApartInFewCellsAgreeWithTheUnpackedZones)
+{
+    const std::uint32_t dim = 20;
+    std::unique_ptr<ZoneStorage> store = newStore();
+    const Zone base = randomZoneBySteps(random, dim, 200, 4);
+    const auto variant = [&] {
+        Zone zone = base;
+        for (int step = 0; step < 2; ++step) {
+            const std::uint32_t i = 1 + random() % (dim - 1);
+            const std::uint32_t j = 1 + (i + 2) % (dim - 1);
+            const std::int32_t bound = static_cast<std::int32_t>(random() % 60) - 30;
+            if (!dbm_constrain1(zone.data(), dim, i, j, dbm_bound2raw(bound, false)))
+                return base;
+        }
+        return zone;
+    };
+    std::vector<std::pair<Zone, std::uint32_t>> stored;
+    std::vector<Zone> given;
+    for (int k = 0; k < 150; ++k) {
+        const Zone zone = variant();
+        stored.emplace_back(zone, store->save(zone.data(), dim, zoneHash(zone)));
+        given.push_back(variant());
+    }
+    std::map<relation_t, int> seen;
+    for (int round = 0; round < 4; ++round) {
+        for (size_t k = 0; k < 20; ++k) {
+            auto& [zone, handle] = stored[(round * 37 + k * 7) % stored.size()];
+            store->deallocate(handle);
+            zone = variant();
+            handle = store->save(zone.data(), dim, zoneHash(zone));
+        }
+        for (const Zone& query : given) {
+            std::vector<std::int32_t> bounds(query.begin(), query.begin() + dim);
+            for (std::uint32_t i = 0; i < dim; ++i)
+                bounds.push_back(query[i * dim]);
+            bounds.resize(bounds.size() + ZoneStorage::BOUNDS_SPARE, 0);
+            for (const auto& [zone, handle] : stored) {
+                const relation_t expected = dbm_relation(query.data(), zone.data(), dim);
+                ASSERT_EQ(store->coverRelationWithBounds(query.data(), dim, handle, bounds.data()),
+                          expected == EQUAL ? SUBSET : expected);
+                ++seen[expected];
+            }
+        }
+    }
+    EXPECT_GT(seen[DIFFERENT], 10 * static_cast<int>(DBMStorage::REFREEZE_AFTER));
+    EXPECT_GT(seen[SUBSET] + seen[EQUAL], 0);
+    EXPECT_GT(seen[SUPERSET], 0);
 }
 
 // A handle that the last deallocate freed and a later save got again names

@@ -55,7 +55,7 @@ void StorageStateSet::setProperty(const int* key, const void* value)
                 newShape.metas == shape.metas && newShape.clocks == shape.clocks));
         shape = newShape;
         signature = ZoneSignature(shape.clocks);
-        bounds.assign(2 * shape.clocks, 0);
+        bounds.assign(2 * shape.clocks + storage::ZoneStorage::BOUNDS_SPARE, 0);
     } else if (key == pipeline::REDUCE_KEY) {
         const bool reduced = *pipeline::REDUCE_KEY.read(value);
         if (reduced == reduce)
@@ -165,7 +165,7 @@ uint32_t StorageStateSet::signatureOf(const GlobalState* s) const
     return knownSignature;
 }
 
-const int32_t* StorageStateSet::boundsOf(const GlobalState* s) const
+int32_t* StorageStateSet::boundsOf(const GlobalState* s) const
 {
     if (shape.clocks < storage::ZoneStorage::BOUNDS_FROM)
         return nullptr;
@@ -174,6 +174,7 @@ const int32_t* StorageStateSet::boundsOf(const GlobalState* s) const
         std::copy(zone, zone + shape.clocks, bounds.data());
         for (uint32_t i = 0; i < shape.clocks; ++i)
             bounds[shape.clocks + i] = zone[i * shape.clocks];
+        bounds[2 * shape.clocks] = 0;
         boundsKnown = true;
     }
     return bounds.data();
@@ -222,7 +223,7 @@ int StorageStateSet::compare(Node* node, GlobalState* s)
         // Over minimal sets one walk of the stored bounds settles inclusion
         // and most differences; only a possible superset decodes the zone.
         const int32_t* zone = s->getZone()->getMatrix();
-        const int32_t* clockBounds = boundsOf(s);
+        int32_t* clockBounds = boundsOf(s);
         const relation_t relation = clockBounds == nullptr
             ? zones->coverRelation(zone, shape.clocks, r->zone)
             : zones->coverRelationWithBounds(zone, shape.clocks, r->zone, clockBounds);

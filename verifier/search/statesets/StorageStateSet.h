@@ -98,8 +98,9 @@ private:
     // The signature of the state of the add or lookup under way.
     uint32_t signatureOf(const GlobalState* s) const;
     // The clock bounds of that state's zone, contiguous (row 0, then
-    // column 0), from the zone store's BOUNDS_FROM clocks on (else null).
-    const int32_t* boundsOf(const GlobalState* s) const;
+    // column 0), and the store's spare cells, from the zone store's
+    // BOUNDS_FROM clocks on (else null).
+    int32_t* boundsOf(const GlobalState* s) const;
 
     // Whether the record's locations and integers are the state's (of the
     // add or lookup under way).
@@ -127,7 +128,7 @@ private:
     mutable bool signatureKnown = false;
     mutable uint32_t knownSignature = 0;
     mutable bool boundsKnown = false;
-    mutable std::vector<int32_t> bounds; // 2 * shape.clocks cells
+    mutable std::vector<int32_t> bounds; // 2 * shape.clocks + BOUNDS_SPARE cells
     RecordPool pool;
 };
 
