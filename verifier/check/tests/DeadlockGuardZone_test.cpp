@@ -63,7 +63,8 @@ TEST_F(DeadlockGuardZone, GuardsAloneGiveTheSteppedBackZoneWhereNoInvariantCuts)
                    {"A", "D", "y >= 3", "", "x = 0, y = 0"},
                    {"A", "B", "z <= 4", "", "x = 2"},
                    {"A", "A", "x > 1 && z < 7", "", ""}},
-                  "clock x, y, z;"};
+                  "clock x, y, z;",
+                  ""};
     TavrinSystem* active = activate(xmlModel("int i;", {p}, "system P;"));
     ASSERT_NE(active, nullptr);
     const base::Pointer<System> system = active->getSystem();
