@@ -55,8 +55,10 @@ private:
     {
         // The zone held a valuation inside the invariants before it was
         // widened, so the cut leaves it one; a failed cut drops the state.
+        // Only a bound the widening raised past an invariant's needs it.
         OwnedState held(state);
-        if (!system->evalInvariant(state) || (broken && !cutAtBounds(state)))
+        const bool inside = system->invariantsAlreadyHold(state) || system->evalInvariant(state);
+        if (!inside || (broken && !cutAtBounds(state)))
             return false;
         return sink->tryPut(held.release());
     }

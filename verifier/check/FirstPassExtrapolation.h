@@ -1,6 +1,7 @@
 // The extrapolation of the model checker's first pass (ModelChecker::check):
 // lower/upper-bound extrapolation, after which the zone is cut back to the
-// invariants of its locations. The cut keeps every zone inside the
+// invariants of its locations (where the extrapolation raised a bound past
+// one of theirs). The cut keeps every zone inside the
 // invariants, as max-bound zones are: the deadlock tests step the past of a
 // zone without the invariant, which would otherwise let a valuation reach
 // a transition through a delay the invariant forbids.

@@ -452,8 +452,10 @@ ModelChecker::firstPassAnswer(int type, const base::Pointer<TCTLExpression>& con
         // (BoundedDeadlockWork): an accelerator that costs much more than
         // the search it spares is none.
         const BoundedDeadlockWork bounded;
-        const base::ScopeGuard counted(
-            [this] { firstPass.deadlockPieces = BoundedDeadlockWork::charged(); });
+        const base::ScopeGuard counted([this] {
+            firstPass.deadlockPieces = BoundedDeadlockWork::charged();
+            firstPass.deadlockTests = BoundedDeadlockWork::tests();
+        });
         return firstPassSearch(type, condition);
     } catch (const DeadlockWorkExceeded&) {
         return handOver();
@@ -528,6 +530,9 @@ ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>& con
         reach->setSink(&sink);
         pipeline::EXPRESSION_KEY.send(reach.get(), condition.get());
         pipeline::PASSEDSIZE_KEY.send(reach.get(), &options.passedSize);
+        // Silent, it may meet its goal later: each state is tested once.
+        const bool queryExplored = true;
+        pipeline::QUERY_EXPLORED_KEY.send(reach.get(), &queryExplored);
         reach->prepare();
         reach->tryPut(root.get());
         reach->unprepare();

@@ -149,9 +149,10 @@ public:
         // work) and counts as a find.
         bool handedOver = false;
         long stored = -1;
-        // The zones its deadlock tests and its confirmation charged
-        // (BoundedDeadlockWork).
+        // The zones its deadlock tests and its confirmation charged, and
+        // the tests (BoundedDeadlockWork).
         size_t deadlockPieces = 0;
+        size_t deadlockTests = 0;
         // Bytes its own passed-and-waiting list and trace store held at
         // the end (its liveness search's count in getSearchBytes).
         size_t bytes = 0;

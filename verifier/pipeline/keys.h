@@ -35,6 +35,7 @@ extern const int* const MINCOST;
 extern const int* const EXPRESSION;
 extern const int* const REUSE;
 extern const int* const SILENT;
+extern const int* const QUERY_EXPLORED;
 extern const int* const STOP;
 extern const int* const TRACESTORE;
 extern const int* const EXPRESSION_INFO;
@@ -72,6 +73,10 @@ inline constexpr Key<TCTLExpression*> EXPRESSION_KEY{EXPRESSION};
 inline constexpr Key<const bool*> REUSE_KEY{REUSE};
 // No progress reporting.
 inline constexpr Key<const bool*> SILENT_KEY{SILENT};
+// The property is tested on each state as the search explores it, not as
+// the list takes it as new: once per explored state, none on a state that
+// a larger one replaces first; a goal may then be met later.
+inline constexpr Key<const bool*> QUERY_EXPLORED_KEY{QUERY_EXPLORED};
 // Stop the search: sent with a bool at true, whose value no receiver reads.
 inline constexpr Key<const bool*> STOP_KEY{STOP};
 // The trace store, null for no trace.

@@ -7,6 +7,7 @@
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"
+#include "verifier/search/successors/DeallocationSink.h"
 
 #include <cassert>
 #include <memory>
@@ -48,6 +49,8 @@ ReachabilityFilter::ReachabilityFilter(const FilterConfiguration& configuration)
     parts.add(traceStoreFilter);
     fork = new ReachabilityFork();
     parts.add(fork);
+    discard = new DeallocationSink();
+    parts.add(discard);
     toStateFilter =
         dynamic_cast<SuccessorToGlobalStateFilter*>(createSuccessorToGlobalStateFilter());
     parts.add(toStateFilter);
@@ -75,6 +78,8 @@ void ReachabilityFilter::setProperty(const int* key, const void* value)
         silent = *pipeline::SILENT_KEY.read(value);
     else if (key == pipeline::REUSE_KEY)
         reuse = *pipeline::REUSE_KEY.read(value);
+    else if (key == pipeline::QUERY_EXPLORED_KEY)
+        queryExplored = *pipeline::QUERY_EXPLORED_KEY.read(value);
     else if (key == pipeline::SYSTEM_KEY)
         system = pipeline::SYSTEM_KEY.read(value);
     else if (key == pipeline::PWLISTFACTORY_KEY) {
@@ -140,7 +145,7 @@ void ReachabilityFilter::prepare()
     extrapolationFilter->setSink(fork);
 
     fork->setSink(list);
-    fork->setSecondSink(queryFilter);
+    fork->setSecondSink(queryExplored ? discard : queryFilter);
     queryFilter->setSink(sink);
 
     if (reuse) {
@@ -181,6 +186,11 @@ bool ReachabilityFilter::tryPut(GlobalState* initial)
         OwnedState state(GlobalState::create(system.get()));
         reference->writeTo(state.get());
         reference->release(state->saveFlag == 0);
+        if (queryExplored) {
+            queryFilter->tryPut(state->copy());
+            if (stop)
+                break; // the goal is met: its transitions are not wanted
+        }
         entry->tryPut(state.release());
     }
     return true;

@@ -30,10 +30,11 @@ public:
 //   new-successor -> [sorting] -> [trace-store, when tracing] -> delay ->
 //   successor-to-state -> [clock-reduction] -> [extrapolation] -> fork,
 // and each state the list takes as new goes on to the query filter and the
-// owner's sink. Stages are asked for by name at construction and deleted
+// owner's sink (with QUERY_EXPLORED set: each state taken from the list,
+// before its transitions). Stages are asked for by name at construction and deleted
 // with the filter, as is the list.
 // Keys (handled here, then passed to every part): STOP sets the stop flag;
-// SILENT, REUSE copy the bool; SYSTEM (counted); PWLISTFACTORY creates the
+// SILENT, REUSE, QUERY_EXPLORED copy the bool; SYSTEM (counted); PWLISTFACTORY creates the
 // list once and sends PWLIST with it first; TRACESTORE: tracing when not
 // null.
 class ReachabilityFilter : public pipeline::CompoundFilter<GlobalState, GlobalState>
@@ -64,6 +65,7 @@ private:
     base::Pointer<System> system;
     bool silent = true;
     bool reuse = false;
+    bool queryExplored = false;
     pipeline::Sink<GlobalState>* entry = nullptr;
     ExpansionFilter* activeExpansion = nullptr;
     bool stop = false;
@@ -82,6 +84,7 @@ private:
     bool tracing = false;
     SortingFilter* sortingFilter = nullptr;
     ReachabilityFork* fork = nullptr;
+    pipeline::Sink<GlobalState>* discard = nullptr; // of the fork, under QUERY_EXPLORED
 };
 
 // A new ReachabilityFilter from the configuration, owned by the caller.

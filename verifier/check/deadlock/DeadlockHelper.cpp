@@ -7,7 +7,9 @@
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/deadlock/delayPermission.h"
+#include "verifier/model/network/Edge.h"
 #include "verifier/model/state/OwnedState.h"
+#include "verifier/model/state/ZoneBounds.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/successors/NewSuccessorFilter.h"
@@ -75,6 +77,7 @@ bool enteredByDelay(UnpackedRegion* zone)
 void DeadlockHelper::forget()
 {
     reach = now = nullptr;
+    enumerated = nullptr;
     rest.clear();
 }
 
@@ -99,14 +102,17 @@ void DeadlockHelper::findDeadlock(GlobalState* state, bool soon)
         // hull is tried, and what each allows at once counts too.
         const bool inside = some && (state->getZone()->relation(reach) & SUBSET) != 0;
         now = inside ? nullptr : state->getZone();
+        enumerated = inside ? delayed.get() : nullptr;
         head->tryPut((inside ? delayed : hull)->copy());
     } else {
         reach = delayed->getZone();
         now = nullptr;
+        enumerated = delayed.get();
         head->tryPut(delayed->copy());
     }
     // The zones the cuts were made of are gone with the copies.
     reach = now = nullptr;
+    enumerated = nullptr;
 }
 
 cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
@@ -133,24 +139,82 @@ DeadlockHelper::Extent DeadlockHelper::deadlockExtent(GlobalState* state)
     return liveRest(state, deadlocked).handle() != cddfalse ? Extent::part : Extent::whole;
 }
 
+void DeadlockHelper::keepInScratch(const UnpackedRegion* zone)
+{
+    if (scratch == nullptr || scratch->getDimension() != zone->getDimension()) {
+        UnpackedRegion::remove(scratch);
+        scratch = nullptr;
+        scratch = UnpackedRegion::create(zone->getDimension(), false);
+    }
+    *scratch = *zone;
+}
+
+GlobalState* DeadlockHelper::guardedSource(ConstEdgeArray edges) const
+{
+    // The successor is that copy after the updates: freeing the reset
+    // clocks and cutting by the guards again gives back nothing but it.
+    OwnedState guarded(enumerated->copy());
+    for (size_t k = 0; edges[k] != nullptr; ++k)
+        if (!edges[k]->evalClockGuards(guarded.get()))
+            return nullptr;
+    return guarded.release();
+}
+
+void DeadlockHelper::cutLeadingOn(UnpackedRegion* zone)
+{
+    if (rest.coveredBy(zone) && (now != nullptr || !soon || !delays)) {
+        // The transition is open from the whole source zone at once.
+        rest.clear();
+        return;
+    }
+    if (delays)
+        dbm_down(zone->getMatrix(), zone->getDimension());
+    // Without delay nothing is deadlocked later than now.
+    if (!soon || !delays || enteredByDelay(zone))
+        rest.cutOut(zone);
+}
+
 bool DeadlockHelper::subtract(Transition* item)
 {
     OwnedState successor(item->state);
+    if (rest.empty())
+        return true;
     UnpackedRegion* zone = successor->getZone();
-    if (!rest.empty() && system->evalInvariant(successor.get()) &&
-        system->stepBack(source, item->edges, zone)) {
+    // Whether the target's invariants cut the successor: only then is the
+    // step back over the updates needed.
+    bool uncut = system->invariantsAlreadyHold(successor.get());
+    // Under CheckedZoneArithmetic the step back checks the range as the
+    // search's own steps do.
+    const bool byGuards = enumerated != nullptr && !CheckedZoneArithmetic::active();
+    if (!uncut) {
+        if (byGuards)
+            keepInScratch(zone);
+        if (!system->evalInvariant(successor.get()))
+            return true;
+        uncut = byGuards && (zone->relation(scratch) & EQUAL) == EQUAL;
+    }
+    if (byGuards && uncut) {
+        OwnedState guarded(guardedSource(item->edges));
+        if (guarded) {
+            UnpackedRegion* leading = guarded->getZone();
+#ifndef NDEBUG
+            // The step back over the transition gives the same zone.
+            const bool stepped =
+                system->stepBack(source, item->edges, zone) && zone->intersect(reach);
+            assert(stepped && (zone->relation(leading) & EQUAL) == EQUAL);
+#endif
+            cutLeadingOn(leading);
+            return true;
+        }
+    }
+    if (system->stepBack(source, item->edges, zone)) {
         if (rest.coveredBy(zone) && (now != nullptr || !soon || !delays)) {
             // The transition is open from the whole source zone at once:
             // every cut below would cover it.
             rest.clear();
         } else if (now != nullptr) {
             // Taken at once, whatever the invariants say.
-            if (scratch == nullptr || scratch->getDimension() != zone->getDimension()) {
-                UnpackedRegion::remove(scratch);
-                scratch = nullptr;
-                scratch = UnpackedRegion::create(zone->getDimension(), false);
-            }
-            *scratch = *zone;
+            keepInScratch(zone);
             if (scratch->intersect(now))
                 rest.cutOut(scratch);
         }

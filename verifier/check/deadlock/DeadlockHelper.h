@@ -63,13 +63,26 @@ public:
 
     // The chain's sink: cuts out the part of the source zone that the
     // successor's transition shows to lead on. Always true; releases the
-    // successor.
+    // successor. Where the target's invariants cut nothing from the
+    // successor, that part is the enumerated zone tightened by the clock
+    // guards alone (no step back over the updates, no intersection of
+    // whole matrices).
     bool subtract(Transition* item);
 
 private:
     // getDeadlock up to the last step: rest holds the deadlocked part.
     void findDeadlock(GlobalState* state, bool soon);
     void forget();
+    // A copy of the enumerated state cut by the transition's clock guards:
+    // where the successor meets the target's invariants already, the
+    // valuations of reach that lead on through the transition, as the step
+    // back would give them. Null where the guards leave nothing.
+    GlobalState* guardedSource(ConstEdgeArray edges) const;
+    // scratch := zone (sized to it first).
+    void keepInScratch(const UnpackedRegion* zone);
+    // Cuts what the transition leads on from (closed, within reach; changed)
+    // out of the rest, or clears it where that covers the source zone.
+    void cutLeadingOn(UnpackedRegion* zone);
 
     pipeline::ConnectableCollection members;
     base::Pointer<System> system;
@@ -79,6 +92,11 @@ private:
     // outside them (else null).
     const UnpackedRegion* reach = nullptr;
     const UnpackedRegion* now = nullptr;
+    // During getDeadlock, when the transitions are enumerated from a state
+    // whose zone is reach: that state, whose copy cut by a transition's
+    // clock guards is what the transition leads on from, where its
+    // successor meets the target's invariants already.
+    const GlobalState* enumerated = nullptr;
     UnpackedRegion* scratch = nullptr; // heap zone of the system's dimension
     bool delays = false;               // the source lets time pass
     bool soon = false;

@@ -7,6 +7,7 @@ namespace {
 bool bounded = false;
 size_t spent = 0;
 size_t allowance = 0;
+size_t begun = 0;
 
 } // namespace
 
@@ -14,14 +15,14 @@ BoundedDeadlockWork::BoundedDeadlockWork()
 {
     assert(!bounded);
     bounded = true;
-    spent = 0;
+    spent = begun = 0;
     allowance = BASE_PIECES;
 }
 
 BoundedDeadlockWork::~BoundedDeadlockWork()
 {
     bounded = false;
-    spent = allowance = 0;
+    spent = allowance = begun = 0;
 }
 
 bool BoundedDeadlockWork::active()
@@ -31,8 +32,10 @@ bool BoundedDeadlockWork::active()
 
 void BoundedDeadlockWork::startTest()
 {
-    if (bounded)
-        allowance += PIECES_PER_TEST;
+    if (!bounded)
+        return;
+    allowance += PIECES_PER_TEST;
+    ++begun;
 }
 
 void BoundedDeadlockWork::charge(size_t live)
@@ -52,4 +55,9 @@ size_t BoundedDeadlockWork::charged()
 size_t BoundedDeadlockWork::allowed()
 {
     return allowance;
+}
+
+size_t BoundedDeadlockWork::tests()
+{
+    return begun;
 }

@@ -41,7 +41,9 @@ public:
     static void startTest();
     // A cut left `live` zones: charged; throws past either bound.
     static void charge(size_t live);
-    // Zones charged and allowed so far (0 when none lives).
+    // Zones charged and allowed so far, and the tests begun (0 when none
+    // lives).
     static size_t charged();
     static size_t allowed();
+    static size_t tests();
 };

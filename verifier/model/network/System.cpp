@@ -168,6 +168,30 @@ bool System::evalCheckedInvariant(GlobalState* state) const
     return applyInvariants(state) && step.finish();
 }
 
+bool System::invariantsAlreadyHold(const GlobalState* state) const
+{
+    // There evalInvariant also checks the range of the bounds.
+    if (CheckedZoneArithmetic::active()) [[unlikely]]
+        return false;
+    const UnpackedRegion* zone = state->getZone();
+    const int32_t* m = zone->getMatrix();
+    const uint32_t dim = zone->getDimension();
+    for (unsigned p = 0; p < processes.size(); ++p) {
+        const ControlState* location = locationOf(state, p);
+        const TCTLExpression* invariant = location->invariant.get();
+        if (invariant == nullptr || invariant == location->invariantAlwaysHolds)
+            continue;
+        if (invariant != location->invariantConstant)
+            return false;
+        for (uint32_t k = 0; k < location->invariantBoundCount; ++k) {
+            const constraint_t& bound = location->invariantBounds[k];
+            if (m[bound.i * dim + bound.j] > bound.value)
+                return false;
+        }
+    }
+    return true;
+}
+
 int System::committed(const GlobalState* state) const
 {
     assert(state->getSystem() == this);

@@ -89,6 +89,13 @@ public:
     // conjuncts nor that of the processes changes the answer, and a state
     // dropped by an invariant is never refused for a bound.
     bool evalInvariant(GlobalState* state) const;
+    // The zone (closed) already meets the invariant of every process's
+    // location: each is one that always holds or one of constant bounds
+    // that no cell of the zone exceeds. evalInvariant would then change
+    // nothing and answer true. False where a location's invariant is
+    // another one, which is not evaluated, and under CheckedZoneArithmetic.
+    // Changes nothing.
+    bool invariantsAlreadyHold(const GlobalState* state) const;
     // Number of processes in committed locations.
     int committed(const GlobalState* state) const;
     // Some process is in an urgent location.
