@@ -280,6 +280,48 @@ std::string longPoints(int n)
     return model;
 }
 
+// The first pass's deadlock tests are bounded in zones: on the nine clocks
+// it answers within its allowance; where one test leaves more zones than it
+// may hold (B cut into 311 pieces) it hands over. Either way the answers
+// are those of the search alone.
+TEST_F(DeadlockDiagramLimit, TheFirstPassWorksWithinItsBoundOrHandsOver)
+{
+    struct Row
+    {
+        std::string model;
+        bool handsOver;
+    };
+    const Row rows[] = {{NEARLY_BOXES, false}, {longPoints(300), true}};
+    const char* properties[] = {"E<> deadlock", "A[] !deadlock", "E[] !deadlock", "A<> deadlock"};
+    for (const Row& row : rows) {
+        for (const char* property : properties) {
+            SCOPED_TRACE(::testing::Message() << property << " hands over " << row.handsOver);
+            VerificationOptions options;
+            options.passedSize = 1 << 16;
+            ModelChecker* checker = this->checker(row.model, options);
+            ASSERT_NE(checker, nullptr);
+            const std::string answer = verify(checker, property);
+            const ModelChecker::FirstPass pass = checker->getFirstPass();
+            EXPECT_TRUE(pass.ran);
+            // A find of the pass is no hand-over; running out of zones is.
+            // Carried to its end, the first test of B alone would charge
+            // 1 + 2 + ... + 311 zones: the pass stops near its allowance.
+            EXPECT_EQ(pass.handedOver, row.handsOver);
+            EXPECT_LE(pass.deadlockPieces,
+                      row.handsOver ? 2 * BoundedDeadlockWork::BASE_PIECES
+                                    : BoundedDeadlockWork::BASE_PIECES);
+            systems.clear();
+            setFirstPassMode(FirstPassMode::off);
+            checker = this->checker(row.model, options);
+            ASSERT_NE(checker, nullptr);
+            EXPECT_EQ(verify(checker, property), answer);
+            EXPECT_FALSE(checker->getFirstPass().ran);
+            setFirstPassMode(FirstPassMode::normal);
+            systems.clear();
+        }
+    }
+}
+
 // Without a trace asked for, the first pass answers where it confirms its
 // find on its own path: its deadlock tests, those of the exact replay too,
 // keep what is left of a zone as zones, never as a diagram, so the small
