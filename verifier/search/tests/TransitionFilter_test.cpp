@@ -18,6 +18,8 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -414,6 +416,69 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
     filter.tryPut(f.state({0, 0}));
     EXPECT_EQ(sink.labels, (Labels{"0.0", "0.1", "1.0", "0.2|1.1"}));
     sink.release();
+}
+
+// 70 handshake channels, so that their ids pass a word of 64. P0 in a
+// sends c67 (0.0) and c1 (0.1), in b c4 (0.2); P1 receives c1 (1.0), c67
+// (1.1) and c4 (1.2).
+NetworkSpec manyChannels()
+{
+    NetworkSpec n;
+    std::vector<int> c;
+    for (int k = 0; k < 70; ++k)
+        c.push_back(n.channel("c" + std::to_string(k)));
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    p0.location("b");
+    loop(p0, 0, c[67], true);
+    loop(p0, 0, c[1], true);
+    loop(p0, 1, c[4], true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, c[1], false);
+    loop(p1, 0, c[67], false);
+    loop(p1, 0, c[4], false);
+    return n;
+}
+
+// Only the channels a state's edges name are visited, in ascending id
+// however their edges were collected; what one state left in the working
+// storage (an enumeration cut short by the sink included) never reaches
+// the next.
+TEST_F(TransitionFilterTest, ChannelsOfAnEarlierStateLeaveNothingBehind)
+{
+    SystemFixture f(manyChannels());
+    NewTransitionFilter filter;
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    pipeline::SYSTEM_KEY.send(filter, f.system());
+    filter.prepare();
+
+    filter.tryPut(f.state({0, 0}));
+    EXPECT_EQ(sink.labels, (Labels{"0.1|1.0", "0.0|1.1"}));
+    sink.release();
+    sink.labels.clear();
+
+    sink.hook = [&](Transition* t) {
+        sink.states.pop_back();
+        t->state->release();
+        throw std::runtime_error("sink failed");
+    };
+    EXPECT_THROW(filter.tryPut(f.state({0, 0})), std::runtime_error);
+    sink.release();
+    sink.hook = nullptr;
+    sink.labels.clear();
+
+    for (int round = 0; round < 8; ++round) {
+        filter.tryPut(f.state({1, 0}));
+        EXPECT_EQ(sink.labels, (Labels{"0.2|1.2"}));
+        sink.release();
+        sink.labels.clear();
+        filter.tryPut(f.state({0, 0}));
+        EXPECT_EQ(sink.labels, (Labels{"0.1|1.0", "0.0|1.1"}));
+        sink.release();
+        sink.labels.clear();
+    }
 }
 
 TEST_F(TransitionFilterTest, EnumeratingFilterBorrowsTheStateAndEndsWithTheMarker)

@@ -8,6 +8,7 @@
 #include "verifier/model/state/GlobalState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <iostream>
@@ -79,6 +80,8 @@ TransitionEnumerator::Frame& TransitionEnumerator::frameAt(size_t level)
         auto frame = std::make_unique<Frame>();
         frame->collected.resize(senderCapacity);
         frame->collectedChannel.resize(senderCapacity);
+        frame->touchedBits.resize(channelCount / 64 + 1);
+        frame->touched.resize(senderCapacity);
         frame->senderStart.resize(channelCount + 1);
         frame->senderCount.resize(channelCount + 1);
         frame->receiverStart.resize(channelCount + 1);
@@ -106,7 +109,8 @@ void TransitionEnumerator::explore(GlobalState* state, Receiver& receiver)
 
     collect(state, frame, anyCommitted, receiver);
 
-    for (unsigned c = 1; c <= channelCount; ++c) {
+    for (uint32_t t = 0; t < frame.touchedCount; ++t) {
+        const unsigned c = frame.touched[t];
         if (frame.senderCount[c] == 0)
             continue;
         frame.receiverCount[c] = keepEnabled(state, frame.receivers.data() + frame.receiverStart[c],
@@ -162,17 +166,33 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
     }
 
     // Group by channel, keeping the collection order within each channel.
-    std::fill(frame.senderCount.begin(), frame.senderCount.end(), 0u);
-    std::fill(frame.receiverCount.begin(), frame.receiverCount.end(), 0u);
+    // The counts of the channels an earlier enumeration on this frame used
+    // (perhaps cut short by an exception) go back to 0 first.
+    for (uint32_t t = 0; t < frame.touchedCount; ++t) {
+        frame.senderCount[frame.touched[t]] = 0;
+        frame.receiverCount[frame.touched[t]] = 0;
+    }
     for (uint32_t k = 0; k < collected; ++k) {
         const int32_t channel = frame.collectedChannel[k];
+        const uint32_t id = static_cast<uint32_t>(channel > 0 ? channel : -channel);
+        frame.touchedBits[id / 64] |= uint64_t{1} << (id % 64);
         if (channel > 0)
-            ++frame.senderCount[channel];
+            ++frame.senderCount[id];
         else
-            ++frame.receiverCount[-channel];
+            ++frame.receiverCount[id];
     }
+    // Ascending ids: the bits in word order, each word cleared for the next
+    // enumeration.
+    uint32_t touched = 0;
+    for (size_t w = 0; w < frame.touchedBits.size(); ++w) {
+        for (uint64_t bits = frame.touchedBits[w]; bits != 0; bits &= bits - 1)
+            frame.touched[touched++] = static_cast<uint32_t>(w * 64 + std::countr_zero(bits));
+        frame.touchedBits[w] = 0;
+    }
+    frame.touchedCount = touched;
     uint32_t sendersSoFar = 0, receiversSoFar = 0;
-    for (unsigned c = 1; c <= channelCount; ++c) {
+    for (uint32_t t = 0; t < touched; ++t) {
+        const uint32_t c = frame.touched[t];
         frame.senderStart[c] = sendersSoFar;
         sendersSoFar += frame.senderCount[c];
         frame.senderCount[c] = 0;
@@ -180,6 +200,7 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
         receiversSoFar += frame.receiverCount[c];
         frame.receiverCount[c] = 0;
     }
+    assert(sendersSoFar + receiversSoFar == collected);
     for (uint32_t k = 0; k < collected; ++k) {
         const int32_t channel = frame.collectedChannel[k];
         if (channel > 0)

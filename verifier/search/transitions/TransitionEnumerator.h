@@ -33,7 +33,9 @@ class GlobalState;
 // Working storage is owned here: one frame per nesting depth (a callback
 // may enumerate again), each sized from the counts of prepare, allocated
 // on first use at its depth and reused, so enumeration allocates nothing
-// once warm.
+// once warm. A state's work grows with the edges leaving its locations,
+// not with the model's channel count: only the channels those edges name
+// are visited.
 class TransitionEnumerator
 {
 public:
@@ -78,6 +80,12 @@ private:
         // collection order.
         std::vector<const Edge*> collected;
         std::vector<int32_t> collectedChannel;
+        // The channels the collected edges name, as bits by id and then
+        // listed ascending: only their entries below are in use, the counts
+        // of every other channel stay 0 between enumerations.
+        std::vector<uint64_t> touchedBits;
+        std::vector<uint32_t> touched;
+        uint32_t touchedCount = 0;
         // Per channel id (1 .. C, index 0 unused): start of its segment in
         // senders / receivers and the segment's live length.
         std::vector<uint32_t> senderStart, senderCount;
