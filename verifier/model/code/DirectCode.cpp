@@ -542,6 +542,26 @@ bool DirectCode::isConstant(int32_t& value) const
     return false;
 }
 
+bool DirectCode::changesNothing() const
+{
+    if (!isAvailable())
+        return false;
+    for (const Op& op : ops) {
+        switch (op.kind) {
+        case Kind::push:
+        case Kind::loadInt:
+        case Kind::loadMeta:
+        case Kind::loadLocation:
+        case Kind::copy:
+        case Kind::pop:
+        case Kind::nop:
+        case Kind::halt: break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
 bool DirectCode::readsOnlyLocations(std::vector<LocationTest>& tests) const
 {
     if (!isAvailable())

@@ -59,6 +59,12 @@ public:
     // reads nothing.
     bool isConstant(int32_t& value) const;
 
+    // True when the direct form is available and every run only moves
+    // values read from the state or pushed as constants (no write, no
+    // call, nothing that can fail): running it is a no-op but for the
+    // value it answers.
+    bool changesNothing() const;
+
     // A comparison of a process's location word with a location's index.
     struct LocationTest
     {
