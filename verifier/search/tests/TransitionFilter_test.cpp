@@ -481,6 +481,60 @@ TEST_F(TransitionFilterTest, ChannelsOfAnEarlierStateLeaveNothingBehind)
     }
 }
 
+// P0 in a sends c (0.0), in b has no edge; P1 internal 1.0 and 1.1; P2
+// receives c (2.0).
+NetworkSpec senderBeforeInternal()
+{
+    NetworkSpec n;
+    int c = n.channel("c");
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    p0.location("b");
+    loop(p0, 0, c, true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, -1, false);
+    loop(p1, 0, -1, false);
+    ProcessSpec& p2 = n.process("P2");
+    p2.location("a");
+    loop(p2, 0, c, false);
+    return n;
+}
+
+// A sink that fails on an internal transition (handed on when the next one
+// is found), after a sender was collected, leaves no sending channel behind: the next state has none, and
+// its receivers are not asked.
+TEST_F(TransitionFilterTest, EnumerationCutShortLeavesNoSenderBehind)
+{
+    SystemFixture f(senderBeforeInternal());
+    NewTransitionFilter filter;
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    pipeline::SYSTEM_KEY.send(filter, f.system());
+    filter.prepare();
+
+    sink.hook = [&](Transition* t) {
+        sink.states.pop_back();
+        t->state->release();
+        throw std::runtime_error("sink failed");
+    };
+    EXPECT_THROW(filter.tryPut(f.state({0, 0, 0})), std::runtime_error);
+    sink.release();
+    sink.hook = nullptr;
+    sink.labels.clear();
+    EXPECT_EQ(f.guard(2, 0)->evaluations(), 0);
+
+    filter.tryPut(f.state({1, 0, 0}));
+    EXPECT_EQ(sink.labels, (Labels{"1.0", "1.1"}));
+    EXPECT_EQ(f.guard(2, 0)->evaluations(), 0);
+    sink.release();
+    sink.labels.clear();
+    filter.tryPut(f.state({0, 0, 0}));
+    EXPECT_EQ(sink.labels, (Labels{"1.0", "1.1", "0.0|2.0"}));
+    EXPECT_EQ(f.guard(2, 0)->evaluations(), 1);
+    sink.release();
+}
+
 TEST_F(TransitionFilterTest, EnumeratingFilterBorrowsTheStateAndEndsWithTheMarker)
 {
     for (bool endAnswer : {true, false}) {
