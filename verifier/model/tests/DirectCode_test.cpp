@@ -1184,6 +1184,8 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
         {"sign(k - i) + sign(i)", true, true},
         {"quotient(k)", true, true},
         {"setKTwice(i)", false, true},
+        {"i = length++", false, true},
+        {"k-- - k", true, true},
         {"loop(k)", true, false},
     };
     struct Setting
@@ -1222,6 +1224,16 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
         }
     }
     EXPECT_GE(failures, 3) << "failures inside bodies are compared too";
+    // x++ and x-- of an integer are one instruction, before the halt.
+    for (const char* text : {"k++", "length--"}) {
+        SCOPED_TRACE(text);
+        const base::Pointer<ProgramExpression> compiled =
+            snippet.compiler->compileExpression(snippet.parse(text));
+        ASSERT_TRUE(compiled->hasDirectForm());
+        DirectCode direct;
+        ASSERT_TRUE(direct.decode(*snippet.program, compiled->getStart()));
+        EXPECT_EQ(direct.size(), 2u);
+    }
 }
 
 // Compiled code with calls and compound copies, on every budget from 1 to
