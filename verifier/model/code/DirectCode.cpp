@@ -67,6 +67,8 @@ enum class DirectCode::Kind : uint8_t {
     negateJumpIfZeroSetOne, // the same landing past negations: the top becomes 1
     andNot,                 // not then and
     toBoolean,              // not twice
+    postIncrement,          // x++ of an integer (x += k, the old value pushed)
+    addTo,                  // the same with its value dropped
 };
 
 namespace {
@@ -326,6 +328,39 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
         const bool nextFuses = next <= end && !isTarget[slot(next)];
 
         if (op == Opcode::push) {
+            // x++ and x-- of an integer as the compiler writes them: push x,
+            // copy, loadvar, swap, copy, loadvar, push k, plus, assign, pop,
+            // and a last pop when the value is dropped. One instruction,
+            // failing at the assignment's line as the assignment would.
+            const int32_t counted = program.wordAt(at + 1);
+            auto fusesAs = [&](int offset, Opcode expected) {
+                const int address = at + offset;
+                return address <= end && !isTarget[slot(address)] &&
+                    isOpcode(program.wordAt(address), expected);
+            };
+            const Variable* countedVariable =
+                counted >= 0 && static_cast<unsigned>(counted) < variableCount
+                ? table->get(static_cast<unsigned>(counted))
+                : nullptr;
+            const RegularVariable* integer =
+                countedVariable != nullptr && typeid(*countedVariable) == typeid(RegularVariable)
+                ? static_cast<const RegularVariable*>(countedVariable)
+                : nullptr;
+            if (integer != nullptr && fusesAs(2, Opcode::copy) && fusesAs(3, Opcode::loadvar) &&
+                fusesAs(4, Opcode::swap) && fusesAs(5, Opcode::copy) &&
+                fusesAs(6, Opcode::loadvar) && fusesAs(7, Opcode::push) &&
+                fusesAs(9, Opcode::plus) && fusesAs(10, Opcode::assign) &&
+                fusesAs(11, Opcode::pop) && depth + 4 < static_cast<int>(maxDepth)) {
+                const bool dropped = fusesAs(12, Opcode::pop);
+                if (depth + 4 > reach.peak)
+                    reach.peak = depth + 4;
+                decoded.push_back({dropped ? Kind::addTo : Kind::postIncrement,
+                                   integer->getOffset(), program.lineOf(at + 10),
+                                   program.wordAt(at + 8), counted});
+                depth += dropped ? 0 : 1;
+                at += dropped ? 13 : 12;
+                continue;
+            }
             // A constant element of a container (a location of a process,
             // a[2]) is a constant reference: children never move.
             int32_t value = program.wordAt(at + 1);
@@ -542,6 +577,26 @@ bool DirectCode::isConstant(int32_t& value) const
     return false;
 }
 
+bool DirectCode::changesNothing() const
+{
+    if (!isAvailable())
+        return false;
+    for (const Op& op : ops) {
+        switch (op.kind) {
+        case Kind::push:
+        case Kind::loadInt:
+        case Kind::loadMeta:
+        case Kind::loadLocation:
+        case Kind::copy:
+        case Kind::pop:
+        case Kind::nop:
+        case Kind::halt: break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
 bool DirectCode::readsOnlyLocations(std::vector<LocationTest>& tests) const
 {
     if (!isAvailable())
@@ -741,6 +796,16 @@ int DirectCode::runOps(GlobalState* state) const
         case Kind::increment:
             operation::increment(state, variable(s[sp - 1]), s[sp], op->line);
             --sp;
+            break;
+        case Kind::postIncrement: {
+            const int32_t old = integers[op->operand];
+            operation::assign(state, variable(op->end), operation::plus(old, op->second), op->line);
+            s[++sp] = old;
+            break;
+        }
+        case Kind::addTo:
+            operation::assign(state, variable(op->end),
+                              operation::plus(integers[op->operand], op->second), op->line);
             break;
         case Kind::uminus: s[sp] = operation::negate(s[sp]); break;
         case Kind::lnot: s[sp] = operation::logicalNot(s[sp]); break;

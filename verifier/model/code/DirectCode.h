@@ -16,7 +16,8 @@ class VariableTable;
 // reference, a pushed constant followed by a comparison or a sum one
 // instruction, the short circuit of && and || one jump (which, when taken,
 // goes straight past the negations and short circuits whose outcome it
-// then knows), the negations of || fused with their neighbours, a call of
+// then knows), the negations of || fused with their neighbours, x++ and
+// x-- of an integer one instruction (its value pushed or dropped), a call of
 // a named function a jump into the direct form of its body (kept behind
 // the expression's; calls and returns charge the step budget exactly as
 // in the interpreter), and the stack is a fixed local array. A declared
@@ -59,6 +60,12 @@ public:
     // reads nothing.
     bool isConstant(int32_t& value) const;
 
+    // True when the direct form is available and every run only moves
+    // values read from the state or pushed as constants (no write, no
+    // call, nothing that can fail): running it is a no-op but for the
+    // value it answers.
+    bool changesNothing() const;
+
     // A comparison of a process's location word with a location's index.
     struct LocationTest
     {
@@ -87,8 +94,9 @@ private:
         Kind kind;
         int32_t operand; // constant, offset, process, reference or target op index
         int32_t line;    // source line, for the failure messages
-        int32_t second;  // a location's index; a call's callee address
-        int32_t end;     // a call's or return's: the address past its word, for the budget
+        int32_t second;  // a location's index; a call's callee address; an increment's step
+        int32_t end;     // a call's or return's: the address past its word, for the budget; an
+                         // increment's reference
     };
 
     // How far a segment's run reaches: its deepest stack slot above the

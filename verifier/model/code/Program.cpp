@@ -408,6 +408,14 @@ bool isConstantExpression(const Expression* expression, int32_t& value)
     return true;
 }
 
+bool changesNothing(const Expression* expression)
+{
+    if (dynamic_cast<const Constant*>(expression) != nullptr)
+        return true;
+    const auto* program = dynamic_cast<const ProgramExpression*>(expression);
+    return program != nullptr && program->changesNothing();
+}
+
 bool readsOnlyLocations(const Expression* expression, std::vector<DirectCode::LocationTest>& tests)
 {
     if (dynamic_cast<const Constant*>(expression) != nullptr)

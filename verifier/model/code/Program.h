@@ -152,6 +152,9 @@ public:
     // True, with the value, when the expression is a constant in its direct
     // form (decodes it when not done yet).
     bool isConstant(int32_t& value) const { return hasDirectForm() && direct.isConstant(value); }
+    // See DirectCode::changesNothing (decodes the direct form when not done
+    // yet); false without a direct form.
+    bool changesNothing() const { return hasDirectForm() && direct.changesNothing(); }
     // See DirectCode::readsOnlyLocations (decodes the direct form when not
     // done yet); false without a direct form.
     bool readsOnlyLocations(std::vector<DirectCode::LocationTest>& tests) const
@@ -177,6 +180,12 @@ private:
 // Product whose factors are such expressions (a negated bound). Program
 // code must be complete (see DirectCode::decode).
 bool isConstantExpression(const Expression* expression, int32_t& value);
+
+// True when an evaluation of the expression changes nothing and cannot
+// fail, so that one whose value is not used may be left out: a Constant,
+// or bytecode whose direct form changes nothing. Program code must be
+// complete (see DirectCode::decode).
+bool changesNothing(const Expression* expression);
 
 // True when every evaluation of the expression on a state block reads
 // nothing but location words and constants, changes nothing and cannot

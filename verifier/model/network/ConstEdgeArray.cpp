@@ -39,6 +39,27 @@ uint32_t hashOf(const Edge* const* edges, size_t length)
     return hash_fastU32(reinterpret_cast<const uint32_t*>(edges), 2 * length, 0);
 }
 
+// Most labels are one edge or a pair, met again and again: a small
+// direct-mapped table from their words to the stored copy answers them
+// before the hash table. An entry only ever names a stored copy, so a
+// stale one is never wrong, only replaced.
+struct ShortLabel
+{
+    const Edge* first = nullptr;
+    const Edge* second = nullptr;
+    const Edge* const* stored = nullptr;
+};
+constexpr unsigned shortLabelBits = 10;
+ShortLabel shortLabels[size_t{1} << shortLabelBits];
+
+ShortLabel& shortLabelFor(const Edge* first, const Edge* second)
+{
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(first) ^
+                            (reinterpret_cast<uintptr_t>(second) * 0x9e3779b97f4a7c15ull)) *
+        0xff51afd7ed558ccdull;
+    return shortLabels[mixed >> (64 - shortLabelBits)];
+}
+
 } // namespace
 
 size_t ConstEdgeArray::length() const
@@ -62,6 +83,23 @@ bool ConstEdgeArray::equals(ConstEdgeArray other) const
 }
 
 ConstEdgeArray ConstEdgeArray::intern() const
+{
+    assert(edges != nullptr);
+    // One edge or two: the short table first.
+    ShortLabel* shortLabel = nullptr;
+    if (edges[0] != nullptr && (edges[1] == nullptr || edges[2] == nullptr)) {
+        shortLabel = &shortLabelFor(edges[0], edges[1]);
+        if (shortLabel->stored != nullptr && shortLabel->first == edges[0] &&
+            shortLabel->second == edges[1])
+            return ConstEdgeArray(shortLabel->stored);
+    }
+    const ConstEdgeArray stored = internInTable();
+    if (shortLabel != nullptr)
+        *shortLabel = {edges[0], edges[1], stored.get()};
+    return stored;
+}
+
+ConstEdgeArray ConstEdgeArray::internInTable() const
 {
     const size_t n = length();
     const uint32_t hash = hashOf(edges, n);
@@ -88,6 +126,8 @@ void EdgeArray::assign(ConstEdgeArray other)
 
 void resetEdgeArrayInterning()
 {
+    for (ShortLabel& entry : shortLabels)
+        entry = ShortLabel();
     HashTable& table = internTable();
     for (size_t b = 0; b < table.getBucketCount(); ++b) {
         HashTable::Node* node = table.clear(b);

@@ -35,6 +35,9 @@ public:
     friend bool operator==(ConstEdgeArray a, ConstEdgeArray b) { return a.edges == b.edges; }
 
 private:
+    // intern through the hash table alone.
+    ConstEdgeArray internInTable() const;
+
     const Edge* const* edges = nullptr;
 };
 

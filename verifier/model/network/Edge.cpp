@@ -45,7 +45,13 @@ bool Edge::evalClockGuards(PublicState* state) const
 
 void Edge::resetAssigns(PublicState* state) const
 {
-    if (update)
+    if (!update)
+        return;
+    // An empty assignment still compiles to code: worked out once, such an
+    // update is not run at all.
+    if (updateInert < 0)
+        updateInert = changesNothing(update.get()) ? 1 : 0;
+    if (updateInert == 0)
         update->evaluate(state);
 }
 
@@ -76,6 +82,7 @@ void Edge::setGuard(const base::Pointer<Expression>& newIntegerGuard,
 void Edge::reconsiderConstants()
 {
     syncConstant = -1;
+    updateInert = -1;
     if (const auto* clocks = dynamic_cast<const ClockExpr*>(clockGuard.get()))
         clocks->reconsiderConstantForm();
 }
@@ -92,6 +99,7 @@ void Edge::setSync(const base::Pointer<Expression>& newSync, std::set<int> newCh
 void Edge::setAssignment(const base::Pointer<Expression>& newUpdate, std::string text)
 {
     update = newUpdate;
+    updateInert = -1;
     assignmentText = std::move(text);
 }
 

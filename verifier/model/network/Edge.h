@@ -31,7 +31,8 @@ public:
     // Restricts the state's zone to the clock guard and answers whether it
     // can hold; no guard holds. Failures as for evalIntegerGuards.
     bool evalClockGuards(PublicState* state) const;
-    // Runs the update on the state; nothing without one. Exceptions pass.
+    // Runs the update on the state; nothing without one, nor for one that
+    // changes nothing (it is then not evaluated). Exceptions pass.
     void resetAssigns(PublicState* state) const;
     // The signed channel id the synchronisation takes on the state
     // (+id sending, -id receiving), 0 without one. Exceptions pass.
@@ -90,6 +91,9 @@ private:
     // first evalSync after setSync.
     mutable int8_t syncConstant = -1; // -1 not known yet, 0 no, 1 yes
     mutable int32_t syncValue = 0;
+    // Whether the update changes nothing (changesNothing, Program.h), worked
+    // out at the first resetAssigns after setAssignment.
+    mutable int8_t updateInert = -1; // -1 not known yet, 0 no, 1 yes
     // evalSync where the sync is not known to be constant: works that out
     // first, then gives the constant or runs the sync's code.
     int evalSyncCode(const PublicState* state) const;

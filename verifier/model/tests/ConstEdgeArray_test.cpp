@@ -102,4 +102,46 @@ TEST_F(EdgeArrays, StoredCopiesSurviveTableGrowth)
     EXPECT_EQ(internedEdgeArrayCount(), 9000u);
 }
 
+// Labels of one and two edges are answered from a small table before the
+// hash table: many more distinct labels than it has entries, met in turns,
+// each keep their one stored copy, and a reset leaves no entry behind.
+TEST_F(EdgeArrays, ShortLabelsKeepTheirCopyWhateverTheyShareATableEntryWith)
+{
+    std::vector<char> edges(4096);
+    auto at = [&](int k) { return reinterpret_cast<const Edge*>(&edges[static_cast<size_t>(k)]); };
+    const Edge* buffer[3];
+    auto label = [&](int first, int second) {
+        buffer[0] = at(first);
+        buffer[1] = second < 0 ? nullptr : at(second);
+        buffer[2] = nullptr;
+        return ConstEdgeArray(buffer).intern();
+    };
+    std::vector<ConstEdgeArray> firstCopies;
+    for (int round = 0; round < 2; ++round) {
+        size_t k = 0;
+        for (int a = 0; a < 2000; a += 1)
+            for (int b : {-1, a + 1, 4095 - a}) {
+                const ConstEdgeArray copy = label(a, b);
+                ASSERT_EQ(copy[0], at(a));
+                ASSERT_EQ(copy[1], b < 0 ? nullptr : at(b));
+                if (b >= 0) {
+                    ASSERT_EQ(copy[2], nullptr);
+                }
+                if (round == 0) {
+                    firstCopies.push_back(copy);
+                } else {
+                    ASSERT_EQ(copy, firstCopies[k]);
+                }
+                ++k;
+            }
+    }
+    EXPECT_EQ(internedEdgeArrayCount(), firstCopies.size());
+
+    resetVerifierGlobals();
+    const ConstEdgeArray again = label(7, 8);
+    EXPECT_EQ(internedEdgeArrayCount(), 1u) << "the reset table is asked, not a stale entry";
+    EXPECT_EQ(again[0], at(7));
+    EXPECT_EQ(again[1], at(8));
+}
+
 } // namespace

@@ -796,6 +796,67 @@ TEST_F(DirectForm, OnlyCodeThatReadsLocationsAloneIsClaimedSo)
     EXPECT_FALSE(readsOnlyLocations(&undecoded, tests)) << "code without a direct form";
 }
 
+// Code claimed to change nothing runs, on every setting, without failing
+// and leaves the state as it was (an update so claimed is left out);
+// code that writes, calls or may fail is never claimed.
+TEST_F(DirectForm, OnlyCodeThatChangesNothingIsClaimedSo)
+{
+    struct Case
+    {
+        const char* name;
+        Code code;
+        bool claimed;
+    } cases[] = {
+        {"constant", {{push, 1}, halt}, true},
+        {"integer, meta and location read",
+         {{push, ref(a)},
+          loadvar,
+          pop,
+          {push, ref(m)},
+          loadvar,
+          pop,
+          {push, ref(inA)},
+          loadvar,
+          halt},
+         true},
+        {"copied and dropped", {{push, ref(b)}, loadvar, copy, pop, halt}, true},
+        {"a := 3", {{push, ref(a)}, {push, 3}, assign, halt}, false},
+        {"s := 1 (static)", {{push, ref(s)}, {push, 1}, assign, halt}, false},
+        {"a += 1", {{push, ref(a)}, {push, 1}, increment, halt}, false},
+        {"1 / a may fail", {{push, 1}, {push, ref(a)}, loadvar, div, halt}, false},
+        {"arr[a] may fail",
+         {{push, ref(arr)}, {push, ref(a)}, loadvar, array, loadvar, halt},
+         false},
+        {"x <= 10 restricts the zone",
+         {{push, ref(x)}, {push, 0}, {push, 10}, {push, 0}, cexpr, halt},
+         false},
+        {"a + 1", {{push, ref(a)}, loadvar, {push, 1}, plus, halt}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int start = assemble(*program, c.code);
+        DirectCode code;
+        ASSERT_TRUE(code.decode(*program, start));
+        EXPECT_EQ(code.changesNothing(), c.claimed);
+        const ProgramExpression expression(program, start);
+        EXPECT_EQ(changesNothing(&expression), c.claimed);
+        if (!c.claimed)
+            continue;
+        for (const Setting& v : settings) {
+            setUp(v.a, v.b, v.m, v.e0, v.p, v.zone);
+            const Outcome before = outcomeOf(reference, [] { return 0; });
+            const Outcome after =
+                outcomeOf(reference, [&] { return program->run(reference, start); });
+            ASSERT_TRUE(after.value.has_value()) << after.error;
+            EXPECT_EQ(after.payload, before.payload);
+        }
+    }
+    EXPECT_TRUE(changesNothing(base::Pointer<Expression>(new Constant(0)).get()));
+    const int calling = assemble(*program, {{push, 0}, call, halt});
+    const ProgramExpression undecoded(program, calling);
+    EXPECT_FALSE(changesNothing(&undecoded)) << "code without a direct form";
+}
+
 TEST_F(DirectForm, ExpressionsFallBackToTheInterpreter)
 {
     setUp(2, 0, 0, 0, 0, -1);
@@ -1072,6 +1133,22 @@ TEST(DirectFormOfCompiledCode, GuardsAndUpdatesOfTheCompilerTakeIt)
     }
 }
 
+// An edge without assignment has the update 1 (the reader's default): its
+// code changes nothing, so edges leave it out; assignments and calls of
+// functions are kept.
+TEST(DirectFormOfCompiledCode, OnlyUpdatesWithoutEffectChangeNothing)
+{
+    Snippet snippet("int k, i;\nint f(int v) { i = v; return v; }\n");
+    for (const char* text : {"1", "k"}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(snippet.compiler->compileExpression(snippet.parse(text))->changesNothing());
+    }
+    for (const char* text : {"k = 2", "k++", "i = f(k)", "f(1)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(snippet.compiler->compileExpression(snippet.parse(text))->changesNothing());
+    }
+}
+
 // Calls of the model's functions run their bodies in the direct form: a
 // queue of ids as a model keeps it, functions calling functions, early
 // returns, failures inside a body; recursion and loops stay with the
@@ -1107,6 +1184,8 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
         {"sign(k - i) + sign(i)", true, true},
         {"quotient(k)", true, true},
         {"setKTwice(i)", false, true},
+        {"i = length++", false, true},
+        {"k-- - k", true, true},
         {"loop(k)", true, false},
     };
     struct Setting
@@ -1145,6 +1224,16 @@ TEST(DirectFormOfCompiledCode, CallsOfFunctionsTakeIt)
         }
     }
     EXPECT_GE(failures, 3) << "failures inside bodies are compared too";
+    // x++ and x-- of an integer are one instruction, before the halt.
+    for (const char* text : {"k++", "length--"}) {
+        SCOPED_TRACE(text);
+        const base::Pointer<ProgramExpression> compiled =
+            snippet.compiler->compileExpression(snippet.parse(text));
+        ASSERT_TRUE(compiled->hasDirectForm());
+        DirectCode direct;
+        ASSERT_TRUE(direct.decode(*snippet.program, compiled->getStart()));
+        EXPECT_EQ(direct.size(), 2u);
+    }
 }
 
 // Compiled code with calls and compound copies, on every budget from 1 to

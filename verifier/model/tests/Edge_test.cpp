@@ -118,6 +118,10 @@ TEST_F(EdgeTest, UpdatesSyncAndLabels)
     EXPECT_EQ(edge.processIndex, -1);
     EXPECT_EQ(edge.evalSync(state), 0);
     edge.resetAssigns(state); // no update: nothing happens
+    // An update that changes nothing is left out; one set after it runs.
+    edge.setAssignment(sketch::constant(1), "");
+    edge.resetAssigns(state);
+    EXPECT_EQ(state->getIntegerReference()[0], 0);
     edge.setAssignment(sketch::assign(0, 7), "v = 7");
     edge.resetAssigns(state);
     EXPECT_EQ(state->getIntegerReference()[0], 7);

@@ -18,6 +18,8 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -413,6 +415,123 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
     sink.labels.clear();
     filter.tryPut(f.state({0, 0}));
     EXPECT_EQ(sink.labels, (Labels{"0.0", "0.1", "1.0", "0.2|1.1"}));
+    sink.release();
+}
+
+// 70 handshake channels, so that their ids pass a word of 64. P0 in a
+// sends c67 (0.0) and c1 (0.1), in b c4 (0.2); P1 receives c1 (1.0), c67
+// (1.1) and c4 (1.2).
+NetworkSpec manyChannels()
+{
+    NetworkSpec n;
+    std::vector<int> c;
+    for (int k = 0; k < 70; ++k)
+        c.push_back(n.channel("c" + std::to_string(k)));
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    p0.location("b");
+    loop(p0, 0, c[67], true);
+    loop(p0, 0, c[1], true);
+    loop(p0, 1, c[4], true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, c[1], false);
+    loop(p1, 0, c[67], false);
+    loop(p1, 0, c[4], false);
+    return n;
+}
+
+// Only the channels a state's edges name are visited, in ascending id
+// however their edges were collected; what one state left in the working
+// storage (an enumeration cut short by the sink included) never reaches
+// the next.
+TEST_F(TransitionFilterTest, ChannelsOfAnEarlierStateLeaveNothingBehind)
+{
+    SystemFixture f(manyChannels());
+    NewTransitionFilter filter;
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    pipeline::SYSTEM_KEY.send(filter, f.system());
+    filter.prepare();
+
+    filter.tryPut(f.state({0, 0}));
+    EXPECT_EQ(sink.labels, (Labels{"0.1|1.0", "0.0|1.1"}));
+    sink.release();
+    sink.labels.clear();
+
+    sink.hook = [&](Transition* t) {
+        sink.states.pop_back();
+        t->state->release();
+        throw std::runtime_error("sink failed");
+    };
+    EXPECT_THROW(filter.tryPut(f.state({0, 0})), std::runtime_error);
+    sink.release();
+    sink.hook = nullptr;
+    sink.labels.clear();
+
+    for (int round = 0; round < 8; ++round) {
+        filter.tryPut(f.state({1, 0}));
+        EXPECT_EQ(sink.labels, (Labels{"0.2|1.2"}));
+        sink.release();
+        sink.labels.clear();
+        filter.tryPut(f.state({0, 0}));
+        EXPECT_EQ(sink.labels, (Labels{"0.1|1.0", "0.0|1.1"}));
+        sink.release();
+        sink.labels.clear();
+    }
+}
+
+// P0 in a sends c (0.0), in b has no edge; P1 internal 1.0 and 1.1; P2
+// receives c (2.0).
+NetworkSpec senderBeforeInternal()
+{
+    NetworkSpec n;
+    int c = n.channel("c");
+    ProcessSpec& p0 = n.process("P0");
+    p0.location("a");
+    p0.location("b");
+    loop(p0, 0, c, true);
+    ProcessSpec& p1 = n.process("P1");
+    p1.location("a");
+    loop(p1, 0, -1, false);
+    loop(p1, 0, -1, false);
+    ProcessSpec& p2 = n.process("P2");
+    p2.location("a");
+    loop(p2, 0, c, false);
+    return n;
+}
+
+// A sink that fails on an internal transition (handed on when the next one
+// is found), after a sender was collected, leaves no sending channel behind: the next state has none, and
+// its receivers are not asked.
+TEST_F(TransitionFilterTest, EnumerationCutShortLeavesNoSenderBehind)
+{
+    SystemFixture f(senderBeforeInternal());
+    NewTransitionFilter filter;
+    RecordingTransitionSink sink;
+    filter.setSink(&sink);
+    pipeline::SYSTEM_KEY.send(filter, f.system());
+    filter.prepare();
+
+    sink.hook = [&](Transition* t) {
+        sink.states.pop_back();
+        t->state->release();
+        throw std::runtime_error("sink failed");
+    };
+    EXPECT_THROW(filter.tryPut(f.state({0, 0, 0})), std::runtime_error);
+    sink.release();
+    sink.hook = nullptr;
+    sink.labels.clear();
+    EXPECT_EQ(f.guard(2, 0)->evaluations(), 0);
+
+    filter.tryPut(f.state({1, 0, 0}));
+    EXPECT_EQ(sink.labels, (Labels{"1.0", "1.1"}));
+    EXPECT_EQ(f.guard(2, 0)->evaluations(), 0);
+    sink.release();
+    sink.labels.clear();
+    filter.tryPut(f.state({0, 0, 0}));
+    EXPECT_EQ(sink.labels, (Labels{"1.0", "1.1", "0.0|2.0"}));
+    EXPECT_EQ(f.guard(2, 0)->evaluations(), 1);
     sink.release();
 }
 

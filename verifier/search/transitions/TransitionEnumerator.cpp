@@ -8,6 +8,7 @@
 #include "verifier/model/state/GlobalState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <iostream>
@@ -78,11 +79,14 @@ TransitionEnumerator::Frame& TransitionEnumerator::frameAt(size_t level)
     if (level == frames.size()) {
         auto frame = std::make_unique<Frame>();
         frame->collected.resize(senderCapacity);
-        frame->collectedChannel.resize(senderCapacity);
-        frame->senderStart.resize(channelCount + 1);
-        frame->senderCount.resize(channelCount + 1);
-        frame->receiverStart.resize(channelCount + 1);
-        frame->receiverCount.resize(channelCount + 1);
+        frame->nextOfChannel.resize(senderCapacity);
+        frame->firstSender.assign(channelCount + 1, noEdge);
+        frame->lastSender.assign(channelCount + 1, noEdge);
+        frame->firstReceiver.assign(channelCount + 1, noEdge);
+        frame->lastReceiver.assign(channelCount + 1, noEdge);
+        frame->used.resize(senderCapacity);
+        frame->sendingBits.resize(channelCount / 64 + 1);
+        frame->sending.resize(senderCapacity);
         frame->senders.resize(senderCapacity);
         frame->receivers.resize(senderCapacity);
         frame->groupStart.resize(processCount + 1);
@@ -106,26 +110,43 @@ void TransitionEnumerator::explore(GlobalState* state, Receiver& receiver)
 
     collect(state, frame, anyCommitted, receiver);
 
-    for (unsigned c = 1; c <= channelCount; ++c) {
-        if (frame.senderCount[c] == 0)
-            continue;
-        frame.receiverCount[c] = keepEnabled(state, frame.receivers.data() + frame.receiverStart[c],
-                                             frame.receiverCount[c]);
+    for (uint32_t t = 0; t < frame.sendingCount; ++t) {
+        const uint32_t c = frame.sending[t];
+        uint32_t receiverCount = gather(frame, frame.firstReceiver[c], frame.receivers.data());
+        receiverCount = keepEnabled(state, frame.receivers.data(), receiverCount);
         const bool isBroadcast = ChannelInfo::channelInfo[c - 1].broadcast;
-        if (!isBroadcast && frame.receiverCount[c] == 0)
+        if (!isBroadcast && receiverCount == 0)
             continue;
-        frame.senderCount[c] =
-            keepEnabled(state, frame.senders.data() + frame.senderStart[c], frame.senderCount[c]);
+        uint32_t senderCount = gather(frame, frame.firstSender[c], frame.senders.data());
+        senderCount = keepEnabled(state, frame.senders.data(), senderCount);
         if (isBroadcast)
-            broadcast(state, frame, static_cast<int>(c), anyCommitted, receiver);
+            broadcast(state, frame, senderCount, receiverCount, anyCommitted, receiver);
         else
-            handshake(state, frame, static_cast<int>(c), anyCommitted, receiver);
+            handshake(state, frame, senderCount, receiverCount, anyCommitted, receiver);
     }
+}
+
+uint32_t TransitionEnumerator::gather(const Frame& frame, uint32_t first, const Edge** list)
+{
+    uint32_t n = 0;
+    for (uint32_t k = first; k != noEdge; k = frame.nextOfChannel[k])
+        list[n++] = frame.collected[k];
+    return n;
 }
 
 void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCommitted,
                                    Receiver& receiver)
 {
+    // The chains an earlier enumeration on this frame left (perhaps cut
+    // short by an exception) go first.
+    for (uint32_t t = 0; t < frame.usedCount; ++t) {
+        const uint32_t id = frame.used[t];
+        frame.firstSender[id] = frame.lastSender[id] = noEdge;
+        frame.firstReceiver[id] = frame.lastReceiver[id] = noEdge;
+    }
+    frame.usedCount = 0;
+    frame.sendingCount = 0;
+    std::fill(frame.sendingBits.begin(), frame.sendingBits.end(), uint64_t{0});
     uint32_t collected = 0;
     for (unsigned p = 0; p < processCount; ++p) {
         // From the system's table: the state's virtual lookup is not inlined.
@@ -155,50 +176,46 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
             if (static_cast<unsigned>(std::abs(channel)) > channelCount)
                 continue;
             assert(collected < senderCapacity);
+            const uint32_t id = static_cast<uint32_t>(channel > 0 ? channel : -channel);
+            if (frame.firstSender[id] == noEdge && frame.firstReceiver[id] == noEdge)
+                frame.used[frame.usedCount++] = id;
             frame.collected[collected] = edge.get();
-            frame.collectedChannel[collected] = channel;
+            frame.nextOfChannel[collected] = noEdge;
+            uint32_t* first;
+            uint32_t* last;
+            if (channel > 0) {
+                frame.sendingBits[id / 64] |= uint64_t{1} << (id % 64);
+                first = &frame.firstSender[id];
+                last = &frame.lastSender[id];
+            } else {
+                first = &frame.firstReceiver[id];
+                last = &frame.lastReceiver[id];
+            }
+            if (*first == noEdge)
+                *first = collected;
+            else
+                frame.nextOfChannel[*last] = collected;
+            *last = collected;
             ++collected;
         }
     }
 
-    // Group by channel, keeping the collection order within each channel.
-    std::fill(frame.senderCount.begin(), frame.senderCount.end(), 0u);
-    std::fill(frame.receiverCount.begin(), frame.receiverCount.end(), 0u);
-    for (uint32_t k = 0; k < collected; ++k) {
-        const int32_t channel = frame.collectedChannel[k];
-        if (channel > 0)
-            ++frame.senderCount[channel];
-        else
-            ++frame.receiverCount[-channel];
-    }
-    uint32_t sendersSoFar = 0, receiversSoFar = 0;
-    for (unsigned c = 1; c <= channelCount; ++c) {
-        frame.senderStart[c] = sendersSoFar;
-        sendersSoFar += frame.senderCount[c];
-        frame.senderCount[c] = 0;
-        frame.receiverStart[c] = receiversSoFar;
-        receiversSoFar += frame.receiverCount[c];
-        frame.receiverCount[c] = 0;
-    }
-    for (uint32_t k = 0; k < collected; ++k) {
-        const int32_t channel = frame.collectedChannel[k];
-        if (channel > 0)
-            frame.senders[frame.senderStart[channel] + frame.senderCount[channel]++] =
-                frame.collected[k];
-        else
-            frame.receivers[frame.receiverStart[-channel] + frame.receiverCount[-channel]++] =
-                frame.collected[k];
-    }
+    // The channels with a sender in ascending id.
+    uint32_t sending = 0;
+    for (size_t w = 0; w < frame.sendingBits.size(); ++w)
+        for (uint64_t bits = frame.sendingBits[w]; bits != 0; bits &= bits - 1)
+            frame.sending[sending++] = static_cast<uint32_t>(w * 64 + std::countr_zero(bits));
+    frame.sendingCount = sending;
 }
 
-void TransitionEnumerator::handshake(GlobalState* state, Frame& frame, int channel,
-                                     bool anyCommitted, Receiver& receiver)
+void TransitionEnumerator::handshake(GlobalState* state, Frame& frame, uint32_t senderCount,
+                                     uint32_t receiverCount, bool anyCommitted, Receiver& receiver)
 {
-    const Edge* const* senders = frame.senders.data() + frame.senderStart[channel];
-    const Edge* const* receivers = frame.receivers.data() + frame.receiverStart[channel];
-    for (uint32_t i = 0; i < frame.senderCount[channel]; ++i) {
+    const Edge* const* senders = frame.senders.data();
+    const Edge* const* receivers = frame.receivers.data();
+    for (uint32_t i = 0; i < senderCount; ++i) {
         const Edge* sender = senders[i];
-        for (uint32_t j = 0; j < frame.receiverCount[channel]; ++j) {
+        for (uint32_t j = 0; j < receiverCount; ++j) {
             const Edge* partner = receivers[j];
             if (sender->processIndex == partner->processIndex)
                 continue;
@@ -213,13 +230,12 @@ void TransitionEnumerator::handshake(GlobalState* state, Frame& frame, int chann
     }
 }
 
-void TransitionEnumerator::broadcast(GlobalState* state, Frame& frame, int channel,
-                                     bool anyCommitted, Receiver& receiver)
+void TransitionEnumerator::broadcast(GlobalState* state, Frame& frame, uint32_t senderCount,
+                                     uint32_t receiverTotal, bool anyCommitted, Receiver& receiver)
 {
-    const Edge* const* senders = frame.senders.data() + frame.senderStart[channel];
-    const Edge* const* receivers = frame.receivers.data() + frame.receiverStart[channel];
-    const uint32_t receiverTotal = frame.receiverCount[channel];
-    for (uint32_t i = 0; i < frame.senderCount[channel]; ++i) {
+    const Edge* const* senders = frame.senders.data();
+    const Edge* const* receivers = frame.receivers.data();
+    for (uint32_t i = 0; i < senderCount; ++i) {
         const Edge* sender = senders[i];
         const unsigned senderProcess = static_cast<unsigned>(sender->processIndex);
 

@@ -33,7 +33,9 @@ class GlobalState;
 // Working storage is owned here: one frame per nesting depth (a callback
 // may enumerate again), each sized from the counts of prepare, allocated
 // on first use at its depth and reused, so enumeration allocates nothing
-// once warm.
+// once warm. A state's work grows with the edges leaving its locations,
+// not with the model's channel count: only the channels those edges name
+// are visited.
 class TransitionEnumerator
 {
 public:
@@ -74,14 +76,23 @@ public:
 private:
     struct Frame
     {
-        // Synchronising edges of the state with their signed channel, in
-        // collection order.
+        // Synchronising edges of the state in collection order, each
+        // chained to the next one of its channel and direction.
         std::vector<const Edge*> collected;
-        std::vector<int32_t> collectedChannel;
-        // Per channel id (1 .. C, index 0 unused): start of its segment in
-        // senders / receivers and the segment's live length.
-        std::vector<uint32_t> senderStart, senderCount;
-        std::vector<uint32_t> receiverStart, receiverCount;
+        std::vector<uint32_t> nextOfChannel;
+        // Per channel id (1 .. C, index 0 unused): first and last collected
+        // sender and receiver (none: noEdge). Only the channels listed in
+        // used have entries other than noEdge between enumerations.
+        std::vector<uint32_t> firstSender, lastSender, firstReceiver, lastReceiver;
+        std::vector<uint32_t> used;
+        uint32_t usedCount = 0;
+        // The channels with a sender, as bits by id (cleared when a
+        // collection starts), then listed ascending.
+        std::vector<uint64_t> sendingBits;
+        std::vector<uint32_t> sending;
+        uint32_t sendingCount = 0;
+        // The senders and receivers of the channel at hand, in collection
+        // order until failing guards reorder them.
         std::vector<const Edge*> senders, receivers;
         // Broadcast: receivers grouped by process.
         std::vector<uint32_t> groupStart, groupCount;
@@ -91,13 +102,16 @@ private:
         // One transition: at most P edges and the terminator.
         std::vector<const Edge*> edges;
     };
+    static constexpr uint32_t noEdge = UINT32_MAX;
 
     Frame& frameAt(size_t depth);
     void collect(GlobalState* state, Frame& frame, bool anyCommitted, Receiver& receiver);
-    void handshake(GlobalState* state, Frame& frame, int channel, bool anyCommitted,
-                   Receiver& receiver);
-    void broadcast(GlobalState* state, Frame& frame, int channel, bool anyCommitted,
-                   Receiver& receiver);
+    // Collects into `list` the edges chained from `first`; answers how many.
+    static uint32_t gather(const Frame& frame, uint32_t first, const Edge** list);
+    void handshake(GlobalState* state, Frame& frame, uint32_t senderCount, uint32_t receiverCount,
+                   bool anyCommitted, Receiver& receiver);
+    void broadcast(GlobalState* state, Frame& frame, uint32_t senderCount, uint32_t receiverCount,
+                   bool anyCommitted, Receiver& receiver);
 
     System* system = nullptr; // the prepared system (the filter holds the count)
     unsigned processCount = 0;
