@@ -87,8 +87,8 @@ private:
     SortingFilter* sortingFilter = nullptr;
     ReachabilityFork* fork = nullptr;
     pipeline::Sink<GlobalState>* discard = nullptr; // of the fork, under QUERY_EXPLORED
-    ExploredStateFeed* feed = nullptr;               // optional
-    bool feeding = false;                            // the feed is wired (QUERY_EXPLORED)
+    ExploredStateFeed* feed = nullptr;              // optional
+    bool feeding = false;                           // the feed is wired (QUERY_EXPLORED)
 };
 
 // A new ReachabilityFilter from the configuration, owned by the caller.

@@ -296,8 +296,7 @@ void DeadlockHelper::cutBy(GlobalState* successor, ConstEdgeArray edges, Unpacke
         if (guarded != nullptr) {
 #ifndef NDEBUG
             // The step back over the transition gives the same zone.
-            const bool stepped =
-                system->stepBack(source, edges, zone) && zone->intersect(reach);
+            const bool stepped = system->stepBack(source, edges, zone) && zone->intersect(reach);
             assert(stepped && (zone->relation(guarded) & EQUAL) == EQUAL);
 #endif
             cutLeadingOn(guarded);

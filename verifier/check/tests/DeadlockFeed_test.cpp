@@ -78,18 +78,17 @@ public:
     FedChain(System* system, const base::Pointer<TCTLExpression>& atom)
         : transitions(dynamic_cast<pipeline::Filter<GlobalState, Transition>*>(
               createNewTransitionFilter())),
-          successors(dynamic_cast<pipeline::Filter<Transition, Transition>*>(
-              createNewSuccessorFilter())),
+          successors(
+              dynamic_cast<pipeline::Filter<Transition, Transition>*>(createNewSuccessorFilter())),
           discard(new Discard())
     {
         transitions->setSink(feed.beforeSuccessors());
         feed.beforeSuccessors()->setSink(successors.get());
         successors->setSink(feed.afterSuccessors());
         feed.afterSuccessors()->setSink(discard.get());
-        for (pipeline::Connectable* part :
-             {static_cast<pipeline::Connectable*>(transitions.get()),
-              static_cast<pipeline::Connectable*>(successors.get()),
-              static_cast<pipeline::Connectable*>(&feed)}) {
+        for (pipeline::Connectable* part : {static_cast<pipeline::Connectable*>(transitions.get()),
+                                            static_cast<pipeline::Connectable*>(successors.get()),
+                                            static_cast<pipeline::Connectable*>(&feed)}) {
             pipeline::SYSTEM_KEY.send(part, system);
             pipeline::EXPRESSION_KEY.send(part, atom.get());
             part->prepare();
@@ -143,8 +142,7 @@ TEST_F(DeadlockFeedTest, FedAnswerIsTheHelpersOwnOnEveryExploredStateOfRandomNet
         options.reduction = static_cast<int>(seed % 3);
         ModelChecker* checker = this->checker(xml, options);
         ASSERT_NE(checker, nullptr);
-        checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
-                                               &createCollectingTransitions);
+        checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER, &createCollectingTransitions);
         std::vector<OwnedState> states;
         collected = &states;
         for (const char* property : {"A[] not deadlock", "A[] deadlock"})
