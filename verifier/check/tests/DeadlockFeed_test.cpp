@@ -183,6 +183,8 @@ TEST_F(DeadlockFeedTest, FedAnswerIsTheHelpersOwnOnEveryExploredStateOfRandomNet
                 ++compared;
             }
         }
+        // The states go back to the system's pool before it goes.
+        states.clear();
         systems.clear();
     }
     // Enough states of each kind, nearly all of them fed.
