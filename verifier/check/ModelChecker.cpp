@@ -13,6 +13,8 @@
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/PropertyKind.h"
 #include "verifier/check/StopSink.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockFeed.h"
 #include "verifier/check/deadlock/containsDeadlock.h"
 #include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/liveness/LeadsToChecker.h"
@@ -525,6 +527,10 @@ ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>& con
     switch (type) {
     case A_BOX:
     case E_DIAMOND: {
+        // The deadlock test made from the search's own transitions, where
+        // they are those the test enumerates (priorities drop some).
+        if (dynamic_cast<DeadlockAtom*>(condition.get()) != nullptr && !system->hasPriorities)
+            coarse.addMapping(EXPLORED_STATE_FEED, &createDeadlockFeed);
         std::unique_ptr<ReachabilityFilter> reach = reachability();
         StopSink sink(reach.get(), nullptr);
         reach->setSink(&sink);

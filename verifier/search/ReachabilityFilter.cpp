@@ -1,5 +1,6 @@
 #include "verifier/search/ReachabilityFilter.h"
 
+#include "base/ScopeGuard.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/state/GlobalState.h"
@@ -56,6 +57,8 @@ ReachabilityFilter::ReachabilityFilter(const FilterConfiguration& configuration)
     parts.add(toStateFilter);
     sortingFilter = createStage<SortingFilter>(configuration, SORTING_FILTER);
     parts.add(sortingFilter);
+    feed = createStage<ExploredStateFeed>(configuration, EXPLORED_STATE_FEED);
+    parts.add(feed);
     if (sortingFilter != nullptr) {
         observableEntry = new pipeline::ObservableFilter<GlobalState>(sortingFilter);
         parts.add(observableEntry);
@@ -129,7 +132,12 @@ void ReachabilityFilter::prepare()
     };
     if (!silent)
         append(progressFilter);
+    feeding = feed != nullptr && queryExplored;
+    if (feeding)
+        append(feed->beforeSuccessors());
     append(successorFilter);
+    if (feeding)
+        append(feed->afterSuccessors());
     append(sortingFilter);
     if (tracing)
         append(traceStoreFilter);
@@ -186,6 +194,15 @@ bool ReachabilityFilter::tryPut(GlobalState* initial)
         OwnedState state(GlobalState::create(system.get()));
         reference->writeTo(state.get());
         reference->release(state->saveFlag == 0);
+        if (feeding) {
+            // The feed makes the test from the state's own transitions.
+            OwnedState tested(state->copy());
+            feed->exploring(tested.get());
+            const base::ScopeGuard done([this] { feed->explored(); });
+            entry->tryPut(state.release());
+            queryFilter->tryPut(tested.release());
+            continue;
+        }
         if (queryExplored) {
             queryFilter->tryPut(state->copy());
             if (stop)

@@ -5,6 +5,7 @@
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/pipeline/IfThenFork.h"
 #include "verifier/pipeline/ObservableFilter.h"
+#include "verifier/search/ExploredStateFeed.h"
 #include "verifier/search/FilterConfiguration.h"
 #include "verifier/search/lists/PassedWaitingList.h"
 #include "verifier/search/query/QueryFilter.h"
@@ -31,7 +32,8 @@ public:
 //   successor-to-state -> [clock-reduction] -> [extrapolation] -> fork,
 // and each state the list takes as new goes on to the query filter and the
 // owner's sink (with QUERY_EXPLORED set: each state taken from the list,
-// before its transitions). Stages are asked for by name at construction and deleted
+// before its transitions; with an explored-state feed besides, after them,
+// the feed's stages around new-successor). Stages are asked for by name at construction and deleted
 // with the filter, as is the list.
 // Keys (handled here, then passed to every part): STOP sets the stop flag;
 // SILENT, REUSE, QUERY_EXPLORED copy the bool; SYSTEM (counted); PWLISTFACTORY creates the
@@ -85,6 +87,8 @@ private:
     SortingFilter* sortingFilter = nullptr;
     ReachabilityFork* fork = nullptr;
     pipeline::Sink<GlobalState>* discard = nullptr; // of the fork, under QUERY_EXPLORED
+    ExploredStateFeed* feed = nullptr;              // optional
+    bool feeding = false;                           // the feed is wired (QUERY_EXPLORED)
 };
 
 // A new ReachabilityFilter from the configuration, owned by the caller.

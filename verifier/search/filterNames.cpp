@@ -13,3 +13,4 @@ const char* const PROGRESS_FILTER = "progress-filter";
 const char* const SORTING_FILTER = "sorting-filter";
 const char* const CLOCK_REDUCTION_FILTER = "clock-reduction-filter";
 const char* const SUCCESSOR_FILTER = "successor-filter";
+const char* const EXPLORED_STATE_FEED = "explored-state-feed";

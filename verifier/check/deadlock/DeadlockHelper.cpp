@@ -7,6 +7,7 @@
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/deadlock/delayPermission.h"
+#include "verifier/model/exceptions.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/ZoneBounds.h"
@@ -34,7 +35,9 @@ DeadlockHelper::DeadlockHelper()
 
 DeadlockHelper::~DeadlockHelper()
 {
+    dropFed();
     UnpackedRegion::remove(scratch);
+    UnpackedRegion::remove(guards);
     members.unprepare();
     rest.clear();
     system = nullptr;
@@ -84,6 +87,7 @@ void DeadlockHelper::forget()
 void DeadlockHelper::findDeadlock(GlobalState* state, bool soon)
 {
     assert(state != nullptr && system);
+    dropFed();
     BoundedDeadlockWork::startTest();
     source = state;
     this->soon = soon;
@@ -124,10 +128,8 @@ cdd DeadlockHelper::getDeadlock(GlobalState* state, bool soon)
     return rest.take();
 }
 
-DeadlockHelper::Extent DeadlockHelper::deadlockExtent(GlobalState* state)
+DeadlockHelper::Extent DeadlockHelper::extentLeft(GlobalState* state)
 {
-    const base::ScopeGuard cleared([this] { forget(); });
-    findDeadlock(state, false);
     if (rest.heldAsZones()) {
         if (rest.empty())
             return Extent::none;
@@ -137,6 +139,92 @@ DeadlockHelper::Extent DeadlockHelper::deadlockExtent(GlobalState* state)
     if (deadlocked.handle() == cddfalse)
         return Extent::none;
     return liveRest(state, deadlocked).handle() != cddfalse ? Extent::part : Extent::whole;
+}
+
+DeadlockHelper::Extent DeadlockHelper::deadlockExtent(GlobalState* state)
+{
+    if (fedState != nullptr && fedState == state) {
+        const base::ScopeGuard dropped([this] { dropFed(); });
+        if (fedFailure)
+            std::rethrow_exception(fedFailure);
+        return extentLeft(state);
+    }
+    dropFed();
+    const base::ScopeGuard cleared([this] { forget(); });
+    findDeadlock(state, false);
+    return extentLeft(state);
+}
+
+bool DeadlockHelper::startFed(const GlobalState* state)
+{
+    assert(state != nullptr && system);
+    dropFed();
+    if (mayDelay(*system, state)) {
+        // The test enumerates from the zone delayed within the invariants:
+        // only where that is the state's own zone are its transitions the
+        // exploration's.
+        OwnedState delayed(state->copy());
+        delayed->delayAction();
+        try {
+            if (!system->evalInvariant(delayed.get()))
+                return false;
+        } catch (const CannotEvaluateExpression&) {
+            return false; // the test's own run meets it again
+        }
+        if ((state->getZone()->relation(delayed->getZone()) & EQUAL) != EQUAL)
+            return false;
+        delays = true;
+    } else
+        delays = false;
+    BoundedDeadlockWork::startTest();
+    source = const_cast<GlobalState*>(state);
+    soon = false;
+    rest.start(state->getZone());
+    reach = state->getZone();
+    now = nullptr;
+    enumerated = state;
+    fedState = state;
+    guardsKept = false;
+    return true;
+}
+
+void DeadlockHelper::keepGuards(const UnpackedRegion* zone)
+{
+    assert(fedState != nullptr);
+    if (guards == nullptr || guards->getDimension() != zone->getDimension()) {
+        UnpackedRegion::remove(guards);
+        guards = nullptr;
+        guards = UnpackedRegion::create(zone->getDimension(), false);
+    }
+    *guards = *zone;
+    guardsKept = true;
+}
+
+void DeadlockHelper::feedSuccessor(const GlobalState* successor, ConstEdgeArray edges)
+{
+    UnpackedRegion* guarded = guardsKept ? guards : nullptr;
+    guardsKept = false;
+    if (fedState == nullptr || rest.empty())
+        return;
+    try {
+        OwnedState copy(successor->copy());
+        cutBy(copy.get(), edges, guarded);
+    } catch (const CannotEvaluateExpression&) {
+        // Where the test's own run stops; its answer throws it.
+        fedFailure = std::current_exception();
+        rest.clear();
+    }
+}
+
+void DeadlockHelper::dropFed()
+{
+    if (fedState == nullptr)
+        return;
+    fedState = nullptr;
+    guardsKept = false;
+    fedFailure = nullptr;
+    source = nullptr;
+    forget();
 }
 
 void DeadlockHelper::keepInScratch(const UnpackedRegion* zone)
@@ -177,37 +265,45 @@ void DeadlockHelper::cutLeadingOn(UnpackedRegion* zone)
 bool DeadlockHelper::subtract(Transition* item)
 {
     OwnedState successor(item->state);
-    if (rest.empty())
-        return true;
+    if (!rest.empty())
+        cutBy(successor.get(), item->edges, nullptr);
+    return true;
+}
+
+void DeadlockHelper::cutBy(GlobalState* successor, ConstEdgeArray edges, UnpackedRegion* guarded)
+{
     UnpackedRegion* zone = successor->getZone();
     // Whether the target's invariants cut the successor: only then is the
     // step back over the updates needed.
-    bool uncut = system->invariantsAlreadyHold(successor.get());
+    bool uncut = system->invariantsAlreadyHold(successor);
     // Under CheckedZoneArithmetic the step back checks the range as the
     // search's own steps do.
     const bool byGuards = enumerated != nullptr && !CheckedZoneArithmetic::active();
     if (!uncut) {
         if (byGuards)
             keepInScratch(zone);
-        if (!system->evalInvariant(successor.get()))
-            return true;
+        if (!system->evalInvariant(successor))
+            return;
         uncut = byGuards && (zone->relation(scratch) & EQUAL) == EQUAL;
     }
     if (byGuards && uncut) {
-        OwnedState guarded(guardedSource(item->edges));
-        if (guarded) {
-            UnpackedRegion* leading = guarded->getZone();
+        OwnedState own;
+        if (guarded == nullptr) {
+            own.reset(guardedSource(edges));
+            if (own)
+                guarded = own->getZone();
+        }
+        if (guarded != nullptr) {
 #ifndef NDEBUG
             // The step back over the transition gives the same zone.
-            const bool stepped =
-                system->stepBack(source, item->edges, zone) && zone->intersect(reach);
-            assert(stepped && (zone->relation(leading) & EQUAL) == EQUAL);
+            const bool stepped = system->stepBack(source, edges, zone) && zone->intersect(reach);
+            assert(stepped && (zone->relation(guarded) & EQUAL) == EQUAL);
 #endif
-            cutLeadingOn(leading);
-            return true;
+            cutLeadingOn(guarded);
+            return;
         }
     }
-    if (system->stepBack(source, item->edges, zone)) {
+    if (system->stepBack(source, edges, zone)) {
         if (rest.coveredBy(zone) && (now != nullptr || !soon || !delays)) {
             // The transition is open from the whole source zone at once:
             // every cut below would cover it.
@@ -229,5 +325,4 @@ bool DeadlockHelper::subtract(Transition* item)
                 rest.cutOut(zone);
         }
     }
-    return true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <exception>
+
 #include "base/Object.h"
 #include "base/Pointer.h"
 #include "base/ScopeGuard.h"
@@ -52,6 +54,8 @@ public:
     // How much of the state's zone getDeadlock would give, without
     // building its diagram where the cuts leave few zones.
     enum class Extent { none, part, whole };
+    // The answer of a fed test of the state, when one is started for it,
+    // ends that test.
     Extent deadlockExtent(GlobalState* state);
 
     // Under a BoundedDeadlockWork (which the caller made): calls take with
@@ -60,6 +64,30 @@ public:
     // diagram is built. Past the bound DeadlockWorkExceeded passes through.
     template <class Take>
     void forEachPiece(GlobalState* state, bool live, Take take);
+
+    // Fed tests (DeadlockFeed): the test of an explored state made from
+    // the transitions and guard zones the exploration enumerates anyway,
+    // cut for cut the test getDeadlock and deadlockExtent make themselves.
+    //
+    // Starts the fed test of the state (closed, non-empty, alive and
+    // unchanged until dropFed) where its zone is the one the test
+    // enumerates from (the delay within its invariants leaves it as it
+    // is): true, and the test is counted (BoundedDeadlockWork::startTest).
+    // Otherwise false and nothing is started. Drops a fed test left over.
+    bool startFed(const GlobalState* state);
+    // Whether the next transition's guard zone is wanted: a fed test is
+    // started and something is left to cut.
+    bool wantsGuards() const { return fedState != nullptr && !rest.empty(); }
+    // The source cut by the clock guards of the next transition that
+    // reaches feedSuccessor (copied).
+    void keepGuards(const UnpackedRegion* zone);
+    // The successor of one transition of the fed state, as the successor
+    // stage gives it (not changed, not kept), in enumeration order. Past
+    // the work bound DeadlockWorkExceeded passes through; a failure to
+    // evaluate ends the test and is thrown again by the answer.
+    void feedSuccessor(const GlobalState* successor, ConstEdgeArray edges);
+    // Nothing of a fed test is kept (the state may be gone).
+    void dropFed();
 
     // The chain's sink: cuts out the part of the source zone that the
     // successor's transition shows to lead on. Always true; releases the
@@ -83,6 +111,12 @@ private:
     // Cuts what the transition leads on from (closed, within reach; changed)
     // out of the rest, or clears it where that covers the source zone.
     void cutLeadingOn(UnpackedRegion* zone);
+    // The cut of subtract for a successor of the chain's or of a fed test
+    // (changed). guarded: the enumerated zone cut by the transition's
+    // guards (changed), or null for guardedSource.
+    void cutBy(GlobalState* successor, ConstEdgeArray edges, UnpackedRegion* guarded);
+    // deadlockExtent of what is left.
+    Extent extentLeft(GlobalState* state);
 
     pipeline::ConnectableCollection members;
     base::Pointer<System> system;
@@ -101,7 +135,13 @@ private:
     bool delays = false;               // the source lets time pass
     bool soon = false;
     pipeline::Sink<GlobalState>* head = nullptr;
-    ZoneRemainder rest; // of the source zone, during getDeadlock
+    ZoneRemainder rest; // of the source zone, during getDeadlock or a fed test
+    // A fed test: its state (valid until dropFed), the guard zone kept for
+    // the next successor, a failure met.
+    const GlobalState* fedState = nullptr;
+    UnpackedRegion* guards = nullptr; // heap zone of the system's dimension
+    bool guardsKept = false;
+    std::exception_ptr fedFailure;
 };
 
 template <class Take>
