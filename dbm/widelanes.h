@@ -7,6 +7,7 @@
 #if defined(__x86_64__)
 #include "dbm/constraints.h"
 
+#include <cassert>
 #include <immintrin.h>
 
 #define DBM_WIDE_BODY __attribute__((target("avx2"), always_inline)) inline
@@ -86,6 +87,7 @@ template <uint32_t D, uint32_t W>
 DBM_WIDE_BODY void relaxThrough(int32_t* row, int32_t bound, const __m256i* through,
                                 const __m256i* finite, const __m256i* cells)
 {
+    assert(bound < dbm_INFINITY);
     const __m256i infinity = _mm256_set1_epi32(dbm_INFINITY);
     const __m256i boundV = _mm256_set1_epi32(bound);
     for (uint32_t w = 0; w < W; ++w) {
