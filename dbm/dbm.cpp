@@ -206,15 +206,8 @@ DBM_WIDE_BODY bool closeAllLanes(int32_t* dbm)
                 continue;
             int32_t* rowI = dbm + i * D;
             const int32_t ik = rowI[k];
-            if (leads && isFinite(ik)) {
-                const __m256i bound = _mm256_set1_epi32(ik);
-                for (uint32_t w = 0; w < W; ++w) {
-                    const __m256i via =
-                        _mm256_blendv_epi8(infinity, addFinite(bound, viaK[w]), finite[w]);
-                    storeCells<D>(rowI, w, cells[w],
-                                  _mm256_min_epi32(loadCells<D>(rowI, w, cells[w]), via));
-                }
-            }
+            if (leads && isFinite(ik))
+                relaxThrough<D, W>(rowI, ik, viaK, finite, cells);
             if (rowI[i] < dbm_LE_ZERO) {
                 markEmpty(dbm);
                 return false;

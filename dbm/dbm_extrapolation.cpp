@@ -341,15 +341,8 @@ DBM_WIDE_BODY void diagonalExtrapolateLanes(int32_t* dbm, const int32_t* lower,
         for (uint32_t rows = raised & ~(1u << k); rows != 0; rows &= rows - 1) {
             int32_t* rowR = dbm + uint32_t(__builtin_ctz(rows)) * D;
             const int32_t bound = rowR[k];
-            if (!isFinite(bound))
-                continue;
-            const __m256i boundV = _mm256_set1_epi32(bound);
-            for (uint32_t w = 0; w < W; ++w) {
-                const __m256i via =
-                    _mm256_blendv_epi8(infinity, addFinite(boundV, rowK[w]), finite[w]);
-                storeCells<D>(rowR, w, cells[w],
-                              _mm256_min_epi32(loadCells<D>(rowR, w, cells[w]), via));
-            }
+            if (isFinite(bound))
+                relaxThrough<D, W>(rowR, bound, rowK, finite, cells);
         }
     }
 }

@@ -7,6 +7,7 @@
 #if defined(__x86_64__)
 #include "dbm/constraints.h"
 
+#include <cassert>
 #include <immintrin.h>
 
 #define DBM_WIDE_BODY __attribute__((target("avx2"), always_inline)) inline
@@ -76,6 +77,23 @@ DBM_WIDE_BODY void storeCells(int32_t* cells, uint32_t w, __m256i mask, __m256i 
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 8 * w), v);
     else
         _mm256_maskstore_epi32(cells + 8 * w, mask, v);
+}
+
+// A row of D cells in W vectors relaxed through another: each cell
+// becomes the smaller of itself and bound plus the other row's cell, where
+// finite marks that cell below infinity (the others are left). bound is
+// finite; cells from cellMask.
+template <uint32_t D, uint32_t W>
+DBM_WIDE_BODY void relaxThrough(int32_t* row, int32_t bound, const __m256i* through,
+                                const __m256i* finite, const __m256i* cells)
+{
+    assert(bound < dbm_INFINITY);
+    const __m256i infinity = _mm256_set1_epi32(dbm_INFINITY);
+    const __m256i boundV = _mm256_set1_epi32(bound);
+    for (uint32_t w = 0; w < W; ++w) {
+        const __m256i via = _mm256_blendv_epi8(infinity, addFinite(boundV, through[w]), finite[w]);
+        storeCells<D>(row, w, cells[w], _mm256_min_epi32(loadCells<D>(row, w, cells[w]), via));
+    }
 }
 
 } // namespace dbm_lanes

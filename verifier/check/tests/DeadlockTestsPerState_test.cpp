@@ -5,50 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/tests/checkerFixture.h"
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/pipeline/Filter.h"
-#include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/filterNames.h"
+#include "verifier/check/tests/countingStage.h"
 #include "verifier/search/tests/oracleModels.h"
-#include "verifier/search/transitions/Transition.h"
 
 namespace {
-
-long explored = 0;
-
-// The default transition stage, counting the states it is given: each
-// state the search takes from its list.
-class CountingTransitions : public pipeline::Filter<GlobalState, Transition>
-{
-public:
-    using Inner = pipeline::Filter<GlobalState, Transition>;
-    CountingTransitions()
-        : inner(dynamic_cast<Inner*>(FilterConfiguration().createObject(NEW_TRANSITION_FILTER)))
-    { }
-    void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
-    void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
-    void prepare() override { inner->prepare(); }
-    void unprepare() override { inner->unprepare(); }
-    bool tryPut(GlobalState* state) override
-    {
-        ++explored;
-        return inner->tryPut(state);
-    }
-
-private:
-    std::unique_ptr<Inner> inner;
-};
-
-pipeline::Connectable* createCountingTransitions()
-{
-    return new CountingTransitions();
-}
 
 class DeadlockTestsPerState : public CheckerFixture
 { };
@@ -65,16 +30,14 @@ TEST_F(DeadlockTestsPerState, TheFirstPassTestsEachExploredStateOnce)
             ModelChecker* checker =
                 this->checker(fixture::modelDocument(models::fischer(processes, false)), options);
             ASSERT_NE(checker, nullptr);
-            checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
-                                                   &createCountingTransitions);
-            explored = 0;
+            countSearches(checker);
             EXPECT_EQ(verify(checker, property), std::string(property)[0] == 'A' ? "T" : "F");
             const ModelChecker::FirstPass pass = checker->getFirstPass();
             // The pass decides: no search ran after it.
             ASSERT_TRUE(pass.ran);
             ASSERT_FALSE(pass.found);
-            EXPECT_GT(explored, processes);
-            EXPECT_EQ(pass.deadlockTests, static_cast<size_t>(explored));
+            EXPECT_GT(stageCounts.explored, processes);
+            EXPECT_EQ(pass.deadlockTests, static_cast<size_t>(stageCounts.explored));
             systems.clear();
         }
     }

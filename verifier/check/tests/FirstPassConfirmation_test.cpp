@@ -6,65 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/tests/checkerFixture.h"
-#include "verifier/pipeline/Filter.h"
-#include "verifier/pipeline/keys.h"
-#include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/filterNames.h"
-#include "verifier/search/lists/PassedWaitingList.h"
-#include "verifier/search/transitions/Transition.h"
+#include "verifier/check/tests/countingStage.h"
 
 namespace {
-
-// The states each reachability search (one per passed-and-waiting list:
-// the first pass's, then the property's own) held when it ended.
-std::vector<long> storedBySearch;
-
-class SearchCountingStage : public pipeline::Filter<GlobalState, Transition>
-{
-public:
-    using Inner = pipeline::Filter<GlobalState, Transition>;
-    SearchCountingStage()
-        : inner(dynamic_cast<Inner*>(FilterConfiguration().createObject(NEW_TRANSITION_FILTER)))
-    {
-        if (!inner)
-            throw std::runtime_error("no transition stage");
-    }
-    void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
-    void setProperty(const int* key, const void* value) override
-    {
-        if (key == pipeline::PWLIST_KEY) {
-            list = pipeline::PWLIST_KEY.read(value);
-            search = storedBySearch.size();
-            storedBySearch.push_back(0);
-        }
-        inner->setProperty(key, value);
-    }
-    void prepare() override { inner->prepare(); }
-    void unprepare() override
-    {
-        if (list != nullptr)
-            storedBySearch[search] = list->getNumberOfStates();
-        inner->unprepare();
-    }
-    bool tryPut(GlobalState* state) override { return inner->tryPut(state); }
-
-private:
-    std::unique_ptr<Inner> inner;
-    PassedWaitingList* list = nullptr;
-    size_t search = 0;
-};
-
-pipeline::Connectable* createSearchCountingStage()
-{
-    return new SearchCountingStage();
-}
 
 // n processes: P1 resets its clock and, once every other process has reset
 // its own and set its flag, within one time unit of each reset, sends a
@@ -123,7 +71,7 @@ class FirstPassConfirmation : public CheckerFixture
 protected:
     void TearDown() override
     {
-        storedBySearch.clear();
+        stageCounts = StageCounts();
         setFirstPassMode(FirstPassMode::normal);
         CheckerFixture::TearDown();
     }
@@ -135,7 +83,7 @@ protected:
                       bool firstPass, ModelChecker::FirstPass& pass)
     {
         systems.clear();
-        storedBySearch.clear();
+        stageCounts = StageCounts();
         setFirstPassMode(firstPass ? FirstPassMode::normal : FirstPassMode::off);
         VerificationOptions options;
         options.trace = trace;
@@ -143,7 +91,7 @@ protected:
         ModelChecker* checker = this->checker(xml, options);
         if (checker == nullptr)
             return "no checker";
-        checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER, &createSearchCountingStage);
+        countSearches(checker);
         const std::string verdict = verify(checker, property);
         pass = checker->getFirstPass();
         setFirstPassMode(FirstPassMode::normal);
@@ -163,8 +111,8 @@ TEST_F(FirstPassConfirmation, ParallelDeadlockAnswersWithoutTheSearch)
         SCOPED_TRACE(property);
         ModelChecker::FirstPass pass;
         const std::string traced = check(xml, property, TRACE_SOME, false, pass);
-        ASSERT_EQ(storedBySearch.size(), 1u);
-        const long aloneStored = storedBySearch[0];
+        ASSERT_EQ(stageCounts.searches.size(), 1u);
+        const long aloneStored = stageCounts.searches[0].stored;
         EXPECT_GT(aloneStored, 4 * whole);
         // Every process ends in C, where nothing moves.
         const std::string alone = property[0] == 'E' ? "T" : "F";
@@ -173,13 +121,13 @@ TEST_F(FirstPassConfirmation, ParallelDeadlockAnswersWithoutTheSearch)
         EXPECT_EQ(check(xml, property, TRACE_NONE, true, pass), alone);
         EXPECT_TRUE(pass.ran && pass.found && pass.confirmed && !pass.handedOver);
         // One search ran, the pass's, within the whole space.
-        ASSERT_EQ(storedBySearch.size(), 1u);
-        EXPECT_LE(storedBySearch[0], whole);
+        ASSERT_EQ(stageCounts.searches.size(), 1u);
+        EXPECT_LE(stageCounts.searches[0].stored, whole);
 
         EXPECT_EQ(check(xml, property, TRACE_SOME, true, pass), traced);
         EXPECT_TRUE(pass.ran && pass.found && !pass.confirmed && !pass.handedOver);
-        ASSERT_EQ(storedBySearch.size(), 2u);
-        EXPECT_EQ(storedBySearch[1], aloneStored);
+        ASSERT_EQ(stageCounts.searches.size(), 2u);
+        EXPECT_EQ(stageCounts.searches[1].stored, aloneStored);
     }
 }
 

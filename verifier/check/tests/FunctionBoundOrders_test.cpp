@@ -7,17 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "verifier/check/tests/checkerFixture.h"
-#include "verifier/model/state/GlobalState.h"
-#include "verifier/pipeline/Filter.h"
-#include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/filterNames.h"
-#include "verifier/search/transitions/Transition.h"
+#include "verifier/check/tests/countingStage.h"
 
 namespace {
 
@@ -93,39 +87,6 @@ std::string inlined()
 
 // Beyond this the search is taken as not converging and stopped.
 constexpr long EXPLORED_CAP = 20000;
-long explored = 0;
-
-// Counts the states each search explores: every state taken from the
-// waiting list enters the transition stage once.
-class CountingTransitionStage : public pipeline::Filter<GlobalState, Transition>
-{
-public:
-    using Inner = pipeline::Filter<GlobalState, Transition>;
-    CountingTransitionStage()
-        : inner(dynamic_cast<Inner*>(FilterConfiguration().createObject(NEW_TRANSITION_FILTER)))
-    { }
-    void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
-    void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
-    void prepare() override { inner->prepare(); }
-    void unprepare() override { inner->unprepare(); }
-    bool tryPut(GlobalState* state) override
-    {
-        if (++explored > EXPLORED_CAP) {
-            state->release();
-            throw std::runtime_error("explored too many states");
-        }
-        return inner->tryPut(state);
-    }
-
-private:
-    std::unique_ptr<Inner> inner;
-};
-
-pipeline::Connectable* createCountingTransitionStage()
-{
-    return new CountingTransitionStage();
-}
-
 class FunctionBoundOrders : public CheckerFixture
 {
 protected:
@@ -140,9 +101,7 @@ protected:
         EXPECT_NE(checker, nullptr);
         if (checker == nullptr)
             return "none";
-        checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
-                                               &createCountingTransitionStage);
-        explored = 0;
+        countSearches(checker, EXPLORED_CAP);
         const std::string verdict = verify(checker, property);
         systems.clear();
         return verdict;
@@ -160,10 +119,11 @@ TEST_F(FunctionBoundOrders, EveryOrderExploresAboutAsMuchAsTheStatesItStores)
             SCOPED_TRACE("order " + std::to_string(order));
             EXPECT_EQ(check(xml, order, "E<> false"), "F");
             if (order == 0) {
-                breadthFirst = explored;
+                breadthFirst = stageCounts.explored;
                 EXPECT_LE(breadthFirst, 4 * 68);
             } else {
-                EXPECT_LE(explored, 3 * breadthFirst) << "breadth first " << breadthFirst;
+                EXPECT_LE(stageCounts.explored, 3 * breadthFirst)
+                    << "breadth first " << breadthFirst;
             }
         }
     }

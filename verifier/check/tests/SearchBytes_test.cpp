@@ -11,59 +11,21 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/DataAllocator.h"
 #include "dbm/mingraph.h"
 #include "verifier/check/tests/checkerFixture.h"
+#include "verifier/check/tests/countingStage.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/tests/support/TestNetwork.h"
-#include "verifier/pipeline/Filter.h"
-#include "verifier/pipeline/keys.h"
-#include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/filterNames.h"
 #include "verifier/search/lists/PassedWaitingList.h"
 #include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/traces/TraceStore.h"
-#include "verifier/search/transitions/Transition.h"
 
 namespace {
-
-// The list the search is told of, caught on its way to the transition stage.
-PassedWaitingList* searchedList = nullptr;
-
-class ListCatchingStage : public pipeline::Filter<GlobalState, Transition>
-{
-public:
-    using Inner = pipeline::Filter<GlobalState, Transition>;
-    ListCatchingStage()
-        : inner(dynamic_cast<Inner*>(FilterConfiguration().createObject(NEW_TRANSITION_FILTER)))
-    {
-        if (!inner)
-            throw std::runtime_error("no transition stage");
-    }
-    void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
-    void setProperty(const int* key, const void* value) override
-    {
-        if (key == pipeline::PWLIST_KEY)
-            searchedList = pipeline::PWLIST_KEY.read(value);
-        inner->setProperty(key, value);
-    }
-    void prepare() override { inner->prepare(); }
-    void unprepare() override { inner->unprepare(); }
-    bool tryPut(GlobalState* state) override { return inner->tryPut(state); }
-
-private:
-    std::unique_ptr<Inner> inner;
-};
-
-pipeline::Connectable* createListCatchingStage()
-{
-    return new ListCatchingStage();
-}
 
 size_t residentBytes()
 {
@@ -100,7 +62,7 @@ TEST_F(SearchBytesTest, FinishedSearchHoldsItsStatesAndNoMoreThanTheProcessGrew)
     options.trace = TRACE_SOME; // the trace store is a part too
     ModelChecker* c = checker(fixture::modelDocument(models::fischer(8, false, 2)), options);
     ASSERT_NE(c, nullptr);
-    c->getConfiguration().addMapping(NEW_TRANSITION_FILTER, &createListCatchingStage);
+    countSearches(c);
     RecordingJob* mutex = job(c, "A[] not (P1.cs1 && P2.cs2)");
     ASSERT_NE(mutex, nullptr);
 
@@ -108,6 +70,9 @@ TEST_F(SearchBytesTest, FinishedSearchHoldsItsStatesAndNoMoreThanTheProcessGrew)
     c->modelCheck(mutex);
     const size_t grown = residentBytes() - before;
     ASSERT_EQ(mutex->lastStatus(), AbstractJob::SATISFIED);
+    // The list the search was told of.
+    PassedWaitingList* const searchedList =
+        stageCounts.searches.empty() ? nullptr : stageCounts.searches.back().list;
     ASSERT_NE(searchedList, nullptr);
     const int stored = searchedList->getNumberOfStates();
     ASSERT_EQ(stored, 25080);

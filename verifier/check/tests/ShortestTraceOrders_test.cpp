@@ -10,23 +10,19 @@
 
 #include <algorithm>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "verifier/check/CostFunctions.h"
 #include "verifier/check/replay/Path.h"
 #include "verifier/check/tests/checkerFixture.h"
+#include "verifier/check/tests/countingStage.h"
 #include "verifier/check/tests/regionGraph.h"
 #include "verifier/check/tests/regionNetworks.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/tests/support/TestNetwork.h"
-#include "verifier/pipeline/Filter.h"
-#include "verifier/search/FilterConfiguration.h"
-#include "verifier/search/filterNames.h"
 #include "verifier/search/tests/oracleModels.h"
-#include "verifier/search/transitions/Transition.h"
 
 namespace {
 
@@ -266,36 +262,6 @@ TEST_F(ShortestTraceOrders, EveryOrderGivesTheTimeOfBreadthFirstFastestTraces)
     std::cout << checks << " checks, " << timed << " witnesses taking time\n";
 }
 
-// Counts the states each search explores: every state taken from the
-// waiting list enters the transition stage once.
-long explored = 0;
-
-class CountingTransitionStage : public pipeline::Filter<GlobalState, Transition>
-{
-public:
-    using Inner = pipeline::Filter<GlobalState, Transition>;
-    CountingTransitionStage()
-        : inner(dynamic_cast<Inner*>(FilterConfiguration().createObject(NEW_TRANSITION_FILTER)))
-    { }
-    void setSink(pipeline::Sink<Transition>* sink) override { inner->setSink(sink); }
-    void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
-    void prepare() override { inner->prepare(); }
-    void unprepare() override { inner->unprepare(); }
-    bool tryPut(GlobalState* state) override
-    {
-        ++explored;
-        return inner->tryPut(state);
-    }
-
-private:
-    std::unique_ptr<Inner> inner;
-};
-
-pipeline::Connectable* createCountingTransitionStage()
-{
-    return new CountingTransitionStage();
-}
-
 // Fischer's protocol for four processes with delay 10: the whole state
 // space (the A[] holds), or the states up to the depth or time of a
 // shortest or fastest witness or counterexample. A stack explored 3 to 20
@@ -328,17 +294,16 @@ TEST_F(ShortestTraceOrders, DepthFirstExploresAboutAsManyStatesAsBreadthFirst)
                 srand48(7);
                 ModelChecker* checker = this->checker(xml, options);
                 ASSERT_NE(checker, nullptr);
-                checker->getConfiguration().addMapping(NEW_TRANSITION_FILTER,
-                                                       &createCountingTransitionStage);
-                explored = 0;
+                countSearches(checker);
                 const Outcome outcome = check(checker, row.property);
                 EXPECT_EQ(outcome.verdict, row.verdict);
                 if (order == 0) {
-                    breadthFirst = explored;
+                    breadthFirst = stageCounts.explored;
                     first = outcome;
                     EXPECT_GT(breadthFirst, 200);
                 } else {
-                    EXPECT_LE(explored, 2 * breadthFirst) << "breadth first " << breadthFirst;
+                    EXPECT_LE(stageCounts.explored, 2 * breadthFirst)
+                        << "breadth first " << breadthFirst;
                     if (trace == TRACE_SHORTEST)
                         EXPECT_EQ(outcome.steps, first.steps);
                     else

@@ -154,12 +154,7 @@ TEST(PriorityTransitionFilter, RefusalDownstreamGivesTheStateBack)
     filter.setSink(&sink);
     pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
-    sink.hook = [&](Transition* t) {
-        // The refusing sink still owns the transition's state.
-        sink.states.pop_back();
-        t->state->release();
-        throw std::runtime_error("sink failed");
-    };
+    sink.failFrom(1);
     GlobalState* s = f.state({0});
     EXPECT_THROW(filter.tryPut(s), std::runtime_error);
     const std::vector<GlobalState*>& pool = f.system()->statePool;

@@ -396,14 +396,7 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
     pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
 
-    sink.hook = [&](Transition* t) {
-        if (sink.labels.size() == 2) {
-            // The failing sink still owns the state it was given.
-            sink.states.pop_back();
-            t->state->release();
-            throw std::runtime_error("sink failed");
-        }
-    };
+    sink.failFrom(2);
     GlobalState* s = f.state({0, 0});
     EXPECT_THROW(filter.tryPut(s), std::runtime_error);
     // In flight when the exception passed: the filter gave it back.
@@ -459,11 +452,7 @@ TEST_F(TransitionFilterTest, ChannelsOfAnEarlierStateLeaveNothingBehind)
     sink.release();
     sink.labels.clear();
 
-    sink.hook = [&](Transition* t) {
-        sink.states.pop_back();
-        t->state->release();
-        throw std::runtime_error("sink failed");
-    };
+    sink.failFrom(1);
     EXPECT_THROW(filter.tryPut(f.state({0, 0})), std::runtime_error);
     sink.release();
     sink.hook = nullptr;
@@ -513,11 +502,7 @@ TEST_F(TransitionFilterTest, EnumerationCutShortLeavesNoSenderBehind)
     pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
 
-    sink.hook = [&](Transition* t) {
-        sink.states.pop_back();
-        t->state->release();
-        throw std::runtime_error("sink failed");
-    };
+    sink.failFrom(1);
     EXPECT_THROW(filter.tryPut(f.state({0, 0, 0})), std::runtime_error);
     sink.release();
     sink.hook = nullptr;

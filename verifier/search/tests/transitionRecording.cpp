@@ -4,6 +4,8 @@
 #include "verifier/model/network/Edge.h"
 
 #include <algorithm>
+#include <cassert>
+#include <stdexcept>
 
 namespace testing_support {
 
@@ -26,6 +28,18 @@ bool RecordingTransitionSink::tryPut(Transition* transition)
     if (hook)
         hook(transition);
     return answer;
+}
+
+void RecordingTransitionSink::failFrom(size_t recorded)
+{
+    assert(keepsStates);
+    hook = [this, recorded](Transition* transition) {
+        if (labels.size() < recorded)
+            return;
+        states.pop_back();
+        transition->state->release();
+        throw std::runtime_error("sink failed");
+    };
 }
 
 void RecordingTransitionSink::release()

@@ -25,6 +25,11 @@ public:
 
     // Called for each transition after it is recorded, before answering.
     std::function<void(Transition*)> hook;
+    // Sets hook so that from the transition that makes `recorded` labels
+    // on, each put fails the way a failing sink does: the sink still owns
+    // the transition's state, so it releases it (and does not keep it) and
+    // throws std::runtime_error("sink failed"). Needs keepsStates.
+    void failFrom(size_t recorded);
     // The answer to every put.
     bool answer = true;
     // Whether the sink takes the states over (kept until release()).
