@@ -132,7 +132,7 @@ void ReachabilityFilter::prepare()
     };
     if (!silent)
         append(progressFilter);
-    feeding = feed != nullptr && queryExplored;
+    feeding = feed != nullptr && queryExplored && feed->feeds();
     if (feeding)
         append(feed->beforeSuccessors());
     append(successorFilter);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/tests/checkerFixture.h"
 #include "verifier/check/tests/handModels.h"
 #include "verifier/model/network/ControlState.h"
@@ -116,6 +117,49 @@ TEST_F(ModelCheckerReuse, EachConditionAndTheAnswerOfAFreshChecker)
         EXPECT_FALSE(fresh->isReused());
         dropCheckers();
     }
+}
+
+// Without a trace the search for a deadlock alone tests the states it
+// explores, after their transitions: a found state's successors are stored,
+// so a second property that continues the kept search still reaches past
+// it (strict: A deadlocks once x >= 1, and C lies behind B).
+TEST_F(ModelCheckerReuse, AKeptSearchGoesOnPastAFoundDeadlock)
+{
+    const struct
+    {
+        const char* name;
+        std::string document;
+        int trace;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"past the start", handmodels::strict(handmodels::Waiting::Plain), 0, "E<> deadlock",
+         "E<> P.C && deadlock"},
+        {"past the start, traced", handmodels::strict(handmodels::Waiting::Plain), 1,
+         "E<> deadlock", "E<> P.C && deadlock"},
+        {"then all of it", handmodels::strict(handmodels::Waiting::Plain), 0, "A[] not deadlock",
+         "A[] not (deadlock && P.B)"},
+        {"at the end", handmodels::simple(), 0, "E<> deadlock", "A[] not (deadlock && i == 1)"},
+    };
+    setFirstPassMode(FirstPassMode::off);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VerificationOptions options;
+        options.trace = c.trace;
+        options.reuse = true;
+        ModelChecker* kept = checker(c.document, options);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(answer(kept, c.first, -1).verdict, std::string(c.first)[0] == 'E' ? "T" : "F");
+        const Answer continued = answer(kept, c.second, -1);
+        EXPECT_TRUE(kept->isReused());
+        dropCheckers();
+
+        ModelChecker* fresh = checker(c.document, options);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(answer(fresh, c.second, -1), continued) << continued.verdict;
+        dropCheckers();
+    }
+    setFirstPassMode(FirstPassMode::normal);
 }
 
 } // namespace
