@@ -69,6 +69,8 @@ enum class DirectCode::Kind : uint8_t {
     toBoolean,              // not twice
     postIncrement,          // x++ of an integer (x += k, the old value pushed)
     addTo,                  // the same with its value dropped
+    storeTo,                // push reference, swap, assign, pop: the top stored, dropped
+    storeConstant,          // the same after a pushed constant
 };
 
 namespace {
@@ -359,6 +361,23 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                                    program.wordAt(at + 8), counted});
                 depth += dropped ? 0 : 1;
                 at += dropped ? 13 : 12;
+                continue;
+            }
+            // The top stored in a variable named by a constant and dropped,
+            // as a call passes its arguments: push v, swap, assign, pop.
+            // After a pushed constant the store takes the constant.
+            if (counted >= 0 && static_cast<unsigned>(counted) < variableCount &&
+                fusesAs(2, Opcode::swap) && fusesAs(3, Opcode::assign) &&
+                fusesAs(4, Opcode::pop) && depth >= 1) {
+                const int storeLine = program.lineOf(at + 3);
+                if (!isTarget[here] && constantEndsAt == at && !decoded.empty() &&
+                    decoded.back().kind == Kind::push)
+                    decoded.back() = {Kind::storeConstant, counted, storeLine,
+                                      decoded.back().operand, 0};
+                else
+                    decoded.push_back({Kind::storeTo, counted, storeLine, 0, 0});
+                depth -= 1;
+                at += 5;
                 continue;
             }
             // A constant element of a container (a location of a process,
@@ -806,6 +825,13 @@ int DirectCode::runOps(GlobalState* state) const
         case Kind::addTo:
             operation::assign(state, variable(op->end),
                               operation::plus(integers[op->operand], op->second), op->line);
+            break;
+        case Kind::storeTo:
+            operation::assign(state, variable(op->operand), s[sp], op->line);
+            --sp;
+            break;
+        case Kind::storeConstant:
+            operation::assign(state, variable(op->operand), op->second, op->line);
             break;
         case Kind::uminus: s[sp] = operation::negate(s[sp]); break;
         case Kind::lnot: s[sp] = operation::logicalNot(s[sp]); break;

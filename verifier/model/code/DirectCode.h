@@ -17,7 +17,9 @@ class VariableTable;
 // instruction, the short circuit of && and || one jump (which, when taken,
 // goes straight past the negations and short circuits whose outcome it
 // then knows), the negations of || fused with their neighbours, x++ and
-// x-- of an integer one instruction (its value pushed or dropped), a call of
+// x-- of an integer one instruction (its value pushed or dropped), a value
+// stored in a variable named by a constant and dropped (how a call passes
+// its arguments; a pushed constant before it taken along) one, a call of
 // a named function a jump into the direct form of its body (kept behind
 // the expression's; calls and returns charge the step budget exactly as
 // in the interpreter), and the stack is a fixed local array. A declared
