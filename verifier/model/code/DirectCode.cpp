@@ -71,6 +71,7 @@ enum class DirectCode::Kind : uint8_t {
     addTo,                  // the same with its value dropped
     storeTo,                // push reference, swap, assign, pop: the top stored, dropped
     storeConstant,          // the same after a pushed constant
+    lastKind = storeConstant,
 };
 
 namespace {
@@ -890,6 +891,10 @@ int DirectCode::runOps(GlobalState* state) const
             break;
         }
         case Kind::data: assert(false && "not decoded"); throw Bug("Unsupported operation");
+        default:
+            // Every op holds a kind of the list: the dispatch needs no
+            // range test.
+            __builtin_unreachable();
         }
     }
 }
