@@ -71,7 +71,8 @@ enum class DirectCode::Kind : uint8_t {
     addTo,                  // the same with its value dropped
     storeTo,                // push reference, swap, assign, pop: the top stored, dropped
     storeConstant,          // the same after a pushed constant
-    lastKind = storeConstant,
+    enter,                  // a call whose body follows in place: its charge alone
+    leave,                  // the return closing such a body: its charge alone
 };
 
 namespace {
@@ -174,6 +175,19 @@ bool DirectCode::decode(const Program& program, int start)
         callee = &program;
     ops = std::move(code);
     return true;
+}
+
+bool DirectCode::isStraight(const Body& body)
+{
+    // One value left by code without jumps and calls: nothing in it
+    // depends on where it lies or on the stack below it.
+    if (body.decoding || body.ops.empty() || body.ops.back().kind != Kind::ret ||
+        body.reach.returnDepth != 1)
+        return false;
+    return std::none_of(body.ops.begin(), body.ops.end() - 1, [](const Op& op) {
+        return isJump(op.kind) || op.kind == Kind::call || op.kind == Kind::ret ||
+            op.kind == Kind::enter || op.kind == Kind::leave;
+    });
 }
 
 bool DirectCode::isJump(Kind kind)
@@ -318,12 +332,25 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                 reach.peak = depth - 1 + called.peak;
             if (called.nesting > reach.nesting)
                 reach.nesting = called.nesting;
-            decoded.back() = {Kind::call, body, line, address, at + 1};
+            const Body& calledBody = bodies[static_cast<size_t>(body)];
+            if (isStraight(calledBody)) {
+                // Run in place: the body's ops between the call's charge and
+                // the return's; the value it leaves is the result, where the
+                // callee's address was.
+                decoded.back() = {Kind::enter, 0, line, address, at + 1};
+                const Op closing = calledBody.ops.back();
+                decoded.insert(decoded.end(), calledBody.ops.begin(), calledBody.ops.end() - 1);
+                decoded.push_back({Kind::leave, at + 1, closing.line, 0, closing.end});
+            } else {
+                decoded.back() = {Kind::call, body, line, address, at + 1};
+            }
             at += 1; // depth unchanged: the callee's address becomes the result
             continue;
         }
         if (op == Opcode::ret && !isBody)
             return false;
+        if (op == Opcode::ret)
+            reach.returnDepth = depth;
         if (op == Opcode::halt && isBody)
             return false;
         opIndexAt[here] = static_cast<int>(decoded.size());
@@ -874,6 +901,20 @@ int DirectCode::runOps(GlobalState* state) const
             assert(calls < maxCalls);
             returns[calls++] = {op, sp};
             op = code + op->operand - 1;
+            break;
+        case Kind::enter:
+            if constexpr (!withCalls) {
+                assert(false && "no calls decoded");
+                throw Bug("Unsupported operation");
+            }
+            credit.charge(*callee, op->end, op->second, op->second);
+            break;
+        case Kind::leave:
+            if constexpr (!withCalls) {
+                assert(false && "no calls decoded");
+                throw Bug("Unsupported operation");
+            }
+            credit.charge(*callee, op->end, op->operand, op->end - 1);
             break;
         case Kind::ret: {
             if constexpr (!withCalls) {
