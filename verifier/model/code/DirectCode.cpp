@@ -71,6 +71,7 @@ enum class DirectCode::Kind : uint8_t {
     addTo,                  // the same with its value dropped
     storeTo,                // push reference, swap, assign, pop: the top stored, dropped
     storeConstant,          // the same after a pushed constant
+    loadIntElement,         // push container, push i, loadvar, array, loadvar: integers in a row
     enter,                  // a call whose body follows in place: its charge alone
     leave,                  // the return closing such a body: its charge alone
 };
@@ -128,6 +129,24 @@ bool effectOf(int32_t word, Effect& effect)
 bool isOpcode(int32_t word, Opcode op)
 {
     return word == static_cast<int32_t>(op);
+}
+
+// The number of children of `container` when each is an integer of the
+// state and their offsets follow one another from `first`; else 0.
+int integersInARow(const Variable* container, int32_t& first)
+{
+    const int count = container->size();
+    for (int k = 0; k < count; ++k) {
+        const Variable* child = container->getChild(static_cast<unsigned>(k));
+        if (typeid(*child) != typeid(RegularVariable))
+            return 0;
+        const int32_t offset = static_cast<const RegularVariable*>(child)->getOffset();
+        if (k == 0)
+            first = offset;
+        else if (offset != first + k)
+            return 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -424,6 +443,35 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     break; // the failure is the array instruction's, at run time
                 value = static_cast<int32_t>(child->getIndex());
                 after += 3;
+            }
+            // An element of a container of integers in a row, at an index
+            // held by an integer: read from the integer table, the index
+            // tested as the array instruction tests it.
+            auto fusesAfter = [&](int offset, Opcode expected) {
+                const int address = after + offset;
+                return address <= end && !isTarget[slot(address)] &&
+                    isOpcode(program.wordAt(address), expected);
+            };
+            if (fusesAfter(0, Opcode::push) && fusesAfter(2, Opcode::loadvar) &&
+                fusesAfter(3, Opcode::array) && fusesAfter(4, Opcode::loadvar) && value >= 0 &&
+                static_cast<unsigned>(value) < variableCount) {
+                const int32_t index = program.wordAt(after + 1);
+                const Variable* indexVariable =
+                    index >= 0 && static_cast<unsigned>(index) < variableCount
+                    ? table->get(static_cast<unsigned>(index))
+                    : nullptr;
+                int32_t first = -1;
+                const int count = integersInARow(table->get(static_cast<unsigned>(value)), first);
+                if (indexVariable != nullptr &&
+                    typeid(*indexVariable) == typeid(RegularVariable) && count > 0) {
+                    decoded.push_back(
+                        {Kind::loadIntElement,
+                         static_cast<const RegularVariable*>(indexVariable)->getOffset(),
+                         program.lineOf(after + 3), first, count});
+                    depth += 1;
+                    at = after + 5;
+                    continue;
+                }
             }
             const bool followedBy = after <= end && !isTarget[slot(after)];
             const int32_t following = followedBy ? program.wordAt(after) : -1;
@@ -902,6 +950,15 @@ int DirectCode::runOps(GlobalState* state) const
             returns[calls++] = {op, sp};
             op = code + op->operand - 1;
             break;
+        case Kind::loadIntElement: {
+            const int32_t index = integers[op->operand];
+            if (index < 0)
+                operation::refuseNegativeIndex(op->line);
+            if (index >= op->end)
+                operation::refuseIndexOutOfRange(op->line);
+            s[++sp] = integers[op->second + index];
+            break;
+        }
         case Kind::enter:
             if constexpr (!withCalls) {
                 assert(false && "no calls decoded");

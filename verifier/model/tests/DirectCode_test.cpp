@@ -350,6 +350,21 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
           array,
           loadvar,
           halt}},
+        // a is below 0, in range and past the last element among the
+        // settings.
+        {"arr[a]", {{push, ref(arr)}, {push, ref(a)}, loadvar, array, loadvar, halt}},
+        {"arr[a] + 1 where a jump lands on the index",
+         {{push, ref(arr)},
+          {push, ref(a)},
+          {push, ref(b)},
+          loadvar,
+          {jmpz, 5},
+          loadvar,
+          array,
+          loadvar,
+          {push, 1},
+          plus,
+          halt}},
         {"arr[m] := b",
          {{push, ref(arr)},
           {push, ref(m)},
@@ -538,6 +553,11 @@ TEST_F(DirectForm, FusesReferenceLoadsAndConstantOperands)
         *program, {{push, ref(a)}, loadvar, copy, {jmpz, 7}, {push, ref(b)}, loadvar, land, halt});
     ASSERT_TRUE(code.decode(*program, shortCircuit));
     EXPECT_EQ(code.size(), 5u);
+    // An element of integers in a row at an integer's index: one read.
+    const int indexed =
+        assemble(*program, {{push, ref(arr)}, {push, ref(a)}, loadvar, array, loadvar, halt});
+    ASSERT_TRUE(code.decode(*program, indexed));
+    EXPECT_EQ(code.size(), 2u);
     // A constant passed to a parameter: one store, then the read.
     const int passed = assemble(
         *program, {{push, 2}, {push, ref(s)}, swap, assign, pop, {push, ref(s)}, loadvar, halt});
