@@ -177,8 +177,6 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
                 continue;
             assert(collected < senderCapacity);
             const uint32_t id = static_cast<uint32_t>(channel > 0 ? channel : -channel);
-            if (frame.firstSender[id] == noEdge && frame.firstReceiver[id] == noEdge)
-                frame.used[frame.usedCount++] = id;
             frame.collected[collected] = edge.get();
             frame.nextOfChannel[collected] = noEdge;
             uint32_t* first;
@@ -191,9 +189,11 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
                 first = &frame.firstReceiver[id];
                 last = &frame.lastReceiver[id];
             }
-            if (*first == noEdge)
+            if (*first == noEdge) {
+                // Listed once per direction: the reset clears both anyway.
                 *first = collected;
-            else
+                frame.used[frame.usedCount++] = id;
+            } else
                 frame.nextOfChannel[*last] = collected;
             *last = collected;
             ++collected;

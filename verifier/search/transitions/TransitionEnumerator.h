@@ -82,7 +82,8 @@ private:
         std::vector<uint32_t> nextOfChannel;
         // Per channel id (1 .. C, index 0 unused): first and last collected
         // sender and receiver (none: noEdge). Only the channels listed in
-        // used have entries other than noEdge between enumerations.
+        // used (once for each direction that has an edge) have entries
+        // other than noEdge between enumerations.
         std::vector<uint32_t> firstSender, lastSender, firstReceiver, lastReceiver;
         std::vector<uint32_t> used;
         uint32_t usedCount = 0;
