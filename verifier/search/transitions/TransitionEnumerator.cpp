@@ -58,6 +58,9 @@ void TransitionEnumerator::prepare(const base::Pointer<System>& newSystem)
     system = newSystem.get();
     processCount = system->getProcessCount();
     channelCount = static_cast<unsigned>(ChannelInfo::channelInfo.size());
+    broadcastById.assign(channelCount + 1, 0);
+    for (unsigned c = 1; c <= channelCount; ++c)
+        broadcastById[c] = ChannelInfo::channelInfo[c - 1].broadcast ? 1 : 0;
     senderCapacity = 0;
     receiverCapacity = 0;
     for (const base::Pointer<Process>& process : system->processes) {
@@ -114,7 +117,7 @@ void TransitionEnumerator::explore(GlobalState* state, Receiver& receiver)
         const uint32_t c = frame.sending[t];
         uint32_t receiverCount = gather(frame, frame.firstReceiver[c], frame.receivers.data());
         receiverCount = keepEnabled(state, frame.receivers.data(), receiverCount);
-        const bool isBroadcast = ChannelInfo::channelInfo[c - 1].broadcast;
+        const bool isBroadcast = broadcastById[c] != 0;
         if (!isBroadcast && receiverCount == 0)
             continue;
         uint32_t senderCount = gather(frame, frame.firstSender[c], frame.senders.data());

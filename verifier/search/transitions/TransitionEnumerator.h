@@ -117,6 +117,9 @@ private:
     System* system = nullptr; // the prepared system (the filter holds the count)
     unsigned processCount = 0;
     unsigned channelCount = 0;
+    // Per channel id (1 .. C, index 0 unused): 1 for a broadcast channel,
+    // copied from the registry by prepare.
+    std::vector<uint8_t> broadcastById;
     unsigned senderCapacity = 0;
     unsigned receiverCapacity = 0;
     std::vector<std::unique_ptr<Frame>> frames;
