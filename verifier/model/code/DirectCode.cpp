@@ -414,8 +414,8 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
             // as a call passes its arguments: push v, swap, assign, pop.
             // After a pushed constant the store takes the constant.
             if (counted >= 0 && static_cast<unsigned>(counted) < variableCount &&
-                fusesAs(2, Opcode::swap) && fusesAs(3, Opcode::assign) &&
-                fusesAs(4, Opcode::pop) && depth >= 1) {
+                fusesAs(2, Opcode::swap) && fusesAs(3, Opcode::assign) && fusesAs(4, Opcode::pop) &&
+                depth >= 1) {
                 const int storeLine = program.lineOf(at + 3);
                 if (!isTarget[here] && constantEndsAt == at && !decoded.empty() &&
                     decoded.back().kind == Kind::push)
@@ -462,8 +462,8 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     : nullptr;
                 int32_t first = -1;
                 const int count = integersInARow(table->get(static_cast<unsigned>(value)), first);
-                if (indexVariable != nullptr &&
-                    typeid(*indexVariable) == typeid(RegularVariable) && count > 0) {
+                if (indexVariable != nullptr && typeid(*indexVariable) == typeid(RegularVariable) &&
+                    count > 0) {
                     decoded.push_back(
                         {Kind::loadIntElement,
                          static_cast<const RegularVariable*>(indexVariable)->getOffset(),

@@ -395,7 +395,8 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
         // value, swapped under it, the store's reference dropped.
         {"s := 2 passed",
          {{push, 2}, {push, ref(s)}, swap, assign, pop, {push, ref(s)}, loadvar, halt}},
-        {"s := 9 passed (refused)", {{push, 9}, {push, ref(s)}, swap, assign, pop, {push, 1}, halt}},
+        {"s := 9 passed (refused)",
+         {{push, 9}, {push, ref(s)}, swap, assign, pop, {push, 1}, halt}},
         {"a := b passed (refused out of a's range)",
          {{push, ref(b)},
           loadvar,
