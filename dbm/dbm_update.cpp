@@ -32,11 +32,14 @@ void dbm_down(int32_t* dbm, uint32_t dim)
     }
 }
 
-void dbm_updateValue(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
+namespace {
+
+// dbm_updateValue's two passes, for a dimension known here (D > 0) or
+// given (D == 0): small zones take loops of known length.
+template <uint32_t D>
+inline void updateValueAt(int32_t* dbm, uint32_t givenDim, uint32_t k, int32_t value)
 {
-    assert(0 < k && k < dim);
-    assert(value >= 0);
-    assert(dbm_contract::closedDiagonal(dbm, dim));
+    const uint32_t dim = D > 0 ? D : givenDim;
     int32_t* rowK = dbm + k * dim;
     rowK[0] = 2 * value + 1;
     dbm[k] = 1 - 2 * value;
@@ -50,6 +53,25 @@ void dbm_updateValue(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
     for (uint32_t m = 1; m < dim; ++m) {
         const int32_t upperM = dbm[m * dim];
         dbm[m * dim + k] = isFinite(upperM) ? dbm_addFiniteFinite(upperM, lowerK) : dbm_INFINITY;
+    }
+}
+
+} // namespace
+
+void dbm_updateValue(int32_t* dbm, uint32_t dim, uint32_t k, int32_t value)
+{
+    assert(0 < k && k < dim);
+    assert(value >= 0);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
+    switch (dim) {
+    case 2: updateValueAt<2>(dbm, dim, k, value); return;
+    case 3: updateValueAt<3>(dbm, dim, k, value); return;
+    case 4: updateValueAt<4>(dbm, dim, k, value); return;
+    case 5: updateValueAt<5>(dbm, dim, k, value); return;
+    case 6: updateValueAt<6>(dbm, dim, k, value); return;
+    case 7: updateValueAt<7>(dbm, dim, k, value); return;
+    case 8: updateValueAt<8>(dbm, dim, k, value); return;
+    default: updateValueAt<0>(dbm, dim, k, value); return;
     }
 }
 

@@ -251,3 +251,32 @@ TEST(DbmUpdateEdges, ResetToZeroThenDelayKeepsTheClockSmallest)
 }
 
 } // namespace
+
+// The grid oracle above stops at five clocks; the fixed-length forms go to
+// eight. A reset writes row k as (v, <=) plus row 0 and column k as column
+// 0 plus (-v, <=), on closed zones of every size up to past the fixed ones.
+TEST(DbmUpdateEdges, UpdateValueWritesRowAndColumnOfTheClockAtEverySize)
+{
+    auto plus = [](int32_t a, int32_t b) {
+        if (a == dbm_INFINITY || b == dbm_INFINITY)
+            return dbm_INFINITY;
+        return ((a & ~1) + (b & ~1)) | (a & b & 1);
+    };
+    std::mt19937 random(23);
+    for (uint32_t dim = 2; dim <= 10; ++dim) {
+        for (int n = 0; n < 30; ++n) {
+            SCOPED_TRACE(testing::Message() << "dim " << dim << " zone " << n);
+            Matrix m = oracle::randomZone(random, dim, C);
+            const uint32_t k = 1 + random() % (dim - 1);
+            const int32_t v = int32_t(random() % (C + 1));
+            Matrix expected = m;
+            for (uint32_t j = 0; j < dim; ++j) {
+                expected[k * dim + j] = j == k ? dbm_LE_ZERO : plus(2 * v + 1, m[j]);
+                if (j != k)
+                    expected[j * dim + k] = plus(m[j * dim], 1 - 2 * v);
+            }
+            dbm_updateValue(m.data(), dim, k, v);
+            EXPECT_EQ(m, expected);
+        }
+    }
+}

@@ -69,6 +69,11 @@ enum class DirectCode::Kind : uint8_t {
     toBoolean,              // not twice
     postIncrement,          // x++ of an integer (x += k, the old value pushed)
     addTo,                  // the same with its value dropped
+    storeTo,                // push reference, swap, assign, pop: the top stored, dropped
+    storeConstant,          // the same after a pushed constant
+    loadIntElement,         // push container, push i, loadvar, array, loadvar: integers in a row
+    enter,                  // a call whose body follows in place: its charge alone
+    leave,                  // the return closing such a body: its charge alone
 };
 
 namespace {
@@ -126,6 +131,24 @@ bool isOpcode(int32_t word, Opcode op)
     return word == static_cast<int32_t>(op);
 }
 
+// The number of children of `container` when each is an integer of the
+// state and their offsets follow one another from `first`; else 0.
+int integersInARow(const Variable* container, int32_t& first)
+{
+    const int count = container->size();
+    for (int k = 0; k < count; ++k) {
+        const Variable* child = container->getChild(static_cast<unsigned>(k));
+        if (typeid(*child) != typeid(RegularVariable))
+            return 0;
+        const int32_t offset = static_cast<const RegularVariable*>(child)->getOffset();
+        if (k == 0)
+            first = offset;
+        else if (offset != first + k)
+            return 0;
+    }
+    return count;
+}
+
 } // namespace
 
 bool DirectCode::decode(const Program& program, int start)
@@ -171,6 +194,19 @@ bool DirectCode::decode(const Program& program, int start)
         callee = &program;
     ops = std::move(code);
     return true;
+}
+
+bool DirectCode::isStraight(const Body& body)
+{
+    // One value left by code without jumps and calls: nothing in it
+    // depends on where it lies or on the stack below it.
+    if (body.decoding || body.ops.empty() || body.ops.back().kind != Kind::ret ||
+        body.reach.returnDepth != 1)
+        return false;
+    return std::none_of(body.ops.begin(), body.ops.end() - 1, [](const Op& op) {
+        return isJump(op.kind) || op.kind == Kind::call || op.kind == Kind::ret ||
+            op.kind == Kind::enter || op.kind == Kind::leave;
+    });
 }
 
 bool DirectCode::isJump(Kind kind)
@@ -315,12 +351,25 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                 reach.peak = depth - 1 + called.peak;
             if (called.nesting > reach.nesting)
                 reach.nesting = called.nesting;
-            decoded.back() = {Kind::call, body, line, address, at + 1};
+            const Body& calledBody = bodies[static_cast<size_t>(body)];
+            if (isStraight(calledBody)) {
+                // Run in place: the body's ops between the call's charge and
+                // the return's; the value it leaves is the result, where the
+                // callee's address was.
+                decoded.back() = {Kind::enter, 0, line, address, at + 1};
+                const Op closing = calledBody.ops.back();
+                decoded.insert(decoded.end(), calledBody.ops.begin(), calledBody.ops.end() - 1);
+                decoded.push_back({Kind::leave, at + 1, closing.line, 0, closing.end});
+            } else {
+                decoded.back() = {Kind::call, body, line, address, at + 1};
+            }
             at += 1; // depth unchanged: the callee's address becomes the result
             continue;
         }
         if (op == Opcode::ret && !isBody)
             return false;
+        if (op == Opcode::ret)
+            reach.returnDepth = depth;
         if (op == Opcode::halt && isBody)
             return false;
         opIndexAt[here] = static_cast<int>(decoded.size());
@@ -361,6 +410,23 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                 at += dropped ? 13 : 12;
                 continue;
             }
+            // The top stored in a variable named by a constant and dropped,
+            // as a call passes its arguments: push v, swap, assign, pop.
+            // After a pushed constant the store takes the constant.
+            if (counted >= 0 && static_cast<unsigned>(counted) < variableCount &&
+                fusesAs(2, Opcode::swap) && fusesAs(3, Opcode::assign) && fusesAs(4, Opcode::pop) &&
+                depth >= 1) {
+                const int storeLine = program.lineOf(at + 3);
+                if (!isTarget[here] && constantEndsAt == at && !decoded.empty() &&
+                    decoded.back().kind == Kind::push)
+                    decoded.back() = {Kind::storeConstant, counted, storeLine,
+                                      decoded.back().operand, 0};
+                else
+                    decoded.push_back({Kind::storeTo, counted, storeLine, 0, 0});
+                depth -= 1;
+                at += 5;
+                continue;
+            }
             // A constant element of a container (a location of a process,
             // a[2]) is a constant reference: children never move.
             int32_t value = program.wordAt(at + 1);
@@ -377,6 +443,35 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     break; // the failure is the array instruction's, at run time
                 value = static_cast<int32_t>(child->getIndex());
                 after += 3;
+            }
+            // An element of a container of integers in a row, at an index
+            // held by an integer: read from the integer table, the index
+            // tested as the array instruction tests it.
+            auto fusesAfter = [&](int offset, Opcode expected) {
+                const int address = after + offset;
+                return address <= end && !isTarget[slot(address)] &&
+                    isOpcode(program.wordAt(address), expected);
+            };
+            if (fusesAfter(0, Opcode::push) && fusesAfter(2, Opcode::loadvar) &&
+                fusesAfter(3, Opcode::array) && fusesAfter(4, Opcode::loadvar) && value >= 0 &&
+                static_cast<unsigned>(value) < variableCount) {
+                const int32_t index = program.wordAt(after + 1);
+                const Variable* indexVariable =
+                    index >= 0 && static_cast<unsigned>(index) < variableCount
+                    ? table->get(static_cast<unsigned>(index))
+                    : nullptr;
+                int32_t first = -1;
+                const int count = integersInARow(table->get(static_cast<unsigned>(value)), first);
+                if (indexVariable != nullptr && typeid(*indexVariable) == typeid(RegularVariable) &&
+                    count > 0) {
+                    decoded.push_back(
+                        {Kind::loadIntElement,
+                         static_cast<const RegularVariable*>(indexVariable)->getOffset(),
+                         program.lineOf(after + 3), first, count});
+                    depth += 1;
+                    at = after + 5;
+                    continue;
+                }
             }
             const bool followedBy = after <= end && !isTarget[slot(after)];
             const int32_t following = followedBy ? program.wordAt(after) : -1;
@@ -807,6 +902,13 @@ int DirectCode::runOps(GlobalState* state) const
             operation::assign(state, variable(op->end),
                               operation::plus(integers[op->operand], op->second), op->line);
             break;
+        case Kind::storeTo:
+            operation::assign(state, variable(op->operand), s[sp], op->line);
+            --sp;
+            break;
+        case Kind::storeConstant:
+            operation::assign(state, variable(op->operand), op->second, op->line);
+            break;
         case Kind::uminus: s[sp] = operation::negate(s[sp]); break;
         case Kind::lnot: s[sp] = operation::logicalNot(s[sp]); break;
         case Kind::copy:
@@ -848,6 +950,29 @@ int DirectCode::runOps(GlobalState* state) const
             returns[calls++] = {op, sp};
             op = code + op->operand - 1;
             break;
+        case Kind::loadIntElement: {
+            const int32_t index = integers[op->operand];
+            if (index < 0)
+                operation::refuseNegativeIndex(op->line);
+            if (index >= op->end)
+                operation::refuseIndexOutOfRange(op->line);
+            s[++sp] = integers[op->second + index];
+            break;
+        }
+        case Kind::enter:
+            if constexpr (!withCalls) {
+                assert(false && "no calls decoded");
+                throw Bug("Unsupported operation");
+            }
+            credit.charge(*callee, op->end, op->second, op->second);
+            break;
+        case Kind::leave:
+            if constexpr (!withCalls) {
+                assert(false && "no calls decoded");
+                throw Bug("Unsupported operation");
+            }
+            credit.charge(*callee, op->end, op->operand, op->end - 1);
+            break;
         case Kind::ret: {
             if constexpr (!withCalls) {
                 assert(false && "no calls decoded");
@@ -864,6 +989,10 @@ int DirectCode::runOps(GlobalState* state) const
             break;
         }
         case Kind::data: assert(false && "not decoded"); throw Bug("Unsupported operation");
+        default:
+            // Every op holds a kind of the list: the dispatch needs no
+            // range test.
+            __builtin_unreachable();
         }
     }
 }

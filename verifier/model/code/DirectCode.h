@@ -17,10 +17,14 @@ class VariableTable;
 // instruction, the short circuit of && and || one jump (which, when taken,
 // goes straight past the negations and short circuits whose outcome it
 // then knows), the negations of || fused with their neighbours, x++ and
-// x-- of an integer one instruction (its value pushed or dropped), a call of
+// x-- of an integer one instruction (its value pushed or dropped), a value
+// stored in a variable named by a constant and dropped (how a call passes
+// its arguments; a pushed constant before it taken along) one, a call of
 // a named function a jump into the direct form of its body (kept behind
-// the expression's; calls and returns charge the step budget exactly as
-// in the interpreter), and the stack is a fixed local array. A declared
+// the expression's) or, for a body without jumps and calls that leaves
+// one value, that body's ops in place (calls and returns charge the step
+// budget exactly as in the interpreter either way), and the stack is a
+// fixed local array. A declared
 // constant counts as a constant once settled.
 //
 // Every other instruction keeps its meaning, effects and failures exactly
@@ -105,6 +109,7 @@ private:
     {
         int peak = 0;
         int nesting = 0;
+        int returnDepth = -1; // a body's: the depth its closing ret finds
     };
     // A function body decoded for the calls of one expression.
     struct Body
@@ -118,6 +123,9 @@ private:
     template <bool withCalls>
     int runOps(GlobalState* state) const;
     static bool isJump(Kind kind);
+    // Whether a decoded body can run in place of its call: no jumps, no
+    // calls, one value left at its closing ret.
+    static bool isStraight(const Body& body);
     // Sends every taken short circuit of `code` straight to where its run
     // goes on past the negations and short circuits whose outcome it then
     // knows; answers the landings examined. Jumps must go forward.

@@ -26,11 +26,9 @@ int VariableInfo::find(const std::string& name) const
     return at == positions.end() ? -1 : at->second;
 }
 
-const VariableInfo::variable_t& VariableInfo::get(unsigned index) const
+void VariableInfo::refuseIndex()
 {
-    if (index >= entries.size())
-        throw RuntimeError("Index out of range in VariableInfo.");
-    return entries[index];
+    throw RuntimeError("Index out of range in VariableInfo.");
 }
 
 const VariableInfo::variable_t& VariableInfo::operator[](const std::string& name) const

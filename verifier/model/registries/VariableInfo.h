@@ -34,7 +34,13 @@ public:
 
     // The entry at index; an index not below getCount() (-1 included, taken
     // as unsigned) throws RuntimeError "Index out of range in VariableInfo.".
-    const variable_t& get(unsigned index) const;
+    // Inline: every store of a variable reads its range here.
+    const variable_t& get(unsigned index) const
+    {
+        if (index >= entries.size())
+            refuseIndex();
+        return entries[index];
+    }
     const variable_t& operator[](unsigned index) const { return get(index); }
     // get(find(name)): an unknown name throws as an index out of range.
     const variable_t& operator[](const std::string& name) const;
@@ -49,6 +55,8 @@ public:
     }
 
 private:
+    [[noreturn, gnu::cold]] static void refuseIndex();
+
     std::vector<variable_t> entries;
     // Name to index, so that registering a model's variables stays linear.
     std::unordered_map<std::string, int> positions;

@@ -350,6 +350,21 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
           array,
           loadvar,
           halt}},
+        // a is below 0, in range and past the last element among the
+        // settings.
+        {"arr[a]", {{push, ref(arr)}, {push, ref(a)}, loadvar, array, loadvar, halt}},
+        {"arr[a] + 1 where a jump lands on the index",
+         {{push, ref(arr)},
+          {push, ref(a)},
+          {push, ref(b)},
+          loadvar,
+          {jmpz, 5},
+          loadvar,
+          array,
+          loadvar,
+          {push, 1},
+          plus,
+          halt}},
         {"arr[m] := b",
          {{push, ref(arr)},
           {push, ref(m)},
@@ -376,6 +391,34 @@ TEST_F(DirectForm, AgreesWithTheInterpreterOnEveryShapeItTakes)
         {"s := a then read (static variable)",
          {{push, ref(s)}, {push, ref(a)}, loadvar, assign, loadvar, halt}},
         {"N := 1", {{push, ref(n)}, {push, 1}, assign, halt}},
+        // How a call passes its arguments: the reference pushed after the
+        // value, swapped under it, the store's reference dropped.
+        {"s := 2 passed",
+         {{push, 2}, {push, ref(s)}, swap, assign, pop, {push, ref(s)}, loadvar, halt}},
+        {"s := 9 passed (refused)",
+         {{push, 9}, {push, ref(s)}, swap, assign, pop, {push, 1}, halt}},
+        {"a := b passed (refused out of a's range)",
+         {{push, ref(b)},
+          loadvar,
+          {push, ref(a)},
+          swap,
+          assign,
+          pop,
+          {push, ref(a)},
+          loadvar,
+          halt}},
+        {"s := 1 passed where a jump lands on the reference",
+         {{push, 1},
+          {push, ref(a)},
+          loadvar,
+          {jmpz, 4},
+          {push, ref(s)},
+          swap,
+          assign,
+          pop,
+          {push, ref(s)},
+          loadvar,
+          halt}},
         {"x <= 10 on the zone", {{push, ref(x)}, {push, 0}, {push, 10}, {push, 0}, cexpr, halt}},
         {"x - 0 < b on the zone",
          {{push, ref(x)}, {push, 0}, {push, ref(b)}, loadvar, {push, 1}, cexpr, halt}},
@@ -511,6 +554,16 @@ TEST_F(DirectForm, FusesReferenceLoadsAndConstantOperands)
         *program, {{push, ref(a)}, loadvar, copy, {jmpz, 7}, {push, ref(b)}, loadvar, land, halt});
     ASSERT_TRUE(code.decode(*program, shortCircuit));
     EXPECT_EQ(code.size(), 5u);
+    // An element of integers in a row at an integer's index: one read.
+    const int indexed =
+        assemble(*program, {{push, ref(arr)}, {push, ref(a)}, loadvar, array, loadvar, halt});
+    ASSERT_TRUE(code.decode(*program, indexed));
+    EXPECT_EQ(code.size(), 2u);
+    // A constant passed to a parameter: one store, then the read.
+    const int passed = assemble(
+        *program, {{push, 2}, {push, ref(s)}, swap, assign, pop, {push, ref(s)}, loadvar, halt});
+    ASSERT_TRUE(code.decode(*program, passed));
+    EXPECT_EQ(code.size(), 3u);
 }
 
 TEST_F(DirectForm, RefusesCodeItCannotRunTheSame)

@@ -58,6 +58,9 @@ void TransitionEnumerator::prepare(const base::Pointer<System>& newSystem)
     system = newSystem.get();
     processCount = system->getProcessCount();
     channelCount = static_cast<unsigned>(ChannelInfo::channelInfo.size());
+    broadcastById.assign(channelCount + 1, 0);
+    for (unsigned c = 1; c <= channelCount; ++c)
+        broadcastById[c] = ChannelInfo::channelInfo[c - 1].broadcast ? 1 : 0;
     senderCapacity = 0;
     receiverCapacity = 0;
     for (const base::Pointer<Process>& process : system->processes) {
@@ -114,7 +117,7 @@ void TransitionEnumerator::explore(GlobalState* state, Receiver& receiver)
         const uint32_t c = frame.sending[t];
         uint32_t receiverCount = gather(frame, frame.firstReceiver[c], frame.receivers.data());
         receiverCount = keepEnabled(state, frame.receivers.data(), receiverCount);
-        const bool isBroadcast = ChannelInfo::channelInfo[c - 1].broadcast;
+        const bool isBroadcast = broadcastById[c] != 0;
         if (!isBroadcast && receiverCount == 0)
             continue;
         uint32_t senderCount = gather(frame, frame.firstSender[c], frame.senders.data());
@@ -177,8 +180,6 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
                 continue;
             assert(collected < senderCapacity);
             const uint32_t id = static_cast<uint32_t>(channel > 0 ? channel : -channel);
-            if (frame.firstSender[id] == noEdge && frame.firstReceiver[id] == noEdge)
-                frame.used[frame.usedCount++] = id;
             frame.collected[collected] = edge.get();
             frame.nextOfChannel[collected] = noEdge;
             uint32_t* first;
@@ -191,9 +192,11 @@ void TransitionEnumerator::collect(GlobalState* state, Frame& frame, bool anyCom
                 first = &frame.firstReceiver[id];
                 last = &frame.lastReceiver[id];
             }
-            if (*first == noEdge)
+            if (*first == noEdge) {
+                // Listed once per direction: the reset clears both anyway.
                 *first = collected;
-            else
+                frame.used[frame.usedCount++] = id;
+            } else
                 frame.nextOfChannel[*last] = collected;
             *last = collected;
             ++collected;

@@ -82,7 +82,8 @@ private:
         std::vector<uint32_t> nextOfChannel;
         // Per channel id (1 .. C, index 0 unused): first and last collected
         // sender and receiver (none: noEdge). Only the channels listed in
-        // used have entries other than noEdge between enumerations.
+        // used (once for each direction that has an edge) have entries
+        // other than noEdge between enumerations.
         std::vector<uint32_t> firstSender, lastSender, firstReceiver, lastReceiver;
         std::vector<uint32_t> used;
         uint32_t usedCount = 0;
@@ -116,6 +117,9 @@ private:
     System* system = nullptr; // the prepared system (the filter holds the count)
     unsigned processCount = 0;
     unsigned channelCount = 0;
+    // Per channel id (1 .. C, index 0 unused): 1 for a broadcast channel,
+    // copied from the registry by prepare.
+    std::vector<uint8_t> broadcastById;
     unsigned senderCapacity = 0;
     unsigned receiverCapacity = 0;
     std::vector<std::unique_ptr<Frame>> frames;
