@@ -125,9 +125,59 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
     return locations.get(state->getLocationIndex(p));
 }
 
-// Inlined: the search's evalInvariant stays one call.
+namespace {
+
+// Upper bounds of constant invariants gathered across processes, so that
+// they tighten the zone and close it once (dbm_constrainColumn). Not under
+// CheckedZoneArithmetic, whose tightening records the bounds it held.
+class UpperBoundBatch
+{
+public:
+    static constexpr uint32_t CAPACITY = 16;
+
+    // Whether the location's bounds were all upper bounds and fit.
+    bool take(const constraint_t* bounds, uint32_t n)
+    {
+        if (count + n > CAPACITY)
+            return false;
+        for (uint32_t k = 0; k < n; ++k)
+            if (bounds[k].j != 0)
+                return false;
+        for (uint32_t k = 0; k < n; ++k)
+            held[count++] = bounds[k];
+        return true;
+    }
+
+    // Tightens the zone with the gathered bounds and empties the batch;
+    // false when the zone became empty.
+    bool apply(UnpackedRegion* zone)
+    {
+        const uint32_t n = count;
+        count = 0;
+        if (n == 0)
+            return true;
+        int32_t* m = zone->getMatrix();
+        const uint32_t dim = zone->getDimension();
+        return n == 1 ? dbm_constrain1(m, dim, held[0].i, held[0].j, held[0].value)
+                      : dbm_constrainColumn(m, dim, held, n);
+    }
+
+private:
+    uint32_t count = 0;
+    constraint_t held[CAPACITY];
+};
+
+} // namespace
+
+// Inlined: the search's evalInvariant stays one call. Batched, the upper
+// bounds of constant invariants close the zone once; the zone that results
+// is the same, and so is the answer, since an empty intersection is empty
+// in any order. Expression invariants still see the bounds of the
+// locations before them.
+template <bool Batched>
 [[gnu::always_inline]] inline bool System::applyInvariants(GlobalState* state) const
 {
+    UpperBoundBatch batch;
     for (unsigned p = 0; p < processes.size(); ++p) {
         const ControlState* location = locationOf(state, p);
         const TCTLExpression* invariant = location->invariant.get();
@@ -136,12 +186,16 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
         // Constant bounds straight from the location, as the expression
         // would tighten them.
         if (invariant == location->invariantConstant) {
+            if (Batched && batch.take(location->invariantBounds, location->invariantBoundCount))
+                continue;
             UnpackedRegion* zone = state->getZone();
             if (!constrainZone(zone->getMatrix(), zone->getDimension(), location->invariantBounds,
                                location->invariantBoundCount))
                 return false;
             continue;
         }
+        if (Batched && !batch.apply(state->getZone()))
+            return false;
         try {
             if (!invariant->evaluate(state))
                 return false;
@@ -151,21 +205,22 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
             return false;
         }
     }
-    return true;
+    return !Batched || batch.apply(state->getZone());
 }
 
 bool System::evalInvariant(GlobalState* state) const
 {
     if (CheckedZoneArithmetic::active()) [[unlikely]]
         return evalCheckedInvariant(state);
-    return applyInvariants(state);
+    return applyInvariants<true>(state);
 }
 
 bool System::evalCheckedInvariant(GlobalState* state) const
 {
     UnpackedRegion* zone = state->getZone();
     FinishedZoneRange step(zone->getMatrix(), zone->getDimension());
-    return applyInvariants(state) && step.finish();
+    // Location by location, as the range check records its bounds.
+    return applyInvariants<false>(state) && step.finish();
 }
 
 bool System::invariantsAlreadyHold(const GlobalState* state) const
