@@ -408,14 +408,28 @@ DBM_WIDE_BUILD void closeColumnWide(int32_t* dbm, uint32_t dim, uint32_t j, cons
 #endif
     closeColumn(dbm, dim, j, at, count);
 }
-// One tightened cell is a column of one row: from 3 to 16 clocks the
-// lane form of that closing, the same matrix as closeij's.
+// One tightened cell is a column of one row: from 9 to 16 clocks the lane
+// form of that closing (the same matrix) takes fewer instructions than
+// closeij's loops, below about as many.
 DBM_WIDE_BUILD void closeijWide(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
 #if defined(__x86_64__)
-    if (dim >= 3 && dim <= 16) {
-        closeColumnWide(dbm, dim, j, &i, 1);
-        return;
+    switch (dim) {
+    case 3: return closeijFixed<3>(dbm, i, j);
+    case 4: return closeijFixed<4>(dbm, i, j);
+    case 5: return closeijFixed<5>(dbm, i, j);
+    case 6: return closeijFixed<6>(dbm, i, j);
+    case 7: return closeijFixed<7>(dbm, i, j);
+    case 8: return closeijFixed<8>(dbm, i, j);
+    case 9: return closeColumnLanes<9>(dbm, j, &i, 1);
+    case 10: return closeColumnLanes<10>(dbm, j, &i, 1);
+    case 11: return closeColumnLanes<11>(dbm, j, &i, 1);
+    case 12: return closeColumnLanes<12>(dbm, j, &i, 1);
+    case 13: return closeColumnLanes<13>(dbm, j, &i, 1);
+    case 14: return closeColumnLanes<14>(dbm, j, &i, 1);
+    case 15: return closeColumnLanes<15>(dbm, j, &i, 1);
+    case 16: return closeColumnLanes<16>(dbm, j, &i, 1);
+    default: break;
     }
 #endif
     closeijAny(dbm, dim, i, j);

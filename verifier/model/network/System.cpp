@@ -129,40 +129,77 @@ namespace {
 
 // Upper bounds of constant invariants gathered across processes, so that
 // they tighten the zone and close it once (dbm_constrainColumn). Not under
-// CheckedZoneArithmetic, whose tightening records the bounds it held.
+// CheckedZoneArithmetic, whose tightening records the bounds it held. The
+// first location's bounds are only pointed to: alone they tighten the zone
+// as they would unbatched.
 class UpperBoundBatch
 {
 public:
     static constexpr uint32_t CAPACITY = 16;
 
-    // Whether the location's bounds were all upper bounds and fit.
-    bool take(const constraint_t* bounds, uint32_t n)
+    // Takes a location's bounds now or later; false when the zone became
+    // empty.
+    bool take(UnpackedRegion* zone, const constraint_t* bounds, uint32_t n)
     {
-        if (count + n > CAPACITY)
+        if (count == 0 && first == nullptr) {
+            first = bounds;
+            firstCount = n;
+            return true;
+        }
+        if (!upperOnly(bounds, n))
+            return constrain(zone, bounds, n);
+        if (first != nullptr) {
+            const constraint_t* pending = first;
+            first = nullptr;
+            if (!upperOnly(pending, firstCount) || firstCount + n > CAPACITY) {
+                if (!constrain(zone, pending, firstCount))
+                    return false;
+            } else {
+                hold(pending, firstCount);
+            }
+        }
+        if (count + n > CAPACITY && !apply(zone))
             return false;
-        for (uint32_t k = 0; k < n; ++k)
-            if (bounds[k].j != 0)
-                return false;
-        for (uint32_t k = 0; k < n; ++k)
-            held[count++] = bounds[k];
+        hold(bounds, n);
         return true;
     }
 
-    // Tightens the zone with the gathered bounds and empties the batch;
-    // false when the zone became empty.
+    // Tightens the zone with what it took and empties the batch; false
+    // when the zone became empty.
     bool apply(UnpackedRegion* zone)
     {
+        if (first != nullptr) {
+            const constraint_t* pending = first;
+            first = nullptr;
+            return constrain(zone, pending, firstCount);
+        }
         const uint32_t n = count;
         count = 0;
-        if (n == 0)
-            return true;
-        int32_t* m = zone->getMatrix();
-        const uint32_t dim = zone->getDimension();
-        return n == 1 ? dbm_constrain1(m, dim, held[0].i, held[0].j, held[0].value)
-                      : dbm_constrainColumn(m, dim, held, n);
+        if (n <= 1)
+            return n == 0 || constrain(zone, held, 1);
+        return dbm_constrainColumn(zone->getMatrix(), zone->getDimension(), held, n);
     }
 
 private:
+    static bool upperOnly(const constraint_t* bounds, uint32_t n)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            if (bounds[k].j != 0)
+                return false;
+        return true;
+    }
+    static bool constrain(UnpackedRegion* zone, const constraint_t* bounds, uint32_t n)
+    {
+        return constrainZone(zone->getMatrix(), zone->getDimension(), bounds, n);
+    }
+    void hold(const constraint_t* bounds, uint32_t n)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            held[count++] = bounds[k];
+    }
+
+    const constraint_t* first = nullptr;
+    uint32_t firstCount = 0;
     uint32_t count = 0;
     constraint_t held[CAPACITY];
 };
@@ -186,8 +223,12 @@ template <bool Batched>
         // Constant bounds straight from the location, as the expression
         // would tighten them.
         if (invariant == location->invariantConstant) {
-            if (Batched && batch.take(location->invariantBounds, location->invariantBoundCount))
+            if (Batched) {
+                if (!batch.take(state->getZone(), location->invariantBounds,
+                                location->invariantBoundCount))
+                    return false;
                 continue;
+            }
             UnpackedRegion* zone = state->getZone();
             if (!constrainZone(zone->getMatrix(), zone->getDimension(), location->invariantBounds,
                                location->invariantBoundCount))
@@ -212,6 +253,16 @@ bool System::evalInvariant(GlobalState* state) const
 {
     if (CheckedZoneArithmetic::active()) [[unlikely]]
         return evalCheckedInvariant(state);
+    // Below this many clocks one closeij costs about what the pass over the
+    // rows does, and the batch's bookkeeping is not repaid.
+    constexpr uint32_t BATCHED_FROM = 9;
+    if (state->getZone()->getDimension() >= BATCHED_FROM) [[unlikely]]
+        return applyBatchedInvariants(state);
+    return applyInvariants<false>(state);
+}
+
+bool System::applyBatchedInvariants(GlobalState* state) const
+{
     return applyInvariants<true>(state);
 }
 

@@ -151,6 +151,9 @@ private:
     // constant invariants close the zone once (the same zone).
     template <bool Batched>
     bool applyInvariants(GlobalState* state) const;
+    // The batched one, out of line (evalInvariant's small zones run the
+    // other).
+    [[gnu::noinline]] bool applyBatchedInvariants(GlobalState* state) const;
     // evalInvariant under CheckedZoneArithmetic.
     bool evalCheckedInvariant(GlobalState* state) const;
     const ControlState* locationOf(const GlobalState* state, unsigned p) const;
