@@ -188,10 +188,14 @@ struct RelaxThroughRow
 {
     const int32_t* via;
     uint32_t dim;
-    DBM_VECTOR_BODY void operator()(int32_t* row, int32_t bound) const { relaxRow(row, via, bound, dim); }
+    DBM_VECTOR_BODY void operator()(int32_t* row, int32_t bound) const
+    {
+        relaxRow(row, via, bound, dim);
+    }
 };
 
-DBM_VECTOR_BODY void closeColumn(int32_t* dbm, uint32_t dim, uint32_t j, const uint32_t* at, uint32_t count)
+DBM_VECTOR_BODY void closeColumn(int32_t* dbm, uint32_t dim, uint32_t j, const uint32_t* at,
+                                 uint32_t count)
 {
     assert(count <= 16);
     int32_t bound[16];
@@ -221,7 +225,8 @@ DBM_WIDE_BODY void closeColumnLanes(int32_t* dbm, uint32_t j, const uint32_t* at
     for (uint32_t k = 0; k < count; ++k) {
         const __m256i b = _mm256_set1_epi32(dbm[at[k] * D + j]);
         for (uint32_t w = 0; w < W; ++w) {
-            const __m256i via = _mm256_mask_i32gather_epi32(infinity, dbm + at[k], rowStart[w], cells[w], 4);
+            const __m256i via =
+                _mm256_mask_i32gather_epi32(infinity, dbm + at[k], rowStart[w], cells[w], 4);
             const __m256i finite = _mm256_cmpgt_epi32(infinity, via);
             const __m256i sum = _mm256_blendv_epi8(infinity, addFinite(via, b), finite);
             least[w] = _mm256_min_epi32(least[w], sum);
@@ -434,8 +439,8 @@ DBM_WIDE_BUILD void closeijWide(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t
 #endif
     closeijAny(dbm, dim, i, j);
 }
-DBM_DEFAULT_BUILD void closeColumnDefault(int32_t* dbm, uint32_t dim, uint32_t j, const uint32_t* at,
-                                          uint32_t count)
+DBM_DEFAULT_BUILD void closeColumnDefault(int32_t* dbm, uint32_t dim, uint32_t j,
+                                          const uint32_t* at, uint32_t count)
 {
     closeColumn(dbm, dim, j, at, count);
 }

@@ -327,8 +327,8 @@ TEST_P(DbmWideVectors, ConstrainColumnMatchesFloydWarshall)
                 continue;
             }
             closedMany += count > 1 && m != z.cells;
-            EXPECT_EQ(m, expected) << z.name << " column " << j << show(z.cells, dim) << "\ngot"
-                                   << show(m, dim);
+            EXPECT_EQ(m, expected)
+                << z.name << " column " << j << show(z.cells, dim) << "\ngot" << show(m, dim);
         }
     }
     EXPECT_GT(closedMany, 200);
