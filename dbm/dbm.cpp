@@ -205,9 +205,29 @@ DBM_VECTOR_BODY void closeColumn(int32_t* dbm, uint32_t dim, uint32_t j, const u
 }
 
 #if defined(__x86_64__)
-// closeColumn for 3 to 16 clocks: the new column j for all rows at once
-// from columns read lane by row (gathered), from the old cells as there;
-// then each row that gained relaxes through row j, held in W vectors.
+// Cell [r][c] of a matrix of D clocks, infinity past the last row.
+template <uint32_t D>
+DBM_WIDE_BODY int32_t cellOrInfinity(const int32_t* dbm, uint32_t r, uint32_t c)
+{
+    return r < D ? dbm[r * D + c] : dbm_INFINITY;
+}
+
+// Rows 8 * w to 8 * w + 7 of column c in one vector, from plain loads: a
+// gather counts as one instruction but takes longer than these on some
+// processors.
+template <uint32_t D>
+DBM_WIDE_BODY __m256i columnCells(const int32_t* dbm, uint32_t c, uint32_t w)
+{
+    const uint32_t r = 8 * w;
+    return _mm256_setr_epi32(cellOrInfinity<D>(dbm, r, c), cellOrInfinity<D>(dbm, r + 1, c),
+                             cellOrInfinity<D>(dbm, r + 2, c), cellOrInfinity<D>(dbm, r + 3, c),
+                             cellOrInfinity<D>(dbm, r + 4, c), cellOrInfinity<D>(dbm, r + 5, c),
+                             cellOrInfinity<D>(dbm, r + 6, c), cellOrInfinity<D>(dbm, r + 7, c));
+}
+
+// closeColumn for 3 to 16 clocks: the new column j of all rows at once from
+// the columns of the tightened rows, from the old cells as there; then each
+// row that gained relaxes through row j, held in W vectors.
 template <uint32_t D>
 DBM_WIDE_BODY void closeColumnLanes(int32_t* dbm, uint32_t j, const uint32_t* at, uint32_t count)
 {
@@ -215,18 +235,16 @@ DBM_WIDE_BODY void closeColumnLanes(int32_t* dbm, uint32_t j, const uint32_t* at
     static_assert(D >= 3 && D <= 16);
     constexpr uint32_t W = (D + 7) / 8;
     const __m256i infinity = _mm256_set1_epi32(dbm_INFINITY);
-    __m256i cells[W], rowStart[W], columnJ[W], least[W];
+    __m256i cells[W], columnJ[W], least[W];
     for (uint32_t w = 0; w < W; ++w) {
         cells[w] = cellMask<D>(w);
-        rowStart[w] = _mm256_mullo_epi32(laneIndices(w), _mm256_set1_epi32(int32_t(D)));
-        columnJ[w] = _mm256_mask_i32gather_epi32(infinity, dbm + j, rowStart[w], cells[w], 4);
+        columnJ[w] = columnCells<D>(dbm, j, w);
         least[w] = columnJ[w];
     }
     for (uint32_t k = 0; k < count; ++k) {
         const __m256i b = _mm256_set1_epi32(dbm[at[k] * D + j]);
         for (uint32_t w = 0; w < W; ++w) {
-            const __m256i via =
-                _mm256_mask_i32gather_epi32(infinity, dbm + at[k], rowStart[w], cells[w], 4);
+            const __m256i via = columnCells<D>(dbm, at[k], w);
             const __m256i finite = _mm256_cmpgt_epi32(infinity, via);
             const __m256i sum = _mm256_blendv_epi8(infinity, addFinite(via, b), finite);
             least[w] = _mm256_min_epi32(least[w], sum);
