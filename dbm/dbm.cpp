@@ -143,6 +143,138 @@ DBM_VECTOR_BODY void closeij(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
     }
 }
 
+// The new [r][j] of the row r of closeColumn below, from its old cells.
+DBM_VECTOR_BODY int32_t throughNewBounds(const int32_t* row, uint32_t j, const uint32_t* at,
+                                         const int32_t* bound, uint32_t count)
+{
+    int32_t t = row[j];
+    for (uint32_t k = 0; k < count; ++k) {
+        const int32_t via = row[at[k]];
+        if (isFinite(via)) {
+            const int32_t v = dbm_addFiniteFinite(via, bound[k]);
+            t = v < t ? v : t;
+        }
+    }
+    return t;
+}
+
+// Restores closure after the cells [at[k]][j] of a closed matrix were
+// tightened to bound[k] (rows other than j; one may repeat), the zone
+// non-empty. A shortest path that takes a new bound enters j once and takes
+// only one, as its last step into j: each row's new [r][j] is the least of
+// its old one and [r][at[k]] + bound[k], and the row then relaxes through
+// row j (relax), as one closeij would. The tightened rows go first, as their
+// old [r][j] is gone; a row already relaxed holds its shortest paths, so
+// meeting it again changes nothing.
+template <class Relax>
+DBM_VECTOR_BODY void closeColumnRows(int32_t* dbm, uint32_t dim, uint32_t j, const uint32_t* at,
+                                     const int32_t* bound, uint32_t count, const Relax& relax)
+{
+    for (uint32_t k = 0; k < count; ++k) {
+        int32_t* row = dbm + at[k] * dim;
+        relax(row, throughNewBounds(row, j, at, bound, count));
+    }
+    for (uint32_t r = 0; r < dim; ++r) {
+        int32_t* row = dbm + r * dim;
+        if (r == j)
+            continue;
+        const int32_t t = throughNewBounds(row, j, at, bound, count);
+        if (t < row[j])
+            relax(row, t);
+    }
+}
+
+struct RelaxThroughRow
+{
+    const int32_t* via;
+    uint32_t dim;
+    DBM_VECTOR_BODY void operator()(int32_t* row, int32_t bound) const
+    {
+        relaxRow(row, via, bound, dim);
+    }
+};
+
+DBM_VECTOR_BODY void closeColumn(int32_t* dbm, uint32_t dim, uint32_t j, const uint32_t* at,
+                                 uint32_t count)
+{
+    assert(count <= 16);
+    int32_t bound[16];
+    for (uint32_t k = 0; k < count; ++k)
+        bound[k] = dbm[at[k] * dim + j];
+    closeColumnRows(dbm, dim, j, at, bound, count, RelaxThroughRow{dbm + j * dim, dim});
+}
+
+#if defined(__x86_64__)
+// Cell [r][c] of a matrix of D clocks, infinity past the last row.
+template <uint32_t D>
+DBM_WIDE_BODY int32_t cellOrInfinity(const int32_t* dbm, uint32_t r, uint32_t c)
+{
+    return r < D ? dbm[r * D + c] : dbm_INFINITY;
+}
+
+// Rows 8 * w to 8 * w + 7 of column c in one vector, from plain loads: a
+// gather counts as one instruction but takes longer than these on some
+// processors.
+template <uint32_t D>
+DBM_WIDE_BODY __m256i columnCells(const int32_t* dbm, uint32_t c, uint32_t w)
+{
+    const uint32_t r = 8 * w;
+    return _mm256_setr_epi32(cellOrInfinity<D>(dbm, r, c), cellOrInfinity<D>(dbm, r + 1, c),
+                             cellOrInfinity<D>(dbm, r + 2, c), cellOrInfinity<D>(dbm, r + 3, c),
+                             cellOrInfinity<D>(dbm, r + 4, c), cellOrInfinity<D>(dbm, r + 5, c),
+                             cellOrInfinity<D>(dbm, r + 6, c), cellOrInfinity<D>(dbm, r + 7, c));
+}
+
+// closeColumn for 3 to 16 clocks: the new column j of all rows at once from
+// the columns of the tightened rows, from the old cells as there; then each
+// row that gained relaxes through row j, held in W vectors.
+template <uint32_t D>
+DBM_WIDE_BODY void closeColumnLanes(int32_t* dbm, uint32_t j, const uint32_t* at, uint32_t count)
+{
+    using namespace dbm_lanes;
+    static_assert(D >= 3 && D <= 16);
+    constexpr uint32_t W = (D + 7) / 8;
+    const __m256i infinity = _mm256_set1_epi32(dbm_INFINITY);
+    __m256i cells[W], columnJ[W], least[W];
+    for (uint32_t w = 0; w < W; ++w) {
+        cells[w] = cellMask<D>(w);
+        columnJ[w] = columnCells<D>(dbm, j, w);
+        least[w] = columnJ[w];
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        const __m256i b = _mm256_set1_epi32(dbm[at[k] * D + j]);
+        for (uint32_t w = 0; w < W; ++w) {
+            const __m256i via = columnCells<D>(dbm, at[k], w);
+            const __m256i finite = _mm256_cmpgt_epi32(infinity, via);
+            const __m256i sum = _mm256_blendv_epi8(infinity, addFinite(via, b), finite);
+            least[w] = _mm256_min_epi32(least[w], sum);
+        }
+    }
+    // Rows whose bound to j fell, and the tightened rows (their old bound
+    // is gone from the matrix); row j itself never gains on a non-empty zone.
+    uint32_t gained = 0;
+    alignas(32) int32_t newJ[8 * W];
+    for (uint32_t w = 0; w < W; ++w) {
+        const __m256i fell = _mm256_cmpgt_epi32(columnJ[w], least[w]);
+        gained |= uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(fell))) << (8 * w);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(newJ + 8 * w), least[w]);
+    }
+    for (uint32_t k = 0; k < count; ++k)
+        gained |= 1u << at[k];
+    gained &= ~(1u << j);
+    __m256i viaJ[W], finiteJ[W];
+    for (uint32_t w = 0; w < W; ++w) {
+        viaJ[w] = loadCells<D>(dbm + j * D, w, cells[w]);
+        finiteJ[w] = _mm256_cmpgt_epi32(infinity, viaJ[w]);
+    }
+    while (gained != 0) {
+        const uint32_t r = uint32_t(__builtin_ctz(gained));
+        gained &= gained - 1;
+        relaxThrough<D, W>(dbm + r * D, newJ[r], viaJ, finiteJ, cells);
+    }
+}
+#endif
+
 // closeij for a dimension the compiler knows: every loop of known length.
 // Small zones spend most of the general loops' instructions on their ends.
 template <uint32_t D>
@@ -268,13 +400,67 @@ DBM_DEFAULT_BUILD void closeRaisedRowsDefault(int32_t* dbm, uint32_t dim, const 
     closeRaisedRows(dbm, dim, rows);
 }
 
-DBM_WIDE_BUILD void closeijWide(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
-{
-    closeijAny(dbm, dim, i, j);
-}
 DBM_DEFAULT_BUILD void closeijDefault(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
 {
     closeijAny(dbm, dim, i, j);
+}
+
+// The two builds of the closing of one column (closeColumn); at holds
+// count <= 16 tightened rows.
+DBM_WIDE_BUILD void closeColumnWide(int32_t* dbm, uint32_t dim, uint32_t j, const uint32_t* at,
+                                    uint32_t count)
+{
+#if defined(__x86_64__)
+    switch (dim) {
+    case 3: return closeColumnLanes<3>(dbm, j, at, count);
+    case 4: return closeColumnLanes<4>(dbm, j, at, count);
+    case 5: return closeColumnLanes<5>(dbm, j, at, count);
+    case 6: return closeColumnLanes<6>(dbm, j, at, count);
+    case 7: return closeColumnLanes<7>(dbm, j, at, count);
+    case 8: return closeColumnLanes<8>(dbm, j, at, count);
+    case 9: return closeColumnLanes<9>(dbm, j, at, count);
+    case 10: return closeColumnLanes<10>(dbm, j, at, count);
+    case 11: return closeColumnLanes<11>(dbm, j, at, count);
+    case 12: return closeColumnLanes<12>(dbm, j, at, count);
+    case 13: return closeColumnLanes<13>(dbm, j, at, count);
+    case 14: return closeColumnLanes<14>(dbm, j, at, count);
+    case 15: return closeColumnLanes<15>(dbm, j, at, count);
+    case 16: return closeColumnLanes<16>(dbm, j, at, count);
+    default: break;
+    }
+#endif
+    closeColumn(dbm, dim, j, at, count);
+}
+// One tightened cell is a column of one row: from 9 to 16 clocks the lane
+// form of that closing (the same matrix) takes fewer instructions than
+// closeij's loops, below about as many.
+DBM_WIDE_BUILD void closeijWide(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j)
+{
+#if defined(__x86_64__)
+    switch (dim) {
+    case 3: return closeijFixed<3>(dbm, i, j);
+    case 4: return closeijFixed<4>(dbm, i, j);
+    case 5: return closeijFixed<5>(dbm, i, j);
+    case 6: return closeijFixed<6>(dbm, i, j);
+    case 7: return closeijFixed<7>(dbm, i, j);
+    case 8: return closeijFixed<8>(dbm, i, j);
+    case 9: return closeColumnLanes<9>(dbm, j, &i, 1);
+    case 10: return closeColumnLanes<10>(dbm, j, &i, 1);
+    case 11: return closeColumnLanes<11>(dbm, j, &i, 1);
+    case 12: return closeColumnLanes<12>(dbm, j, &i, 1);
+    case 13: return closeColumnLanes<13>(dbm, j, &i, 1);
+    case 14: return closeColumnLanes<14>(dbm, j, &i, 1);
+    case 15: return closeColumnLanes<15>(dbm, j, &i, 1);
+    case 16: return closeColumnLanes<16>(dbm, j, &i, 1);
+    default: break;
+    }
+#endif
+    closeijAny(dbm, dim, i, j);
+}
+DBM_DEFAULT_BUILD void closeColumnDefault(int32_t* dbm, uint32_t dim, uint32_t j,
+                                          const uint32_t* at, uint32_t count)
+{
+    closeColumn(dbm, dim, j, at, count);
 }
 
 // Tightens cell [i][j] to raw when that is tighter. Returns false (with the
@@ -429,6 +615,40 @@ bool dbm_constrainN(int32_t* dbm, uint32_t dim, const constraint_t* constraints,
             return false;
     }
     return run.finish();
+}
+
+bool dbm_constrainColumn(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n)
+{
+    assert(n == 0 || constraints != nullptr);
+    assert(dbm_contract::closedDiagonal(dbm, dim));
+    constexpr uint32_t MAX_ROWS = 16;
+    if (n > MAX_ROWS)
+        return dbm_constrainN(dbm, dim, constraints, n);
+    // The tightened rows; a row tightened twice is met twice, which the
+    // closing allows.
+    uint32_t at[MAX_ROWS];
+    uint32_t count = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        const constraint_t& c = constraints[k];
+        assert(c.j == constraints[0].j && c.i != c.j);
+        bool tightened;
+        if (!tightenCell(dbm, dim, c.i, c.j, c.value, tightened))
+            return false;
+        at[count] = c.i;
+        count += tightened;
+    }
+    if (count == 0)
+        return true;
+    const uint32_t j = constraints[0].j;
+    if (count == 1) {
+        dbm_closeij(dbm, dim, at[0], j);
+        return true;
+    }
+    if (dbm_wideVectors())
+        closeColumnWide(dbm, dim, j, at, count);
+    else
+        closeColumnDefault(dbm, dim, j, at, count);
+    return true;
 }
 
 bool dbm_constrainIndexedN(int32_t* dbm, uint32_t dim, const uint32_t* indexTable,

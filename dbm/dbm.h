@@ -70,6 +70,13 @@ bool dbm_constrain1(int32_t* dbm, uint32_t dim, uint32_t i, uint32_t j, int32_t 
 // closed. Applies n constraints in order and closes once; n = 0 gives true.
 bool dbm_constrainN(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n);
 
+// closed. As dbm_constrainN (true when non-empty, false with the empty
+// mark; n = 0 gives true; the same closed matrix) for constraints that all
+// bound cells of one column j (upper bounds of clocks when j = 0), none on
+// the diagonal, a row possibly more than once: the zone is closed in one
+// pass over the rows rather than once a tightened cell.
+bool dbm_constrainColumn(int32_t* dbm, uint32_t dim, const constraint_t* constraints, uint32_t n);
+
 // As dbm_constrainN with the clocks of each constraint mapped through
 // indexTable (indexTable[i], indexTable[j]).
 bool dbm_constrainIndexedN(int32_t* dbm, uint32_t dim, const uint32_t* indexTable,

@@ -297,6 +297,44 @@ TEST_P(DbmWideVectors, CloseijMatchesFloydWarshall)
     EXPECT_GT(tightened, 300);
 }
 
+// Several cells of one column tightened at once (upper bounds when j = 0),
+// some not tighter, some rows twice, some sets that empty the zone.
+TEST_P(DbmWideVectors, ConstrainColumnMatchesFloydWarshall)
+{
+    std::mt19937 random(58);
+    int closedMany = 0, emptied = 0;
+    for (const Zone& z : closedZones()) {
+        const uint32_t dim = z.dim;
+        for (int n = 0; n < 6; ++n) {
+            const uint32_t j = random() % 3 == 0 ? random() % dim : 0;
+            const uint32_t count = 1 + random() % std::min<uint32_t>(16, 2 * dim);
+            std::vector<constraint_t> column;
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint32_t i = (j + 1 + random() % (dim - 1)) % dim;
+                const int32_t now = z.cells[i * dim + j];
+                const int32_t top = now == INF ? 80 : now + 4;
+                column.push_back({i, j, top - int32_t(random() % 40)});
+            }
+            Matrix expected = z.cells;
+            for (const constraint_t& c : column)
+                expected[c.i * dim + c.j] = std::min(expected[c.i * dim + c.j], c.value);
+            const bool nonEmpty = floydWarshall(expected, dim);
+            Matrix m = z.cells;
+            const bool result = dbm_constrainColumn(m.data(), dim, column.data(), count);
+            ASSERT_EQ(result, nonEmpty) << z.name << " column " << j << show(z.cells, dim);
+            if (!result) {
+                ++emptied;
+                continue;
+            }
+            closedMany += count > 1 && m != z.cells;
+            EXPECT_EQ(m, expected)
+                << z.name << " column " << j << show(z.cells, dim) << "\ngot" << show(m, dim);
+        }
+    }
+    EXPECT_GT(closedMany, 200);
+    EXPECT_GT(emptied, 50);
+}
+
 // Against the plain definition at every length up to past three vectors,
 // the differing cells anywhere (the tails included).
 TEST_P(DbmWideVectors, CellsUnorderedMatchesItsDefinition)

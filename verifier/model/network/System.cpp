@@ -125,9 +125,96 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
     return locations.get(state->getLocationIndex(p));
 }
 
-// Inlined: the search's evalInvariant stays one call.
+namespace {
+
+// Upper bounds of constant invariants gathered across processes, so that
+// they tighten the zone and close it once (dbm_constrainColumn). Not under
+// CheckedZoneArithmetic, whose tightening records the bounds it held. The
+// first location's bounds are only pointed to: alone they tighten the zone
+// as they would unbatched.
+class UpperBoundBatch
+{
+public:
+    static constexpr uint32_t CAPACITY = 16;
+
+    // Takes a location's bounds now or later; false when the zone became
+    // empty.
+    bool take(UnpackedRegion* zone, const constraint_t* bounds, uint32_t n)
+    {
+        if (count == 0 && first == nullptr) {
+            first = bounds;
+            firstCount = n;
+            return true;
+        }
+        if (!upperOnly(bounds, n))
+            return constrain(zone, bounds, n);
+        if (first != nullptr) {
+            const constraint_t* pending = first;
+            first = nullptr;
+            if (!upperOnly(pending, firstCount) || firstCount + n > CAPACITY) {
+                if (!constrain(zone, pending, firstCount))
+                    return false;
+            } else {
+                hold(pending, firstCount);
+            }
+        }
+        if (count + n > CAPACITY && !apply(zone))
+            return false;
+        hold(bounds, n);
+        return true;
+    }
+
+    // Tightens the zone with what it took and empties the batch; false
+    // when the zone became empty.
+    bool apply(UnpackedRegion* zone)
+    {
+        if (first != nullptr) {
+            const constraint_t* pending = first;
+            first = nullptr;
+            return constrain(zone, pending, firstCount);
+        }
+        const uint32_t n = count;
+        count = 0;
+        if (n <= 1)
+            return n == 0 || constrain(zone, held, 1);
+        return dbm_constrainColumn(zone->getMatrix(), zone->getDimension(), held, n);
+    }
+
+private:
+    static bool upperOnly(const constraint_t* bounds, uint32_t n)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            if (bounds[k].j != 0)
+                return false;
+        return true;
+    }
+    static bool constrain(UnpackedRegion* zone, const constraint_t* bounds, uint32_t n)
+    {
+        return constrainZone(zone->getMatrix(), zone->getDimension(), bounds, n);
+    }
+    void hold(const constraint_t* bounds, uint32_t n)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            held[count++] = bounds[k];
+    }
+
+    const constraint_t* first = nullptr;
+    uint32_t firstCount = 0;
+    uint32_t count = 0;
+    constraint_t held[CAPACITY];
+};
+
+} // namespace
+
+// Inlined: the search's evalInvariant stays one call. Batched, the upper
+// bounds of constant invariants close the zone once; the zone that results
+// is the same, and so is the answer, since an empty intersection is empty
+// in any order. Expression invariants still see the bounds of the
+// locations before them.
+template <bool Batched>
 [[gnu::always_inline]] inline bool System::applyInvariants(GlobalState* state) const
 {
+    UpperBoundBatch batch;
     for (unsigned p = 0; p < processes.size(); ++p) {
         const ControlState* location = locationOf(state, p);
         const TCTLExpression* invariant = location->invariant.get();
@@ -136,12 +223,20 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
         // Constant bounds straight from the location, as the expression
         // would tighten them.
         if (invariant == location->invariantConstant) {
+            if (Batched) {
+                if (!batch.take(state->getZone(), location->invariantBounds,
+                                location->invariantBoundCount))
+                    return false;
+                continue;
+            }
             UnpackedRegion* zone = state->getZone();
             if (!constrainZone(zone->getMatrix(), zone->getDimension(), location->invariantBounds,
                                location->invariantBoundCount))
                 return false;
             continue;
         }
+        if (Batched && !batch.apply(state->getZone()))
+            return false;
         try {
             if (!invariant->evaluate(state))
                 return false;
@@ -151,21 +246,32 @@ inline const ControlState* System::locationOf(const GlobalState* state, unsigned
             return false;
         }
     }
-    return true;
+    return !Batched || batch.apply(state->getZone());
 }
 
 bool System::evalInvariant(GlobalState* state) const
 {
     if (CheckedZoneArithmetic::active()) [[unlikely]]
         return evalCheckedInvariant(state);
-    return applyInvariants(state);
+    // Below this many clocks one closeij costs about what the pass over the
+    // rows does, and the batch's bookkeeping is not repaid.
+    constexpr uint32_t BATCHED_FROM = 9;
+    if (state->getZone()->getDimension() >= BATCHED_FROM) [[unlikely]]
+        return applyBatchedInvariants(state);
+    return applyInvariants<false>(state);
+}
+
+bool System::applyBatchedInvariants(GlobalState* state) const
+{
+    return applyInvariants<true>(state);
 }
 
 bool System::evalCheckedInvariant(GlobalState* state) const
 {
     UnpackedRegion* zone = state->getZone();
     FinishedZoneRange step(zone->getMatrix(), zone->getDimension());
-    return applyInvariants(state) && step.finish();
+    // Location by location, as the range check records its bounds.
+    return applyInvariants<false>(state) && step.finish();
 }
 
 bool System::invariantsAlreadyHold(const GlobalState* state) const

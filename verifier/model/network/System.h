@@ -146,8 +146,14 @@ public:
     base::Pointer<Expression> initialisation;
 
 private:
-    // evalInvariant's tightening, location by location.
+    // evalInvariant's tightening: the zone intersected with the invariant
+    // of every location, false when empty. Batched, the upper bounds of
+    // constant invariants close the zone once (the same zone).
+    template <bool Batched>
     bool applyInvariants(GlobalState* state) const;
+    // The batched one, out of line (evalInvariant's small zones run the
+    // other).
+    [[gnu::noinline]] bool applyBatchedInvariants(GlobalState* state) const;
     // evalInvariant under CheckedZoneArithmetic.
     bool evalCheckedInvariant(GlobalState* state) const;
     const ControlState* locationOf(const GlobalState* state, unsigned p) const;

@@ -387,75 +387,84 @@ TEST_F(SystemTest, EveryInvariantThatMayFailIsAsked)
 // it.
 TEST_F(SystemTest, InvariantsOfALocationVectorAgreeWithAskingEachInTurn)
 {
-    SystemSketch sketch;
-    std::vector<int> clocks, processes;
-    for (int k = 0; k < 3; ++k)
-        clocks.push_back(sketch.clock("x" + std::to_string(k)));
-    std::vector<int32_t> seen; // the upper bound of x0 where the counted one was asked
-    int32_t* zoneNow = nullptr;
-    const uint32_t dim = 4;
-    for (int k = 0; k < 3; ++k) {
-        const int p = sketch.process("P" + std::to_string(k));
-        const uint32_t x = static_cast<uint32_t>(clocks[k]);
-        const uint32_t next = static_cast<uint32_t>(clocks[(k + 1) % 3]);
-        sketch.location(p, "none");
-        sketch.location(p, "upper", false, false, clockBound(x, 0, 4 + k, false));
-        sketch.location(p, "tight upper", false, false, clockBound(x, 0, 1, true));
-        sketch.location(p, "lower", false, false, clockBound(0, x, -3, false));
-        sketch.location(p, "difference", false, false, clockBound(x, next, 0, false));
-        sketch.location(p, "counted", false, false,
-                        sketch::condition(sketch::function([&](PublicState*) {
-                            seen.push_back(zoneNow == nullptr ? 0 : zoneNow[clocks[0] * dim]);
-                            return 1;
-                        })));
-    }
-    system = sketch.build();
-    const unsigned perProcess = 6;
-    GlobalState* initial = system->calcInitial();
-    ASSERT_EQ(initial->getZone()->getDimension(), dim);
-    // x0 = x1 = x2, and x1 reset once more so that it lags behind.
-    GlobalState* lagging = initial->copy();
-    lagging->delayAction();
-    lagging->reset(static_cast<unsigned>(clocks[1]), 0);
-    initial->delayAction();
-    int combinations = 0, empty = 0;
-    for (GlobalState* start : {initial, lagging}) {
-        for (unsigned a = 0; a < perProcess; ++a)
-            for (unsigned b = 0; b < perProcess; ++b)
-                for (unsigned c = 0; c < perProcess; ++c) {
-                    const unsigned chosen[] = {a, b, c};
-                    GlobalState* together = start->copy();
-                    GlobalState* inTurn = start->copy();
-                    for (unsigned p = 0; p < 3; ++p) {
-                        const ControlState* location =
-                            system->locations.get(p * perProcess + chosen[p]);
-                        together->setLocation(p, location);
-                        inTurn->setLocation(p, location);
+    // Idle clocks take the zone to where the upper bounds of several
+    // locations tighten it together.
+    for (const uint32_t idle : {0u, 8u}) {
+        system = nullptr;
+        resetVerifierGlobals();
+        SystemSketch sketch;
+        std::vector<int> clocks, processes;
+        for (int k = 0; k < 3; ++k)
+            clocks.push_back(sketch.clock("x" + std::to_string(k)));
+        std::vector<int32_t> seen; // the upper bound of x0 where the counted one was asked
+        int32_t* zoneNow = nullptr;
+        for (uint32_t k = 0; k < idle; ++k)
+            sketch.clock("idle" + std::to_string(k));
+        const uint32_t dim = 4 + idle;
+        for (int k = 0; k < 3; ++k) {
+            const int p = sketch.process("P" + std::to_string(k));
+            const uint32_t x = static_cast<uint32_t>(clocks[k]);
+            const uint32_t next = static_cast<uint32_t>(clocks[(k + 1) % 3]);
+            sketch.location(p, "none");
+            sketch.location(p, "upper", false, false, clockBound(x, 0, 4 + k, false));
+            sketch.location(p, "tight upper", false, false, clockBound(x, 0, 1, true));
+            sketch.location(p, "lower", false, false, clockBound(0, x, -3, false));
+            sketch.location(p, "difference", false, false, clockBound(x, next, 0, false));
+            sketch.location(p, "counted", false, false,
+                            sketch::condition(sketch::function([&](PublicState*) {
+                                seen.push_back(zoneNow == nullptr ? 0 : zoneNow[clocks[0] * dim]);
+                                return 1;
+                            })));
+        }
+        system = sketch.build();
+        const unsigned perProcess = 6;
+        GlobalState* initial = system->calcInitial();
+        ASSERT_EQ(initial->getZone()->getDimension(), dim);
+        // x0 = x1 = x2, and x1 reset once more so that it lags behind.
+        GlobalState* lagging = initial->copy();
+        lagging->delayAction();
+        lagging->reset(static_cast<unsigned>(clocks[1]), 0);
+        initial->delayAction();
+        int combinations = 0, empty = 0;
+        for (GlobalState* start : {initial, lagging}) {
+            for (unsigned a = 0; a < perProcess; ++a)
+                for (unsigned b = 0; b < perProcess; ++b)
+                    for (unsigned c = 0; c < perProcess; ++c) {
+                        const unsigned chosen[] = {a, b, c};
+                        GlobalState* together = start->copy();
+                        GlobalState* inTurn = start->copy();
+                        for (unsigned p = 0; p < 3; ++p) {
+                            const ControlState* location =
+                                system->locations.get(p * perProcess + chosen[p]);
+                            together->setLocation(p, location);
+                            inTurn->setLocation(p, location);
+                        }
+                        seen.clear();
+                        zoneNow = inTurn->getZone()->getMatrix();
+                        bool expected = true;
+                        for (unsigned p = 0; p < 3 && expected; ++p)
+                            expected = inTurn->getLocation(p)->invariant->evaluate(inTurn);
+                        const std::vector<int32_t> seenInTurn = seen;
+                        seen.clear();
+                        zoneNow = together->getZone()->getMatrix();
+                        EXPECT_EQ(system->evalInvariant(together), expected)
+                            << idle << ": " << a << b << c;
+                        EXPECT_EQ(seen, seenInTurn) << idle << ": " << a << b << c;
+                        if (expected) {
+                            EXPECT_EQ(zoneCells(together->getZone()), zoneCells(inTurn->getZone()))
+                                << idle << ": " << a << b << c;
+                        }
+                        ++combinations;
+                        empty += expected ? 0 : 1;
+                        together->release();
+                        inTurn->release();
                     }
-                    seen.clear();
-                    zoneNow = inTurn->getZone()->getMatrix();
-                    bool expected = true;
-                    for (unsigned p = 0; p < 3 && expected; ++p)
-                        expected = inTurn->getLocation(p)->invariant->evaluate(inTurn);
-                    const std::vector<int32_t> seenInTurn = seen;
-                    seen.clear();
-                    zoneNow = together->getZone()->getMatrix();
-                    EXPECT_EQ(system->evalInvariant(together), expected) << a << b << c;
-                    EXPECT_EQ(seen, seenInTurn) << a << b << c;
-                    if (expected) {
-                        EXPECT_EQ(zoneCells(together->getZone()), zoneCells(inTurn->getZone()))
-                            << a << b << c;
-                    }
-                    ++combinations;
-                    empty += expected ? 0 : 1;
-                    together->release();
-                    inTurn->release();
-                }
+        }
+        EXPECT_EQ(combinations, 432);
+        EXPECT_GT(empty, 50);
+        initial->release();
+        lagging->release();
     }
-    EXPECT_EQ(combinations, 432);
-    EXPECT_GT(empty, 50);
-    initial->release();
-    lagging->release();
 }
 
 TEST_F(SystemTest, NoSaveOnlyWhereNoMovingProcessEntersALoopEntry)
