@@ -1,14 +1,11 @@
 #include "verifier/check/ModelChecker.h"
 
-#include <algorithm>
 #include <cassert>
 #include <memory>
 
 #include "base/ScopeGuard.h"
 #include "verifier/check/CheckerExceptions.h"
 #include "verifier/check/CostFunctions.h"
-#include "verifier/check/FirstPassConfirmation.h"
-#include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/JobProgressFilter.h"
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/PropertyKind.h"
@@ -16,11 +13,9 @@
 #include "verifier/check/deadlock/DeadlockAtoms.h"
 #include "verifier/check/deadlock/DeadlockFeed.h"
 #include "verifier/check/deadlock/containsDeadlock.h"
-#include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/liveness/LeadsToChecker.h"
 #include "verifier/check/liveness/LivenessChecker.h"
 #include "verifier/check/liveness/LivenessWitness.h"
-#include "verifier/check/liveness/TraceStopSink.h"
 #include "verifier/check/replay/buildPath.h"
 #include "verifier/model/conditions/ConstantClockBounds.h"
 #include "verifier/model/conditions/OrExpr.h"
@@ -266,8 +261,12 @@ void ModelChecker::check(const base::Pointer<TCTLExpression>& condition, Normali
                                                                           : Approximation::exact;
 
     firstPass = FirstPass();
-    const FirstPassAnswer pass =
-        firstPassApplies(type, lu) ? firstPassAnswer(type, condition) : FirstPassAnswer::handOver;
+    FirstPassAnswer pass = FirstPassAnswer::handOver;
+    if (firstPassApplies(type, lu, options, hasDifferences)) {
+        const FirstPassInputs inputs{configuration, options, system.get(), savedInfo,
+                                     initialState.get()};
+        pass = firstPassAnswer(type, condition, inputs, firstPass, livenessBytes);
+    }
     Witness outcome;
     if (pass == FirstPassAnswer::handOver)
         outcome = search(type, condition);
@@ -287,8 +286,7 @@ ModelChecker::Witness ModelChecker::search(int type, const base::Pointer<TCTLExp
     switch (type) {
     case A_BOX:
     case E_DIAMOND: {
-        Statistics statistics;
-        const std::pair<bool, int> result = reachable(condition, statistics);
+        const std::pair<bool, int> result = reachable(condition);
         Witness outcome;
         outcome.found = result.first;
         outcome.first = result.second;
@@ -299,290 +297,6 @@ ModelChecker::Witness ModelChecker::search(int type, const base::Pointer<TCTLExp
     case LEADS_TO: return leadsto(condition);
     default: throw Bug("Unsupported property type.");
     }
-}
-
-namespace {
-
-// Runs one liveness or leads-to search to its first witness; bytes: what
-// the checker held at the end.
-template <class Checker>
-ModelChecker::Witness runToWitness(Checker& checker, System* system, TraceStore* store,
-                                   NormalisationInfo* bounds, TCTLExpression* condition,
-                                   const int* passedSize, GlobalState* root, size_t& bytes)
-{
-    TraceStopSink sink(&checker);
-    checker.setSink(&sink);
-    PassedList* (*factory)() = &ListFactory::createPassedList;
-    pipeline::PASSEDLISTFACTORY_KEY.send(checker, factory);
-    pipeline::SYSTEM_KEY.send(checker, system);
-    pipeline::TRACESTORE_KEY.send(checker, store);
-    pipeline::EXPRESSION_INFO_KEY.send(checker, bounds);
-    pipeline::EXPRESSION_KEY.send(checker, condition);
-    pipeline::PASSEDSIZE_KEY.send(checker, passedSize);
-    checker.prepare();
-    try {
-        checker.tryPut(root);
-    } catch (...) {
-        checker.unprepare();
-        throw;
-    }
-    bytes = checker.getBytesHeld();
-    checker.unprepare();
-    ModelChecker::Witness witness;
-    witness.found = sink.isFound();
-    witness.first = sink.getFirst();
-    witness.second = sink.getSecond();
-    return witness;
-}
-
-} // namespace
-
-namespace {
-
-// Whether the active model declares a meta variable of its own: the
-// internal ones, named with '#', are registered after the model's.
-bool declaresMetas()
-{
-    return metaInfo.getCount() > 0 && metaInfo[0].name.compare(0, 1, "#") != 0;
-}
-
-} // namespace
-
-// The first pass. A deadlock atom and the liveness kinds are searched
-// under max-bound extrapolation, whose zones the model can realise: every
-// valuation of such a zone reaches what the others reach. The search for
-// them is first run under lower/upper-bound extrapolation instead, with the
-// property's constants as both bounds, each zone then cut back to its
-// invariants (FirstPassExtrapolation). That zone holds every valuation of
-// the zone the same path has without extrapolation, and only adds
-// valuations that can do less (a lower bound is still met, an upper bound
-// may no longer be). Each test the searches make is monotone in the
-// valuations of a zone:
-// - a reachable goal (locations, integers, clock constraints, either
-//   deadlock atom) is in some zone the pass stores or covers by inclusion;
-// - a deadlocked valuation stays deadlocked in the larger zone, because
-//   the delays the deadlock tests take are those the invariants allow once
-//   the zone lies inside them: a transition met after a delay from it is
-//   one the model could take, so a deadlock is never hidden, only
-//   invented (a widened upper bound leaves valuations past an upper-bound
-//   guard, which cannot take it);
-// - a dead end or time-lock within the condition (the liveness deadlock
-//   test) and an unbounded delay (every upper bound infinite) stay so;
-// - a run that keeps the condition for ever, Zeno or not, goes round its
-//   loop in the larger zones too, and the loop test keeps every valuation
-//   that can go round for ever; a state covered by an explored one
-//   (inclusion in the passed list) holds only valuations the explored one
-//   held, from which the pass already found nothing;
-// - the leads-to search's reachability part meets every p-state the model
-//   reaches, each handed on as above.
-// Reductions 1 and 2 only choose which states stay stored; what is not
-// stored is met again, never lost. So where the pass finds nothing the
-// answer is exact, and the job's own search runs only where it found
-// something, from the start, so that verdict, trace and first witness are
-// those it gives alone. A limit the pass meets (code that does not
-// terminate) hands over to that search too, which meets it or answers
-// first; running out of memory is reported at once. Left to
-// that search alone: the hull (its answer
-// over-approximates anyway) and bit states (they miss states, and which
-// ones depends on the zones), passed mode, difference constraints (their
-// own extrapolation), an extrapolation the options chose, fastest traces
-// (already lower/upper bounds), the random order (a search the pass
-// spares would have drawn numbers the later searches then draw) and, with
-// reuse, the kinds that keep a reachability search, since a later property
-// continues the max-bound search the pass would skip.
-// Also left alone: every model that declares a meta variable. The lists
-// and the covering compare no meta values, so which states merge depends
-// on the zones alone, and the coarser zones merge more: where a meta value
-// decides what happens (a guard or an invariant reads it, an update fails
-// for some values) the pass may drop the state whose value leads to the
-// witness, covered by one whose value does not, and answer where the
-// search alone finds it. Telling the metas that decide from those that
-// cannot is not worth the risk; the internal ones ("#passed mode", "#depth")
-// are read by no guard and fail no update.
-bool ModelChecker::firstPassApplies(int type, bool lu) const
-{
-    if (lu || firstPassMode() == FirstPassMode::off || declaresMetas())
-        return false;
-    const bool exactZones = options.representation == REPRESENTATION_DBM ||
-        options.representation == REPRESENTATION_COMPACT;
-    const bool keepsReachability = type == A_BOX || type == E_DIAMOND || type == LEADS_TO;
-    return exactZones && options.normalisationKind == NORMALISATION_AUTOMATIC &&
-        options.trace != TRACE_FASTEST && options.order != ORDER_RANDOM_DEPTH_FIRST &&
-        !hasDifferences && !(keepsReachability && options.reuse);
-}
-
-namespace {
-
-// A reachability search of configuration's stages over the list factory's
-// lists, given what it keeps for its whole life.
-std::unique_ptr<ReachabilityFilter> newReachabilityFilter(FilterConfiguration& configuration,
-                                                          bool reuse, System* system,
-                                                          TraceStore* traceStore)
-{
-    std::unique_ptr<ReachabilityFilter> filter(createReachabilityFilter(configuration));
-    pipeline::REUSE_KEY.send(filter.get(), &reuse);
-    PassedWaitingList* (*factory)() = &ListFactory::createPassedWaitingList;
-    pipeline::PWLISTFACTORY_KEY.send(filter.get(), factory);
-    pipeline::SYSTEM_KEY.send(filter.get(), system);
-    pipeline::TRACESTORE_KEY.send(filter.get(), traceStore);
-    return filter;
-}
-
-// The property's constants as both bounds: upper bounds of the property
-// then stay, and an upper clock bound of the condition is not widened into
-// an unbounded delay.
-NormalisationInfo firstPassBounds(const NormalisationInfo& property)
-{
-    NormalisationInfo bounds(property);
-    for (size_t k = 0; k < bounds.lower.size(); ++k)
-        bounds.lower[k] = bounds.upper[k] = std::max(bounds.lower[k], bounds.upper[k]);
-    return bounds;
-}
-
-} // namespace
-
-ModelChecker::FirstPassAnswer
-ModelChecker::firstPassAnswer(int type, const base::Pointer<TCTLExpression>& condition)
-{
-    // The one place where the pass hands over on a failure: it counts as a
-    // find, so the job's own search runs from the start and answers as it
-    // does alone.
-    const auto handOver = [this] {
-        firstPass.found = true;
-        firstPass.confirmed = false;
-        firstPass.handedOver = true;
-        return FirstPassAnswer::handOver;
-    };
-    try {
-        // Its deadlock tests, those of its confirmation too, are bounded
-        // (BoundedDeadlockWork): an accelerator that costs much more than
-        // the search it spares is none.
-        const BoundedDeadlockWork bounded;
-        const base::ScopeGuard counted([this] {
-            firstPass.deadlockPieces = BoundedDeadlockWork::charged();
-            firstPass.deadlockTests = BoundedDeadlockWork::tests();
-        });
-        return firstPassSearch(type, condition);
-    } catch (const DeadlockWorkExceeded&) {
-        return handOver();
-    } catch (const RuntimeError&) {
-        // A limit the pass meets (code that does not terminate, its trace
-        // store full) may lie beyond the goal at which the job's own search
-        // stops: that search runs, and answers or fails as it does alone.
-        return handOver();
-    }
-}
-
-ModelChecker::FirstPassAnswer
-ModelChecker::firstPassSearch(int type, const base::Pointer<TCTLExpression>& condition)
-{
-    firstPass.ran = true;
-    firstPass.found = true;
-    FilterConfiguration coarse(configuration);
-    coarse.addMapping(NORMALISATION_FILTER, &createFirstPassExtrapolation);
-    NormalisationInfo bounds = firstPassBounds(savedInfo);
-    // Nothing the pass does reaches the job or the checker's trace store.
-    const bool reuse = false;
-    const bool silent = true;
-    // A find can answer only where no trace is asked for: a trace is the
-    // job's own search's. Then the pass records the paths of its states in
-    // a store of its own, one entry per state it keeps, gone with the pass.
-    const bool confirmable = options.trace == TRACE_NONE;
-    base::Pointer<TraceStore> store;
-    OwnedState root(initialState->copy());
-    if (confirmable) {
-        store = new MemoryTraceStore();
-        root->traceIndex = store->put(ConstEdgeArray::empty(), -1);
-    }
-    const base::ScopeGuard measured([&] {
-        if (store)
-            firstPass.bytes += store->getBytesHeld();
-    });
-    const auto reachability = [&] {
-        std::unique_ptr<ReachabilityFilter> reach =
-            newReachabilityFilter(coarse, reuse, system.get(), store.get());
-        pipeline::EXPRESSION_INFO_KEY.send(reach.get(), &bounds);
-        pipeline::SILENT_KEY.send(reach.get(), &silent);
-        return reach;
-    };
-    const auto countStored = [&](const ReachabilityFilter& reach) {
-        if (reach.getPassedWaitingList() != nullptr) {
-            firstPass.stored = reach.getPassedWaitingList()->getNumberOfStates();
-            firstPass.bytes += reach.getPassedWaitingList()->getBytesHeld();
-        }
-    };
-    // The witness of a liveness or leads-to find, replayed exactly (see
-    // witnessesExactly): keep and reach as isWitness takes them apart.
-    const auto witnessConfirmed = [&](const Witness& witness) {
-        base::Pointer<TCTLExpression> keep = condition;
-        base::Pointer<TCTLExpression> reach;
-        if (type == LEADS_TO) {
-            auto* sides = dynamic_cast<OrExpr*>(condition.get());
-            assert(sides != nullptr);
-            keep = sides->getRight()->negate();
-            reach = sides->getLeft();
-        }
-        return witnessesExactly(configuration, savedInfo, initialState.get(),
-                                store->createTrace(witness.first),
-                                store->createTrace(witness.first, witness.second), keep, reach);
-    };
-    bool found = false;
-    bool confirmed = false;
-    switch (type) {
-    case A_BOX:
-    case E_DIAMOND: {
-        std::unique_ptr<ReachabilityFilter> reach = reachability();
-        StopSink sink(reach.get(), nullptr);
-        reach->setSink(&sink);
-        pipeline::EXPRESSION_KEY.send(reach.get(), condition.get());
-        pipeline::PASSEDSIZE_KEY.send(reach.get(), &options.passedSize);
-        // Silent, it may meet its goal later: each state is tested once.
-        const bool queryExplored = true;
-        pipeline::QUERY_EXPLORED_KEY.send(reach.get(), &queryExplored);
-        reach->prepare();
-        reach->tryPut(root.get());
-        reach->unprepare();
-        reach->setSink(nullptr);
-        countStored(*reach);
-        found = sink.getFound() != nullptr;
-        // The goal on the exact zones of the found state's own path.
-        if (found && confirmable)
-            confirmed = reachesExactly(configuration, initialState.get(),
-                                       store->createTrace(sink.getFound()->traceIndex), condition);
-        break;
-    }
-    case E_BOX:
-    case A_DIAMOND: {
-        std::unique_ptr<LivenessChecker> checker(createLivenessChecker(coarse));
-        const Witness witness =
-            runToWitness(*checker, system.get(), store.get(), &bounds, condition.get(),
-                         &options.passedSize, root.get(), livenessBytes);
-        checker.reset();
-        found = witness.found;
-        confirmed = found && confirmable && witnessConfirmed(witness);
-        break;
-    }
-    case LEADS_TO: {
-        std::unique_ptr<ReachabilityFilter> reach = reachability();
-        std::unique_ptr<LeadsToChecker> checker(createLeadsToChecker(reach.get(), coarse));
-        const Witness witness =
-            runToWitness(*checker, system.get(), store.get(), &bounds, condition.get(),
-                         &options.passedSize, root.get(), livenessBytes);
-        checker.reset();
-        countStored(*reach);
-        found = witness.found;
-        confirmed = found && confirmable && witnessConfirmed(witness);
-        break;
-    }
-    default: return FirstPassAnswer::handOver;
-    }
-    firstPass.found = found;
-    firstPass.confirmed = confirmed;
-    // A find not confirmed on its own path may still be real through
-    // another path that its state covers: it is never taken as false.
-    if (!found)
-        return FirstPassAnswer::nothingFound;
-    return confirmed ? FirstPassAnswer::confirmedFind : FirstPassAnswer::handOver;
 }
 
 bool ModelChecker::continuesKeptSearch(const GlobalState* state, const NormalisationInfo& bounds,
@@ -657,8 +371,7 @@ void ModelChecker::prepareReachabilityFilter()
     pipeline::JOB_KEY.send(reachabilityFilter.get(), job);
 }
 
-std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condition,
-                                             Statistics& statistics)
+std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condition)
 {
     prepareReachabilityFilter();
     std::unique_ptr<StopSink> sink;
@@ -684,7 +397,6 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
     reachabilityFilter->prepare();
     reachabilityFilter->tryPut(reused ? nullptr : initialState.get());
     reachabilityFilter->unprepare();
-    pipeline::STATISTICS_KEY.send(reachabilityFilter.get(), &statistics);
     // The filter must not reach the sink once it is gone.
     reachabilityFilter->setSink(nullptr);
 

@@ -5,8 +5,10 @@
 #include "base/Pointer.h"
 #include "modellang/system.h"
 #include "verifier/check/AbstractJob.h"
+#include "verifier/check/FirstPass.h"
 #include "verifier/check/TavrinSystem.h"
 #include "verifier/check/replay/Path.h"
+#include "verifier/check/searchRuns.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/state/OwnedState.h"
@@ -16,11 +18,6 @@
 #include "verifier/search/traces/Trace.h"
 #include "verifier/search/traces/TraceStore.h"
 
-// The record a reachability search is handed after it ran (STATISTICS).
-// No component fills it in this system.
-struct Statistics
-{ };
-
 // Checks one property at a time against its model, which it keeps active.
 // The verdict, the trace and fatal conditions go to the job. The explored
 // state space of a reachability search is kept, so that a later property
@@ -28,14 +25,8 @@ struct Statistics
 class ModelChecker : public TavrinSystem
 {
 public:
-    // The outcome of a liveness or leads-to search: found, and the trace
-    // indices where the infinite part begins and ends (-1: none).
-    struct Witness
-    {
-        bool found = false;
-        int first = -1;
-        int second = -1;
-    };
+    // The outcome of a liveness or leads-to search (SearchWitness).
+    using Witness = SearchWitness;
 
     // Activates the model ("#tau" for fastest traces, "#depth" for
     // shortest ones, "#passed mode" with REPRESENTATION_PASSED_MODE),
@@ -102,7 +93,7 @@ public:
     // found, and its trace index (-1 without a trace store). Throws Bug
     // "Cannot handle the requested trace type." for a trace outside
     // TraceKind.
-    std::pair<bool, int> reachable(base::Pointer<TCTLExpression> condition, Statistics& statistics);
+    std::pair<bool, int> reachable(base::Pointer<TCTLExpression> condition);
     // Whether the reachability search for the condition tests the states it
     // explores (from their own transitions) instead of every new record.
     bool testsExploredStates(const base::Pointer<TCTLExpression>& condition) const;
@@ -135,31 +126,9 @@ public:
     bool isWitness(const GlobalState* start, base::Pointer<Trace> tail, base::Pointer<Trace> cycle,
                    AbstractJob* job);
 
-    // What the first pass of the last job did (see check): whether it ran,
-    // whether it found something (then the job's own search ran after it,
-    // unless the find was confirmed) and the states its passed list, or its
-    // passed-and-waiting list, held at the end (-1 where the list does not
-    // count them).
-    struct FirstPass
-    {
-        bool ran = false;
-        bool found = false;
-        // The find replayed exactly on its own path still met the goal
-        // (FirstPassConfirmation): the pass gave the verdict, and the job's
-        // own search did not run. Only without a trace asked for.
-        bool confirmed = false;
-        // It stopped before an answer (a limit, or the bound on its own
-        // work) and counts as a find.
-        bool handedOver = false;
-        long stored = -1;
-        // The zones its deadlock tests and its confirmation charged, and
-        // the tests (BoundedDeadlockWork).
-        size_t deadlockPieces = 0;
-        size_t deadlockTests = 0;
-        // Bytes its own passed-and-waiting list and trace store held at
-        // the end (its liveness search's count in getSearchBytes).
-        size_t bytes = 0;
-    };
+    // What the first pass of the last job did (FirstPassCounts; see
+    // check): a default record where none ran.
+    using FirstPass = FirstPassCounts;
     const FirstPass& getFirstPass() const { return firstPass; }
 
     // The search of the last job continued the previous one.
@@ -203,29 +172,6 @@ private:
     // witness (E[]) or counterexample (A[], A<>, -->), and the trace
     // indices of what it found.
     Witness search(int type, const base::Pointer<TCTLExpression>& condition);
-    // What the first pass leaves to do.
-    enum class FirstPassAnswer {
-        nothingFound,  // the verdict of no find, exact
-        confirmedFind, // the verdict of a find, exact; no trace was asked for
-        handOver,      // the job's own search answers
-    };
-    // Whether the options, the model and the kept search let the first
-    // pass decide this kind (reset done).
-    bool firstPassApplies(int type, bool lu) const;
-    // The search of the kind from the initial state under the coarser
-    // extrapolation, on lists of its own and without the job's traces, the
-    // kept search untouched. Finding nothing answers. A goal, witness or
-    // counterexample answers only without a trace asked for and once
-    // confirmed on its own path (the pass then keeps a trace store of its
-    // own for the path); otherwise it hands over. A limit of the verifier
-    // (RuntimeError), which the job's own search then meets or not, and the
-    // bound on the work of its deadlock tests (BoundedDeadlockWork) hand
-    // over too. Other failures pass through as those of the job's own
-    // search do.
-    FirstPassAnswer firstPassAnswer(int type, const base::Pointer<TCTLExpression>& condition);
-    // firstPassAnswer without the hand-over of limits.
-    FirstPassAnswer firstPassSearch(int type, const base::Pointer<TCTLExpression>& condition);
-
     VerificationOptions options;
     int (*costFunction)(const GlobalState*) = nullptr;
     int (*supCostFunction)(const GlobalState*) = nullptr;
