@@ -303,7 +303,7 @@ FirstPassAnswer firstPassAnswer(int type, const base::Pointer<TCTLExpression>& c
                                 const FirstPassInputs& inputs, FirstPassCounts& counts,
                                 size_t& livenessBytes)
 {
-    assert(inputs.start != nullptr);
+    assert(inputs.start != nullptr && !counts.ran);
     try {
         // Its deadlock tests, those of its confirmation too, are bounded
         // (BoundedDeadlockWork): an accelerator that costs much more than

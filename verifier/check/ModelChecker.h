@@ -53,9 +53,9 @@ public:
     // compileTCTLExpression); list factory Bugs pass through. After any exception the kept search
     // is dropped, so that nothing half-run is continued. A deadlock atom,
     // E[], A<> and --> may first be searched in the coarser zone graph
-    // (firstPassApplies); the search of the kind then runs only where that
-    // pass found something it could not confirm on its own path, or a trace
-    // was asked for; a verdict the pass gives is the one that search gives,
+    // (firstPassApplies, FirstPass.h); the search of the kind then runs
+    // only where that pass found something it could not confirm on its own
+    // path, or a trace was asked for; a verdict the pass gives is the one that search gives,
     // and every trace is that search's own.
     void modelCheck(AbstractJob* job);
     // The same with the condition's clock bounds already collected.
