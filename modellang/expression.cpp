@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "modellang/binaryoperators.h"
 #include "modellang/expressionnode.h"
 #include "modellang/inlinestack.h"
 #include "modellang/system.h"
@@ -16,8 +17,7 @@ namespace expressionnode {
 
 bool isInfix(kind_t kind)
 {
-    return (kind >= PLUS && kind <= MAX) || (kind >= LT && kind <= GT) ||
-        (kind >= ASSIGN && kind <= ASSRSHIFT);
+    return isBinaryOperator(kind) || (kind >= ASSIGN && kind <= ASSRSHIFT);
 }
 
 bool isAssignment(kind_t kind)

@@ -14,26 +14,11 @@ namespace {
 const char* infixText(kind_t kind, bool assignmentForm)
 {
     switch (kind) {
-    case PLUS: return " + ";
-    case MINUS: return " - ";
-    case MULT: return " * ";
-    case DIV: return " / ";
-    case MOD: return " % ";
-    case BIT_AND: return " & ";
-    case BIT_OR: return " | ";
-    case BIT_XOR: return " ^ ";
-    case BIT_LSHIFT: return " << ";
-    case BIT_RSHIFT: return " >> ";
-    case AND: return " && ";
-    case OR: return " || ";
-    case MIN: return " <? ";
-    case MAX: return " >? ";
-    case LT: return " < ";
-    case LE: return " <= ";
-    case EQ: return " == ";
-    case NEQ: return " != ";
-    case GE: return " >= ";
-    case GT: return " > ";
+// clang-format off
+#define BINARY_INSTRUCTION(kind, opcode, text, ...) case kind: return text;
+#define BINARY_COMPOSED(kind, text, ...) case kind: return text;
+// clang-format on
+#include "modellang/binaryoperators.def"
     case ASSIGN: return assignmentForm ? " := " : " = ";
     case ASSPLUS: return " += ";
     case ASSMINUS: return " -= ";
@@ -61,27 +46,12 @@ int expression_t::getPrecedence() const
 int expression_t::getPrecedence(kind_t kind)
 {
     switch (kind) {
-    case PLUS:
-    case MINUS: return 70;
-    case MULT:
-    case DIV:
-    case MOD: return 80;
-    case BIT_AND: return 37;
-    case BIT_OR: return 30;
-    case BIT_XOR: return 35;
-    case BIT_LSHIFT:
-    case BIT_RSHIFT: return 60;
-    case AND: return 25;
-    case OR: return 20;
-    case MIN:
-    case MAX: return 55;
+// clang-format off
+#define BINARY_INSTRUCTION(kind, opcode, text, precedence, ...) case kind: return precedence;
+#define BINARY_COMPOSED(kind, text, precedence, ...) case kind: return precedence;
+// clang-format on
+#include "modellang/binaryoperators.def"
     case RATE: return 100;
-    case LT:
-    case LE:
-    case GE:
-    case GT: return 50;
-    case EQ:
-    case NEQ: return 40;
     case NOT: return 90;
     case ASSIGN:
     case ASSPLUS:

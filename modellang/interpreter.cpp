@@ -2,6 +2,9 @@
 
 #include <climits>
 
+#include "modellang/binaryoperators.h"
+#include "modellang/wrappingarithmetic.h"
+
 namespace ORKA {
 
 using namespace Constants;
@@ -33,11 +36,6 @@ namespace {
 [[noreturn]] void noValue()
 {
     throw InterpreterException();
-}
-
-bool isBinaryOperator(kind_t kind)
-{
-    return (kind >= PLUS && kind <= MAX && kind != RATE) || (kind >= LT && kind <= GT);
 }
 
 // Keeps only values[from, from + length) of the values from `base` on.
@@ -165,9 +163,9 @@ void Interpreter::step(std::vector<Frame>& pending, std::vector<int32_t>& values
             noValue();
         }
         if (kind == NOT) {
-            values.back() = values.back() == 0 ? 1 : 0;
+            values.back() = wrapping::logicalNot(values.back());
         } else {
-            values.back() = static_cast<int32_t>(0u - static_cast<uint32_t>(values.back()));
+            values.back() = wrapping::negate(values.back());
         }
         pending.pop_back();
         return;
@@ -286,39 +284,19 @@ range_t Interpreter::evaluate(std::pair<expression_t, expression_t> bounds) cons
 
 int32_t Interpreter::evaluateBinary(int32_t left, kind_t op, int32_t right) const
 {
-    // Unsigned arithmetic wraps by definition; converting back is modular.
-    const uint32_t l = static_cast<uint32_t>(left);
-    const uint32_t r = static_cast<uint32_t>(right);
     switch (op) {
-    case PLUS: return static_cast<int32_t>(l + r);
-    case MINUS: return static_cast<int32_t>(l - r);
-    case MULT: return static_cast<int32_t>(l * r);
-    case DIV:
-        if (right == 0) {
-            noValue();
-        }
-        // INT_MIN / -1 traps on the hardware.
-        return right == -1 ? static_cast<int32_t>(0u - l) : left / right;
-    case MOD:
-        if (right == 0) {
-            noValue();
-        }
-        return right == -1 ? 0 : left % right;
-    case BIT_AND: return left & right;
-    case BIT_OR: return left | right;
-    case BIT_XOR: return left ^ right;
-    case BIT_LSHIFT: return static_cast<int32_t>(l << (r & 31u));
-    case BIT_RSHIFT: return left >> (r & 31u);
-    case AND: return left != 0 && right != 0;
-    case OR: return left != 0 || right != 0;
-    case MIN: return left < right ? left : right;
-    case MAX: return left > right ? left : right;
-    case LT: return left < right;
-    case LE: return left <= right;
-    case EQ: return left == right;
-    case NEQ: return left != right;
-    case GE: return left >= right;
-    case GT: return left > right;
+#define BINARY_OPERATOR(kind, function, refusal)                                                   \
+    case kind:                                                                                     \
+        if (wrapping::refusal(left, right)) {                                                      \
+            noValue();                                                                             \
+        }                                                                                          \
+        return wrapping::function(left, right);
+#define BINARY_INSTRUCTION(kind, opcode, text, precedence, truth, function, refusal)               \
+    BINARY_OPERATOR(kind, function, refusal)
+#define BINARY_COMPOSED(kind, text, precedence, truth, function, refusal)                          \
+    BINARY_OPERATOR(kind, function, refusal)
+#include "modellang/binaryoperators.def"
+#undef BINARY_OPERATOR
     default: noValue();
     }
 }

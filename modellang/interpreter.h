@@ -51,7 +51,7 @@ public:
     // comma, synchronisations, ...), an operand that is not one integer, an
     // index or member outside its array or record, an array size that is not
     // positive (or whose value would not fit in 32 bits), a division or
-    // remainder by zero. On a throw, what was appended so far stays.
+    // remainder by zero, a shift by a negative count. On a throw, what was appended so far stays.
     // Both operands of && and || are always evaluated.
     void evaluate(expression_t e, std::vector<int32_t>& values) const;
     // The first integer of the value of `e`; throws as above, and also when
@@ -60,11 +60,13 @@ public:
     // The interval [value of first, value of second]; throws as above.
     range_t evaluate(std::pair<expression_t, expression_t> bounds) const;
 
-    // One binary operator (kinds PLUS to MAX and LT to GT) on two values, in
-    // wrapping 32-bit arithmetic: division truncates toward zero, the
-    // remainder has the sign of `left`, INT_MIN / -1 is INT_MIN with
-    // remainder 0, shift counts are taken modulo 32 and >> is arithmetic.
-    // Throws InterpreterException for a zero divisor and any other kind.
+    // One binary operator (the kinds of binaryoperators.def) on two values,
+    // with the operations every evaluator of model code shares
+    // (wrappingarithmetic.h): wrapping 32-bit arithmetic, division truncates
+    // toward zero, the remainder has the sign of `left`, INT_MIN / -1 is
+    // INT_MIN with remainder 0, shift counts are taken modulo 32 and >> is
+    // arithmetic. Throws InterpreterException for the operands an operator
+    // refuses (a zero divisor, a negative shift count) and any other kind.
     int32_t evaluateBinary(int32_t left, Constants::kind_t op, int32_t right) const;
 
     // The number of integers in a value of `type`: 1 for channels, clocks,

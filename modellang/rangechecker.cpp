@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "modellang/binaryoperators.h"
 #include "modellang/system.h"
 
 namespace ORKA {
@@ -182,20 +183,9 @@ range_t shift(const range_t& l, unsigned op, const range_t& r)
 
 range_t combine(const range_t& l, unsigned op, const range_t& r)
 {
-    switch (op) {
-    case PLUS:
-    case MINUS:
-    case MULT:
-    case DIV:
-    case MOD:
-    case BIT_AND:
-    case BIT_OR:
-    case BIT_XOR:
-    case BIT_LSHIFT:
-    case BIT_RSHIFT:
-    case MIN:
-    case MAX: break;
-    default: undefined();
+    // The operators that compute a number; truth values have no rule here.
+    if (!isBinaryOperator(kind_t(op)) || yieldsTruthValue(kind_t(op))) {
+        undefined();
     }
     if (l.isEmpty() || r.isEmpty()) {
         return range_t(); // no operand value, no result
@@ -275,26 +265,14 @@ struct RangeChecker::Query
         }
         const kind_t kind = e.getKind();
         switch (kind) {
-        case PLUS:
-        case MINUS:
-        case MULT:
-        case DIV:
-        case MOD:
-        case BIT_AND:
-        case BIT_OR:
-        case BIT_XOR:
-        case BIT_LSHIFT:
-        case BIT_RSHIFT:
-        case MIN:
-        case MAX: binary(e[0], kind, e[1]); return;
-        case AND:
-        case OR:
-        case LT:
-        case LE:
-        case EQ:
-        case NEQ:
-        case GE:
-        case GT:
+#define BINARY_INSTRUCTION(kind, ...) case kind:
+#define BINARY_COMPOSED(kind, ...) case kind:
+#include "modellang/binaryoperators.def"
+            if (!yieldsTruthValue(kind)) {
+                binary(e[0], kind, e[1]);
+                return;
+            }
+            [[fallthrough]];
         case NOT:
             if (!constant(e)) {
                 results.push_back(range_t(0, 1));

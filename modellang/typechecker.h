@@ -218,6 +218,11 @@ private:
     // The type check of one node whose children are well typed.
     bool checkNode(expression_t& e);
     bool checkArrayIndex(expression_t& e);
+    // The count of a shift (`kind` BIT_LSHIFT or BIT_RSHIFT, or the compound
+    // assignments of the two): a count whose constant value is negative
+    // has no shift, "Left shift count is negative" or "Right shift count
+    // is negative" on the count, and fails.
+    bool checkShiftCount(const expression_t& count, Constants::kind_t kind);
     // The bounds of an integer type (checkType of INT).
     void checkIntegerBounds(const type_t& type, bool inRecord);
     // The interpreter over the network's constant valuation.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "modellang/binaryoperators.h"
 #include "modellang/inlinestack.h"
 #include "modellang/typechecker.h"
 
@@ -74,9 +75,8 @@ namespace {
 
 bool isEvaluatedKind(kind_t kind)
 {
-    return (kind >= PLUS && kind <= MAX) || (kind >= LT && kind <= GT) || kind == NOT ||
-        kind == UNARY_MINUS || kind == INLINEIF || kind == LIST || kind == ARRAY_INDEX ||
-        kind == DOT;
+    return isBinaryOperator(kind) || kind == NOT || kind == UNARY_MINUS || kind == INLINEIF ||
+        kind == LIST || kind == ARRAY_INDEX || kind == DOT;
 }
 
 } // namespace

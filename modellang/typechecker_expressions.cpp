@@ -1,5 +1,6 @@
 // Typing of expressions.
 
+#include <cassert>
 #include <vector>
 
 #include "modellang/inlinestack.h"
@@ -367,6 +368,21 @@ bool TypeChecker::checkArrayIndex(expression_t& e)
     return true;
 }
 
+bool TypeChecker::checkShiftCount(const expression_t& count, kind_t kind)
+{
+    assert(kind == BIT_LSHIFT || kind == BIT_RSHIFT || kind == ASSLSHIFT || kind == ASSRSHIFT);
+    try {
+        if (constants().evaluate(count) >= 0) {
+            return true;
+        }
+    } catch (const InterpreterException&) {
+        return true; // a count not known before the network runs
+    }
+    const bool left = kind == BIT_LSHIFT || kind == ASSLSHIFT;
+    handleError(count, left ? "Left shift count is negative" : "Right shift count is negative");
+    return false;
+}
+
 bool TypeChecker::checkNode(expression_t& e)
 {
     const kind_t kind = e.getKind();
@@ -381,43 +397,27 @@ bool TypeChecker::checkNode(expression_t& e)
             return false;
         }
         return true;
-    case PLUS:
-    case MINUS:
-    case MULT:
-    case DIV:
-    case MOD:
-    case BIT_AND:
-    case BIT_OR:
-    case BIT_XOR:
-    case BIT_LSHIFT:
-    case BIT_RSHIFT:
-    case AND:
-    case OR:
-    case MIN:
-    case MAX:
-    case LT:
-    case LE:
-    case GE:
-    case GT:
-    case EQ:
-    case NEQ: {
-        if (isInteger(e[0]) && isInteger(e[1])) {
-            e.setType(type_t::INT);
+#define BINARY_INSTRUCTION(kind, ...) case kind:
+#define BINARY_COMPOSED(kind, ...) case kind:
+#include "modellang/binaryoperators.def"
+        {
+            if (isInteger(e[0]) && isInteger(e[1])) {
+                e.setType(type_t::INT);
+                return (kind != BIT_LSHIFT && kind != BIT_RSHIFT) || checkShiftCount(e[1], kind);
+            }
+            if ((kind == EQ || kind == NEQ) && sameRecord(typeOf(e[0]), typeOf(e[1]))) {
+                e.setType(type_t::INT);
+                return true;
+            }
+            const type_t type = typeOfBinaryNonInt(e[0], kind, e[1]);
+            if (type == type_t()) {
+                handleError(e, "Invalid operands to binary operator");
+                return false;
+            }
+            e.setType(type);
+            checkClockBound(e);
             return true;
         }
-        if ((kind == EQ || kind == NEQ) && sameRecord(typeOf(e[0]), typeOf(e[1]))) {
-            e.setType(type_t::INT);
-            return true;
-        }
-        const type_t type = typeOfBinaryNonInt(e[0], kind, e[1]);
-        if (type == type_t()) {
-            handleError(e, "Invalid operands to binary operator");
-            return false;
-        }
-        e.setType(type);
-        checkClockBound(e);
-        return true;
-    }
     case RATE: handleError(e, "Rate expressions are not supported"); return false;
     case ASSIGN:
         if (!areAssignmentCompatible(typeOf(e[0]), typeOf(e[1]))) {
@@ -450,7 +450,7 @@ bool TypeChecker::checkNode(expression_t& e)
             return false;
         }
         e.setType(e[0].getType());
-        return true;
+        return (kind != ASSLSHIFT && kind != ASSRSHIFT) || checkShiftCount(e[1], kind);
     case ARRAY_INDEX: return checkArrayIndex(e);
     case POSTINCREMENT:
     case PREINCREMENT:

@@ -201,14 +201,12 @@ TEST(Interpreter, BinaryOperatorsAndExtremes)
         {12, BIT_XOR, 10, 6},
         {-1, BIT_XOR, 5, -6},
         {1, BIT_LSHIFT, 33, 2},
-        {1, BIT_LSHIFT, -1, INT_MIN},
         {1, BIT_LSHIFT, 31, INT_MIN},
         {-1, BIT_LSHIFT, 4, -16},
         {3, BIT_LSHIFT, 32, 3},
         {-8, BIT_RSHIFT, 1, -4},
         {INT_MIN, BIT_RSHIFT, 31, -1},
         {16, BIT_RSHIFT, 34, 4},
-        {-1, BIT_RSHIFT, -1, -1},
         {3, AND, 5, 1},
         {0, AND, 5, 0},
         {2, OR, 0, 1},
@@ -240,6 +238,15 @@ TEST(Interpreter, BinaryOperatorsAndExtremes)
     for (const kind_t op : {DIV, MOD}) {
         EXPECT_THROW(interpreter.evaluateBinary(5, op, 0), InterpreterException);
         EXPECT_THROW(interpreter.evaluateBinary(INT_MIN, op, 0), InterpreterException);
+    }
+    // A negative shift count has no value, as in compiled code; counts from
+    // 0 on are taken modulo 32 (above).
+    for (const kind_t op : {BIT_LSHIFT, BIT_RSHIFT}) {
+        for (const int32_t count : {-1, -32, -33, INT_MIN}) {
+            EXPECT_THROW(interpreter.evaluateBinary(1, op, count), InterpreterException) << count;
+            EXPECT_THROW(interpreter.evaluate(binary(op, num(1), num(count))), InterpreterException)
+                << count;
+        }
     }
     for (const int code : {int(RATE), 15, 16, 19, int(NOT), int(ASSIGN), int(IDENTIFIER)}) {
         EXPECT_THROW(interpreter.evaluateBinary(1, kind_t(code), 1), InterpreterException) << code;

@@ -105,6 +105,39 @@ TEST(TypeCheckerTexts, ModelWithFaults)
                                        "/transition[1]/label[@kind=\"assignment\"]: i + 1"});
 }
 
+// A shift whose count is a negative constant has no value, wherever it
+// stands: the record names the count, as the run-time refusal of a count
+// known only then names its line.
+TEST(TypeCheckerTexts, NegativeShiftCounts)
+{
+    const std::string process = "process P() { state s0, s1; init s0; "
+                                "trans s0 -> s1 { guard i < K; }; }\nsystem P;\n";
+    const struct
+    {
+        const char* declarations;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"int i; const int K = 1; int v = 1 << -1;",
+         {"Left shift count is negative @ /nta/declaration: -1"}},
+        {"int i; const int K = 8 >> -1;", {"Right shift count is negative @ /nta/declaration: -1"}},
+        {"int i; const int N = -2; const int K = 4 << N;",
+         {"Left shift count is negative @ /nta/declaration: N"}},
+        {"int i; const int K = 1; void f() { i >>= -3; }",
+         {"Right shift count is negative @ /nta/declaration: -3"}},
+        {"int i; const int K = 1; void f() { i <<= 0 - 1; }",
+         {"Left shift count is negative @ /nta/declaration: 0 - 1"}},
+        // Counts from 0 on, and counts known only when the network runs.
+        {"int i; const int K = 1 << 33; int v = 8 >> 31; void f() { i <<= i - 1; }", {}},
+    };
+    for (const auto& c : cases) {
+        Load load;
+        ASSERT_EQ(load.read(std::string(c.declarations) + "\n" + process),
+                  std::vector<std::string>{})
+            << c.declarations;
+        EXPECT_EQ(load.check(), c.records) << c.declarations;
+    }
+}
+
 TEST(TypeCheckerTexts, CleanModelIsTypedForTheCompiler)
 {
     Load load;

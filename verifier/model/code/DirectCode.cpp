@@ -93,21 +93,8 @@ bool effectOf(int32_t word, Effect& effect)
     case Opcode::loadvar:
     case Opcode::uminus:
     case Opcode::lnot: effect = {1, 0}; return true;
-    case Opcode::plus:
-    case Opcode::mult:
-    case Opcode::div:
-    case Opcode::mod:
-    case Opcode::band:
-    case Opcode::bor:
-    case Opcode::bxor:
-    case Opcode::blsh:
-    case Opcode::brsh:
-    case Opcode::land:
-    case Opcode::lt:
-    case Opcode::le:
-    case Opcode::eq:
-    case Opcode::min:
-    case Opcode::max:
+#define BINARY_INSTRUCTION(kind, opcode, ...) case Opcode::opcode:
+#include "modellang/binaryoperators.def"
     case Opcode::assign:
     case Opcode::assignN:
     case Opcode::increment:
@@ -151,11 +138,26 @@ int integersInARow(const Variable* container, int32_t& first)
 
 } // namespace
 
+// Whether `kind` is a binary instruction that refuses no operands: it
+// reads two values off the stack and leaves one, and cannot fail.
+bool DirectCode::isPlainBinary(Kind kind)
+{
+    // The opcodes keep their values as kinds (see decode).
+    const auto word = static_cast<int32_t>(kind);
+    if (word >= opcodeCount)
+        return false;
+    const auto op = static_cast<Opcode>(word);
+    return operation::isBinaryInstruction(op) && !operation::canRefuse(op);
+}
+
 bool DirectCode::decode(const Program& program, int start)
 {
     static_assert(static_cast<int>(DirectCode::Kind::nop) == word(Opcode::nop) &&
                   static_cast<int>(DirectCode::Kind::cexpr) == word(Opcode::cexpr) &&
                   static_cast<int>(DirectCode::Kind::assign) == word(Opcode::assign));
+#define BINARY_INSTRUCTION(kind, opcode, ...)                                                      \
+    static_assert(static_cast<int>(DirectCode::Kind::opcode) == word(Opcode::opcode));
+#include "modellang/binaryoperators.def"
     ops.clear();
     callee = nullptr;
     startAddress = start;
@@ -663,7 +665,7 @@ bool DirectCode::isConstant(int32_t& value) const
     for (size_t k = 1; k < ops.size(); ++k) {
         switch (ops[k].kind) {
         case Kind::uminus: top = operation::negate(top); break;
-        case Kind::plusConstant: top = operation::plus(top, ops[k].operand); break;
+        case Kind::plusConstant: top = wrapping::plus(top, ops[k].operand); break;
         case Kind::nop: break;
         case Kind::halt: value = top; return true;
         default: return false;
@@ -702,19 +704,9 @@ bool DirectCode::readsOnlyLocations(std::vector<LocationTest>& tests) const
         case Kind::loadLocation:
             tests.push_back({static_cast<uint32_t>(op.operand), static_cast<uint32_t>(op.second)});
             break;
-        // Operations on the stack alone that cannot fail.
+        // Operations on the stack alone that cannot fail (and the binary
+        // instructions that refuse no operands, below).
         case Kind::push:
-        case Kind::plus:
-        case Kind::mult:
-        case Kind::band:
-        case Kind::bor:
-        case Kind::bxor:
-        case Kind::land:
-        case Kind::lt:
-        case Kind::le:
-        case Kind::eq:
-        case Kind::min:
-        case Kind::max:
         case Kind::uminus:
         case Kind::lnot:
         case Kind::copy:
@@ -735,6 +727,8 @@ bool DirectCode::readsOnlyLocations(std::vector<LocationTest>& tests) const
         case Kind::andNot:
         case Kind::toBoolean: break;
         default:
+            if (isPlainBinary(op.kind))
+                break;
             // Reads other data, writes, or may fail (division, shifts,
             // indices, clock constraints).
             tests.resize(before);
@@ -801,7 +795,7 @@ int DirectCode::runOps(GlobalState* state) const
         }
         case Kind::andNot:
             --sp;
-            s[sp] = operation::logicalAnd(s[sp], operation::logicalNot(s[sp + 1]));
+            s[sp] = wrapping::logicalAnd(s[sp], operation::logicalNot(s[sp + 1]));
             break;
         case Kind::toBoolean: s[sp] = operation::logicalNot(operation::logicalNot(s[sp])); break;
         case Kind::jumpIfZeroSetOne:
@@ -811,71 +805,17 @@ int DirectCode::runOps(GlobalState* state) const
             }
             break;
         case Kind::loadVariable: s[++sp] = variable(op->operand)->getValue(state); break;
-        case Kind::plusConstant: s[sp] = operation::plus(s[sp], op->operand); break;
-        case Kind::ltConstant: s[sp] = operation::less(s[sp], op->operand); break;
-        case Kind::leConstant: s[sp] = operation::lessOrEqual(s[sp], op->operand); break;
-        case Kind::eqConstant: s[sp] = operation::equal(s[sp], op->operand); break;
+        case Kind::plusConstant: s[sp] = wrapping::plus(s[sp], op->operand); break;
+        case Kind::ltConstant: s[sp] = wrapping::less(s[sp], op->operand); break;
+        case Kind::leConstant: s[sp] = wrapping::lessOrEqual(s[sp], op->operand); break;
+        case Kind::eqConstant: s[sp] = wrapping::equal(s[sp], op->operand); break;
         case Kind::loadvar: s[sp] = variable(s[sp])->getValue(state); break;
-        case Kind::plus:
-            --sp;
-            s[sp] = operation::plus(s[sp], s[sp + 1]);
-            break;
-        case Kind::mult:
-            --sp;
-            s[sp] = operation::times(s[sp], s[sp + 1]);
-            break;
-        case Kind::div:
-            --sp;
-            s[sp] = operation::quotient(s[sp], s[sp + 1], op->line);
-            break;
-        case Kind::mod:
-            --sp;
-            s[sp] = operation::remainder(s[sp], s[sp + 1], op->line);
-            break;
-        case Kind::band:
-            --sp;
-            s[sp] = operation::bitAnd(s[sp], s[sp + 1]);
-            break;
-        case Kind::bor:
-            --sp;
-            s[sp] = operation::bitOr(s[sp], s[sp + 1]);
-            break;
-        case Kind::bxor:
-            --sp;
-            s[sp] = operation::bitXor(s[sp], s[sp + 1]);
-            break;
-        case Kind::blsh:
-            --sp;
-            s[sp] = operation::shiftLeft(s[sp], s[sp + 1], op->line);
-            break;
-        case Kind::brsh:
-            --sp;
-            s[sp] = operation::shiftRight(s[sp], s[sp + 1], op->line);
-            break;
-        case Kind::land:
-            --sp;
-            s[sp] = operation::logicalAnd(s[sp], s[sp + 1]);
-            break;
-        case Kind::lt:
-            --sp;
-            s[sp] = operation::less(s[sp], s[sp + 1]);
-            break;
-        case Kind::le:
-            --sp;
-            s[sp] = operation::lessOrEqual(s[sp], s[sp + 1]);
-            break;
-        case Kind::eq:
-            --sp;
-            s[sp] = operation::equal(s[sp], s[sp + 1]);
-            break;
-        case Kind::min:
-            --sp;
-            s[sp] = operation::minimum(s[sp], s[sp + 1]);
-            break;
-        case Kind::max:
-            --sp;
-            s[sp] = operation::maximum(s[sp], s[sp + 1]);
-            break;
+#define BINARY_INSTRUCTION(kind, opcode, ...)                                                      \
+    case Kind::opcode:                                                                             \
+        --sp;                                                                                      \
+        s[sp] = operation::binary<Opcode::opcode>(s[sp], s[sp + 1], op->line);                     \
+        break;
+#include "modellang/binaryoperators.def"
         case Kind::assign:
             operation::assign(state, variable(s[sp - 1]), s[sp], op->line);
             --sp;
@@ -894,13 +834,13 @@ int DirectCode::runOps(GlobalState* state) const
             break;
         case Kind::postIncrement: {
             const int32_t old = integers[op->operand];
-            operation::assign(state, variable(op->end), operation::plus(old, op->second), op->line);
+            operation::assign(state, variable(op->end), wrapping::plus(old, op->second), op->line);
             s[++sp] = old;
             break;
         }
         case Kind::addTo:
             operation::assign(state, variable(op->end),
-                              operation::plus(integers[op->operand], op->second), op->line);
+                              wrapping::plus(integers[op->operand], op->second), op->line);
             break;
         case Kind::storeTo:
             operation::assign(state, variable(op->operand), s[sp], op->line);

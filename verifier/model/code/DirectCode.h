@@ -123,6 +123,9 @@ private:
     template <bool withCalls>
     int runOps(GlobalState* state) const;
     static bool isJump(Kind kind);
+    // A binary instruction that refuses no operands: two values in, one
+    // out, no failure.
+    static bool isPlainBinary(Kind kind);
     // Whether a decoded body can run in place of its call: no jumps, no
     // calls, one value left at its closing ret.
     static bool isStraight(const Body& body);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "verifier/model/WrappingArithmetic.h"
+#include "modellang/wrappingarithmetic.h"
 #include "verifier/model/code/ExpressionVisitor.h"
 
 void Constant::accept(ExpressionVisitor& visitor)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "modellang/binaryoperators.h"
 #include "verifier/model/NestingGuard.h"
 #include "verifier/model/code/Variable.h"
 
@@ -20,11 +21,6 @@ bool isIncrement(kind_t kind)
 {
     return kind == POSTINCREMENT || kind == PREINCREMENT || kind == POSTDECREMENT ||
         kind == PREDECREMENT;
-}
-
-bool isBinaryOperator(kind_t kind)
-{
-    return (kind >= PLUS && kind <= MAX) || (kind >= LT && kind <= GT);
 }
 
 void addWithSubVariables(const Variable* v, std::set<const Variable*>& out)

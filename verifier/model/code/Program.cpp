@@ -4,7 +4,7 @@
 #include <cassert>
 #include <ostream>
 
-#include "verifier/model/WrappingArithmetic.h"
+#include "modellang/wrappingarithmetic.h"
 #include "verifier/model/code/ClockCondition.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/code/StepCredit.h"
@@ -156,66 +156,12 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             s[++sp] = words[pc++];
             break;
         case word(Opcode::loadvar): s[sp] = variable(s[sp])->getValue(state); break;
-        case word(Opcode::plus):
-            --sp;
-            s[sp] = operation::plus(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::mult):
-            --sp;
-            s[sp] = operation::times(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::div):
-            --sp;
-            s[sp] = operation::quotient(s[sp], s[sp + 1], line);
-            break;
-        case word(Opcode::mod):
-            --sp;
-            s[sp] = operation::remainder(s[sp], s[sp + 1], line);
-            break;
-        case word(Opcode::band):
-            --sp;
-            s[sp] = operation::bitAnd(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::bor):
-            --sp;
-            s[sp] = operation::bitOr(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::bxor):
-            --sp;
-            s[sp] = operation::bitXor(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::blsh):
-            --sp;
-            s[sp] = operation::shiftLeft(s[sp], s[sp + 1], line);
-            break;
-        case word(Opcode::brsh):
-            --sp;
-            s[sp] = operation::shiftRight(s[sp], s[sp + 1], line);
-            break;
-        case word(Opcode::land):
-            --sp;
-            s[sp] = operation::logicalAnd(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::lt):
-            --sp;
-            s[sp] = operation::less(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::le):
-            --sp;
-            s[sp] = operation::lessOrEqual(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::eq):
-            --sp;
-            s[sp] = operation::equal(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::min):
-            --sp;
-            s[sp] = operation::minimum(s[sp], s[sp + 1]);
-            break;
-        case word(Opcode::max):
-            --sp;
-            s[sp] = operation::maximum(s[sp], s[sp + 1]);
-            break;
+#define BINARY_INSTRUCTION(kind, opcode, ...)                                                      \
+    case word(Opcode::opcode):                                                                     \
+        --sp;                                                                                      \
+        s[sp] = operation::binary<Opcode::opcode>(s[sp], s[sp + 1], line);                         \
+        break;
+#include "modellang/binaryoperators.def"
         case word(Opcode::assign):
             operation::assign(state, variable(s[sp - 1]), s[sp], line);
             --sp;

@@ -4,19 +4,17 @@
 
 namespace operation {
 
-void refuseDivisionByZero(int line)
+void refuse(Opcode op, int line)
 {
-    throw CannotEvaluateExpression("Division by zero at line %d", line);
-}
-
-void refuseNegativeLeftShift(int line)
-{
-    throw CannotEvaluateExpression("Left shift count is negative at line %d", line);
-}
-
-void refuseNegativeRightShift(int line)
-{
-    throw CannotEvaluateExpression("Right shift count is negative at line %d", line);
+    switch (op) {
+    case Opcode::div:
+    case Opcode::mod: throw CannotEvaluateExpression("Division by zero at line %d", line);
+    case Opcode::blsh:
+        throw CannotEvaluateExpression("Left shift count is negative at line %d", line);
+    case Opcode::brsh:
+        throw CannotEvaluateExpression("Right shift count is negative at line %d", line);
+    default: throw Bug("An instruction that refuses no operands refused some");
+    }
 }
 
 } // namespace operation

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <ostream>
 
-#include "verifier/model/WrappingArithmetic.h"
+#include "modellang/wrappingarithmetic.h"
 #include "verifier/model/exceptions.h"
 
 int Variable::getValue(const PublicState*) const

@@ -22,19 +22,10 @@ bool isComparison(kind_t kind)
 Opcode opcodeOf(kind_t kind)
 {
     switch (kind) {
-    case MULT: return Opcode::mult;
-    case DIV: return Opcode::div;
-    case MOD: return Opcode::mod;
-    case BIT_AND: return Opcode::band;
-    case BIT_OR: return Opcode::bor;
-    case BIT_XOR: return Opcode::bxor;
-    case BIT_LSHIFT: return Opcode::blsh;
-    case BIT_RSHIFT: return Opcode::brsh;
-    case MIN: return Opcode::min;
-    case MAX: return Opcode::max;
-    case LT: return Opcode::lt;
-    case LE: return Opcode::le;
-    case EQ: return Opcode::eq;
+// clang-format off
+#define BINARY_INSTRUCTION(kind, opcode, ...) case kind: return Opcode::opcode;
+// clang-format on
+#include "modellang/binaryoperators.def"
     case ASSDIV: return Opcode::div;
     case ASSMOD: return Opcode::mod;
     case ASSMULT: return Opcode::mult;
@@ -164,29 +155,15 @@ bool Compiler::addExpression(expression_t e)
         return false;
     }
     switch (kind) {
-    case PLUS:
-        addValue(e[0]);
-        addValue(e[1]);
-        add(Opcode::plus);
-        return false;
     case MINUS:
         addValue(e[0]);
         addValue(e[1]);
         add(Opcode::uminus).add(Opcode::plus);
         return false;
-    case MULT:
-    case DIV:
-    case MOD:
-    case BIT_AND:
-    case BIT_OR:
-    case BIT_XOR:
-    case BIT_LSHIFT:
-    case BIT_RSHIFT:
-    case MIN:
-    case MAX:
-    case LT:
-    case LE:
-    case EQ:
+        // The operators of one instruction (AND short circuits above).
+#define BINARY_INSTRUCTION(kind, ...) case kind:
+#include "modellang/binaryoperators.def"
+        assert(kind != AND);
         if (kind == EQ && e[0].getType().getBase() == type_t::RECORD) {
             addRecordComparison(e);
             return false;

@@ -1,6 +1,7 @@
 // Compiled constant expressions give the value the constant interpreter
 // gives, on random side-effect-free integer expressions (zero divisors and
-// negative shift counts excluded: there the two are meant to differ).
+// negative shift counts excluded: both refuse those, and the checker refuses
+// a constant negative count).
 
 #include <gtest/gtest.h>
 
