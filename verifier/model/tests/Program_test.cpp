@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbm/dbm.h"
+#include "modellang/interpreter.h"
 #include "verifier/model/code/ExpressionVisitor.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/code/Program.h"
@@ -175,6 +176,36 @@ TEST_F(Interpreter, Arithmetic)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.code), c.expected);
+    }
+}
+
+// The binary instructions compute what the constant interpreter computes
+// for their operators, and refuse the same operands (a zero divisor, a
+// negative shift count), on edge values of both operands.
+TEST_F(Interpreter, BinaryInstructionsAgreeWithTheConstantInterpreter)
+{
+    using namespace ORKA::Constants;
+    const std::pair<kind_t, Opcode> operators[] = {
+        {PLUS, plus},    {MULT, mult},       {DIV, div},
+        {MOD, mod},      {BIT_AND, band},    {BIT_OR, bor},
+        {BIT_XOR, bxor}, {BIT_LSHIFT, blsh}, {BIT_RSHIFT, brsh},
+        {AND, land},     {MIN, Opcode::min}, {MAX, Opcode::max},
+        {LT, lt},        {LE, le},           {EQ, eq}};
+    const int32_t edges[] = {0, 1, -1, 2, -7, 31, 32, 33, -32, 65536, INT_MAX, INT_MIN};
+    const ORKA::Interpreter constants;
+    for (const auto& [kind, op] : operators) {
+        for (const int32_t a : edges) {
+            for (const int32_t b : edges) {
+                SCOPED_TRACE(std::to_string(a) + " " + mnemonic(op) + " " + std::to_string(b));
+                const Outcome outcome = run({{push, a}, {push, b}, op, halt});
+                try {
+                    EXPECT_EQ(outcome, value(constants.evaluateBinary(a, kind, b)));
+                } catch (const ORKA::InterpreterException&) {
+                    EXPECT_FALSE(outcome.value);
+                    EXPECT_NE(outcome.error.find(" at line 3"), std::string::npos) << outcome;
+                }
+            }
+        }
     }
 }
 
