@@ -5,6 +5,7 @@
 #include <cassert>
 #include <typeinfo>
 
+#include "modellang/wrappingarithmetic.h"
 #include "verifier/model/code/ClockCondition.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/code/Program.h"
@@ -664,7 +665,7 @@ bool DirectCode::isConstant(int32_t& value) const
     int32_t top = ops[0].operand;
     for (size_t k = 1; k < ops.size(); ++k) {
         switch (ops[k].kind) {
-        case Kind::uminus: top = operation::negate(top); break;
+        case Kind::uminus: top = wrapping::negate(top); break;
         case Kind::plusConstant: top = wrapping::plus(top, ops[k].operand); break;
         case Kind::nop: break;
         case Kind::halt: value = top; return true;
@@ -795,9 +796,9 @@ int DirectCode::runOps(GlobalState* state) const
         }
         case Kind::andNot:
             --sp;
-            s[sp] = wrapping::logicalAnd(s[sp], operation::logicalNot(s[sp + 1]));
+            s[sp] = wrapping::logicalAnd(s[sp], wrapping::logicalNot(s[sp + 1]));
             break;
-        case Kind::toBoolean: s[sp] = operation::logicalNot(operation::logicalNot(s[sp])); break;
+        case Kind::toBoolean: s[sp] = wrapping::logicalNot(wrapping::logicalNot(s[sp])); break;
         case Kind::jumpIfZeroSetOne:
             if (s[sp] == 0) {
                 s[sp] = 1;
@@ -849,8 +850,8 @@ int DirectCode::runOps(GlobalState* state) const
         case Kind::storeConstant:
             operation::assign(state, variable(op->operand), op->second, op->line);
             break;
-        case Kind::uminus: s[sp] = operation::negate(s[sp]); break;
-        case Kind::lnot: s[sp] = operation::logicalNot(s[sp]); break;
+        case Kind::uminus: s[sp] = wrapping::negate(s[sp]); break;
+        case Kind::lnot: s[sp] = wrapping::logicalNot(s[sp]); break;
         case Kind::copy:
             s[sp + 1] = s[sp];
             ++sp;

@@ -175,8 +175,8 @@ int Program::execute(std::vector<int32_t>& operands, PublicState* state, int sta
             operation::increment(state, variable(s[sp - 1]), s[sp], line);
             --sp;
             break;
-        case word(Opcode::uminus): s[sp] = operation::negate(s[sp]); break;
-        case word(Opcode::lnot): s[sp] = operation::logicalNot(s[sp]); break;
+        case word(Opcode::uminus): s[sp] = wrapping::negate(s[sp]); break;
+        case word(Opcode::lnot): s[sp] = wrapping::logicalNot(s[sp]); break;
         case word(Opcode::copy):
             room(1);
             s[sp + 1] = s[sp];

@@ -4,14 +4,15 @@
 #include "modellang/wrappingarithmetic.h"
 #include "verifier/model/code/Opcode.h"
 
-// What the bytecode's operations on values compute, for both runners of
-// model code: the interpreter (Program::run) and the direct form
-// (DirectCode::run) call these, and differ only in how they fetch operands
-// and dispatch. The values are those of the operations every evaluator of
-// model code shares (modellang/wrappingarithmetic.h), the binary
-// instructions those of modellang/binaryoperators.def.
+// The binary instructions of the bytecode (modellang/binaryoperators.def)
+// as both runners of model code execute them: the interpreter
+// (Program::run) and the direct form (DirectCode::run) call these, and
+// differ only in how they fetch operands and dispatch. The values are those
+// of the operations every evaluator of model code shares
+// (modellang/wrappingarithmetic.h; the unary instructions and the fused
+// forms call those directly).
 //
-// An operation that can fail takes the source line of its instruction and
+// An instruction that can fail takes the source line of its instruction and
 // throws CannotEvaluateExpression naming it; the line is taken by
 // reference so that it is read only then, and the loops load nothing for
 // it on the way that succeeds.
@@ -63,18 +64,6 @@ constexpr bool isBinaryInstruction(Opcode op)
 #include "modellang/binaryoperators.def"
     default: return false;
     }
-}
-
-// uminus: wrapping.
-[[gnu::always_inline]] inline int32_t negate(int32_t a)
-{
-    return wrapping::negate(a);
-}
-
-// lnot on truth values.
-[[gnu::always_inline]] inline int32_t logicalNot(int32_t a)
-{
-    return wrapping::logicalNot(a);
 }
 
 } // namespace operation
