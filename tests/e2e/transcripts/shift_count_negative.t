@@ -1,4 +1,4 @@
-# A shift by a negative constant count is refused where it is written, with its path and the position of the count: in an initialiser and in a constant that a guard reads.
+# A shift by a negative constant count is refused where it is written, with its path and the position of the count: in an initialiser and in a constant that a guard reads; in a property, as the property's error.
 < ok
 < .
 > newXMLSystem2
@@ -21,6 +21,24 @@
 < Right shift count is negative.
 < .
 < 0
+> newXMLSystem2
+>@ ../models/model_s.xml
+> .
+< ok
+< .
+< 1
+< i .
+< t(0) x .
+< Proc
+< P
+< .
+< .
+> modelCheck
+> E<> (i << -1) == 0
+> .
+< error
+< Left shift count is negative
+< .
 > version
 < ok
 < TAVRIN version 3..5..6, Apr 2005 -- server...
