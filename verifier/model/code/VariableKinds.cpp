@@ -3,10 +3,10 @@
 #include <cassert>
 #include <ostream>
 
-#include "verifier/model/network/ControlState.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/LocationIdentity.h"
 #include "verifier/model/state/PublicState.h"
 
 int ConstantVariable::getValue(const PublicState*) const
@@ -91,13 +91,13 @@ int Location::getValue(const PublicState* state) const
 {
     // A state block holds global location indices: compare the word.
     if (const GlobalState* global = readable(state)->getGlobalState())
-        return global->getLocationIndex(process) == controlState->index ? 1 : 0;
-    return state->getLocation(process) == controlState ? 1 : 0;
+        return global->getLocationIndex(process) == location->index ? 1 : 0;
+    return state->getLocationIndex(process) == location->index ? 1 : 0;
 }
 
 std::string Location::getName() const
 {
-    return controlState->name;
+    return location->name;
 }
 
 int StaticVariable::getValue(const PublicState*) const

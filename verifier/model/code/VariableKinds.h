@@ -5,7 +5,7 @@
 
 #include "verifier/model/code/Variable.h"
 
-class ControlState;
+struct LocationIdentity;
 
 // The six kinds of Variable, and the declared constants among the static
 // ones. Each keeps `increment` of the base.
@@ -87,18 +87,18 @@ private:
 class Location : public Variable
 {
 public:
-    Location(ORKA::symbol_t symbol, unsigned process, const ControlState* controlState)
-        : Variable(std::move(symbol)), process(process), controlState(controlState)
+    Location(ORKA::symbol_t symbol, unsigned process, const LocationIdentity* location)
+        : Variable(std::move(symbol)), process(process), location(location)
     { }
     int getValue(const PublicState* state) const override;
-    // The control state's name.
+    // The location's name.
     std::string getName() const override;
     unsigned getProcess() const { return process; }
-    const ControlState* getControlState() const { return controlState; }
+    const LocationIdentity* getLocation() const { return location; }
 
 private:
     uint32_t process;
-    const ControlState* controlState;
+    const LocationIdentity* location;
 };
 
 // A value kept in the object for the whole model, independent of states:

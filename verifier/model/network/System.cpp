@@ -18,7 +18,7 @@
 #include <iostream>
 
 System::System(unsigned processCount, unsigned locationCount)
-    : processes(processCount), locations(locationCount)
+    : StateSpace(this, processCount), processes(processCount), locations(locationCount)
 { }
 
 System::~System()

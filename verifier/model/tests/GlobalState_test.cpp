@@ -2,7 +2,7 @@
 
 #include "base/Pointer.h"
 #include "dbm/dbm.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/System.h"
