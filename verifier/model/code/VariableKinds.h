@@ -47,12 +47,19 @@ private:
     int32_t clock;
 };
 
-// An integer or boolean of the state that is not meta: its value lives at
-// `offset` in the state's integer table; integerInfo holds its range.
-class RegularVariable : public Variable
+// The two tables of values a state holds, each with its registry of names
+// and ranges: the integers and booleans (integerInfo), the meta variables
+// (metaInfo).
+enum class StateTable { integers, metas };
+
+// A value of the state: it lives at `offset` in the state's table, whose
+// registry holds its range and name. One class per table, so that the
+// interpreters tell the two apart by type.
+template <StateTable table>
+class TableVariable : public Variable
 {
 public:
-    RegularVariable(ORKA::symbol_t symbol, unsigned offset)
+    TableVariable(ORKA::symbol_t symbol, unsigned offset)
         : Variable(std::move(symbol)), offset(offset)
     { }
     int getValue(const PublicState* state) const override;
@@ -66,21 +73,12 @@ private:
     uint32_t offset;
 };
 
-// A meta variable: as RegularVariable, with metaInfo and the meta table.
-class MetaVariable : public Variable
-{
-public:
-    MetaVariable(ORKA::symbol_t symbol, unsigned offset)
-        : Variable(std::move(symbol)), offset(offset)
-    { }
-    int getValue(const PublicState* state) const override;
-    bool setValue(PublicState* state, int value) override;
-    std::string getName() const override;
-    int getOffset() const { return static_cast<int>(offset); }
-
-private:
-    uint32_t offset;
-};
+// An integer or boolean of the state that is not meta.
+using RegularVariable = TableVariable<StateTable::integers>;
+// A meta variable.
+using MetaVariable = TableVariable<StateTable::metas>;
+extern template class TableVariable<StateTable::integers>;
+extern template class TableVariable<StateTable::metas>;
 
 // One location of one process: 1 on a state whose process is in it, else
 // 0. Not assignable.
