@@ -127,6 +127,8 @@ public:
     UnpackedRegion* getZone() { return zone; }
     const UnpackedRegion* getZone() const { return zone; }
     System* getSystem() const { return space->getSystem(); }
+    // What the blocks of the system ask of it (RegionRecorder reads
+    // locations through it too).
     StateSpace* getSpace() const { return space; }
 
     // Nonzero when the state is to stay in the passed list once explored.
