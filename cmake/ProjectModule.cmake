@@ -1,8 +1,11 @@
-# project_folder(<library> [CLANG_SUITE] [SUBDIRS dir ...] [DEPS ...] [TEST_DEPS ...]
-#                [EXCLUDE file ...] [SOURCES extra ...])
+# project_folder(<library> [CLANG_SUITE] [SUBDIRS dir ...] [LAYERS part ...] [DEPS ...]
+#                [TEST_DEPS ...] [EXCLUDE file ...] [SOURCES extra ...])
 #   The static library of one folder: every *.cpp of the folder and of its
 #   SUBDIRS (not of its tests/) but the excluded ones, plus extra (for
 #   example generated) sources.
+#   LAYERS names the sub-folders in the order their includes run, bottom-up,
+#   "." for the folder's own files: it stands for SUBDIRS, and the
+#   folder_includes test fails on an include of a later part.
 #   Headers are included by their path from the source root ("dbm/dbm.h").
 #
 #   DEPS are exactly the libraries the folder's code includes. They are linked
@@ -17,7 +20,13 @@
 #   only the tests include, for example another folder's test support).
 #   CLANG_SUITE puts every test of the folder into the clang tree's suite.
 function(project_folder library)
-  cmake_parse_arguments(ARG "CLANG_SUITE" "" "SUBDIRS;DEPS;TEST_DEPS;EXCLUDE;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "CLANG_SUITE" "" "SUBDIRS;LAYERS;DEPS;TEST_DEPS;EXCLUDE;SOURCES"
+                        ${ARGN})
+  foreach(part ${ARG_LAYERS})
+    if(NOT part STREQUAL ".")
+      list(APPEND ARG_SUBDIRS ${part})
+    endif()
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(subdir ${ARG_SUBDIRS})
     file(GLOB subdir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp)

@@ -15,9 +15,17 @@ Every #include "..." of every file under a folder, sub-folders included,
 counts: a path is looked up beside the including file, else taken from the
 source root (or the build tree, for generated files such as
 "modellang/grammar.hh"), and belongs to the folder of the longest matching
-prefix. Prints file:line for each include against the flow or not
-declared, and each declared folder that the code (for TEST_DEPS: the
-tests) never includes; exits 1 if there is any.
+prefix.
+
+A folder may declare the order of its own parts instead of SUBDIRS:
+project_folder(<library> LAYERS part ...) lists its sub-folders bottom-up,
+"." standing for the files directly in the folder. A file of one part may
+include only its own part and the parts before it; every sub-folder with
+code, tests/ aside, must be listed, and tests/ may include every part.
+
+Prints file:line for each include against the flow or not declared, and
+each declared folder that the code (for TEST_DEPS: the tests) never
+includes; exits 1 if there is any.
 """
 
 import os
@@ -28,7 +36,8 @@ SOURCE_SUFFIXES = ('.h', '.hh', '.hpp', '.cpp', '.cc', '.y', '.l')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 PROJECT_FOLDER = re.compile(r'\bproject_folder\s*\(([^)]*)\)', re.S)
 ADD_LIBRARY = re.compile(r'\badd_library\s*\(\s*([A-Za-z0-9_]+)')
-KEYWORDS = ('SUBDIRS', 'DEPS', 'TEST_DEPS', 'EXCLUDE', 'SOURCES')
+KEYWORDS = ('SUBDIRS', 'LAYERS', 'DEPS', 'TEST_DEPS', 'EXCLUDE', 'SOURCES')
+OWN_FILES = '.'
 
 
 def strip_cmake_comments(text):
@@ -36,7 +45,8 @@ def strip_cmake_comments(text):
 
 
 def read_declarations(root, folder):
-    """(library, DEPS, TEST_DEPS, every library the folder's CMakeLists.txt adds)."""
+    """(library, DEPS, TEST_DEPS, every library the folder's CMakeLists.txt adds,
+    LAYERS)."""
     path = os.path.join(root, folder, 'CMakeLists.txt')
     with open(path, encoding='utf-8') as f:
         text = strip_cmake_comments(f.read())
@@ -51,7 +61,7 @@ def read_declarations(root, folder):
         elif current:
             lists[current].append(word)
     owned = {library, library + '_test_support'} | set(ADD_LIBRARY.findall(text))
-    return library, lists['DEPS'], lists['TEST_DEPS'], owned
+    return library, lists['DEPS'], lists['TEST_DEPS'], owned, lists['LAYERS']
 
 
 def folder_of(path, folders):
@@ -74,8 +84,39 @@ def resolve(root, including_file, included):
     return os.path.normpath(included).replace(os.sep, '/')
 
 
+def part_of(relative_path, folder):
+    """The sub-folder of `folder` that holds the file, "." for its own files."""
+    inner = relative_path[len(folder) + 1:].split('/')
+    return inner[0] if len(inner) > 1 else OWN_FILES
+
+
 def is_test_code(relative_path, folder):
-    return relative_path[len(folder) + 1:].split('/')[0] == 'tests'
+    return part_of(relative_path, folder) == 'tests'
+
+
+def part_name(folder, part):
+    return folder if part == OWN_FILES else f'{folder}/{part}'
+
+
+def check_layers(folder, layers, includes):
+    """The problems of the folder's includes of itself against its LAYERS;
+    `includes` as scan_includes yields them, of files of this folder only."""
+    rank = {part: i for i, part in enumerate(layers)}
+    problems, unlisted = [], set()
+    for where_file, number, target, test_code in includes:
+        if test_code:
+            continue
+        part = part_of(where_file, folder)
+        if part not in rank:
+            unlisted.add(part)
+            continue
+        target_part = part_of(target, folder)
+        if rank.get(target_part, -1) > rank[part]:
+            problems.append(f'{where_file}:{number}: includes {target}: '
+                            f'{part_name(folder, target_part)} is above {part_name(folder, part)}')
+    for part in sorted(unlisted):
+        problems.append(f'{folder}/CMakeLists.txt: LAYERS do not name {part_name(folder, part)}')
+    return problems
 
 
 def scan_includes(root, folder, folders):
@@ -104,7 +145,7 @@ def check(root, folders):
     rank = {folder: i for i, folder in enumerate(folders)}
     declared = {folder: read_declarations(root, folder) for folder in folders}
     folder_of_library = {}
-    for folder, (_, _, _, owned) in declared.items():
+    for folder, (_, _, _, owned, _) in declared.items():
         for library in owned:
             folder_of_library[library] = folder
 
@@ -113,14 +154,16 @@ def check(root, folders):
 
     problems = []
     for folder in folders:
-        library, deps, test_deps, _ = declared[folder]
+        library, deps, test_deps, _, layers = declared[folder]
         cmake_file = f'{folder}/CMakeLists.txt'
         dep_folders = folders_named(deps) - {folder}
         test_dep_folders = folders_named(test_deps) - {folder}
         used = {False: set(), True: set()}  # folders included by code, by test code
+        own = []  # the includes of the folder's own files
         for where_file, number, target, test_code in scan_includes(root, folder, folders):
             target_folder = folder_of(target, folders)
             if target_folder == folder:
+                own.append((where_file, number, target, test_code))
                 continue
             where = f'{where_file}:{number}: includes {target}'
             allowed = dep_folders | test_dep_folders if test_code else dep_folders
@@ -135,6 +178,8 @@ def check(root, folders):
                 problems.append(f'{where}: {target_folder} is not in the {lists} of {library}')
             else:
                 used[test_code].add(target_folder)
+        if layers:
+            problems.extend(check_layers(folder, layers, own))
         for dep_folder in sorted(dep_folders | test_dep_folders):
             if rank[dep_folder] > rank[folder]:
                 problems.append(f'{cmake_file}: {library} names a library of {dep_folder}, '

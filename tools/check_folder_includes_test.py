@@ -57,6 +57,30 @@ CASES = [
      ['low/CMakeLists.txt: low names a library of top, which is above low']),
 ]
 
+# mid's parts bottom-up: its own files, then core/, then upper/.
+LAYERED_MID = {
+    'mid/CMakeLists.txt': 'project_folder(midlib LAYERS . core upper DEPS low TEST_DEPS low_fixture)\n',
+    'mid/core/c.h': '#include "mid/a.h"\n',
+    'mid/upper/u.cpp': '#include "mid/core/c.h"\n#include "mid/upper/u.h"\n#include "u.h"\n',
+    'mid/upper/u.h': '#include "mid/a.h"\n',
+}
+
+# (what, files added to the layered tree, the problems expected)
+LAYER_CASES = [
+    ('includes down the parts, own part, beside', {}, []),
+    ('a part including a later one',
+     {'mid/core/d.cpp': '#include "mid/core/c.h"\n#include "mid/upper/u.h"\n'},
+     ['mid/core/d.cpp:2: includes mid/upper/u.h: mid/upper is above mid/core']),
+    ('the own files including a part', {'mid/b.cpp': '#include "mid/core/c.h"\n'},
+     ['mid/b.cpp:1: includes mid/core/c.h: mid/core is above mid']),
+    ('a part included from beside', {'mid/core/e.cpp': '#include "../upper/u.h"\n'},
+     ['mid/core/e.cpp:1: includes mid/upper/u.h: mid/upper is above mid/core']),
+    ('tests include every part',
+     {'mid/tests/m_test.cpp': '#include "mid/upper/u.h"\n#include "low/x.h"\n'}, []),
+    ('a sub-folder the order leaves out', {'mid/side/s.cpp': '#include "mid/a.h"\n'},
+     ['mid/CMakeLists.txt: LAYERS do not name mid/side']),
+]
+
 
 def make_tree(root, files):
     for path, text in files.items():
@@ -68,10 +92,11 @@ def make_tree(root, files):
 
 class CheckFolderIncludesTest(unittest.TestCase):
     def test_cases(self):
-        for what, files, expected in CASES:
-            with self.subTest(what), tempfile.TemporaryDirectory() as root:
-                make_tree(root, {**BASE_TREE, **files})
-                self.assertEqual(check_folder_includes.check(root, FOLDERS), expected)
+        for tree, cases in ((BASE_TREE, CASES), ({**BASE_TREE, **LAYERED_MID}, LAYER_CASES)):
+            for what, files, expected in cases:
+                with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                    make_tree(root, {**tree, **files})
+                    self.assertEqual(check_folder_includes.check(root, FOLDERS), expected)
 
     def test_exit_status_and_report(self):
         for files, status in (({}, 0), ({'low/y.cpp': '#include "top/t.cpp"\n'}, 1)):

@@ -3,7 +3,7 @@
 #include "server/verification.h"
 #include "server/verifierguard.h"
 
-#include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/compiler/DeadlockAtomHook.h"
 
 #include <gtest/gtest.h>
 

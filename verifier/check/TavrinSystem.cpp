@@ -5,7 +5,7 @@
 
 #include "cdd/cdd.h"
 #include "verifier/check/deadlock/DeadlockAtoms.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"

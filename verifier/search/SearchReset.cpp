@@ -1,6 +1,6 @@
 #include "verifier/search/SearchReset.h"
 
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/search/traces/TraceStore.h"
 
 void resetSearchGlobals()

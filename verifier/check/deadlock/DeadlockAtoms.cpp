@@ -7,7 +7,7 @@
 #include "verifier/check/deadlock/checkedDiagram.h"
 #include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/deadlock/diagramPieces.h"
-#include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/compiler/DeadlockAtomHook.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/OwnedState.h"

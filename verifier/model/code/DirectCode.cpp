@@ -15,8 +15,8 @@
 #include "verifier/model/code/VariableOperations.h"
 #include "verifier/model/code/VariableTable.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/network/ControlState.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/LocationIdentity.h"
 
 // The opcodes first, with their own values, then the fused forms.
 enum class DirectCode::Kind : uint8_t {
@@ -511,7 +511,7 @@ bool DirectCode::decodeSegment(const Program& program, int start, int bodyEnd,
                     const Location* location = static_cast<const Location*>(v);
                     load = {DirectCode::Kind::loadLocation,
                             static_cast<int32_t>(location->getProcess()), line,
-                            static_cast<int32_t>(location->getControlState()->index), 0};
+                            static_cast<int32_t>(location->getLocation()->index), 0};
                 } else if (type == typeid(DeclaredConstant) &&
                            static_cast<const DeclaredConstant*>(v)->isSettled())
                     load = {DirectCode::Kind::push, v->getValue(nullptr), line, 0, 0};

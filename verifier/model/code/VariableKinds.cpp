@@ -3,10 +3,10 @@
 #include <cassert>
 #include <ostream>
 
-#include "verifier/model/network/ControlState.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/LocationIdentity.h"
 #include "verifier/model/state/PublicState.h"
 
 int ConstantVariable::getValue(const PublicState*) const
@@ -37,19 +37,6 @@ std::string ClockVariable::getName() const
     return ClockInfo::clocks.at(static_cast<std::size_t>(clock)).name;
 }
 
-namespace {
-
-bool storeInRange(const VariableInfo& registry, unsigned offset, int32_t* values, int value)
-{
-    const VariableInfo::variable_t& entry = registry.get(offset);
-    if (value < entry.min || value > entry.max)
-        return false;
-    values[offset] = value;
-    return true;
-}
-
-} // namespace
-
 // The state's interface hands out writable tables only; reads go through
 // them unchanged.
 static PublicState* readable(const PublicState* state)
@@ -57,47 +44,64 @@ static PublicState* readable(const PublicState* state)
     return const_cast<PublicState*>(state);
 }
 
-int RegularVariable::getValue(const PublicState* state) const
+namespace {
+
+template <StateTable table>
+int32_t* valuesOf(PublicState* state)
 {
-    return readable(state)->getIntegerReference()[offset];
+    if constexpr (table == StateTable::integers)
+        return state->getIntegerReference();
+    else
+        return state->getMetaReference();
 }
 
-bool RegularVariable::setValue(PublicState* state, int value)
+template <StateTable table>
+const VariableInfo& registryOf()
 {
-    return storeInRange(integerInfo, offset, state->getIntegerReference(), value);
+    if constexpr (table == StateTable::integers)
+        return integerInfo;
+    else
+        return metaInfo;
 }
 
-std::string RegularVariable::getName() const
+} // namespace
+
+template <StateTable table>
+int TableVariable<table>::getValue(const PublicState* state) const
 {
-    return integerInfo.get(offset).name;
+    return valuesOf<table>(readable(state))[offset];
 }
 
-int MetaVariable::getValue(const PublicState* state) const
+template <StateTable table>
+bool TableVariable<table>::setValue(PublicState* state, int value)
 {
-    return readable(state)->getMetaReference()[offset];
+    const VariableInfo::variable_t& entry = registryOf<table>().get(offset);
+    if (value < entry.min || value > entry.max)
+        return false;
+    valuesOf<table>(state)[offset] = value;
+    return true;
 }
 
-bool MetaVariable::setValue(PublicState* state, int value)
+template <StateTable table>
+std::string TableVariable<table>::getName() const
 {
-    return storeInRange(metaInfo, offset, state->getMetaReference(), value);
+    return registryOf<table>().get(offset).name;
 }
 
-std::string MetaVariable::getName() const
-{
-    return metaInfo.get(offset).name;
-}
+template class TableVariable<StateTable::integers>;
+template class TableVariable<StateTable::metas>;
 
 int Location::getValue(const PublicState* state) const
 {
     // A state block holds global location indices: compare the word.
     if (const GlobalState* global = readable(state)->getGlobalState())
-        return global->getLocationIndex(process) == controlState->index ? 1 : 0;
-    return state->getLocation(process) == controlState ? 1 : 0;
+        return global->getLocationIndex(process) == location->index ? 1 : 0;
+    return state->getLocationIndex(process) == location->index ? 1 : 0;
 }
 
 std::string Location::getName() const
 {
-    return controlState->name;
+    return location->name;
 }
 
 int StaticVariable::getValue(const PublicState*) const

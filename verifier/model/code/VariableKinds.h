@@ -5,7 +5,7 @@
 
 #include "verifier/model/code/Variable.h"
 
-class ControlState;
+struct LocationIdentity;
 
 // The six kinds of Variable, and the declared constants among the static
 // ones. Each keeps `increment` of the base.
@@ -47,12 +47,19 @@ private:
     int32_t clock;
 };
 
-// An integer or boolean of the state that is not meta: its value lives at
-// `offset` in the state's integer table; integerInfo holds its range.
-class RegularVariable : public Variable
+// The two tables of values a state holds, each with its registry of names
+// and ranges: the integers and booleans (integerInfo), the meta variables
+// (metaInfo).
+enum class StateTable { integers, metas };
+
+// A value of the state: it lives at `offset` in the state's table, whose
+// registry holds its range and name. One class per table, so that the
+// interpreters tell the two apart by type.
+template <StateTable table>
+class TableVariable : public Variable
 {
 public:
-    RegularVariable(ORKA::symbol_t symbol, unsigned offset)
+    TableVariable(ORKA::symbol_t symbol, unsigned offset)
         : Variable(std::move(symbol)), offset(offset)
     { }
     int getValue(const PublicState* state) const override;
@@ -66,39 +73,30 @@ private:
     uint32_t offset;
 };
 
-// A meta variable: as RegularVariable, with metaInfo and the meta table.
-class MetaVariable : public Variable
-{
-public:
-    MetaVariable(ORKA::symbol_t symbol, unsigned offset)
-        : Variable(std::move(symbol)), offset(offset)
-    { }
-    int getValue(const PublicState* state) const override;
-    bool setValue(PublicState* state, int value) override;
-    std::string getName() const override;
-    int getOffset() const { return static_cast<int>(offset); }
-
-private:
-    uint32_t offset;
-};
+// An integer or boolean of the state that is not meta.
+using RegularVariable = TableVariable<StateTable::integers>;
+// A meta variable.
+using MetaVariable = TableVariable<StateTable::metas>;
+extern template class TableVariable<StateTable::integers>;
+extern template class TableVariable<StateTable::metas>;
 
 // One location of one process: 1 on a state whose process is in it, else
 // 0. Not assignable.
 class Location : public Variable
 {
 public:
-    Location(ORKA::symbol_t symbol, unsigned process, const ControlState* controlState)
-        : Variable(std::move(symbol)), process(process), controlState(controlState)
+    Location(ORKA::symbol_t symbol, unsigned process, const LocationIdentity* location)
+        : Variable(std::move(symbol)), process(process), location(location)
     { }
     int getValue(const PublicState* state) const override;
-    // The control state's name.
+    // The location's name.
     std::string getName() const override;
     unsigned getProcess() const { return process; }
-    const ControlState* getControlState() const { return controlState; }
+    const LocationIdentity* getLocation() const { return location; }
 
 private:
     uint32_t process;
-    const ControlState* controlState;
+    const LocationIdentity* location;
 };
 
 // A value kept in the object for the whole model, independent of states:

@@ -42,9 +42,9 @@ MetaVariable* VariableTable::addMetaVariable(Variable* parent, ORKA::symbol_t sy
 }
 
 Location* VariableTable::addLocation(Variable* parent, ORKA::symbol_t symbol, unsigned process,
-                                     const ControlState* controlState)
+                                     const LocationIdentity* location)
 {
-    return add(parent, new Location(std::move(symbol), process, controlState));
+    return add(parent, new Location(std::move(symbol), process, location));
 }
 
 StaticVariable* VariableTable::addStaticVariable(Variable* parent, ORKA::symbol_t symbol,

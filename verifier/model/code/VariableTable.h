@@ -8,7 +8,7 @@
 #include "modellang/symbols.h"
 #include "verifier/model/code/VariableKinds.h"
 
-class ControlState;
+struct LocationIdentity;
 
 // Every Variable of one compiled model, numbered in order of addition: the
 // Variable at position i has index i, the reference bytecode uses for it.
@@ -30,7 +30,7 @@ public:
     RegularVariable* addVariable(Variable* parent, ORKA::symbol_t symbol, unsigned offset);
     MetaVariable* addMetaVariable(Variable* parent, ORKA::symbol_t symbol, unsigned offset);
     Location* addLocation(Variable* parent, ORKA::symbol_t symbol, unsigned process,
-                          const ControlState* controlState);
+                          const LocationIdentity* location);
     StaticVariable* addStaticVariable(Variable* parent, ORKA::symbol_t symbol, std::string name,
                                       int min, int max);
     DeclaredConstant* addDeclaredConstant(Variable* parent, ORKA::symbol_t symbol, std::string name,

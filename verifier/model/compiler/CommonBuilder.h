@@ -10,11 +10,11 @@
 #include "modellang/system.h"
 #include "verifier/model/code/Program.h"
 #include "verifier/model/code/VariableTable.h"
+#include "verifier/model/compiler/ConstantCache.h"
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/conditions/Unevaluable.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/network/System.h"
-#include "verifier/model/registries/ConstantCache.h"
 
 class Compiler;
 class ControlState;

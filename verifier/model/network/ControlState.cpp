@@ -9,8 +9,7 @@
 
 ControlState::ControlState(unsigned index, unsigned processIndex, unsigned localIndex,
                            std::string name, bool committed, bool urgent)
-    : processIndex(processIndex), index(index), localIndex(localIndex), committed(committed),
-      urgent(urgent), name(std::move(name))
+    : LocationIdentity(index, processIndex, localIndex, std::move(name), committed, urgent)
 { }
 
 void ControlState::setInvariant(const base::Pointer<TCTLExpression>& condition, std::string text)

@@ -5,24 +5,20 @@
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/network/ModelVisitor.h"
 #include "verifier/model/network/SyncObject.h"
+#include "verifier/model/state/LocationIdentity.h"
 
 #include <string>
 #include <vector>
 
-// One location of a process. Lives in the system's LocationInfo, so a
+// One location of a process: what it is (LocationIdentity) and its
+// invariant, edges and channels. Lives in the system's LocationInfo, so a
 // pointer to it stays valid for the life of the system.
-class ControlState : public ModelElement
+class ControlState : public ModelElement, public LocationIdentity
 {
 public:
     ControlState(unsigned index, unsigned processIndex, unsigned localIndex, std::string name,
                  bool committed, bool urgent);
 
-    unsigned processIndex; // the process it belongs to
-    unsigned index;        // position in the system's location table
-    unsigned localIndex;   // position within its process
-    bool committed;
-    bool urgent;
-    std::string name;
     // Non-broadcast channels on which an edge leaving here may receive
     // (input) or send (output); urgentChannels the urgent ones among them.
     SyncObject channels;

@@ -18,7 +18,7 @@
 #include <iostream>
 
 System::System(unsigned processCount, unsigned locationCount)
-    : processes(processCount), locations(locationCount)
+    : StateSpace(this, processCount), processes(processCount), locations(locationCount)
 { }
 
 System::~System()
@@ -83,6 +83,8 @@ size_t System::getSizeOfUnpackedState() const
 
 GlobalState* System::calcInitial()
 {
+    // The blocks are laid out for the process count the system was made with.
+    assert(getStateProcessCount() == processes.size());
     OwnedState state(GlobalState::create(this));
     for (unsigned p = 0; p < processes.size(); ++p)
         state->setLocation(p, processes[p]->initial);

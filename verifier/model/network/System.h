@@ -7,6 +7,7 @@
 #include "verifier/model/network/ModelVisitor.h"
 #include "verifier/model/network/Process.h"
 #include "verifier/model/state/RegionRecorder.h"
+#include "verifier/model/state/StateSpace.h"
 
 #include <cstddef>
 #include <list>
@@ -17,9 +18,10 @@ class UnpackedRegion;
 
 // The compiled network: its processes, the table of all its locations,
 // the progress measures, the expressions run around every transition's
-// updates, the initialisation code and the pool of free state blocks. It
-// answers the engine's questions about a state. Held through base::Pointer.
-class System : public base::Object, public ModelElement
+// updates, the initialisation code and (StateSpace) the pool of free state
+// blocks. It answers the engine's questions about a state. Held through
+// base::Pointer.
+class System : public base::Object, public ModelElement, public StateSpace
 {
 public:
     struct ProgressMeasure
@@ -62,6 +64,13 @@ public:
     void accept(ModelVisitor& visitor) override;
 
     unsigned getProcessCount() const { return static_cast<unsigned>(processes.size()); }
+
+    // StateSpace: the entries of `locations`.
+    ControlState* locationAt(unsigned index) override { return locations.get(index); }
+    const LocationIdentity& identityAt(unsigned index) const override
+    {
+        return *locations.get(index);
+    }
     // Bytes of one state block (all blocks of an activated model have it).
     size_t getSizeOfUnpackedState() const;
 
@@ -136,13 +145,6 @@ public:
     base::Pointer<Expression> postAssignment;
     std::list<ProgressMeasure> progressMeasures;
     LocationInfo locations;
-    // Free state blocks: GlobalState::create takes the last one,
-    // GlobalState::release appends. Its capacity covers every block the
-    // system ever made, so that giving a block back never allocates (and
-    // so never fails, also while an exception unwinds for want of memory).
-    std::vector<GlobalState*> statePool;
-    // Blocks GlobalState::create(System*) made for this system.
-    size_t stateBlocks = 0;
     base::Pointer<Expression> initialisation;
 
 private:

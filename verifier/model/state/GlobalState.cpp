@@ -4,8 +4,6 @@
 #include "dbm/dbm.h"
 #include "dbm/mingraph.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/network/ControlState.h"
-#include "verifier/model/network/System.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/ZoneBounds.h"
@@ -32,34 +30,34 @@ struct PayloadShape
     }
 };
 
-PayloadShape shapeOf(const System* system)
+PayloadShape shapeOf(const StateSpace* space)
 {
-    return PayloadShape{system->getProcessCount(), integerInfo.getCount(), metaInfo.getCount(),
+    return PayloadShape{space->getStateProcessCount(), integerInfo.getCount(), metaInfo.getCount(),
                         ClockInfo::clocks.size()};
 }
 
 } // namespace
 
-size_t GlobalState::payloadWords(const System* system)
+size_t GlobalState::payloadWords(const StateSpace* space)
 {
-    return shapeOf(system).words();
+    return shapeOf(space).words();
 }
 
-size_t GlobalState::sizeOf(const System* system)
+size_t GlobalState::sizeOf(const StateSpace* space)
 {
-    return sizeof(GlobalState) + sizeof(uint32_t) * payloadWords(system);
+    return sizeof(GlobalState) + sizeof(uint32_t) * payloadWords(space);
 }
 
-GlobalState::GlobalState(System* system, unsigned processCount)
-    : saveFlag(0), traceIndex(-1), zone(nullptr), integers(nullptr), metas(nullptr), system(system),
+GlobalState::GlobalState(StateSpace* space, unsigned processCount)
+    : saveFlag(0), traceIndex(-1), zone(nullptr), integers(nullptr), metas(nullptr), space(space),
       processCount(processCount)
 { }
 
-GlobalState* GlobalState::create(System* system)
+GlobalState* GlobalState::create(StateSpace* space)
 {
-    while (!system->statePool.empty()) {
-        GlobalState* state = system->statePool.back();
-        system->statePool.pop_back();
+    while (!space->statePool.empty()) {
+        GlobalState* state = space->statePool.back();
+        space->statePool.pop_back();
         if (state != nullptr) {
             // Registries must not change while a model's states exist.
             assert(static_cast<unsigned>(state->integers->getCount()) == integerInfo.getCount());
@@ -69,20 +67,20 @@ GlobalState* GlobalState::create(System* system)
         }
     }
     // Room for the new block in the pool first: a release must not allocate.
-    if (system->statePool.capacity() <= system->stateBlocks)
-        system->statePool.reserve(2 * system->stateBlocks + 16);
-    GlobalState* state = create(system, ::operator new(sizeOf(system)));
-    ++system->stateBlocks;
+    if (space->statePool.capacity() <= space->stateBlocks)
+        space->statePool.reserve(2 * space->stateBlocks + 16);
+    GlobalState* state = create(space, ::operator new(sizeOf(space)));
+    ++space->stateBlocks;
     return state;
 }
 
-GlobalState* GlobalState::create(System* system, void* block)
+GlobalState* GlobalState::create(StateSpace* space, void* block)
 {
     if (block == nullptr)
         return nullptr;
     assert(reinterpret_cast<uintptr_t>(block) % alignof(GlobalState) == 0);
-    const PayloadShape shape = shapeOf(system);
-    GlobalState* state = new (block) GlobalState(system, static_cast<unsigned>(shape.processes));
+    const PayloadShape shape = shapeOf(space);
+    GlobalState* state = new (block) GlobalState(space, static_cast<unsigned>(shape.processes));
     int32_t* words = reinterpret_cast<int32_t*>(state->payload());
     int32_t* next = words + shape.processes;
     state->integers = IntegerTable::create(static_cast<int>(shape.integers), next);
@@ -95,8 +93,8 @@ GlobalState* GlobalState::create(System* system, void* block)
 
 void GlobalState::release()
 {
-    assert(system->statePool.size() < system->statePool.capacity());
-    system->statePool.push_back(this);
+    assert(space->statePool.size() < space->statePool.capacity());
+    space->statePool.push_back(this);
 }
 
 void GlobalState::free(GlobalState* state)
@@ -109,7 +107,7 @@ void GlobalState::free(GlobalState* state)
 
 GlobalState& GlobalState::operator=(const GlobalState& other)
 {
-    assert(system == other.system);
+    assert(space == other.space);
     // Locations, both tables and the zone are one run of payload words of
     // equal shape; the counts and the dimension copied along are equal.
     const size_t words = reinterpret_cast<const uint32_t*>(zone) +
@@ -122,14 +120,14 @@ GlobalState& GlobalState::operator=(const GlobalState& other)
 
 GlobalState* GlobalState::copy() const
 {
-    GlobalState* result = create(system);
+    GlobalState* result = create(space);
     *result = *this;
     return result;
 }
 
 GlobalState* GlobalState::copy(void* block) const
 {
-    GlobalState* result = create(system, block);
+    GlobalState* result = create(space, block);
     if (result != nullptr)
         *result = *this;
     return result;
@@ -137,7 +135,7 @@ GlobalState* GlobalState::copy(void* block) const
 
 GlobalState* GlobalState::discreteCopy() const
 {
-    GlobalState* result = create(system);
+    GlobalState* result = create(space);
     // Locations and both tables end where the zone begins.
     const size_t words = reinterpret_cast<const uint32_t*>(zone) - payload();
     base_copyBest(result->payload(), payload(), words);
@@ -175,13 +173,7 @@ void GlobalState::delay(unsigned, GlobalState**)
 ControlState* GlobalState::getLocation(unsigned process) const
 {
     assert(process < processCount);
-    return system->locations.get(payload()[process]);
-}
-
-void GlobalState::setLocation(unsigned p, const ControlState* location)
-{
-    assert(p < processCount);
-    payload()[p] = location->index;
+    return space->locationAt(payload()[process]);
 }
 
 bool GlobalState::discEqual(const GlobalState* other) const
@@ -228,7 +220,7 @@ void GlobalState::setDiscreteCost(int (*cost)(const GlobalState*))
 void GlobalState::serialize(std::ostream& out, bool minimal) const
 {
     for (unsigned p = 0; p < processCount; ++p)
-        out << getLocation(p)->localIndex << '\n';
+        out << space->identityAt(payload()[p]).localIndex << '\n';
     out << ".\n";
 
     const uint32_t dim = zone->getDimension();

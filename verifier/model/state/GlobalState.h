@@ -2,21 +2,22 @@
 #include "dbm/constraints.h"
 #include "verifier/model/state/IntegerTable.h"
 #include "verifier/model/state/PublicState.h"
+#include "verifier/model/state/StateSpace.h"
 #include "verifier/model/state/UnpackedRegion.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
-class System;
-
 // One symbolic state: the location of every process, the integer and meta
 // values and the clock zone, in a single block that is copied with block
-// moves and recycled through its system's pool, never deleted one by one.
+// moves and recycled through its system's pool (StateSpace), never deleted
+// one by one.
 //
 // Block layout: this header object (sizeof(GlobalState) bytes: the
 // interface table, pointers to the zone and both tables inside the block,
-// the system, the process count, saveFlag, traceIndex), then 32-bit payload
+// the system's StateSpace, the process count, saveFlag, traceIndex), then 32-bit payload
 // words in this order:
 //   P location words: the global index of each process's location
 //     (ControlState::index, at most 65535), in process order;
@@ -33,19 +34,19 @@ class GlobalState final : public PublicState
 {
 public:
     // Bytes of a block for the system with the registries as they are now.
-    static size_t sizeOf(const System* system);
+    static size_t sizeOf(const StateSpace* system);
     // Payload words of such a block.
-    static size_t payloadWords(const System* system);
+    static size_t payloadWords(const StateSpace* system);
 
     // A state block of the system: the last block of its pool, handed out
     // as it is (values, zone, saveFlag and traceIndex hold whatever its
     // last user left), or a fresh block laid out with saveFlag 0 and
     // traceIndex -1. Locations, values and zone are then undefined.
-    static GlobalState* create(System* system);
+    static GlobalState* create(StateSpace* system);
     // Lays a state out in a caller's block of sizeOf(system) bytes, aligned
     // for GlobalState (alignof(GlobalState)); null block gives null. The
     // caller keeps the block and must not release the state.
-    static GlobalState* create(System* system, void* block);
+    static GlobalState* create(StateSpace* system, void* block);
 
     // Returns the block to its system's pool; exactly once per state taken
     // with create(System*), copy() or discreteCopy(), and the state is not
@@ -106,15 +107,18 @@ public:
     int32_t* getIntegerReference() override { return integers->getValues(); }
     int32_t* getMetaReference() override { return metas->getValues(); }
     ControlState* getLocation(unsigned process) const override;
+    uint32_t getLocationIndex(unsigned p) const override { return payload()[p]; }
     GlobalState* getGlobalState() override { return this; }
 
     unsigned getProcessCount() const { return processCount; }
     uint32_t* getLocationWords() { return payload(); }
     const uint32_t* getLocationWords() const { return payload(); }
-    // Global index of the location of process p.
-    uint32_t getLocationIndex(unsigned p) const { return payload()[p]; }
     void setLocationIndex(unsigned p, uint32_t index) { payload()[p] = index; }
-    void setLocation(unsigned p, const ControlState* location);
+    void setLocation(unsigned p, const LocationIdentity* location)
+    {
+        assert(p < processCount);
+        payload()[p] = location->index;
+    }
 
     IntegerTable* getIntegerTable() { return integers; }
     const IntegerTable* getIntegerTable() const { return integers; }
@@ -122,7 +126,10 @@ public:
     const IntegerTable* getMetaTable() const { return metas; }
     UnpackedRegion* getZone() { return zone; }
     const UnpackedRegion* getZone() const { return zone; }
-    System* getSystem() const { return system; }
+    System* getSystem() const { return space->getSystem(); }
+    // What the blocks of the system ask of it (RegionRecorder reads
+    // locations through it too).
+    StateSpace* getSpace() const { return space; }
 
     // Nonzero when the state is to stay in the passed list once explored.
     int32_t saveFlag;
@@ -132,7 +139,7 @@ public:
 private:
     friend class System;
 
-    GlobalState(System* system, unsigned processCount);
+    GlobalState(StateSpace* space, unsigned processCount);
     GlobalState(const GlobalState&) = delete;
     ~GlobalState() override = default;
 
@@ -147,7 +154,7 @@ private:
     UnpackedRegion* zone;
     IntegerTable* integers;
     IntegerTable* metas;
-    System* system;
+    StateSpace* space;
     uint32_t processCount;
 };
 

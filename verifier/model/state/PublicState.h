@@ -23,6 +23,8 @@ public:
     virtual void reset(unsigned clock, int value) = 0;
     // The location of process i.
     virtual ControlState* getLocation(unsigned process) const = 0;
+    // Its global index (LocationIdentity::index).
+    virtual uint32_t getLocationIndex(unsigned process) const = 0;
     // The state block behind this view, or null when there is none.
     virtual GlobalState* getGlobalState() = 0;
 

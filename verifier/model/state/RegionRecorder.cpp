@@ -1,10 +1,10 @@
 #include "verifier/model/state/RegionRecorder.h"
 
-#include "verifier/model/network/System.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/StateSpace.h"
 
 RegionRecorder::RegionRecorder(const GlobalState* state, Buffers& buffers)
-    : system(state->getSystem()), buffers(buffers)
+    : space(state->getSpace()), buffers(buffers)
 {
     const IntegerTable* integers = state->getIntegerTable();
     const IntegerTable* metas = state->getMetaTable();
@@ -29,5 +29,5 @@ void RegionRecorder::reset(unsigned clock, int value)
 
 ControlState* RegionRecorder::getLocation(unsigned process) const
 {
-    return system->locations.get(buffers.locations[process]);
+    return space->locationAt(buffers.locations[process]);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 class GlobalState;
-class System;
+class StateSpace;
 
 // A state view that records instead of acting: the clock constraints
 // handed to tighten and the clock resets, in order, over private copies of
@@ -41,6 +41,10 @@ public:
     // Appends the reset.
     void reset(unsigned clock, int value) override;
     ControlState* getLocation(unsigned process) const override;
+    uint32_t getLocationIndex(unsigned process) const override
+    {
+        return buffers.locations[process];
+    }
     GlobalState* getGlobalState() override { return nullptr; }
 
     // Process p is at the location from now on (the target of its edge).
@@ -50,6 +54,6 @@ public:
     const std::vector<reset_t>& getResets() const { return buffers.resets; }
 
 private:
-    System* system;
+    StateSpace* space;
     Buffers& buffers;
 };

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "modellang/loading.h"
-#include "verifier/model/ModelReset.h"
 #include "verifier/model/code/Program.h"
 #include "verifier/model/code/Variable.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"

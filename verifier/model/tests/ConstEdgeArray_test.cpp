@@ -1,6 +1,6 @@
 #include "verifier/model/network/ConstEdgeArray.h"
 
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 
 #include <gtest/gtest.h>
 

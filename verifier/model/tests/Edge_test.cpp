@@ -1,10 +1,10 @@
 #include "verifier/model/network/Edge.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/ModelReset.h"
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/code/Opcode.h"
 #include "verifier/model/code/Program.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/network/ActionTransition.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemSketch.h"

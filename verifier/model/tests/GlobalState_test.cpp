@@ -2,12 +2,13 @@
 
 #include "base/Pointer.h"
 #include "dbm/dbm.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
+#include "verifier/model/state/RegionRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,25 @@ TEST_F(GlobalStateTest, BlockLayout)
     state->setLocation(1, system->locations.get(3));
     EXPECT_EQ(state->getLocationIndex(1), 3u);
     EXPECT_EQ(state->getLocation(1), system->locations.get(3));
+    state->release();
+}
+
+// The recorder reads locations from its own copy of the words, through the
+// system's table as the state does.
+TEST_F(GlobalStateTest, RecorderAnswersLocationsOfItsCopy)
+{
+    GlobalState* state = initialState();
+    state->setLocation(1, system->locations.get(3));
+    RegionRecorder::Buffers buffers;
+    RegionRecorder recorder(state, buffers);
+    for (unsigned p = 0; p < 2; ++p) {
+        EXPECT_EQ(recorder.getLocationIndex(p), state->getLocationIndex(p)) << p;
+        EXPECT_EQ(recorder.getLocation(p), state->getLocation(p)) << p;
+    }
+    recorder.moveProcess(0, 1);
+    EXPECT_EQ(recorder.getLocationIndex(0), 1u);
+    EXPECT_EQ(recorder.getLocation(0), system->locations.get(1));
+    EXPECT_EQ(state->getLocation(0), system->locations.get(0)) << "the state stays as it was";
     state->release();
 }
 

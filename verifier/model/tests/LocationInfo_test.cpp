@@ -1,7 +1,7 @@
 #include "verifier/model/network/LocationInfo.h"
 
 #include "base/Pointer.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/registries/ChannelInfo.h"

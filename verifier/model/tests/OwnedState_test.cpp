@@ -3,7 +3,7 @@
 
 #include "base/Pointer.h"
 #include "base/tests/countingnew.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"

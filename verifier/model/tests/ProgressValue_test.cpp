@@ -1,8 +1,8 @@
-#include "verifier/model/state/ProgressValue.h"
+#include "verifier/model/code/ProgressValue.h"
 
 #include "base/Pointer.h"
-#include "verifier/model/ModelReset.h"
 #include "verifier/model/code/Expression.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/registries/ClockInfo.h"

@@ -1,8 +1,8 @@
 #include "verifier/model/network/System.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/ModelReset.h"
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/registries/ClockInfo.h"

@@ -1,6 +1,6 @@
 #include "verifier/model/tests/support/TestNetworkExpressions.h"
 
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/registries/ClockInfo.h"

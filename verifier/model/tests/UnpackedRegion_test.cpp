@@ -5,7 +5,7 @@
 #include "cdd/kernel.h"
 #include "dbm/dbm.h"
 #include "dbm/mingraph.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/tests/randomzones.h"
 
 #include <gtest/gtest.h>

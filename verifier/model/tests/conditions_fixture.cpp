@@ -2,7 +2,7 @@
 
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/conditions/ClockExpr.h"
 #include "verifier/model/conditions/Constraint.h"

@@ -1,7 +1,7 @@
 // The per-successor operations of the compiled model allocate nothing once
 // warm: counted through a replaced global operator new.
 #include "dbm/dbm.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/tests/support/SystemSketch.h"

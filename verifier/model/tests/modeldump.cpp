@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "modellang/loading.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ConstantCache.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/conditions/TCTLExpressionAdaptor.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Process.h"
 #include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/registries/ClockInfo.h"
-#include "verifier/model/registries/ConstantCache.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
 

@@ -1,7 +1,7 @@
 #include "modelstate.h"
 
 #include "dbm/dbm.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"
 

@@ -62,6 +62,10 @@ public:
     {
         return state->getLocation(process);
     }
+    uint32_t getLocationIndex(unsigned process) const override
+    {
+        return state->getLocationIndex(process);
+    }
     GlobalState* getGlobalState() override { return nullptr; }
 
     int resets = 0;

@@ -1,5 +1,5 @@
-#include "verifier/model/ModelReset.h"
 #include "verifier/model/VerificationOptions.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/registries/ClockInfo.h"

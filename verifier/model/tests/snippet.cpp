@@ -9,7 +9,7 @@
 #include "dbm/constraints.h"
 #include "dbm/dbm.h"
 #include "modellang/loading.h"
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/registries/ChannelInfo.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/registries/VariableInfo.h"

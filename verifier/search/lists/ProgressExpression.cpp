@@ -1,6 +1,6 @@
 #include "verifier/search/lists/ProgressExpression.h"
 
-#include "verifier/model/state/ProgressValue.h"
+#include "verifier/model/code/ProgressValue.h"
 
 void ProgressExpression::accept(ExpressionVisitor& visitor)
 {

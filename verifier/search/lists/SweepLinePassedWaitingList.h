@@ -2,8 +2,8 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/model/code/Expression.h"
+#include "verifier/model/code/ProgressValue.h"
 #include "verifier/model/network/System.h"
-#include "verifier/model/state/ProgressValue.h"
 #include "verifier/search/lists/PassedWaitingList.h"
 #include "verifier/search/lists/StateOrder.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"

@@ -1,6 +1,6 @@
 #include "verifier/model/tests/support/SystemFixture.h"
 
-#include "verifier/model/ModelReset.h"
+#include "verifier/model/compiler/ModelReset.h"
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Edge.h"
 #include "verifier/model/network/Process.h"

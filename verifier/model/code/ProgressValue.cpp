@@ -1,4 +1,4 @@
-#include "verifier/model/state/ProgressValue.h"
+#include "verifier/model/code/ProgressValue.h"
 
 #include "verifier/model/state/GlobalState.h"
 

@@ -1,4 +1,4 @@
-#include "verifier/model/registries/ConstantCache.h"
+#include "verifier/model/compiler/ConstantCache.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "verifier/model/conditions/DeadlockAtomHook.h"
+#include "verifier/model/compiler/DeadlockAtomHook.h"
 
 #include <utility>
 
