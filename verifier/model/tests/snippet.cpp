@@ -1,8 +1,10 @@
 #include "verifier/model/tests/snippet.h"
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
+#include <charconv>
 #include <sstream>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -145,18 +147,37 @@ GlobalState* Snippet::state(const std::string& zone)
         ADD_FAILURE() << "no clock " << name;
         return 0;
     };
-    static const std::regex constraint(R"((\w+)(?:-(\w+))?(<=|<|>=|>)(-?\d+))");
+    // Each word is CLOCK[-CLOCK](<=|<|>=|>)BOUND.
+    const auto isName = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+            return std::isalnum(c) != 0 || c == '_';
+        });
+    };
     std::istringstream words(zone);
     for (std::string word; words >> word;) {
-        std::smatch m;
-        if (!std::regex_match(word, m, constraint)) {
+        const size_t at = word.find_first_of("<>");
+        const size_t digits = at == std::string::npos
+            ? at
+            : at + (at + 1 < word.size() && word[at + 1] == '=' ? 2 : 1);
+        const std::string left = word.substr(0, at);
+        const size_t dash = left.find('-');
+        const std::string first = left.substr(0, dash);
+        const std::string second = dash == std::string::npos ? "" : left.substr(dash + 1);
+        int32_t bound = 0;
+        bool numeric = false;
+        if (digits != std::string::npos && digits < word.size()) {
+            const char* end = word.data() + word.size();
+            const auto read = std::from_chars(word.data() + digits, end, bound);
+            numeric = read.ec == std::errc() && read.ptr == end;
+        }
+        if (at == std::string::npos || !isName(first) ||
+            (dash != std::string::npos && !isName(second)) || !numeric) {
             ADD_FAILURE() << "bad constraint " << word;
             continue;
         }
-        uint32_t i = clock(m[1]);
-        uint32_t j = m[2].matched ? clock(m[2]) : 0;
-        int32_t bound = std::stoi(m[4]);
-        const std::string op = m[3];
+        uint32_t i = clock(first);
+        uint32_t j = dash != std::string::npos ? clock(second) : 0;
+        const std::string op = word.substr(at, digits - at);
         if (op[0] == '>') {
             std::swap(i, j);
             bound = -bound;
