@@ -9,6 +9,8 @@
 #include "verifier/check/FirstPassExtrapolation.h"
 #include "verifier/check/PropertyKind.h"
 #include "verifier/check/StopSink.h"
+#include "verifier/check/deadlock/DeadlockAtoms.h"
+#include "verifier/check/deadlock/DeadlockFeed.h"
 #include "verifier/check/deadlock/deadlockWorkBound.h"
 #include "verifier/check/liveness/LeadsToChecker.h"
 #include "verifier/check/liveness/LivenessChecker.h"
@@ -16,6 +18,7 @@
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/network/ConstEdgeArray.h"
+#include "verifier/model/network/System.h"
 #include "verifier/model/registries/VariableInfo.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
@@ -210,6 +213,10 @@ bool FirstPassRun::witnessConfirmed(const SearchWitness& witness, bool leadsTo) 
 
 Find FirstPassRun::reachability()
 {
+    // The deadlock test made from the search's own transitions, where they
+    // are those the test enumerates (priorities drop some).
+    if (dynamic_cast<DeadlockAtom*>(condition.get()) != nullptr && !inputs.system->hasPriorities)
+        coarse.addMapping(EXPLORED_STATE_FEED, &createDeadlockFeed);
     std::unique_ptr<ReachabilityFilter> reach = newReachability();
     StopSink sink(reach.get(), nullptr);
     reach->setSink(&sink);

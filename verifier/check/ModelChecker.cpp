@@ -10,8 +10,6 @@
 #include "verifier/check/ListFactory.h"
 #include "verifier/check/PropertyKind.h"
 #include "verifier/check/StopSink.h"
-#include "verifier/check/deadlock/DeadlockAtoms.h"
-#include "verifier/check/deadlock/DeadlockFeed.h"
 #include "verifier/check/deadlock/containsDeadlock.h"
 #include "verifier/check/liveness/LeadsToChecker.h"
 #include "verifier/check/liveness/LivenessChecker.h"
@@ -49,12 +47,8 @@ ModelChecker::ModelChecker(ORKA::TimedAutomataSystem* model, const VerificationO
     configuration.addMapping(PROGRESS_FILTER, &createJobProgressFilter);
     if (this->options.order == ORDER_RANDOM_DEPTH_FIRST)
         configuration.addMapping(SORTING_FILTER, &RandomSortingFilter::newInstance);
-    // The deadlock test made from the search's own transitions, where they
-    // are those the test enumerates (priorities drop some).
     if (system->hasPriorities)
         configuration.addMapping(NEW_TRANSITION_FILTER, &createPriorityTransitionFilter);
-    else
-        configuration.addMapping(EXPLORED_STATE_FEED, &createDeadlockFeed);
     bindActivation();
 }
 
@@ -392,8 +386,6 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
     pipeline::INFCOST_KEY.send(reachabilityFilter.get(), costFunction);
     pipeline::SUPCOST_KEY.send(reachabilityFilter.get(), supCostFunction);
     pipeline::PASSEDSIZE_KEY.send(reachabilityFilter.get(), &options.passedSize);
-    const bool queryExplored = testsExploredStates(condition);
-    pipeline::QUERY_EXPLORED_KEY.send(reachabilityFilter.get(), &queryExplored);
     reachabilityFilter->prepare();
     reachabilityFilter->tryPut(reused ? nullptr : initialState.get());
     reachabilityFilter->unprepare();
@@ -402,27 +394,6 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
 
     const GlobalState* found = sink->getFound();
     return {found != nullptr, found != nullptr ? found->traceIndex : -1};
-}
-
-bool ModelChecker::testsExploredStates(const base::Pointer<TCTLExpression>& condition) const
-{
-    // A record that a larger zone replaces before it is explored holds no
-    // state that zone lacks, so testing explored states alone finds a
-    // deadlock wherever testing every record does.
-    const auto deadlockAlone = [&] {
-        return dynamic_cast<DeadlockAtom*>(condition.get()) != nullptr;
-    };
-    // Which deadlock is met first moves, and with it a trace.
-    const auto noTrace = [&] { return options.trace == TRACE_NONE; };
-    // A hull holds zones no record had; bit states keep no zones.
-    const auto exactStore = [&] { return options.representation <= REPRESENTATION_COMPACT; };
-    // The feed tests a state after its transitions, so a kept search
-    // continues with the found state explored; without priorities only.
-    const auto fed = [&] { return !system->hasPriorities; };
-    const auto costFree = [&] {
-        return costFunction == nullptr && supCostFunction == nullptr && pruningFunction == nullptr;
-    };
-    return deadlockAlone() && noTrace() && exactStore() && fed() && costFree();
 }
 
 base::Pointer<Path> ModelChecker::buildPath(const GlobalState* start, base::Pointer<Trace> trace,

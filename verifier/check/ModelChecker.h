@@ -94,9 +94,6 @@ public:
     // "Cannot handle the requested trace type." for a trace outside
     // TraceKind.
     std::pair<bool, int> reachable(base::Pointer<TCTLExpression> condition);
-    // Whether the reachability search for the condition tests the states it
-    // explores (from their own transitions) instead of every new record.
-    bool testsExploredStates(const base::Pointer<TCTLExpression>& condition) const;
     // E[] of the condition (A<> negated) from the initial state, also when
     // the search is reused: whether a witness was found and its trace
     // indices.

@@ -20,9 +20,6 @@ public:
     // The state whose transitions follow: the copy the property will be
     // tested on, alive and unchanged until explored.
     virtual void exploring(const GlobalState* state) = 0;
-    // The property last set is one the feed makes the test of; a search
-    // wires a feed that makes none no more than one it has not got.
-    virtual bool feeds() const = 0;
     // The property was tested on the state (or an exception left its
     // exploration): nothing of it is kept.
     virtual void explored() = 0;

@@ -132,7 +132,7 @@ void ReachabilityFilter::prepare()
     };
     if (!silent)
         append(progressFilter);
-    feeding = feed != nullptr && queryExplored && feed->feeds();
+    feeding = feed != nullptr && queryExplored;
     if (feeding)
         append(feed->beforeSuccessors());
     append(successorFilter);

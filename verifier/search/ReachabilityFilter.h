@@ -32,8 +32,8 @@ public:
 //   successor-to-state -> [clock-reduction] -> [extrapolation] -> fork,
 // and each state the list takes as new goes on to the query filter and the
 // owner's sink (with QUERY_EXPLORED set: each state taken from the list,
-// before its transitions; with an explored-state feed besides that feeds
-// the property, after them, the feed's stages around new-successor). Stages are asked for by name at construction and deleted
+// before its transitions; with an explored-state feed besides, after them,
+// the feed's stages around new-successor). Stages are asked for by name at construction and deleted
 // with the filter, as is the list.
 // Keys (handled here, then passed to every part): STOP sets the stop flag;
 // SILENT, REUSE, QUERY_EXPLORED copy the bool; SYSTEM (counted); PWLISTFACTORY creates the

@@ -27,7 +27,6 @@ public:
     // Drops a fed test left over.
     void unprepare() override;
     void exploring(const GlobalState* state) override;
-    bool feeds() const override { return static_cast<bool>(helper); }
     void explored() override;
     pipeline::Filter<Transition, Transition>* beforeSuccessors() override { return &before; }
     pipeline::Filter<Transition, Transition>* afterSuccessors() override { return &after; }

@@ -119,10 +119,10 @@ TEST_F(ModelCheckerReuse, EachConditionAndTheAnswerOfAFreshChecker)
     }
 }
 
-// Without a trace the search for a deadlock alone tests the states it
-// explores, after their transitions: a found state's successors are stored,
-// so a second property that continues the kept search still reaches past
-// it (strict: A deadlocks once x >= 1, and C lies behind B).
+// A search stopped at a deadlock keeps what it has not explored yet: a
+// second property that continues it still reaches past the found state
+// (strict: A deadlocks once x >= 1, and C lies behind B). A search that
+// tested explored states before their transitions would lose them.
 TEST_F(ModelCheckerReuse, AKeptSearchGoesOnPastAFoundDeadlock)
 {
     const struct
