@@ -10,7 +10,6 @@ namespace pipeline {
     }                                                                                              \
     const int* const name = reinterpret_cast<const int*>(name##_TEXT);
 
-PIPELINE_KEY(STATISTICS)
 PIPELINE_KEY(PRIORITYFUNCTION)
 PIPELINE_KEY(RANDOMISE)
 PIPELINE_KEY(PASSEDSIZE)

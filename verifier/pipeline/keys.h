@@ -11,7 +11,6 @@ class PassedWaitingList;
 class System;
 class TCTLExpression;
 class TraceStore;
-struct Statistics;
 
 namespace pipeline {
 
@@ -20,7 +19,6 @@ namespace pipeline {
 // Fixed at load time: usable from static initialisers too. The value's type
 // belongs to the key: the typed keys below write it once for the senders
 // and the receivers.
-extern const int* const STATISTICS;
 extern const int* const PRIORITYFUNCTION;
 extern const int* const RANDOMISE;
 extern const int* const PASSEDSIZE;
@@ -45,8 +43,6 @@ extern const int* const PASSEDLIST;
 extern const int* const PASSEDLISTFACTORY;
 extern const int* const SYSTEM;
 
-// The statistics record of the model checker, after the search ran.
-inline constexpr Key<Statistics*> STATISTICS_KEY{STATISTICS};
 // The priority function of the priority order.
 inline constexpr Key<int (*)(const GlobalState*)> PRIORITYFUNCTION_KEY{PRIORITYFUNCTION};
 // Any pointer; non-null means true.

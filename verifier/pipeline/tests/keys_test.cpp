@@ -20,7 +20,6 @@ struct Key
 
 // In their order of declaration.
 const Key keys[] = {
-    {pipeline::STATISTICS, "STATISTICS"},
     {pipeline::PRIORITYFUNCTION, "PRIORITYFUNCTION"},
     {pipeline::RANDOMISE, "RANDOMISE"},
     {pipeline::PASSEDSIZE, "PASSEDSIZE"},
@@ -59,7 +58,7 @@ TEST(PropertyKeys, EachPointsAtItsOwnText)
         const char* literal = expected.c_str();
         EXPECT_NE(reinterpret_cast<const int*>(literal), k.key) << k.name;
     }
-    EXPECT_EQ(addresses.size(), 23u);
+    EXPECT_EQ(addresses.size(), 22u);
 }
 
 int costOne(const int*)
