@@ -79,7 +79,7 @@ void processTransitions()
     base::Pointer<CDDDeadlockExpr> deadlock = new CDDDeadlockExpr(system);
     OwnedStateList pieces;
     pieces.push(std::move(state));
-    deadlock->evaluateMulti(pieces.items());
+    deadlock->evaluateMulti(pieces);
     CheckedZoneArithmetic::refuseIfBoundLeftRange();
     while (!pieces.empty()) {
         OwnedState piece = pieces.takeFront();

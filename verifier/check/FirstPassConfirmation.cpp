@@ -72,7 +72,7 @@ bool reachesExactly(FilterConfiguration& configuration, const GlobalState* start
                 return false;
             OwnedStateList test;
             test.push(OwnedState(leaf->state->copy()));
-            goal->evaluateMulti(test.items());
+            goal->evaluateMulti(test);
             if (!test.empty())
                 return true;
         }

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "cdd/cddop.h"
 #include "verifier/check/deadlock/checkedDiagram.h"
@@ -10,7 +11,7 @@
 #include "verifier/model/compiler/DeadlockAtomHook.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/exceptions.h"
-#include "verifier/model/state/OwnedState.h"
+#include "verifier/model/state/OwnedStates.h"
 #include "verifier/model/state/PublicState.h"
 #include "verifier/pipeline/keys.h"
 
@@ -20,12 +21,12 @@ DeadlockAtom::DeadlockAtom(DeadlockHelper* helper, Unevaluable when) : helper(he
 }
 
 template <class Pieces>
-void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Pieces pieces) const
+void DeadlockAtom::splitInto(OwnedStateList& states, Pieces pieces) const
 {
     for (auto it = states.begin(); it != states.end();) {
         GlobalState* state = *it;
         try {
-            pieces(state, [&](GlobalState* piece) { states.insert(it, piece); });
+            pieces(state, [&](OwnedState piece) { states.insert(it, std::move(piece)); });
         } catch (const CannotEvaluateExpression& failure) {
             if (when == Unevaluable::raise)
                 throw;
@@ -34,7 +35,6 @@ void DeadlockAtom::splitInto(std::list<GlobalState*>& states, Pieces pieces) con
                 continue;
             }
         }
-        state->release();
         it = states.erase(it);
     }
 }
@@ -53,8 +53,7 @@ void deadlockPieces(DeadlockHelper& helper, GlobalState* state, bool live, Take 
         helper.forEachPiece(state, live, [&](const int32_t* zone) {
             OwnedState piece(state->discreteCopy());
             std::memcpy(piece->getZone()->getMatrix(), zone, cells * sizeof(int32_t));
-            take(piece.get());
-            static_cast<void>(piece.release()); // take's now
+            take(std::move(piece));
         });
         return;
     }
@@ -113,7 +112,7 @@ bool CDDDeadlockExpr::evaluate(PublicState* state) const
     });
 }
 
-void CDDDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
+void CDDDeadlockExpr::evaluateMulti(OwnedStateList& states) const
 {
     splitInto(states,
               [this](GlobalState* s, auto take) { deadlockPieces(*helper, s, false, take); });
@@ -145,7 +144,7 @@ bool NotDeadlockExpr::evaluate(PublicState* state) const
     });
 }
 
-void NotDeadlockExpr::evaluateMulti(std::list<GlobalState*>& states) const
+void NotDeadlockExpr::evaluateMulti(OwnedStateList& states) const
 {
     splitInto(states,
               [this](GlobalState* s, auto take) { deadlockPieces(*helper, s, true, take); });

@@ -37,7 +37,7 @@ protected:
     // RuntimeError), every state still in the list is a valid state of the
     // caller's, some of them already replaced by their pieces.
     template <class Pieces>
-    void splitInto(std::list<GlobalState*>& states, Pieces pieces) const;
+    void splitInto(OwnedStateList& states, Pieces pieces) const;
     // answer() on the state, or the mode's answer where it fails to
     // evaluate.
     template <class Answer>
@@ -64,7 +64,7 @@ public:
     // Some valuation of the zone is deadlocked; the zone is not changed.
     bool evaluate(PublicState* state) const override;
     // Each state becomes its deadlocked pieces.
-    void evaluateMulti(std::list<GlobalState*>& states) const override;
+    void evaluateMulti(OwnedStateList& states) const override;
 };
 
 class NotDeadlockExpr : public DeadlockAtom
@@ -82,7 +82,7 @@ public:
     // changed.
     bool evaluate(PublicState* state) const override;
     // Each state becomes its pieces that are not deadlocked.
-    void evaluateMulti(std::list<GlobalState*>& states) const override;
+    void evaluateMulti(OwnedStateList& states) const override;
 };
 
 // The valuations of the state's zone outside `deadlocked` (its deadlocked

@@ -191,7 +191,7 @@ void DeadlockDetector::cutFailing(GlobalState* delayed)
     if (failing.empty()) {
         OwnedStateList pieces;
         pieces.push(std::move(owned));
-        negated->evaluateMulti(pieces.items());
+        negated->evaluateMulti(pieces);
         while (!pieces.empty() && !rest.empty()) {
             OwnedState piece = pieces.takeFront();
             UnpackedRegion* zone = piece->getZone();

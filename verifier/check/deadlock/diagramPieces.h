@@ -7,9 +7,11 @@
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 
+#include <utility>
+
 // Hands take one discrete copy of the state for each zone of `part` (a
-// reduced diagram within the state's zone), in extraction order; take owns
-// the piece, and a piece whose take throws is released. A diagram the
+// reduced diagram within the state's zone), in extraction order, as an
+// OwnedState: take(OwnedState) owns the piece. A diagram the
 // package cannot build raises RuntimeError (checkedDiagram); the pieces
 // taken so far stay with take.
 template <class Take>
@@ -22,8 +24,7 @@ void forEachDiagramPiece(const GlobalState* state, cdd part, Take take)
         checkedDiagram(rest);
         if (rest == part.handle())
             break; // an inconsistent path: cannot happen on a reduced diagram
-        take(piece.get());
-        static_cast<void>(piece.release()); // take's now
+        take(std::move(piece));
         part = checkedDiagram(cdd_reduce(cdd(rest)));
     }
 }

@@ -178,8 +178,7 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
         parts.add(query);
         auto collect = [this](GlobalState* piece) {
             // The room first: the copy is the list's at once.
-            collected->items().push_back(nullptr);
-            collected->items().back() = piece->copy();
+            collected->push(OwnedState(piece->copy()));
             return true;
         };
         auto* collector =

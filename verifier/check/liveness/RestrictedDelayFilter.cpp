@@ -293,8 +293,7 @@ void RestrictedDelayFilter::cutDeadlock(OwnedState state, size_t conjunction, Cu
         return;
     }
     // The zones of the diagram, in extraction order; out owns each at once.
-    forEachDiagramPiece(state.get(), part,
-                        [&](GlobalState* piece) { out.items().push_back(piece); });
+    forEachDiagramPiece(state.get(), part, [&](OwnedState piece) { out.push(std::move(piece)); });
 }
 
 void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
@@ -311,7 +310,7 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
     for (int crossing = 0; crossing < 2; ++crossing) {
         Pieces starts(*this);
         starts.push(OwnedState(state->copy()));
-        GlobalState* start = starts.states.items().front();
+        GlobalState* start = starts.states.front();
         const bool meets = crossing == 0
             ? evaluateFuzzy(start, start->getZone(), to)
             : approachByDelay(start->getZone()) && evaluateTime(start, to);
@@ -339,19 +338,15 @@ void RestrictedDelayFilter::delayIntoPieces(const GlobalState* state, size_t to,
         }
         // Keep, in order, the pieces of crossing 1 that no piece of
         // crossing 0 covers.
-        std::vector<GlobalState*>& slots = out.items();
         const size_t earliest = before - fromState;
-        size_t kept = before;
-        for (size_t k = before; k < slots.size(); ++k) {
-            bool covered = false;
-            for (size_t e = earliest; e < before && !covered; ++e)
-                covered = (slots[e]->getZone()->relation(slots[k]->getZone()) & SUPERSET) != 0;
-            if (covered)
-                out.take(k).reset();
-            else
-                std::swap(slots[kept++], slots[k]);
-        }
-        slots.resize(kept); // only the slots emptied above
+        out.dropIf(
+            [&](GlobalState* piece) {
+                for (size_t e = earliest; e < before; ++e)
+                    if ((out[e]->getZone()->relation(piece->getZone()) & SUPERSET) != 0)
+                        return true;
+                return false;
+            },
+            before);
     }
 }
 
@@ -393,7 +388,7 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
         Frame& top = stack.back();
         if (top.taken == top.end) {
             // Every piece of the frame went on: their slots are free.
-            pending.items().resize(top.first);
+            pending.truncate(top.first);
             top.first = top.end = top.taken = pending.size();
             while (top.next < splits.size() && top.end == top.first) {
                 const size_t into = top.next++;
@@ -418,7 +413,7 @@ void RestrictedDelayFilter::checkTouching(const ConstEdgeArray& edges, const Glo
         // The piece stays in its slot, which owns it, while its frame
         // follows it.
         const size_t slot = top.taken++;
-        GlobalState* piece = pending.items()[slot];
+        GlobalState* piece = pending[slot];
         if (!held.addIfNew(piece->getZone())) {
             pending.take(slot).reset();
             continue;

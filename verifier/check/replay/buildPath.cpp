@@ -78,7 +78,7 @@ base::Pointer<Path> buildPath(FilterConfiguration& configuration, const GlobalSt
     for (const base::Pointer<Path>& leaf : leaves) {
         OwnedStateList test;
         test.push(OwnedState(leaf->state->copy()));
-        goal->evaluateMulti(test.items());
+        goal->evaluateMulti(test);
         if (!test.empty())
             return leaf;
     }

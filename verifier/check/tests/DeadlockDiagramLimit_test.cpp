@@ -25,6 +25,7 @@
 #include "verifier/model/network/Process.h"
 #include "verifier/model/registries/ClockInfo.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedStates.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ TEST_F(DeadlockDiagramLimit, PiecesBeyondSixtyFourIntervals)
             testing::internal::CaptureStderr();
             GlobalState* s = inB(system);
             base::Pointer<TCTLExpression> deadlock = new CDDDeadlockExpr(system->getSystem());
-            std::list<GlobalState*> pieces{s->copy()};
+            OwnedStateList pieces;
+            pieces.push(OwnedState(s->copy()));
             deadlock->evaluateMulti(pieces);
             for (int quarter = 0; quarter <= 4 * (n + 3); ++quarter) {
                 const double value = quarter / 4.0;
@@ -125,8 +127,7 @@ TEST_F(DeadlockDiagramLimit, PiecesBeyondSixtyFourIntervals)
                     in += zoneContains(piece, v) ? 1 : 0;
                 EXPECT_EQ(in, stuck(value, n) ? 1 : 0) << value;
             }
-            for (GlobalState* piece : pieces)
-                piece->release();
+            pieces.clear();
             s->release();
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
             systems.clear();
@@ -193,17 +194,16 @@ TEST_F(DeadlockDiagramLimit, ANodeTooLargeFailsEveryUser)
         // B is deadlocked off the points x == k, and live on them.
         EXPECT_TRUE(atom->evaluate(s));
         // The split leaves valid states of the caller's behind.
-        std::list<GlobalState*> pieces{s->copy()};
+        OwnedStateList pieces;
+        pieces.push(OwnedState(s->copy()));
         try {
             atom->evaluateMulti(pieces);
             ADD_FAILURE() << "evaluateMulti answered";
         } catch (const RuntimeError& e) {
             EXPECT_EQ(std::string(e.what()), cause);
         }
-        for (GlobalState* piece : pieces) {
+        for (GlobalState* piece : pieces)
             EXPECT_TRUE(piece->discEqual(s));
-            piece->release();
-        }
     }
     s->release();
     // The package goes on serving diagrams within its limit.

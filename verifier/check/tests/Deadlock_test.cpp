@@ -18,6 +18,7 @@
 #include "verifier/model/network/ControlState.h"
 #include "verifier/model/network/Process.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedStates.h"
 
 namespace {
 
@@ -202,26 +203,20 @@ protected:
         return s;
     }
 
-    std::list<GlobalState*> pieces(const TCTLExpression& condition) const
+    OwnedStateList pieces(const TCTLExpression& condition) const
     {
-        std::list<GlobalState*> states{state()};
+        OwnedStateList states;
+        states.push(OwnedState(state()));
         condition.evaluateMulti(states);
         return states;
     }
 
-    static bool inAny(const std::list<GlobalState*>& states, double x)
+    static bool inAny(const OwnedStateList& states, double x)
     {
         for (const GlobalState* s : states)
             if (contains(s, x))
                 return true;
         return false;
-    }
-
-    static void release(std::list<GlobalState*>& states)
-    {
-        for (GlobalState* s : states)
-            s->release();
-        states.clear();
     }
 
     TavrinSystem* system = nullptr;
@@ -232,8 +227,8 @@ protected:
 TEST_P(DeadlockAtoms, PiecesMatchThePointOracle)
 {
     const DeadlockCase& c = GetParam();
-    std::list<GlobalState*> dead = pieces(*deadlock);
-    std::list<GlobalState*> live = pieces(*notDeadlock);
+    OwnedStateList dead = pieces(*deadlock);
+    OwnedStateList live = pieces(*notDeadlock);
     for (double x = 0; x <= HORIZON; x += STEP) {
         SCOPED_TRACE(x);
         const bool inZone = c.low <= x && x <= c.high;
@@ -244,8 +239,6 @@ TEST_P(DeadlockAtoms, PiecesMatchThePointOracle)
     }
     for (GlobalState* piece : dead)
         EXPECT_EQ(piece->getLocation(0), system->getSystem()->processes[0]->initial);
-    release(dead);
-    release(live);
 }
 
 TEST_P(DeadlockAtoms, EvaluateDecidesForTheWholeZoneAndLeavesIt)
@@ -471,9 +464,11 @@ TEST_P(DeadlockZones, PiecesAreExactlyTheDeadlockedValuations)
     }
     base::Pointer<TCTLExpression> deadlock = new CDDDeadlockExpr(compiled);
     base::Pointer<TCTLExpression> live = deadlock->negate();
-    std::list<GlobalState*> dead{s->copy()};
+    OwnedStateList dead;
+    dead.push(OwnedState(s->copy()));
     deadlock->evaluateMulti(dead);
-    std::list<GlobalState*> alive{s->copy()};
+    OwnedStateList alive;
+    alive.push(OwnedState(s->copy()));
     live->evaluateMulti(alive);
 
     // A grid finer than the constants, so that valuations between the
@@ -497,11 +492,11 @@ TEST_P(DeadlockZones, PiecesAreExactlyTheDeadlockedValuations)
     // The zone-wide answers agree with the pieces.
     EXPECT_EQ(deadlock->evaluate(s), someDead);
     EXPECT_EQ(live->evaluate(s), !alive.empty());
-    for (std::list<GlobalState*>* pieces : {&dead, &alive})
-        for (GlobalState* piece : *pieces) {
+    for (const OwnedStateList* pieces : {&dead, &alive})
+        for (GlobalState* piece : *pieces)
             EXPECT_TRUE(piece->discEqual(s));
-            piece->release();
-        }
+    dead.clear();
+    alive.clear();
     s->release();
 }
 

@@ -76,7 +76,7 @@ public:
         injection.count();
         return invariant->evaluate(state);
     }
-    void evaluateMulti(std::list<GlobalState*>& states) const override
+    void evaluateMulti(OwnedStateList& states) const override
     {
         injection.count();
         invariant->evaluateMulti(states);

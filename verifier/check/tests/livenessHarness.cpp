@@ -14,6 +14,7 @@
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedStates.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/ReachabilityFilter.h"
 #include "verifier/search/extrapolation/NormalisationInfo.h"
@@ -298,11 +299,10 @@ std::string replayTraces(TavrinSystem& system, base::Pointer<Trace> tail,
     if (failure.empty()) {
         bool meets = false;
         for (GlobalState* s : states) {
-            std::list<GlobalState*> pieces{s->copy()};
+            OwnedStateList pieces;
+            pieces.push(OwnedState(s->copy()));
             kept->evaluateMulti(pieces);
             meets = meets || !pieces.empty();
-            for (GlobalState* piece : pieces)
-                piece->release();
         }
         if (!meets)
             failure = "the last state does not meet the condition";

@@ -2,6 +2,7 @@
 
 #include "verifier/model/conditions/OrExpr.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
+#include "verifier/model/state/OwnedStates.h"
 
 #include <cassert>
 
@@ -38,7 +39,7 @@ bool AndExpr::evaluate(PublicState* state) const
     return left->evaluate(state) && right->evaluate(state);
 }
 
-void AndExpr::evaluateMulti(std::list<GlobalState*>& states) const
+void AndExpr::evaluateMulti(OwnedStateList& states) const
 {
     left->evaluateMulti(states);
     right->evaluateMulti(states);

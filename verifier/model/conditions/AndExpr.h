@@ -15,7 +15,7 @@ public:
     base::Pointer<TCTLExpression> negate() override;
     bool evaluate(PublicState* state) const override;
     // Left's list evaluation, then right's on the resulting list.
-    void evaluateMulti(std::list<GlobalState*>& states) const override;
+    void evaluateMulti(OwnedStateList& states) const override;
     bool isTrivial() const override;
     bool isConvex() const override;
     uint64_t normalFormSize() const override;

@@ -3,6 +3,7 @@
 #include "verifier/model/conditions/AndExpr.h"
 #include "verifier/model/conditions/TCTLVisitor.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedStates.h"
 
 #include <cassert>
 
@@ -16,17 +17,9 @@ void printOperand(std::ostream& out, const base::Pointer<TCTLExpression>& operan
         out << "(NULL)";
 }
 
-void releaseAll(std::list<GlobalState*>& states)
-{
-    for (GlobalState* state : states)
-        if (state)
-            state->release();
-    states.clear();
-}
-
 // Drops the pieces covered by a piece of the other list; only pieces with
 // the same trace-store index are compared.
-void dropCoveredPieces(std::list<GlobalState*>& lefts, std::list<GlobalState*>& rights)
+void dropCoveredPieces(OwnedStateList& lefts, OwnedStateList& rights)
 {
     for (auto b = rights.begin(); b != rights.end();) {
         bool covered = false;
@@ -42,12 +35,10 @@ void dropCoveredPieces(std::list<GlobalState*>& lefts, std::list<GlobalState*>& 
                 covered = true;
                 break;
             } else {
-                (*a)->release();
                 a = lefts.erase(a);
             }
         }
         if (covered) {
-            (*b)->release();
             b = rights.erase(b);
         } else {
             ++b;
@@ -88,25 +79,16 @@ bool OrExpr::evaluate(PublicState* state) const
     return left->evaluate(state) || right->evaluate(state);
 }
 
-void OrExpr::evaluateMulti(std::list<GlobalState*>& states) const
+void OrExpr::evaluateMulti(OwnedStateList& states) const
 {
-    std::list<GlobalState*> copies;
-    try {
-        for (GlobalState* state : states) {
-            // The node first, so that no copy is ever held outside the list.
-            copies.push_back(nullptr);
-            copies.back() = state->copy();
-        }
-        left->evaluateMulti(states);
-        right->evaluateMulti(copies);
-    } catch (...) {
-        // The copies are ours alone: give their blocks back to the pool.
-        releaseAll(copies);
-        throw;
-    }
+    OwnedStateList copies;
+    for (GlobalState* state : states)
+        copies.push(OwnedState(state->copy()));
+    left->evaluateMulti(states);
+    right->evaluateMulti(copies);
     if (!states.empty() && !copies.empty())
         dropCoveredPieces(states, copies);
-    states.splice(states.end(), copies);
+    states.splice(copies);
 }
 
 bool OrExpr::isTrivial() const

@@ -21,7 +21,7 @@ public:
     // included in (or equal to) a right piece likewise, and the right pieces
     // left over are appended at the end. On an exception the copies are
     // released; the list keeps what the left operand left of it.
-    void evaluateMulti(std::list<GlobalState*>& states) const override;
+    void evaluateMulti(OwnedStateList& states) const override;
     bool isTrivial() const override;
     // Left trivial and right convex; not the mirrored case.
     bool isConvex() const override;

@@ -2,19 +2,13 @@
 
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedStates.h"
 
 #include <limits>
 
-void AbstractTCTLExpression::evaluateMulti(std::list<GlobalState*>& states) const
+void AbstractTCTLExpression::evaluateMulti(OwnedStateList& states) const
 {
-    for (auto it = states.begin(); it != states.end();) {
-        if (evaluate(*it)) {
-            ++it;
-        } else {
-            (*it)->release();
-            it = states.erase(it);
-        }
-    }
+    states.dropIf([this](GlobalState* state) { return !evaluate(state); });
 }
 
 void AbstractTCTLExpression::normalise(NormalForm& normalForm)

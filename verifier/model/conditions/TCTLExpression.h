@@ -8,6 +8,9 @@
 #include <vector>
 
 class GlobalState;
+template <class Container>
+class OwnedStates;
+using OwnedStateList = OwnedStates<std::list<GlobalState*>>;
 class PublicState;
 class TCTLVisitor;
 class TCTLExpression;
@@ -40,10 +43,9 @@ public:
     // the zone may be restricted or empty.
     virtual bool evaluate(PublicState* state) const = 0;
     // Replaces the states of the list by states that together cover exactly
-    // the satisfying part of each. Dropped states are released; every state
-    // left in the list, also after an exception, is a live block of the
-    // caller's.
-    virtual void evaluateMulti(std::list<GlobalState*>& states) const = 0;
+    // the satisfying part of each. The list owns every state in it, also
+    // after an exception; dropped states go back to their pool.
+    virtual void evaluateMulti(OwnedStateList& states) const = 0;
     // Appends the disjunctive normal form; never clears the vector. Throws
     // RuntimeError "Property is too complex" above NORMAL_FORM_LIMIT
     // conjunctions, leaving the vector as it was.
@@ -64,9 +66,8 @@ public:
 class AbstractTCTLExpression : public TCTLExpression
 {
 public:
-    // Evaluates each state in order; a state that fails is released and
-    // removed.
-    void evaluateMulti(std::list<GlobalState*>& states) const override;
+    // Evaluates each state in order; a state that fails is dropped.
+    void evaluateMulti(OwnedStateList& states) const override;
     // Checks the limit once, then appends the normal form.
     void normalise(NormalForm& normalForm) override;
     // An atom: one conjunction holding itself.

@@ -43,7 +43,7 @@ std::string xRange(const GlobalState* state)
         std::to_string(dbm_raw2bound(zone->at(1, 0))) + "]";
 }
 
-std::string ranges(const std::list<GlobalState*>& states)
+std::string ranges(const OwnedStateList& states)
 {
     std::string out;
     for (const GlobalState* state : states)
@@ -74,9 +74,9 @@ TEST(EvaluateMultiOracle, PiecesCoverExactlyTheSatisfyingPart)
             for (int k = 0; k < count; ++k)
                 inputs.push_back({randomBoundedZone(random, dimension, 4, 5), int32_t(random() % 2),
                                   int32_t(random() % 2)});
-            std::list<GlobalState*> states;
+            OwnedStateList states;
             for (const Input& input : inputs)
-                states.push_back(world.state(input.zone, {input.value}, input.traceIndex));
+                states.push(OwnedState(world.state(input.zone, {input.value}, input.traceIndex)));
             SCOPED_TRACE(describe(description));
 
             condition->evaluateMulti(states);
@@ -120,7 +120,7 @@ TEST(EvaluateMultiOracle, PiecesCoverExactlyTheSatisfyingPart)
                     }
                 });
             }
-            releaseAll(states);
+            states.clear();
             ASSERT_TRUE(world.poolIsFull());
         }
     }
@@ -164,12 +164,12 @@ TEST_F(EvaluateMultiFixture, DisjunctionDropsCoveredPiecesOfEqualTraceIndex)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::list<GlobalState*> states;
+        OwnedStateList states;
         for (const auto& [zone, traceIndex] : c.inputs)
-            states.push_back(world.state(zone, {}, traceIndex));
+            states.push(OwnedState(world.state(zone, {}, traceIndex)));
         condition->evaluateMulti(states);
         EXPECT_EQ(ranges(states), c.result);
-        releaseAll(states);
+        states.clear();
         EXPECT_TRUE(world.poolIsFull());
     }
 }
@@ -178,14 +178,14 @@ TEST_F(EvaluateMultiFixture, PiecesOfOtherDiscretePartsAreNotCompared)
 {
     const Condition_ condition =
         orOf(clockConstraint(1, 0, 6, false), clockConstraint(0, 1, -2, false));
-    std::list<GlobalState*> states{world.state(interval(0, 10), {0}, 0),
-                                   world.state(interval(3, 4), {1}, 0)};
+    OwnedStateList states =
+        ownedList({world.state(interval(0, 10), {0}, 0), world.state(interval(3, 4), {1}, 0)});
     condition->evaluateMulti(states);
     // [3, 4] with v0 = 1 is inside [0, 10] with v0 = 0 but stays; its own
     // left piece equals it and goes.
     EXPECT_EQ(ranges(states), "[0,6]@0 [2,10]@0 [3,4]@0");
     EXPECT_EQ(states.back()->getIntegerReference()[0], 1);
-    releaseAll(states);
+    states.clear();
     EXPECT_TRUE(world.poolIsFull());
 }
 
@@ -194,12 +194,12 @@ TEST_F(EvaluateMultiFixture, SatisfiedEverywhereLeavesTheRightPieceAtTheEnd)
     const Condition_ condition =
         orOf(clockConstraint(1, 0, 20, false), clockConstraint(0, 1, 0, false));
     GlobalState* input = world.state(interval(2, 5), {}, 3);
-    std::list<GlobalState*> states{input};
+    OwnedStateList states = ownedList({input});
     condition->evaluateMulti(states);
     ASSERT_EQ(states.size(), 1u);
     EXPECT_NE(states.front(), input);
     EXPECT_EQ(ranges(states), "[2,5]@3");
-    releaseAll(states);
+    states.clear();
     EXPECT_TRUE(world.poolIsFull());
 }
 
@@ -209,7 +209,8 @@ TEST_F(EvaluateMultiFixture, NothingSatisfiedEmptiesTheList)
     const Condition_ conditions[] = {never, orOf(never, adaptor(constant(0))),
                                      conjunction(adaptor(constant(1)), never)};
     for (const Condition_& condition : conditions) {
-        std::list<GlobalState*> states{world.state(interval(0, 3)), world.state(interval(1, 2))};
+        OwnedStateList states =
+            ownedList({world.state(interval(0, 3)), world.state(interval(1, 2))});
         condition->evaluateMulti(states);
         EXPECT_TRUE(states.empty());
         EXPECT_TRUE(world.poolIsFull());
@@ -221,10 +222,10 @@ TEST_F(EvaluateMultiFixture, ConjunctionRestrictsByLeftThenRight)
     const Condition_ condition =
         conjunction(orOf(clockConstraint(1, 0, 2, false), clockConstraint(0, 1, -5, false)),
                     clockConstraint(1, 0, 8, false));
-    std::list<GlobalState*> states{world.state(interval(0, 10), {}, 1)};
+    OwnedStateList states = ownedList({world.state(interval(0, 10), {}, 1)});
     condition->evaluateMulti(states);
     EXPECT_EQ(ranges(states), "[0,2]@1 [5,8]@1");
-    releaseAll(states);
+    states.clear();
     EXPECT_TRUE(world.poolIsFull());
 }
 
@@ -248,14 +249,14 @@ TEST_F(EvaluateMultiFixture, FailureReleasesTheCopiesOfEveryDisjunction)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::list<GlobalState*> states{world.state(interval(0, 10), {0}, 0),
-                                       world.state(interval(0, 10), {1}, 1),
-                                       world.state(interval(2, 3), {0}, 2)};
+        OwnedStateList states =
+            ownedList({world.state(interval(0, 10), {0}, 0), world.state(interval(0, 10), {1}, 1),
+                       world.state(interval(2, 3), {0}, 2)});
         EXPECT_THROW(c.condition->evaluateMulti(states), CannotEvaluateExpression);
         EXPECT_EQ(world.poolSize() + states.size(), world.poolBlocks());
         for (const GlobalState* state : states)
             EXPECT_FALSE(dbm_isEmpty(state->getZone()->getMatrix(), 3));
-        releaseAll(states);
+        states.clear();
         EXPECT_TRUE(world.poolIsFull());
     }
 }

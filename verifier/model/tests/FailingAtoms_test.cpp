@@ -160,7 +160,7 @@ Node randomNode(std::mt19937& random, int depth, uint32_t dimension)
 
 // Whether the pieces cover exactly the grid points of `zone` where
 // `expected` holds; "" or the first point that differs.
-std::string coverage(const Grid& grid, const Matrix& zone, const std::list<GlobalState*>& pieces,
+std::string coverage(const Grid& grid, const Matrix& zone, const OwnedStateList& pieces,
                      const std::function<bool(const Point&)>& expected)
 {
     std::string difference;
@@ -192,36 +192,35 @@ TEST(FailingAtoms, ConditionAndNegationSplitTheZoneByTheRule)
             SCOPED_TRACE(describe(description) + " at v=" + std::to_string(v));
 
             const Condition_ condition = build(description);
-            std::list<GlobalState*> pieces{world.state(zone, {v})};
+            OwnedStateList pieces = ownedList({world.state(zone, {v})});
             condition->evaluateMulti(pieces);
             EXPECT_EQ(
                 coverage(grid, zone, pieces,
                          [&](const Point& p) { return holds(description, p, grid.scale, v); }),
                 "");
-            releaseAll(pieces);
+            pieces.clear();
 
-            std::list<GlobalState*> rest{world.state(zone, {v})};
+            OwnedStateList rest = ownedList({world.state(zone, {v})});
             condition->negate()->evaluateMulti(rest);
             EXPECT_EQ(
                 coverage(grid, zone, rest,
                          [&](const Point& p) { return !holds(description, p, grid.scale, v); }),
                 "");
-            releaseAll(rest);
+            rest.clear();
 
             // One evaluate is exact where the condition is convex.
             if (condition->isConvex()) {
-                GlobalState* state = world.state(zone, {v});
-                std::list<GlobalState*> one;
-                const bool some = condition->evaluate(state);
+                OwnedState state(world.state(zone, {v}));
+                OwnedStateList one;
+                const bool some = condition->evaluate(state.get());
                 if (some)
-                    one.push_back(state); // else none of the zone satisfies it
+                    one.push(std::move(state)); // else none of the zone satisfies it
                 EXPECT_EQ(
                     coverage(grid, zone, one,
                              [&](const Point& p) { return holds(description, p, grid.scale, v); }),
                     "");
-                releaseAll(one);
-                if (!some)
-                    state->release();
+                one.clear();
+                state.reset();
             }
             EXPECT_TRUE(world.poolIsFull());
         }

@@ -152,9 +152,9 @@ TEST_F(OwnedStateTest, ACollectionGivesBackWhatIsStillInItWhenAnExceptionUnwinds
         const size_t before = pooled();
         OwnedState kept;
         auto fillTakeAndThrow = [&](auto& owned) {
-            owned.items().push_back(first);
-            owned.items().push_back(second);
-            owned.items().push_back(third);
+            owned.push(OwnedState(first));
+            owned.push(OwnedState(second));
+            owned.push(OwnedState(third));
             kept = owned.take(1);
             EXPECT_EQ(owned.size(), 3u) << "taking leaves an empty slot";
             OwnedState front = owned.takeFront();
@@ -189,9 +189,9 @@ TEST_F(OwnedStateTest, APushedStateIsOwnedAndGoesBackWhenTheSlotCannotBeHad)
         OwnedStateVector owned;
         owned.push(OwnedState(first));
         EXPECT_EQ(owned.size(), 1u);
-        EXPECT_EQ(owned.items().front(), first);
-        // The vector is full: growing it is the next allocation.
-        owned.items().shrink_to_fit();
+        EXPECT_EQ(owned.front(), first);
+        // The vector is full (one slot for one state): growing it is the
+        // next allocation.
         countingnew::failed = false;
         countingnew::failAt = countingnew::allocations + 1;
         EXPECT_THROW(owned.push(OwnedState(second)), std::bad_alloc);
@@ -203,6 +203,49 @@ TEST_F(OwnedStateTest, APushedStateIsOwnedAndGoesBackWhenTheSlotCannotBeHad)
     }
     EXPECT_EQ(pooled(), before + 2);
     EXPECT_EQ(system->statePool.back(), first);
+}
+
+// Dropping, erasing, truncating and splicing give back exactly the states
+// that leave, once each, and keep the others in order, in both kinds.
+TEST_F(OwnedStateTest, EveryStateThatLeavesACollectionGoesBackOnce)
+{
+    auto check = [&](auto& owned, auto& other) {
+        GlobalState* s[5];
+        for (int k = 0; k < 5; ++k) {
+            s[k] = take();
+            s[k]->traceIndex = k;
+        }
+        const size_t before = pooled();
+        for (int k = 0; k < 4; ++k)
+            owned.push(OwnedState(s[k]));
+        owned.insert(owned.begin(), OwnedState(s[4])); // 4 0 1 2 3
+        owned.dropIf([](GlobalState* state) { return state->traceIndex % 2 == 1; }, 1);
+        ASSERT_EQ(owned.size(), 3u) << "4 0 2";
+        EXPECT_EQ(owned[0], s[4]);
+        EXPECT_EQ(owned[1], s[0]);
+        EXPECT_EQ(owned.back(), s[2]);
+        EXPECT_EQ(pooled(), before + 2);
+        owned.erase(owned.begin()); // 0 2
+        EXPECT_EQ(owned.front(), s[0]);
+        EXPECT_EQ(pooled(), before + 3);
+        other.splice(owned); // other: 0 2
+        EXPECT_TRUE(owned.empty());
+        ASSERT_EQ(other.size(), 2u);
+        EXPECT_EQ(other[1], s[2]);
+        other.truncate(1);
+        EXPECT_EQ(pooled(), before + 4);
+        EXPECT_EQ(other.front(), s[0]);
+        other.clear();
+        EXPECT_EQ(pooled(), before + 5);
+    };
+    {
+        OwnedStateList owned, other;
+        check(owned, other);
+    }
+    {
+        OwnedStateVector owned, other;
+        check(owned, other);
+    }
 }
 
 } // namespace

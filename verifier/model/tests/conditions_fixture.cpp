@@ -69,11 +69,12 @@ Matrix zoneOf(const GlobalState* state)
     return Matrix(zone->getMatrix(), zone->getMatrix() + size_t{dim} * dim);
 }
 
-void releaseAll(std::list<GlobalState*>& states)
+OwnedStateList ownedList(std::initializer_list<GlobalState*> states)
 {
+    OwnedStateList owned;
     for (GlobalState* state : states)
-        state->release();
-    states.clear();
+        owned.push(OwnedState(state));
+    return owned;
 }
 
 int IntegerValue::evaluate(PublicState* state) const

@@ -9,9 +9,11 @@
 #include "verifier/model/conditions/TCTLExpression.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedStates.h"
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <random>
 #include <string>
@@ -52,8 +54,8 @@ private:
 // The zone of the state as a plain matrix.
 Matrix zoneOf(const GlobalState* state);
 
-// Releases every state of the list and empties it.
-void releaseAll(std::list<GlobalState*>& states);
+// A list that owns the given states, in order.
+OwnedStateList ownedList(std::initializer_list<GlobalState*> states);
 
 // ---- Expression doubles
 

@@ -1,5 +1,6 @@
 #include "verifier/search/extrapolation/NormalisationFilter.h"
 
+#include "base/ScopeGuard.h"
 #include "dbm/dbm.h"
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/UnpackedRegion.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 // ---- SplitFilter
 
@@ -32,40 +34,29 @@ bool SplitFilter::meets(const int32_t* zone, uint32_t dim, const constraint_t& h
 bool SplitFilter::tryPut(GlobalState* state)
 {
     assert(sink != nullptr && pending.empty());
+    // The pieces still waiting when an exception passes go back to the pool.
+    const base::ScopeGuard drop([this] { pending.clear(); });
     bool accepted = false;
-    pending.emplace_back(state, 0);
-    GlobalState* inHand = nullptr; // taken from pending, not yet handed on
-    try {
-        while (!pending.empty()) {
-            auto [piece, level] = pending.back();
-            pending.pop_back();
-            inHand = piece;
-            UnpackedRegion* zone = piece->getZone();
-            uint32_t dim = zone->getDimension();
-            for (; level < halves.size(); ++level) {
-                const auto& [constraint, complement] = halves[level];
-                assert(constraint.i < dim && constraint.j < dim);
-                if (!meets(zone->getMatrix(), dim, constraint) ||
-                    !meets(zone->getMatrix(), dim, complement))
-                    continue;
-                GlobalState* other = piece->copy();
-                dbm_constrain1(zone->getMatrix(), dim, constraint.i, constraint.j,
-                               constraint.value);
-                dbm_constrain1(other->getZone()->getMatrix(), dim, complement.i, complement.j,
-                               complement.value);
-                pending.emplace_back(other, level + 1);
-            }
-            inHand = nullptr;
-            if (sink->tryPut(piece))
-                accepted = true;
+    pending.emplace_back(OwnedState(state), 0);
+    while (!pending.empty()) {
+        auto [piece, level] = std::move(pending.back());
+        pending.pop_back();
+        UnpackedRegion* zone = piece->getZone();
+        uint32_t dim = zone->getDimension();
+        for (; level < halves.size(); ++level) {
+            const auto& [constraint, complement] = halves[level];
+            assert(constraint.i < dim && constraint.j < dim);
+            if (!meets(zone->getMatrix(), dim, constraint) ||
+                !meets(zone->getMatrix(), dim, complement))
+                continue;
+            OwnedState other(piece->copy());
+            dbm_constrain1(zone->getMatrix(), dim, constraint.i, constraint.j, constraint.value);
+            dbm_constrain1(other->getZone()->getMatrix(), dim, complement.i, complement.j,
+                           complement.value);
+            pending.emplace_back(std::move(other), level + 1); // reserved: cannot fail
         }
-    } catch (...) {
-        if (inHand != nullptr)
-            inHand->release();
-        for (auto& [piece, level] : pending)
-            piece->release();
-        pending.clear();
-        throw;
+        if (sink->tryPut(piece.release()))
+            accepted = true;
     }
     return accepted;
 }

@@ -4,6 +4,7 @@
 #include "base/Pointer.h"
 #include "dbm/constraints.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/search/extrapolation/NormalisationInfo.h"
@@ -27,8 +28,8 @@ public:
                 pipeline::Sink<GlobalState>* sink);
     // Sink set. Hands on every piece (the first is the state itself, the
     // others copies from the pool); true when the sink accepted any. When
-    // the sink throws, the pieces not yet handed on are released and the
-    // exception passes.
+    // the sink throws, the pieces not yet handed on go back to the pool and
+    // the exception passes.
     bool tryPut(GlobalState* state) override;
 
     // A half (i, j, raw) meets the zone (closed): raw >= D[i][j] or
@@ -39,7 +40,7 @@ private:
     base::Pointer<System> system;
     std::vector<std::pair<constraint_t, constraint_t>> halves; // descending
     // Pieces still to hand on, with the first constraint left to try.
-    std::vector<std::pair<GlobalState*, size_t>> pending;
+    std::vector<std::pair<OwnedState, size_t>> pending;
 };
 
 // Extra_M on every zone, then re-imposes the side of each difference

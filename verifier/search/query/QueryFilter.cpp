@@ -128,17 +128,15 @@ void QueryFilter::putPieces(GlobalState* state, size_t k)
         return;
     // The sinks only borrow the pieces: they go back when the list does.
     OwnedStateList pieces;
-    // The room first: the copy is the list's from the start.
-    pieces.items().push_back(nullptr);
-    pieces.items().front() = state->copy();
+    pieces.push(OwnedState(state->copy()));
     try {
         for (const base::Pointer<TCTLExpression>& atom : atoms)
-            atom->evaluateMulti(pieces.items());
+            atom->evaluateMulti(pieces);
     } catch (const CannotEvaluateExpression& failure) {
         cannotEvaluate(failure);
         return;
     }
-    for (GlobalState* piece : pieces.items())
+    for (GlobalState* piece : pieces)
         sink->tryPut(piece);
 }
 
