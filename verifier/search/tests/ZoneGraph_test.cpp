@@ -3,6 +3,7 @@
 // the successor, the delay and the invariants. Expected transitions are
 // worked out by hand from the network's semantics.
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/model/tests/support/exampleNetworks.h"
 #include "verifier/search/FilterConfiguration.h"
@@ -26,19 +27,14 @@ constexpr unsigned X = 1, Y = 2;
 class Recorder : public ZoneGraph::Visitor
 {
 public:
-    ~Recorder() override
-    {
-        for (GlobalState* state : sources)
-            state->release();
-    }
     void reached(const GlobalState& source, ConstEdgeArray edges, OwnedState target) override
     {
         labels.push_back(testing_support::label(edges));
-        sources.push_back(source.copy());
+        sources.emplace_back(source.copy());
         targets.push_back(std::move(target));
     }
     std::vector<std::string> labels;
-    std::vector<GlobalState*> sources;
+    std::vector<OwnedState> sources;
     std::vector<OwnedState> targets;
 };
 
@@ -113,14 +109,14 @@ TEST(ZoneGraph, NextListsTheEnabledTransitionsInOrder)
         SystemFixture f(fixture::handshakeBroadcastUrgent());
         ZoneGraph graph(FilterConfiguration(), f.system());
 
-        GlobalState* s = f.state(c.locations, {c.k});
+        OwnedState s(f.state(c.locations, {c.k}));
         s->delayAction();
         constraint_t window[2] = {{X, 0, dbm_bound2raw(c.high, false)},
                                   {0, X, dbm_bound2raw(-c.low, false)}};
         ASSERT_TRUE(s->tighten(window, 2));
         Recorder listed;
-        graph.next(*s, listed);
-        s->release();
+        graph.next(*s.get(), listed);
+        s.reset();
 
         ASSERT_EQ(listed.labels.size(), c.expected.size());
         for (size_t n = 0; n < c.expected.size(); ++n) {
@@ -129,7 +125,7 @@ TEST(ZoneGraph, NextListsTheEnabledTransitionsInOrder)
             EXPECT_EQ(listed.labels[n], e.edges);
             GlobalState* target = listed.targets[n].get();
             for (auto [clock, value, admitted] : e.source)
-                EXPECT_EQ(admits(listed.sources[n], clock, value), admitted)
+                EXPECT_EQ(admits(listed.sources[n].get(), clock, value), admitted)
                     << clock << "=" << value;
             for (auto [clock, value, admitted] : e.target)
                 EXPECT_EQ(admits(target, clock, value), admitted) << clock << "=" << value;
