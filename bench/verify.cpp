@@ -29,6 +29,7 @@
 #include "verifier/check/checkerReset.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/FilterConfiguration.h"
@@ -48,6 +49,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,12 +95,12 @@ public:
             searches[search].stored = searches[search].list->getNumberOfStates();
         inner->unprepare();
     }
-    bool tryPut(GlobalState* state) override
+    bool tryPut(OwnedState&& state) override
     {
         ++explored;
         if (search < searches.size())
             ++searches[search].explored;
-        return inner->tryPut(state);
+        return inner->tryPut(std::move(state));
     }
 
 private:

@@ -232,7 +232,7 @@ Find FirstPassRun::reachability()
             reach->unprepare();
             reach->setSink(nullptr);
         });
-        reach->tryPut(root.get());
+        reach->tryPut(*root.get());
     }
     countStored(*reach);
     Find find;

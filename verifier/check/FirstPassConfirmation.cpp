@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <list>
+#include <utility>
 
 #include "verifier/check/liveness/LivenessWitness.h"
 #include "verifier/check/replay/Path.h"
@@ -22,10 +23,10 @@ class NoExtrapolation : public pipeline::AbstractFilter<GlobalState, GlobalState
 {
 public:
     void setProperty(const int*, const void*) override { }
-    bool tryPut(GlobalState* state) override
+    bool tryPut(OwnedState&& state) override
     {
         assert(sink != nullptr);
-        return sink->tryPut(state);
+        return sink->tryPut(std::move(state));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <utility>
 
 #include "dbm/dbm.h"
 #include "verifier/model/network/System.h"
@@ -43,24 +44,24 @@ public:
 
     void unprepare() override { coarse->unprepare(); }
 
-    bool tryPut(GlobalState* state) override
+    bool tryPut(OwnedState&& state) override
     {
-        assert(state != nullptr);
-        return coarse->tryPut(state);
+        assert(state);
+        return coarse->tryPut(std::move(state));
     }
 
 private:
     // The lower/upper-bound stage hands its states here.
-    bool put(GlobalState* state)
+    bool put(OwnedState&& state)
     {
         // The zone held a valuation inside the invariants before it was
         // widened, so the cut leaves it one; a failed cut drops the state.
         // Only a bound the widening raised past an invariant's needs it.
-        OwnedState held(state);
-        const bool inside = system->invariantsAlreadyHold(state) || system->evalInvariant(state);
-        if (!inside || (broken && !cutAtBounds(state)))
+        const bool inside =
+            system->invariantsAlreadyHold(state.get()) || system->evalInvariant(state.get());
+        if (!inside || (broken && !cutAtBounds(state.get())))
             return false;
-        return sink->tryPut(held.release());
+        return sink->tryPut(std::move(state));
     }
 
     bool cutAtBounds(GlobalState* state) const

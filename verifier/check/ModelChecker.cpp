@@ -387,7 +387,7 @@ std::pair<bool, int> ModelChecker::reachable(base::Pointer<TCTLExpression> condi
     pipeline::SUPCOST_KEY.send(reachabilityFilter.get(), supCostFunction);
     pipeline::PASSEDSIZE_KEY.send(reachabilityFilter.get(), &options.passedSize);
     reachabilityFilter->prepare();
-    reachabilityFilter->tryPut(reused ? nullptr : initialState.get());
+    reused ? reachabilityFilter->resume() : reachabilityFilter->tryPut(*initialState.get());
     reachabilityFilter->unprepare();
     // The filter must not reach the sink once it is gone.
     reachabilityFilter->setSink(nullptr);

@@ -18,9 +18,9 @@ StopSink::~StopSink()
         found->release();
 }
 
-bool StopSink::tryPut(GlobalState* s)
+bool StopSink::tryPut(GlobalState& state)
 {
-    assert(s != nullptr);
+    GlobalState* s = &state;
     if (found != nullptr)
         return true;
     found = s->copy();
@@ -37,9 +37,9 @@ MinCostSink::MinCostSink(pipeline::Connectable* owner, int (*costFunction)(const
     assert(costFunction != nullptr);
 }
 
-bool MinCostSink::tryPut(GlobalState* s)
+bool MinCostSink::tryPut(GlobalState& state)
 {
-    assert(s != nullptr);
+    GlobalState* s = &state;
     const int c = costFunction(s);
     if (c >= cost)
         return true;

@@ -6,7 +6,7 @@ class GlobalState;
 
 // The end of a reachability search: keeps a copy of the goal state it is
 // given and tells the search (its owner) to stop.
-class StopSink : public pipeline::Sink<GlobalState>
+class StopSink : public pipeline::Sink<GlobalState&>
 {
 public:
     // No cost bound before any goal.
@@ -23,7 +23,7 @@ public:
     // function) and sends STOP. The search finishes the state in hand after
     // STOP, so further goals may arrive; they are ignored. s stays the
     // caller's. Always true.
-    bool tryPut(GlobalState* s) override;
+    bool tryPut(GlobalState& state) override;
 
     // The kept copy (the sink's), null until a goal arrived.
     const GlobalState* getFound() const { return found; }
@@ -47,5 +47,5 @@ public:
     // When s is cheaper than the kept state: its cost becomes the bound
     // (MINCOST sent to the owner) and its copy replaces the kept one.
     // Never sends STOP. s stays the caller's. Always true.
-    bool tryPut(GlobalState* s) override;
+    bool tryPut(GlobalState& state) override;
 };

@@ -40,7 +40,10 @@ SearchWitness runWitnessSearch(Checker& checker, System* system, TraceStore* sto
     {
         // The bytes are read before unprepare empties the lists.
         const base::ScopeGuard unprepared([&] { checker.unprepare(); });
-        checker.tryPut(root);
+        if constexpr (requires { checker.resume(); })
+            root != nullptr ? checker.tryPut(*root) : checker.resume();
+        else
+            checker.tryPut(*root);
         bytes = checker.getBytesHeld();
     }
     SearchWitness witness;

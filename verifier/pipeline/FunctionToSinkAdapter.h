@@ -7,40 +7,48 @@
 
 namespace pipeline {
 
-// F: callable with a T* and returning bool; its answer is the sink's.
+// F: callable with a Sink<T>::Item and returning bool; its answer is the
+// sink's.
 template <class F, class T>
 class FunctionToSinkAdapter : public Sink<T>
 {
 public:
+    using Item = typename Sink<T>::Item;
+
     explicit FunctionToSinkAdapter(F function) : function(std::move(function)) { }
 
-    bool tryPut(T* item) override { return function(item); }
+    bool tryPut(Item item) override { return function(std::forward<Item>(item)); }
 
 private:
     F function;
 };
 
-// A member function bound to one object (not owned), as F above.
-template <class C, class T>
+// A member function bound to one object (not owned), as F above. P: the
+// parameter, as Sink<T>::Item of the items.
+template <class C, class P>
 class MemberFunction
 {
 public:
-    MemberFunction(C* object, bool (C::*member)(T*)) : object(object), member(member)
+    MemberFunction(C* object, bool (C::*member)(P)) : object(object), member(member)
     {
         assert(object != nullptr && member != nullptr);
     }
-    bool operator()(T* item) const { return (object->*member)(item); }
+    bool operator()(P item) const { return (object->*member)(std::forward<P>(item)); }
 
 private:
     C* object;
-    bool (C::*member)(T*);
+    bool (C::*member)(P);
 };
 
-// A new sink that calls object->member(item); owned by the caller.
-template <class C, class T>
-FunctionToSinkAdapter<MemberFunction<C, T>, T>* newMemberSink(C* object, bool (C::*member)(T*))
+// A new sink that calls object->member(item); owned by the caller. The
+// sink's item type follows from the member's parameter (T* for T, OwnedState
+// for GlobalState, T& for T&).
+template <class C, class P>
+FunctionToSinkAdapter<MemberFunction<C, P>, typename ItemOf<P>::type>*
+newMemberSink(C* object, bool (C::*member)(P))
 {
-    return new FunctionToSinkAdapter<MemberFunction<C, T>, T>(MemberFunction<C, T>(object, member));
+    return new FunctionToSinkAdapter<MemberFunction<C, P>, typename ItemOf<P>::type>(
+        MemberFunction<C, P>(object, member));
 }
 
 } // namespace pipeline

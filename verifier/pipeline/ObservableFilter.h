@@ -3,6 +3,7 @@
 #include "verifier/pipeline/AbstractFilter.h"
 
 #include <cassert>
+#include <utility>
 
 namespace pipeline {
 
@@ -31,19 +32,28 @@ public:
         assert(observer != nullptr);
     }
 
-    // The downstream sink must be set. An item refused by notifyBefore stays
-    // with the caller's chain: the filter neither forwards nor releases it,
-    // so a refusing observer takes care of it.
-    bool tryPut(T* item) override
+    using Item = typename Sink<T>::Item;
+
+    // The downstream sink must be set. An item refused by notifyBefore is
+    // not forwarded; an owned state then goes back with its handle.
+    bool tryPut(Item item) override
     {
         assert(this->sink != nullptr);
-        if (!observer->notifyBefore(item))
+        if (!observer->notifyBefore(peek(item)))
             return false;
-        return observer->notifyAfter(this->sink->tryPut(item));
+        return observer->notifyAfter(this->sink->tryPut(std::forward<Item>(item)));
     }
 
 protected:
     Observer* observer;
+
+private:
+    static T* peek(T* item) { return item; }
+    template <class Handle>
+    static T* peek(const Handle& item)
+    {
+        return item.get();
+    }
 };
 
 } // namespace pipeline

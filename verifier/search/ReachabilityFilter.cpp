@@ -12,15 +12,20 @@
 
 #include <cassert>
 #include <memory>
+#include <utility>
 
-bool ReachabilityFork::tryPut(GlobalState* state)
+void ReachabilityFork::setSinks(PassedWaitingList* list, pipeline::Sink<GlobalState>* next)
 {
-    assert(first != nullptr && second != nullptr);
-    // The list only reads the state, and may run out of memory doing so.
-    OwnedState owned(state);
-    if (!first->tryPut(state))
+    this->list = list;
+    this->next = next;
+}
+
+bool ReachabilityFork::tryPut(OwnedState&& state)
+{
+    assert(list != nullptr && next != nullptr);
+    if (!list->tryPut(*state.get()))
         return false;
-    second->tryPut(owned.release());
+    next->tryPut(std::move(state));
     return true;
 }
 
@@ -152,8 +157,7 @@ void ReachabilityFilter::prepare()
     stateTail->setSink(extrapolationFilter);
     extrapolationFilter->setSink(fork);
 
-    fork->setSink(list);
-    fork->setSecondSink(queryExplored ? discard : queryFilter);
+    fork->setSinks(list, queryExplored ? discard : queryFilter);
     queryFilter->setSink(sink);
 
     if (reuse) {
@@ -173,22 +177,34 @@ void ReachabilityFilter::unprepare()
         list->unprepare();
 }
 
-bool ReachabilityFilter::tryPut(GlobalState* initial)
+bool ReachabilityFilter::tryPut(GlobalState& initial)
 {
     assert(entry != nullptr && list != nullptr && system);
     stop = false;
-    if (initial != nullptr) {
-        list->clear();
-        Transition start(initial->copy(), ConstEdgeArray::empty());
-        start.state->saveFlag = 1;
-        delayFilter->tryPut(&start);
-    } else if (activeExpansion != nullptr) {
+    list->clear();
+    Transition start(initial.copy(), ConstEdgeArray::empty());
+    start.state->saveFlag = 1;
+    delayFilter->tryPut(&start);
+    explore();
+    return true;
+}
+
+bool ReachabilityFilter::resume()
+{
+    assert(entry != nullptr && list != nullptr && system);
+    stop = false;
+    if (activeExpansion != nullptr) {
         std::unique_ptr<pipeline::Source<GlobalStateReference*>> stored(list->enumerate());
         GlobalStateReference* reference = nullptr;
         while (stored && !stop && stored->tryGet(&reference))
             activeExpansion->tryPut(reference);
     }
+    explore();
+    return true;
+}
 
+void ReachabilityFilter::explore()
+{
     GlobalStateReference* reference = nullptr;
     while (!stop && list->tryGet(&reference)) {
         OwnedState state(GlobalState::create(system.get()));
@@ -199,18 +215,17 @@ bool ReachabilityFilter::tryPut(GlobalState* initial)
             OwnedState tested(state->copy());
             feed->exploring(tested.get());
             const base::ScopeGuard done([this] { feed->explored(); });
-            entry->tryPut(state.release());
-            queryFilter->tryPut(tested.release());
+            entry->tryPut(std::move(state));
+            queryFilter->tryPut(std::move(tested));
             continue;
         }
         if (queryExplored) {
-            queryFilter->tryPut(state->copy());
+            queryFilter->tryPut(OwnedState(state->copy()));
             if (stop)
                 break; // the goal is met: its transitions are not wanted
         }
-        entry->tryPut(state.release());
+        entry->tryPut(std::move(state));
     }
-    return true;
 }
 
 ReachabilityFilter* createReachabilityFilter(const FilterConfiguration& configuration)

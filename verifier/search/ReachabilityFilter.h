@@ -2,8 +2,8 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/CompoundFilter.h"
-#include "verifier/pipeline/IfThenFork.h"
 #include "verifier/pipeline/ObservableFilter.h"
 #include "verifier/search/ExploredStateFeed.h"
 #include "verifier/search/FilterConfiguration.h"
@@ -16,22 +16,28 @@
 
 class GlobalState;
 
-// First sink: the list, which only reads the state. Second sink: the query
-// filter, offered the state only when the list took it as new.
-class ReachabilityFork : public pipeline::IfThenFork<GlobalState>
+// Lends each state to the list, then hands it to the next stage (the query
+// filter) when the list took it as new.
+class ReachabilityFork : public pipeline::Sink<GlobalState>
 {
 public:
-    // Both sinks set. True when the list took the state as new (then the
-    // query filter has it); otherwise the state is released: false.
-    bool tryPut(GlobalState* state) override;
+    // Neither is owned; both must be set before the first put.
+    void setSinks(PassedWaitingList* list, pipeline::Sink<GlobalState>* next);
+    // True when the list took the state as new (then the next stage has
+    // it); otherwise false, and the state goes back to its pool.
+    bool tryPut(OwnedState&& state) override;
+
+private:
+    PassedWaitingList* list = nullptr;
+    pipeline::Sink<GlobalState>* next = nullptr;
 };
 
 // Takes states from the list, sends each through
 //   [observable entry] -> transition -> [progress, unless silent] ->
 //   new-successor -> [sorting] -> [trace-store, when tracing] -> delay ->
 //   successor-to-state -> [clock-reduction] -> [extrapolation] -> fork,
-// and each state the list takes as new goes on to the query filter and the
-// owner's sink (with QUERY_EXPLORED set: each state taken from the list,
+// and each state the list takes as new goes on to the query filter, which
+// lends it (or its pieces) to the owner's sink (with QUERY_EXPLORED set: each state taken from the list,
 // before its transitions; with an explored-state feed besides, after them,
 // the feed's stages around new-successor). Stages are asked for by name at construction and deleted
 // with the filter, as is the list.
@@ -39,7 +45,7 @@ public:
 // SILENT, REUSE, QUERY_EXPLORED copy the bool; SYSTEM (counted); PWLISTFACTORY creates the
 // list once and sends PWLIST with it first; TRACESTORE: tracing when not
 // null.
-class ReachabilityFilter : public pipeline::CompoundFilter<GlobalState, GlobalState>
+class ReachabilityFilter : public pipeline::CompoundFilter<GlobalState&, GlobalState&>
 {
 public:
     // The configuration is only read here.
@@ -53,16 +59,20 @@ public:
     void prepare() override;
     // Passes unprepare to the parts and the list.
     void unprepare() override;
-    // Prepared. Runs one search and answers true: from a copy of initial
-    // (the caller keeps it; the list is cleared first), or with null from
-    // the states left waiting, after the kept states went through the
-    // expansion when reuse is set. Ends when the list is empty or a sink
-    // sent STOP; the state in hand is finished first.
-    bool tryPut(GlobalState* initial) override;
+    // Prepared. Runs one search from a copy of initial (the caller keeps
+    // it; the list is cleared first) and answers true. Ends when the list
+    // is empty or a sink sent STOP; the state in hand is finished first.
+    bool tryPut(GlobalState& initial) override;
+    // As tryPut, from the states left waiting by the last search, after the
+    // kept states went through the expansion when reuse is set.
+    bool resume();
 
     PassedWaitingList* getPassedWaitingList() const { return list; }
 
 private:
+    // Explores the states of the list until it is empty or STOP came.
+    void explore();
+
     PassedWaitingList* list = nullptr;
     base::Pointer<System> system;
     bool silent = true;

@@ -125,7 +125,7 @@ void ZoneGraph::next(const GlobalState& state, Visitor& visitor)
     assert(current.visitor == nullptr && !zoneEmpty(state));
     current.visitor = &visitor;
     base::ScopeGuard clear([this] { current.visitor = nullptr; });
-    transitions->tryPut(state.copy());
+    transitions->tryPut(OwnedState(state.copy()));
 }
 
 void ZoneGraph::delay(const GlobalState& state, Visitor& visitor)

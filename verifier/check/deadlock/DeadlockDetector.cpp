@@ -37,7 +37,7 @@ DeadlockDetector::DeadlockDetector()
 
     auto* successorFilter = dynamic_cast<pipeline::Filter<Transition, Transition>*>(successorPart);
     auto* enumeratorFilter =
-        dynamic_cast<pipeline::Filter<GlobalState, Transition>*>(enumeratorPart);
+        dynamic_cast<pipeline::Filter<GlobalState&, Transition>*>(enumeratorPart);
     assert(successorFilter != nullptr && enumeratorFilter != nullptr);
     successorFilter->setSink(subtractSink);
     enumeratorFilter->setSink(collectSink);
@@ -168,7 +168,7 @@ bool DeadlockDetector::deadlocked()
     // The transitions of the delayed zone: a piece of a condition that
     // is not convex may be a single instant whose transitions open only
     // after a delay.
-    if (enumerator->tryPut(delayed.get()))
+    if (enumerator->tryPut(*delayed.get()))
         return false;
     rest.start(current->getZone());
     delayedZone = delayed->getZone();

@@ -65,7 +65,7 @@ private:
     base::Pointer<System> system;
     base::Pointer<TCTLExpression> negated;
     pipeline::Sink<Transition>* successors = nullptr;
-    pipeline::Sink<GlobalState>* enumerator = nullptr;
+    pipeline::Sink<GlobalState&>* enumerator = nullptr;
     ZoneRemainder rest; // of the current zone, while it is tested
     GlobalState* current = nullptr;
     // The zone of the delayed copy while its transitions are replayed.

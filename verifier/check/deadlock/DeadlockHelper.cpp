@@ -107,12 +107,12 @@ void DeadlockHelper::findDeadlock(GlobalState* state, bool soon)
         const bool inside = some && (state->getZone()->relation(reach) & SUBSET) != 0;
         now = inside ? nullptr : state->getZone();
         enumerated = inside ? delayed.get() : nullptr;
-        head->tryPut((inside ? delayed : hull)->copy());
+        head->tryPut(OwnedState((inside ? delayed : hull)->copy()));
     } else {
         reach = delayed->getZone();
         now = nullptr;
         enumerated = delayed.get();
-        head->tryPut(delayed->copy());
+        head->tryPut(OwnedState(delayed->copy()));
     }
     // The zones the cuts were made of are gone with the copies.
     reach = now = nullptr;

@@ -165,7 +165,7 @@ void DFSStack::pop()
     index.remove(node);
     OwnedState state(node->state);
     freeNode(node);
-    passed->tryPut(state.get());
+    passed->tryPut(*state.get());
 }
 
 void DFSStack::clear()

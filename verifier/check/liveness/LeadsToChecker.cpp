@@ -6,8 +6,7 @@
 #include "verifier/model/exceptions.h"
 #include "verifier/pipeline/keys.h"
 
-LeadsToChecker::LeadsToChecker(pipeline::Filter<GlobalState, GlobalState>* reach,
-                               const FilterConfiguration& configuration)
+LeadsToChecker::LeadsToChecker(ReachabilityFilter* reach, const FilterConfiguration& configuration)
     : reach(reach)
 {
     assert(reach != nullptr);
@@ -46,12 +45,17 @@ void LeadsToChecker::unprepare()
     reach->setSink(nullptr);
 }
 
-bool LeadsToChecker::tryPut(GlobalState* root)
+bool LeadsToChecker::tryPut(GlobalState& root)
 {
     return reach->tryPut(root);
 }
 
-LeadsToChecker* createLeadsToChecker(pipeline::Filter<GlobalState, GlobalState>* reach,
+bool LeadsToChecker::resume()
+{
+    return reach->resume();
+}
+
+LeadsToChecker* createLeadsToChecker(ReachabilityFilter* reach,
                                      const FilterConfiguration& configuration)
 {
     return new LeadsToChecker(reach, configuration);

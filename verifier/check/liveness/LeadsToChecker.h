@@ -5,6 +5,7 @@
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/search/FilterConfiguration.h"
+#include "verifier/search/ReachabilityFilter.h"
 
 class GlobalState;
 
@@ -17,13 +18,12 @@ class GlobalState;
 // Keys: EXPRESSION (the OrExpr of p and q: p goes to the reachability
 // search, not q to the liveness search); every other key reaches the
 // reachability search first, then the liveness search.
-class LeadsToChecker : public pipeline::CompoundFilter<GlobalState, std::pair<int, int>>
+class LeadsToChecker : public pipeline::CompoundFilter<GlobalState&, std::pair<int, int>>
 {
 public:
     // reach: the model checker's reachability filter, not owned; it must
     // outlive the runs of this checker.
-    LeadsToChecker(pipeline::Filter<GlobalState, GlobalState>* reach,
-                   const FilterConfiguration& configuration);
+    LeadsToChecker(ReachabilityFilter* reach, const FilterConfiguration& configuration);
 
     // EXPRESSION that is not a disjunction throws Bug "Leads-to condition
     // is not a disjunction".
@@ -34,19 +34,21 @@ public:
     // Unprepares both, then disconnects the reachability search from the
     // liveness search, which it outlives.
     void unprepare() override;
-    // Runs the reachability search from the root (null: on from the states
-    // left waiting) and answers its answer.
-    bool tryPut(GlobalState* root) override;
+    // Runs the reachability search from the root (borrowed) and answers
+    // its answer.
+    bool tryPut(GlobalState& root) override;
+    // As tryPut, on from the states the reachability search left waiting.
+    bool resume();
 
     LivenessChecker& getLiveness() { return *liveness; }
     // The liveness part; the reachability list is its owner's to count.
     size_t getBytesHeld() const { return liveness->getBytesHeld(); }
 
 private:
-    pipeline::Filter<GlobalState, GlobalState>* reach;
+    ReachabilityFilter* reach;
     LivenessChecker* liveness;
 };
 
 // A new LeadsToChecker over reach, owned by the caller.
-LeadsToChecker* createLeadsToChecker(pipeline::Filter<GlobalState, GlobalState>* reach,
+LeadsToChecker* createLeadsToChecker(ReachabilityFilter* reach,
                                      const FilterConfiguration& configuration);

@@ -34,7 +34,7 @@ LivenessChecker::LivenessChecker(const FilterConfiguration& configuration)
     parts.add(waiting);
     pipeline::Connectable* part = createEnumeratingTransitionFilter();
     parts.add(part);
-    enumerator = as<pipeline::Filter<GlobalState, Transition>>(part);
+    enumerator = as<pipeline::Filter<GlobalState&, Transition>>(part);
     restricted = new RestrictedDelayFilter();
     parts.add(restricted);
     convex = new ConvexDelayFilter();
@@ -51,9 +51,9 @@ LivenessChecker::LivenessChecker(const FilterConfiguration& configuration)
     parts.add(traceFilter);
     fork = new Fork();
     parts.add(fork);
-    part = createSuccessorToGlobalStateFilter();
+    part = createSuccessorToBorrowedStateFilter();
     parts.add(part);
-    toState = as<pipeline::Filter<Transition, GlobalState>>(part);
+    toState = as<pipeline::Filter<Transition, GlobalState&>>(part);
     StateFilter* normalisation = requireStage<StateFilter>(configuration, NORMALISATION_FILTER);
     extrapolation = createSuccessorWrapperFilter(normalisation);
     parts.add(extrapolation);
@@ -126,20 +126,20 @@ void LivenessChecker::unprepare()
         passed->clear();
 }
 
-bool LivenessChecker::tryPut(GlobalState* root)
+bool LivenessChecker::tryPut(GlobalState& root)
 {
-    assert(root != nullptr && delay != nullptr && passed != nullptr);
+    assert(delay != nullptr && passed != nullptr);
     base::ScopeGuard onFailure([this] { dropStacks(); });
     search(root);
     onFailure.dismiss();
     return true;
 }
 
-void LivenessChecker::search(GlobalState* root)
+void LivenessChecker::search(const GlobalState& root)
 {
     stopped = false;
     stack->expandFrom(nullptr);
-    Transition start(root->copy(), ConstEdgeArray::empty());
+    Transition start(root.copy(), ConstEdgeArray::empty());
     delay->tryPut(&start);
     while (!stopped) {
         Transition taken;

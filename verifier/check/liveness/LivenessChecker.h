@@ -32,7 +32,7 @@ class GlobalState;
 // Keys: STOP; EXPRESSION (the condition; chooses the delay filter);
 // PASSEDLISTFACTORY (creates the passed list, owned, and sends PASSEDLIST);
 // TRACESTORE (traced when not null); every key also reaches the parts.
-class LivenessChecker : public pipeline::CompoundFilter<GlobalState, std::pair<int, int>>
+class LivenessChecker : public pipeline::CompoundFilter<GlobalState&, std::pair<int, int>>
 {
 public:
     // Throws Bug "Search stage missing: <name>" when the configuration
@@ -49,7 +49,7 @@ public:
     // One search from a copy of the root (borrowed). The passed list keeps
     // what earlier roots finished, until unprepare. Always true. On an
     // exception the stacks are emptied before it passes on.
-    bool tryPut(GlobalState* root) override;
+    bool tryPut(GlobalState& root) override;
 
     const PassedList* getPassedList() const { return passed; }
     // The passed list and both stacks; read before unprepare empties them.
@@ -62,7 +62,7 @@ private:
         void reset() { sinks.clear(); }
     };
 
-    void search(GlobalState* root);
+    void search(const GlobalState& root);
     void dropStacks();
 
     bool stopped = false;
@@ -70,8 +70,8 @@ private:
     WaitingStack* waiting;
     DFSStack* stack;
     PassedList* passed = nullptr;
-    pipeline::Filter<GlobalState, Transition>* enumerator;
-    pipeline::Filter<Transition, GlobalState>* toState;
+    pipeline::Filter<GlobalState&, Transition>* enumerator;
+    pipeline::Filter<Transition, GlobalState&>* toState;
     pipeline::Filter<Transition, Transition>* successors;
     pipeline::Filter<Transition, Transition>* traceFilter;
     pipeline::Filter<Transition, Transition>* extrapolation;

@@ -52,7 +52,7 @@ public:
 class NothingPassed : public PassedList
 {
 public:
-    bool tryPut(GlobalState*) override { return true; }
+    bool tryPut(GlobalState&) override { return true; }
     void clear() override { }
     bool lookup(GlobalState*) const override { return false; }
 };
@@ -82,7 +82,7 @@ public:
 private:
     void step(TransitionFilter* transitions, StepSelector* selector, const Layer& from,
               ConstEdgeArray edges, Layer& out);
-    bool append(GlobalState* state);
+    bool append(OwnedState state);
 
     pipeline::ConnectableCollection parts;
     TransitionFilter* liveTransitions;
@@ -111,14 +111,10 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
                System* system, const base::Pointer<TCTLExpression>& keep,
                const base::Pointer<TCTLExpression>& reach)
 {
-    auto append = [this](auto* item) {
-        if constexpr (std::is_same_v<std::remove_pointer_t<decltype(item)>, Transition>)
-            return this->append(item->state);
-        else
-            return this->append(item);
-    };
-    using TransitionAppend = pipeline::FunctionToSinkAdapter<decltype(append), Transition>;
-    using StateAppend = pipeline::FunctionToSinkAdapter<decltype(append), GlobalState>;
+    auto appendStep = [this](Transition* item) { return append(OwnedState(item->state)); };
+    auto appendState = [this](OwnedState&& state) { return append(std::move(state)); };
+    using TransitionAppend = pipeline::FunctionToSinkAdapter<decltype(appendStep), Transition>;
+    using StateAppend = pipeline::FunctionToSinkAdapter<decltype(appendState), GlobalState>;
 
     // As the liveness search: successor, delay within keep, extrapolation.
     liveTransitions = requireStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
@@ -134,7 +130,7 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
     auto* liveExtrapolation = createSuccessorWrapperFilter(
         requireStage<StateFilter>(configuration, NORMALISATION_FILTER));
     parts.add(liveExtrapolation);
-    auto* liveAppend = new TransitionAppend(append);
+    auto* liveAppend = new TransitionAppend(appendStep);
     parts.add(liveAppend);
     liveTransitions->setSink(liveSelector);
     liveSelector->setSink(liveSuccessor);
@@ -160,7 +156,7 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
         parts.add(reduction);
         auto* reachExtrapolation = requireStage<StateFilter>(configuration, NORMALISATION_FILTER);
         parts.add(reachExtrapolation);
-        auto* reachAppend = new StateAppend(append);
+        auto* reachAppend = new StateAppend(appendState);
         parts.add(reachAppend);
         reachTransitions->setSink(reachSelector);
         reachSelector->setSink(reachSuccessor);
@@ -176,13 +172,12 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
 
         query = as<QueryFilter>(createQueryFilter());
         parts.add(query);
-        auto collect = [this](GlobalState* piece) {
-            // The room first: the copy is the list's at once.
-            collected->push(OwnedState(piece->copy()));
+        auto collect = [this](GlobalState& piece) {
+            collected->push(OwnedState(piece.copy()));
             return true;
         };
         auto* collector =
-            new pipeline::FunctionToSinkAdapter<decltype(collect), GlobalState>(collect);
+            new pipeline::FunctionToSinkAdapter<decltype(collect), GlobalState&>(collect);
         parts.add(collector);
         query->setSink(collector);
     }
@@ -195,12 +190,11 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
     parts.prepare();
 }
 
-bool Chains::append(GlobalState* state)
+bool Chains::append(OwnedState state)
 {
     assert(into != nullptr);
-    OwnedState owned(state);
     // Released only once the node's memory is had.
-    base::Pointer<Path> node = new Path(parent, edges, owned.release());
+    base::Pointer<Path> node = new Path(parent, edges, state.release());
     into->push_back(node);
     return true;
 }
@@ -232,7 +226,7 @@ void Chains::step(TransitionFilter* transitions, StepSelector* selector, const L
     selector->select(step);
     for (const base::Pointer<Path>& branch : from) {
         parent = branch.get();
-        transitions->tryPut(branch->state->copy());
+        transitions->tryPut(OwnedState(branch->state->copy()));
         if (out.size() > maxBranches)
             out.resize(maxBranches);
     }
@@ -254,7 +248,7 @@ void Chains::pieces(const GlobalState* state, OwnedStateVector& out)
 {
     assert(query != nullptr);
     collected = &out;
-    query->tryPut(state->copy());
+    query->tryPut(OwnedState(state->copy()));
     collected = nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "verifier/check/deadlock/DeadlockAtoms.h"
@@ -43,11 +44,11 @@ public:
     void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
     void prepare() override { inner->prepare(); }
     void unprepare() override { inner->unprepare(); }
-    bool tryPut(GlobalState* state) override
+    bool tryPut(OwnedState&& state) override
     {
         if (collected != nullptr && BoundedDeadlockWork::active())
             collected->emplace_back(state->copy());
-        return inner->tryPut(state);
+        return inner->tryPut(std::move(state));
     }
 
 private:
@@ -112,7 +113,7 @@ public:
         // Right after a start the whole zone is left.
         if (!helper.wantsGuards())
             return false;
-        transitions->tryPut(state->copy());
+        transitions->tryPut(OwnedState(state->copy()));
         extent = helper.deadlockExtent(state);
         return true;
     }

@@ -127,8 +127,8 @@ TEST_F(ListFactoryTest, PassedWaitingListByRepresentationAndOrder)
         configure(list.get());
         GlobalState* a = at(0);
         GlobalState* b = at(1);
-        EXPECT_TRUE(list->tryPut(a));
-        EXPECT_TRUE(list->tryPut(b));
+        EXPECT_TRUE(list->tryPut(*a));
+        EXPECT_TRUE(list->tryPut(*b));
         if (c.kind == Kind::Zones)
             expectReduce(list.get(), c.representation == 1);
 
@@ -170,7 +170,7 @@ TEST_F(ListFactoryTest, PassedListByRepresentation)
         EXPECT_NE(dynamic_cast<const StorageStateSet*>(&simple->getStateSet()), nullptr);
         configure(list.get());
         GlobalState* a = at(0);
-        EXPECT_TRUE(list->tryPut(a));
+        EXPECT_TRUE(list->tryPut(*a));
         EXPECT_TRUE(list->lookup(a));
         expectReduce(list.get(), c.representation == 1);
         a->release();
@@ -243,7 +243,7 @@ TEST_F(DepthOrderTest, ShortestAndFastestTracesTakeDepthFirstOrdersByCost)
                                            static_cast<uint32_t>(tauClock),
                                            dbm_bound2raw(-times[location], false)));
                 ASSERT_EQ(CostFunctions::tauCost(s), times[location]);
-                EXPECT_TRUE(list->tryPut(s));
+                EXPECT_TRUE(list->tryPut(*s));
                 s->release();
             }
             std::string taken;

@@ -91,7 +91,7 @@ TEST_F(LivenessAllocation, WarmSearchesAllocateTheSameWhateverTheirSize)
         live::passedCounts = live::PassedCounts();
         const long before = allocations;
         checker->prepare();
-        checker->tryPut(root);
+        checker->tryPut(*root);
         checker->unprepare();
         return Run{allocations - before, live::passedCounts.stored};
     };
@@ -151,7 +151,7 @@ void expectSecondSearchAllocatesNothing(TavrinSystem* system, const Case (&cases
             // the search on.
             checker->prepare();
             const long before = allocations;
-            checker->tryPut(root);
+            checker->tryPut(*root);
             checker->unprepare();
             return allocations - before;
         };

@@ -235,7 +235,7 @@ TEST_F(Parts, LeadsToLetsGoOfTheReachabilitySearch)
         pipeline::EXPRESSION_KEY.send(checker, condition.get());
         checker->prepare();
         GlobalState* initial = system->getInitial();
-        EXPECT_TRUE(checker->tryPut(initial));
+        EXPECT_TRUE(checker->tryPut(*initial));
         checker->unprepare();
         initial->release();
     }

@@ -78,8 +78,8 @@ TEST_F(SinksTest, StopSinkKeepsACopyOfTheFirstGoal)
         GlobalState* first = withCost(3);
         first->traceIndex = 5;
         GlobalState* second = withCost(4);
-        EXPECT_TRUE(sink.tryPut(first));
-        EXPECT_TRUE(sink.tryPut(second));
+        EXPECT_TRUE(sink.tryPut(*first));
+        EXPECT_TRUE(sink.tryPut(*second));
         ASSERT_NE(sink.getFound(), nullptr);
         EXPECT_NE(sink.getFound(), first);
         EXPECT_TRUE(sink.getFound()->equalState(first));
@@ -92,7 +92,7 @@ TEST_F(SinksTest, StopSinkKeepsACopyOfTheFirstGoal)
     // With a cost function the kept state's cost is recorded.
     StopSink costed(&owner, &integerCost);
     GlobalState* goal = withCost(8);
-    costed.tryPut(goal);
+    costed.tryPut(*goal);
     EXPECT_EQ(costed.getCost(), 8);
     goal->release();
 }
@@ -105,7 +105,7 @@ TEST_F(SinksTest, MinCostSinkKeepsTheFirstCheapestAndLowersTheBound)
     for (int cost : {7, 5, 5, 9}) {
         offered.push_back(withCost(cost));
         offered.back()->traceIndex = static_cast<int>(offered.size());
-        EXPECT_TRUE(sink.tryPut(offered.back()));
+        EXPECT_TRUE(sink.tryPut(*offered.back()));
     }
     EXPECT_EQ(owner.minCosts, (std::vector<int>{1073741823, 7, 5}));
     EXPECT_EQ(owner.stops, 0);
@@ -120,7 +120,7 @@ TEST_F(SinksTest, MinCostSinkKeepsTheFirstCheapestAndLowersTheBound)
 class SizedList : public PassedWaitingList
 {
 public:
-    bool tryPut(GlobalState*) override { return true; }
+    bool tryPut(GlobalState&) override { return true; }
     bool tryGet(GlobalStateReference**) override { return false; }
     int getSize() const override { return size; }
     pipeline::Source<GlobalStateReference*>* enumerate() const override { return nullptr; }

@@ -1,8 +1,10 @@
 #include "verifier/check/tests/countingStage.h"
+#include "verifier/model/state/OwnedState.h"
 
 #include <cassert>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/pipeline/Filter.h"
@@ -45,16 +47,15 @@ public:
             counted->stored = counted->list->getNumberOfStates();
         inner->unprepare();
     }
-    bool tryPut(GlobalState* state) override
+    bool tryPut(OwnedState&& state) override
     {
         ++stageCounts.explored;
         if (CountedSearch* counted = current())
             ++counted->explored;
         if (exploredCap >= 0 && stageCounts.explored > exploredCap) {
-            state->release();
             throw std::runtime_error("explored too many states");
         }
-        return inner->tryPut(state);
+        return inner->tryPut(std::move(state));
     }
 
 private:

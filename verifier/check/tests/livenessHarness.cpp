@@ -131,7 +131,7 @@ public:
     void prepare() override { inner->prepare(); }
     void unprepare() override { inner->unprepare(); }
     void setProperty(const int* key, const void* value) override { inner->setProperty(key, value); }
-    bool tryPut(GlobalState* s) override
+    bool tryPut(GlobalState& s) override
     {
         ++passedCounts.stored;
         return inner->tryPut(s);
@@ -206,7 +206,7 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
     const int passedSize = 1 << 20;
 
     std::unique_ptr<ReachabilityFilter> reach;
-    std::unique_ptr<pipeline::CompoundFilter<GlobalState, std::pair<int, int>>> checker;
+    std::unique_ptr<pipeline::CompoundFilter<GlobalState&, std::pair<int, int>>> checker;
     if (info.type == LEADS_TO) {
         reach.reset(createReachabilityFilter(configuration));
         pipeline::REUSE_KEY.send(reach, &options.reuse);
@@ -238,7 +238,7 @@ CheckOutcome check(TavrinSystem& system, const std::string& property, const Chec
     pipeline::EXPRESSION_KEY.send(checker, condition.get());
     pipeline::PASSEDSIZE_KEY.send(checker, &passedSize);
     checker->prepare();
-    checker->tryPut(initial);
+    checker->tryPut(*initial);
     checker->unprepare();
     checker.reset();
     reach.reset();

@@ -83,9 +83,10 @@ bool ActiveClockReductionFilter::isActive(unsigned location, unsigned clock) con
     return (active[location * wordsPerLocation + clock / 64] >> (clock % 64)) & 1;
 }
 
-bool ActiveClockReductionFilter::tryPut(GlobalState* state)
+bool ActiveClockReductionFilter::tryPut(OwnedState&& owned)
 {
     assert(sink != nullptr && scratch.size() == wordsPerLocation);
+    GlobalState* state = owned.get();
     UnpackedRegion* zone = state->getZone();
     assert(zone->getDimension() == clockCount || (clockCount == 1 && zone->getDimension() <= 1));
     std::fill(scratch.begin(), scratch.end(), 0);
@@ -102,5 +103,5 @@ bool ActiveClockReductionFilter::tryPut(GlobalState* state)
     for (unsigned k = 1; k < dim; ++k)
         if (!((scratch[k / 64] >> (k % 64)) & 1))
             dbm_freeClock(zone->getMatrix(), dim, k);
-    return sink->tryPut(state);
+    return sink->tryPut(std::move(owned));
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/extrapolation/NormalisationInfo.h"
 
@@ -28,7 +29,7 @@ public:
     // Prepared, sink set, zone of the model's dimension. Frees every clock
     // above 0 that no current location keeps active ("#tau" is always
     // kept) and hands the same state on; the sink's answer.
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
 
     // Adds every clock k below the clock count with max(lower[k],
     // upper[k]) above minus infinity, and both clocks of each difference.

@@ -101,9 +101,10 @@ int LocalNormalisationFilter::getBound(unsigned location, unsigned clock) const
     return bounds[location * clockCount + clock];
 }
 
-bool LocalNormalisationFilter::tryPut(GlobalState* state)
+bool LocalNormalisationFilter::tryPut(OwnedState&& owned)
 {
     assert(sink != nullptr && scratch.size() == clockCount);
+    GlobalState* state = owned.get();
     scratch[0] = 0;
     std::fill(scratch.begin() + 1, scratch.end(), dbm_MINUS_INFINITY);
     for (unsigned p = 0; p < state->getProcessCount(); ++p) {
@@ -117,7 +118,7 @@ bool LocalNormalisationFilter::tryPut(GlobalState* state)
     assert(dim == clockCount || (dim <= 1 && clockCount == 1));
     if (dim > 0)
         dbm_diagonalExtrapolateMaxBounds(zone->getMatrix(), dim, scratch.data());
-    return sink->tryPut(state);
+    return sink->tryPut(std::move(owned));
 }
 
 // ---- LULocalNormalisationFilter
@@ -201,9 +202,10 @@ std::pair<int, int> LULocalNormalisationFilter::getBounds(unsigned location, uns
     return bounds[location * clockCount + clock];
 }
 
-bool LULocalNormalisationFilter::tryPut(GlobalState* state)
+bool LULocalNormalisationFilter::tryPut(OwnedState&& owned)
 {
     assert(sink != nullptr && lower.size() == clockCount);
+    GlobalState* state = owned.get();
     int* lows = lower.data();
     int* ups = upper.data();
     if (!ownFrom.empty()) {
@@ -248,7 +250,7 @@ bool LULocalNormalisationFilter::tryPut(GlobalState* state)
     assert(dim == clockCount || (dim <= 1 && clockCount == 1));
     if (dim > 0)
         dbm_diagonalExtrapolateLUBounds(zone->getMatrix(), dim, lower.data(), upper.data());
-    return sink->tryPut(state);
+    return sink->tryPut(std::move(owned));
 }
 
 pipeline::Connectable* createLocalNormalisationFilter()

@@ -4,6 +4,7 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/extrapolation/NormalisationInfo.h"
 
@@ -24,7 +25,7 @@ public:
     // edge that does not write the clock for certain.
     void prepare() override;
     // Prepared, sink set. Extrapolates the zone and hands the state on.
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
 
     // After prepare: the bound of clock k at the location of global index l.
     int getBound(unsigned location, unsigned clock) const;
@@ -53,7 +54,7 @@ class LULocalNormalisationFilter : public pipeline::AbstractFilter<GlobalState, 
 public:
     void setProperty(const int* key, const void* value) override;
     void prepare() override;
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
 
     // After prepare: (lower, upper) of clock k at the location of index l.
     std::pair<int, int> getBounds(unsigned location, unsigned clock) const;

@@ -31,13 +31,13 @@ bool SplitFilter::meets(const int32_t* zone, uint32_t dim, const constraint_t& h
         1 - half.value < zone[half.j * dim + half.i];
 }
 
-bool SplitFilter::tryPut(GlobalState* state)
+bool SplitFilter::tryPut(OwnedState&& state)
 {
     assert(sink != nullptr && pending.empty());
     // The pieces still waiting when an exception passes go back to the pool.
     const base::ScopeGuard drop([this] { pending.clear(); });
     bool accepted = false;
-    pending.emplace_back(OwnedState(state), 0);
+    pending.emplace_back(std::move(state), 0);
     while (!pending.empty()) {
         auto [piece, level] = std::move(pending.back());
         pending.pop_back();
@@ -55,7 +55,7 @@ bool SplitFilter::tryPut(GlobalState* state)
                            complement.value);
             pending.emplace_back(std::move(other), level + 1); // reserved: cannot fail
         }
-        if (sink->tryPut(piece.release()))
+        if (sink->tryPut(std::move(piece)))
             accepted = true;
     }
     return accepted;
@@ -74,9 +74,10 @@ BasicNormFilter::BasicNormFilter(const NormalisationInfo& info, pipeline::Sink<G
     recorded.resize(differences.size());
 }
 
-bool BasicNormFilter::tryPut(GlobalState* state)
+bool BasicNormFilter::tryPut(OwnedState&& owned)
 {
     assert(sink != nullptr);
+    GlobalState* state = owned.get();
     UnpackedRegion* zone = state->getZone();
     uint32_t dim = zone->getDimension();
     int32_t* matrix = zone->getMatrix();
@@ -89,7 +90,7 @@ bool BasicNormFilter::tryPut(GlobalState* state)
         dbm_extrapolateMaxBounds(matrix, dim, maxBounds.data());
     for (const constraint_t& c : recorded)
         dbm_constrain1(matrix, dim, c.i, c.j, c.value);
-    return sink->tryPut(state);
+    return sink->tryPut(std::move(owned));
 }
 
 // ---- NormalisationFilter
@@ -135,10 +136,10 @@ void NormalisationFilter::prepare()
     parts.prepare();
 }
 
-bool NormalisationFilter::tryPut(GlobalState* state)
+bool NormalisationFilter::tryPut(OwnedState&& state)
 {
     assert(entry != nullptr);
-    return entry->tryPut(state);
+    return entry->tryPut(std::move(state));
 }
 
 pipeline::Connectable* createDifferenceNormalisationFilter()

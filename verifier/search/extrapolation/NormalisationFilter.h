@@ -30,7 +30,7 @@ public:
     // others copies from the pool); true when the sink accepted any. When
     // the sink throws, the pieces not yet handed on go back to the pool and
     // the exception passes.
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
 
     // A half (i, j, raw) meets the zone (closed): raw >= D[i][j] or
     // 1 - raw < D[j][i].
@@ -50,7 +50,7 @@ class BasicNormFilter : public pipeline::AbstractFilter<GlobalState, GlobalState
 public:
     BasicNormFilter(const NormalisationInfo& info, pipeline::Sink<GlobalState>* sink);
     // Sink set, zone of the bounds' dimension.
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
 
     const std::vector<int>& getMaxBounds() const { return maxBounds; }
 
@@ -75,7 +75,7 @@ public:
     // new one from the property's and the model's bounds, then prepares it.
     void prepare() override;
     // Prepared. Hands the state to the chain; its answer.
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
 
     int partCount() const { return parts.size(); }
 

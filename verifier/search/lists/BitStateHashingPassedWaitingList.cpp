@@ -34,8 +34,9 @@ void BitStateHashingPassedWaitingList::prepare()
     bits.prepare();
 }
 
-bool BitStateHashingPassedWaitingList::tryPut(GlobalState* s)
+bool BitStateHashingPassedWaitingList::tryPut(GlobalState& state)
 {
+    GlobalState* s = &state;
     // Before the set takes a key that nothing would give back.
     if (!bits.isPrepared())
         throw Bug("Bit-state hashing used before it was prepared");

@@ -35,7 +35,7 @@ public:
     // The parts, then the zeroed bit array unless it exists.
     void prepare() override;
 
-    bool tryPut(GlobalState* s) override;
+    bool tryPut(GlobalState& state) override;
     bool tryGet(GlobalStateReference** reference) override;
     int getSize() const override { return order->getSize(); }
     // Null: the explored states are not kept.

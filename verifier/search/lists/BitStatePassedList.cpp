@@ -8,8 +8,9 @@ void BitStatePassedList::setProperty(const int* key, const void* value)
         bits.setCount(*pipeline::PASSEDSIZE_KEY.read(value));
 }
 
-bool BitStatePassedList::tryPut(GlobalState* s)
+bool BitStatePassedList::tryPut(GlobalState& state)
 {
+    GlobalState* s = &state;
     const uint32_t bit = bits.bitOf(s);
     if (bits.test(bit))
         return false;

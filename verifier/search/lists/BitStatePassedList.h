@@ -20,7 +20,7 @@ public:
     void prepare() override { bits.prepare(); }
 
     // After prepare (Bug otherwise).
-    bool tryPut(GlobalState* s) override;
+    bool tryPut(GlobalState& state) override;
     void clear() override { bits.clear(); }
     // After prepare (Bug otherwise); changes nothing.
     bool lookup(GlobalState* s) const override;

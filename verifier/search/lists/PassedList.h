@@ -4,14 +4,14 @@
 #include "verifier/pipeline/Sink.h"
 
 // The liveness and leads-to checks remember the states their depth-first
-// search has finished in one. tryPut only reads the state: the caller
-// keeps it.
-class PassedList : public pipeline::Sink<GlobalState>
+// search has finished in one. tryPut borrows the state: the caller keeps
+// it.
+class PassedList : public pipeline::Sink<GlobalState&>
 {
 public:
     // Stores s and answers whether it was new. Only over a convex-hull set
     // is the zone of s changed (widened to the hull).
-    bool tryPut(GlobalState* s) override = 0;
+    bool tryPut(GlobalState& state) override = 0;
     // Forgets the stored states.
     virtual void clear() = 0;
     // Whether s is known already; stores nothing.

@@ -20,13 +20,13 @@ public:
 
 // A new state is stored (passed part) and, when it is new, waits to be
 // explored (waiting part); a state a stored one covers is dropped. tryPut
-// only reads the state: the caller keeps it.
-class PassedWaitingList : public pipeline::Buffer<GlobalState, GlobalStateReference*>
+// borrows the state: the caller keeps it.
+class PassedWaitingList : public pipeline::Buffer<GlobalState&, GlobalStateReference*>
 {
 public:
     // True when the state was new and now waits. Only over a convex-hull
     // set is the zone of s changed (widened to the hull).
-    bool tryPut(GlobalState* s) override = 0;
+    bool tryPut(GlobalState& state) override = 0;
     // The number of waiting entries (progress reports).
     int getSize() const override = 0;
     // A new source over every stored state, owned by the caller, or null

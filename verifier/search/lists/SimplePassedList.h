@@ -17,7 +17,7 @@ public:
     void unprepare() override { set->unprepare(); }
     void setProperty(const int* key, const void* value) override { set->setProperty(key, value); }
 
-    bool tryPut(GlobalState* s) override;
+    bool tryPut(GlobalState& state) override;
     void clear() override { set->clear(); }
     bool lookup(GlobalState* s) const override { return set->lookup(s); }
     size_t getBytesHeld() const override { return set->getBytesHeld(); }

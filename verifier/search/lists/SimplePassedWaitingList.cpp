@@ -18,8 +18,9 @@ SimplePassedWaitingList::~SimplePassedWaitingList()
     }
 }
 
-bool SimplePassedWaitingList::tryPut(GlobalState* s)
+bool SimplePassedWaitingList::tryPut(GlobalState& state)
 {
+    GlobalState* s = &state;
     Key key = nullptr;
     const int result = set->add(s, true, key, false);
     if (result & StateSet<Key>::KEY_OUT)

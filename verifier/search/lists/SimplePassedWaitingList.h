@@ -21,7 +21,7 @@ public:
     // clear, then the parts go with the collection. Never throws.
     ~SimplePassedWaitingList() override;
 
-    bool tryPut(GlobalState* s) override;
+    bool tryPut(GlobalState& state) override;
     // The reference stays valid until its release, which comes before the
     // next tryGet.
     bool tryGet(GlobalStateReference** reference) override;

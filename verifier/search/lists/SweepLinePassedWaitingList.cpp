@@ -86,8 +86,9 @@ void SweepLinePassedWaitingList::unprepare()
     prepared = false;
 }
 
-bool SweepLinePassedWaitingList::tryPut(GlobalState* s)
+bool SweepLinePassedWaitingList::tryPut(GlobalState& state)
 {
+    GlobalState* s = &state;
     const ProgressValue v(s, progress);
     const Position end = frontiers.end();
     Position f = end;

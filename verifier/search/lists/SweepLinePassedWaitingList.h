@@ -46,7 +46,7 @@ public:
     void unprepare() override;
 
     // An exception from a measure passes on with nothing stored.
-    bool tryPut(GlobalState* s) override;
+    bool tryPut(GlobalState& state) override;
     bool tryGet(GlobalStateReference** reference) override;
     // Waiting keys of every frontier.
     int getSize() const override;

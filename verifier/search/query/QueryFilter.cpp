@@ -137,14 +137,13 @@ void QueryFilter::putPieces(GlobalState* state, size_t k)
         return;
     }
     for (GlobalState* piece : pieces)
-        sink->tryPut(piece);
+        sink->tryPut(*piece);
 }
 
-bool QueryFilter::tryPut(GlobalState* state)
+bool QueryFilter::tryPut(OwnedState&& owned)
 {
-    assert(state != nullptr && sink != nullptr && !normalForm.empty());
-    // The sinks only borrow it.
-    OwnedState owned(state);
+    assert(sink != nullptr && !normalForm.empty());
+    GlobalState* state = owned.get();
     UnpackedRegion* zone = state->getZone();
     const uint32_t cells = zone->getDimension() * zone->getDimension();
     // Only a state of another model than the prepared one grows it.
@@ -183,7 +182,7 @@ bool QueryFilter::tryPut(GlobalState* state)
         if (keep && length > start && slotOf[length] != NO_SLOT)
             std::memcpy(&keptZones[slotOf[length] * keptCells], zone->getMatrix(), bytes);
         if (splittingAtoms[k].empty())
-            sink->tryPut(state);
+            sink->tryPut(*state);
         else
             putPieces(state, k);
     }

@@ -1,6 +1,7 @@
 // Tests the property on each new state.
 #pragma once
 #include "verifier/model/conditions/TCTLExpression.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/query/LocationValueMemo.h"
 
@@ -40,16 +41,15 @@ class GlobalState;
 // evaluated once per combination of the locations it compares with in a
 // search: its value is the same on every state of that combination, and
 // evaluating it changes nothing and cannot fail.
-class QueryFilter : public pipeline::AbstractFilter<GlobalState, GlobalState>
+class QueryFilter : public pipeline::AbstractFilter<GlobalState, GlobalState&>
 {
 public:
     // Sizes the zone scratch for the registered clocks; forgets the values
     // the memos hold.
     void prepare() override;
     void setProperty(const int* key, const void* value) override;
-    // Takes state over and releases it, also when an exception leaves;
-    // always true.
-    bool tryPut(GlobalState* state) override;
+    // Lends the state, or pieces of it, to the sink; always true.
+    bool tryPut(OwnedState&& state) override;
 
     const NormalForm& getNormalForm() const { return normalForm; }
     // Distinct atoms of the normal form that have a memo, for tests.

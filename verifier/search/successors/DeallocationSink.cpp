@@ -3,11 +3,12 @@
 #include "verifier/model/state/GlobalState.h"
 
 #include <cassert>
+#include <utility>
 
-bool DeallocationSink::tryPut(GlobalState* state)
+bool DeallocationSink::tryPut(OwnedState&& state)
 {
-    assert(state != nullptr);
-    state->release();
+    assert(state);
+    const OwnedState dropped(std::move(state));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "verifier/search/transitions/NewTransitionFilter.h"
 
 #include <cassert>
+#include <utility>
 
 namespace {
 
@@ -101,9 +102,9 @@ bool ExpansionFilter::tryPut(GlobalStateReference* reference)
     reference->release(false);
     if (spaceOpt != REDUCTION_NONE) {
         DepthGuard nested(depth);
-        transitions->tryPut(state->copy());
+        transitions->tryPut(OwnedState(state->copy()));
     }
-    return sink->tryPut(state.release());
+    return sink->tryPut(std::move(state));
 }
 
 bool ExpansionFilter::expand(Transition* transition)
@@ -123,9 +124,8 @@ bool ExpansionFilter::expand(Transition* transition)
     return successors->tryPut(transition);
 }
 
-bool ExpansionFilter::reinsert(GlobalState* taken)
+bool ExpansionFilter::reinsert(OwnedState&& state)
 {
-    OwnedState state(taken);
     // Interleavings meet in the same unsaved state; expanding it again
     // only repeats work and, along cycles of unsaved states, never ends.
     const auto* words = reinterpret_cast<const char*>(state->getLocationWords());
@@ -141,9 +141,9 @@ bool ExpansionFilter::reinsert(GlobalState* taken)
         // A refusal deeper down unwinds every level: each gives its
         // waiting state back.
         DepthGuard nested(depth);
-        transitions->tryPut(state->copy());
+        transitions->tryPut(OwnedState(state->copy()));
     }
-    return sink->tryPut(state.release());
+    return sink->tryPut(std::move(state));
 }
 
 ExpansionFilter* createExpansionFilter()

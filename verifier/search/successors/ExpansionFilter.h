@@ -3,6 +3,7 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/search/lists/PassedWaitingList.h"
 #include "verifier/search/transitions/Transition.h"
@@ -41,7 +42,7 @@ public:
 
 private:
     bool expand(Transition* transition);
-    bool reinsert(GlobalState* state);
+    bool reinsert(OwnedState&& state);
 
     base::Pointer<System> system;
     bool tracing = false;

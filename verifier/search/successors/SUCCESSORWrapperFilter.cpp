@@ -23,12 +23,12 @@ bool SUCCESSORWrapperFilter::tryPut(Transition* transition)
     const Transition outer = current;
     current = *transition;
     const base::ScopeGuard restore([&] { current = outer; });
-    return inner->tryPut(transition->state);
+    return inner->tryPut(OwnedState(transition->state));
 }
 
-bool SUCCESSORWrapperFilter::wrap(GlobalState* state)
+bool SUCCESSORWrapperFilter::wrap(OwnedState&& state)
 {
-    current.state = state;
+    current.state = state.release();
     Transition item = current;
     return sink->tryPut(&item);
 }

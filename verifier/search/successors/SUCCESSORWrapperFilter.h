@@ -1,5 +1,6 @@
 // Runs a filter of states inside a chain of successors (state and edges).
 #pragma once
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/CompoundFilter.h"
 #include "verifier/pipeline/Filter.h"
 #include "verifier/search/transitions/Transition.h"
@@ -23,7 +24,7 @@ public:
     bool tryPut(Transition* transition) override;
 
 private:
-    bool wrap(GlobalState* state);
+    bool wrap(OwnedState&& state);
 
     pipeline::Filter<GlobalState, GlobalState>* inner;
     // The pair being handled; its state is replaced by each output.

@@ -71,7 +71,7 @@ protected:
         sink.seen.clear();
         GlobalState* state = fixture->state(locations);
         setZone(state, {{0, X, -1}, {X, 0, 7}, {0, Y, -3}, {Y, 0, 9}, {Y, X, 5}});
-        EXPECT_TRUE(f.tryPut(state));
+        EXPECT_TRUE(f.tryPut(OwnedState(state)));
         EXPECT_EQ(sink.seen.size(), 1u);
         EXPECT_EQ(sink.seen[0].object, state);
         zone.reset(regionOf(sink.seen[0]));

@@ -4,6 +4,7 @@
 // constraints) does not.
 #include "verifier/model/network/System.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/FilterConfiguration.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,7 +101,7 @@ public:
         bounds.differences.clear();
         basic = std::make_unique<BasicNormFilter>(bounds, sink);
     }
-    bool tryPut(GlobalState* state) override { return basic->tryPut(state); }
+    bool tryPut(OwnedState&& state) override { return basic->tryPut(std::move(state)); }
 
 private:
     System* system = nullptr;

@@ -1,6 +1,7 @@
 // A small exploration through the transition, successor, delay and
 // extrapolation stages to a fixpoint, against hand-computed zones.
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
@@ -57,8 +58,9 @@ public:
         for (GlobalState* s : passed)
             s->release();
     }
-    bool tryPut(GlobalState* state) override
+    bool tryPut(OwnedState&& owned) override
     {
+        GlobalState* state = owned.release();
         for (GlobalState* old : passed)
             if (state->discEqual(old)) {
                 relation_t r = state->relation(old);
@@ -113,7 +115,7 @@ explore(const fixture::SystemFixture& fixture,
         GlobalState* next = list.waiting.front();
         list.waiting.pop_front();
         ++explored;
-        t->tryPut(next->copy());
+        t->tryPut(OwnedState(next->copy()));
     }
 
     std::vector<std::vector<std::set<Point>>> zones(2);

@@ -233,7 +233,7 @@ TEST_F(ListBytesTest, PassedWaitingListIsItsSetAndItsWaitingKeys)
     const auto& set = dynamic_cast<SimplePassedWaitingList&>(*list).getStateSet();
     EXPECT_EQ(list->getBytesHeld(), set.getBytesHeld());
     for (int a = -10; a <= 10; ++a)
-        ASSERT_TRUE(list->tryPut(state(Discrete{0, 2, a, 0}, {atMost(X, 3)})));
+        ASSERT_TRUE(list->tryPut(*state(Discrete{0, 2, a, 0}, {atMost(X, 3)})));
     // 21 waiting keys: the queue's 16 slots doubled once.
     EXPECT_EQ(list->getBytesHeld(), set.getBytesHeld() + 32 * sizeof(Key));
 }
@@ -250,7 +250,7 @@ TEST_F(ListBytesTest, BitStateListIsItsBitsAndItsWaitingStates)
     EXPECT_EQ(list->getBytesHeld(), empty);
     size_t before = empty;
     for (int a = -10; a <= 10; ++a) {
-        ASSERT_TRUE(list->tryPut(state(Discrete{0, 2, a, 0}, {atMost(X, 3)})));
+        ASSERT_TRUE(list->tryPut(*state(Discrete{0, 2, a, 0}, {atMost(X, 3)})));
         ASSERT_GT(list->getBytesHeld(), before) << a;
         before = list->getBytesHeld();
     }

@@ -126,7 +126,7 @@ TEST(LocalBoundsTest, ModelWithoutClocksHasOneEntry)
                                                     property, &sink);
     EXPECT_EQ(local->getBound(0, 0), 0);
     GlobalState* state = fixture.state({0});
-    EXPECT_TRUE(local->tryPut(state));
+    EXPECT_TRUE(local->tryPut(OwnedState(state)));
     EXPECT_EQ(sink.seen.size(), 1u);
 }
 
@@ -168,7 +168,7 @@ TEST(LocalExtrapolationTest, UsesTheLargestBoundOfTheCurrentLocations)
             sink.seen.clear();
             GlobalState* state = fixture.state(c.locations);
             setZone(state, {{0, X, dbm_bound2raw(-20, false)}, {X, 0, dbm_bound2raw(22, false)}});
-            EXPECT_TRUE(filter->tryPut(state));
+            EXPECT_TRUE(filter->tryPut(OwnedState(state)));
             ASSERT_EQ(sink.seen.size(), 1u);
             std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[0]),
                                                                             UnpackedRegion::remove);
@@ -237,7 +237,7 @@ TEST(LocalExtrapolationTest, LUBoundsOfEveryLocationVectorMatchTheTableMaxima)
                     upper[k] = std::max(upper[k], b.second);
                 }
             dbm_diagonalExtrapolateLUBounds(expected.data(), dim, lower.data(), upper.data());
-            EXPECT_TRUE(lu->tryPut(state));
+            EXPECT_TRUE(lu->tryPut(OwnedState(state)));
             ASSERT_EQ(sink.seen.size(), 1u);
             EXPECT_EQ(sink.seen[0].matrix, expected) << (shared ? "shared " : "own ") << v[0] << ","
                                                      << v[1] << " pass " << (n < firstPass ? 1 : 2);

@@ -1,5 +1,6 @@
 #include "dbm/dbm.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
@@ -64,7 +65,7 @@ protected:
         GlobalState* state = fixture.state({0});
         setZone(state, zone);
         std::set<Point> whole = pointsOf(*state->getZone(), points);
-        EXPECT_TRUE(split.tryPut(state)) << name;
+        EXPECT_TRUE(split.tryPut(OwnedState(state))) << name;
         ASSERT_EQ(sink.seen.size(), pieces.size()) << name;
         EXPECT_EQ(sink.seen[0].object, state) << name << ": the first piece is the state itself";
         for (size_t k = 0; k < pieces.size(); ++k) {
@@ -120,22 +121,18 @@ TEST_F(SplitTest, AnswersTrueWhenAnyPieceIsAccepted)
     sink.answer = false;
     GlobalState* state = fixture.state({0});
     setZone(state, across);
-    EXPECT_FALSE(split.tryPut(state));
+    EXPECT_FALSE(split.tryPut(OwnedState(state)));
 
     // Accepts only the second piece.
     struct SecondOnly : pipeline::Sink<GlobalState>
     {
         int count = 0;
-        bool tryPut(GlobalState* s) override
-        {
-            s->release();
-            return ++count == 2;
-        }
+        bool tryPut(OwnedState&&) override { return ++count == 2; }
     } second;
     SplitFilter other(fixture.systemPointer(), {upper(X, Y, 2)}, &second);
     state = fixture.state({0});
     setZone(state, across);
-    EXPECT_TRUE(other.tryPut(state));
+    EXPECT_TRUE(other.tryPut(OwnedState(state)));
     EXPECT_EQ(second.count, 2);
 }
 
@@ -143,17 +140,13 @@ TEST_F(SplitTest, DownstreamFailureReleasesThePendingPieces)
 {
     struct Failing : pipeline::Sink<GlobalState>
     {
-        bool tryPut(GlobalState* s) override
-        {
-            s->release();
-            throw std::runtime_error("downstream failed");
-        }
+        bool tryPut(OwnedState&&) override { throw std::runtime_error("downstream failed"); }
     } failing;
     SplitFilter split(fixture.systemPointer(), {upper(X, Y, 2), upper(X, Y, 5)}, &failing);
     GlobalState* state = fixture.state({0});
     setZone(state, across);
     size_t before = fixture.system()->statePool.size();
-    EXPECT_THROW(split.tryPut(state), std::runtime_error);
+    EXPECT_THROW(split.tryPut(OwnedState(state)), std::runtime_error);
     // The state and its two copies are all back in the pool.
     EXPECT_EQ(fixture.system()->statePool.size(), before + 1 + 2 - std::min<size_t>(before, 2));
 }
@@ -171,7 +164,7 @@ TEST(BasicNormFilterTest, WideningStopsAtTheRecordedDifference)
     // x in [5, 6], y = 0: beyond the constants, on the far side of x - y <= 2.
     GlobalState* state = fixture.state({0});
     setZone(state, {upper(0, X, -5), upper(X, 0, 6), upper(Y, 0, 0)});
-    EXPECT_TRUE(filter.tryPut(state));
+    EXPECT_TRUE(filter.tryPut(OwnedState(state)));
     ASSERT_EQ(sink.seen.size(), 1u);
     std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[0]),
                                                                     UnpackedRegion::remove);
@@ -213,7 +206,7 @@ TEST_F(NormalisationFilterTest, PrepareRebuildsOneChain)
     // The chain still works after the rebuild: one piece per side.
     GlobalState* state = fixture.state({0});
     setZone(state, across);
-    EXPECT_TRUE(filter->tryPut(state));
+    EXPECT_TRUE(filter->tryPut(OwnedState(state)));
     EXPECT_EQ(sink.seen.size(), 2u);
 }
 
@@ -224,7 +217,7 @@ TEST_F(NormalisationFilterTest, ZoneAcrossADifferenceLeavesAsTwoStatesEachOnOneS
     setZone(state, across);
     std::vector<Point> points = grid(3, GRID);
     std::set<Point> whole = pointsOf(*state->getZone(), points);
-    EXPECT_TRUE(filter->tryPut(state));
+    EXPECT_TRUE(filter->tryPut(OwnedState(state)));
     ASSERT_EQ(sink.seen.size(), 2u);
     std::set<Point> covered;
     for (size_t k = 0; k < 2; ++k) {
@@ -246,7 +239,7 @@ TEST_F(NormalisationFilterTest, PropertyBoundsTakeEffectAtTheNextPrepare)
     GlobalState* state = fixture.state({0});
     // On one side of the model's difference.
     setZone(state, {upper(X, 0, 1), upper(Y, 0, 1)});
-    filter->tryPut(state);
+    filter->tryPut(OwnedState(state));
     EXPECT_EQ(sink.seen.size(), 1u);
 
     // The property adds y - x <= 0, which that zone lies across.
@@ -255,13 +248,13 @@ TEST_F(NormalisationFilterTest, PropertyBoundsTakeEffectAtTheNextPrepare)
     pipeline::EXPRESSION_INFO_KEY.send(filter, &property);
     state = fixture.state({0});
     setZone(state, {upper(X, 0, 1), upper(Y, 0, 1)});
-    filter->tryPut(state);
+    filter->tryPut(OwnedState(state));
     EXPECT_EQ(sink.seen.size(), 2u) << "not before prepare";
 
     filter->prepare();
     state = fixture.state({0});
     setZone(state, {upper(X, 0, 1), upper(Y, 0, 1)});
-    filter->tryPut(state);
+    filter->tryPut(OwnedState(state));
     EXPECT_EQ(sink.seen.size(), 4u);
 }
 
@@ -280,7 +273,7 @@ TEST_F(NoDifferencesTest, ExtrapolatesWithTheModelsConstantsAndFreesUncomparedCl
     GlobalState* state = fixture.state({0});
     // x in [5, 6], y = x: x is beyond its constant 3, y is compared nowhere.
     setZone(state, {upper(0, X, -5), upper(X, 0, 6), upper(X, Y, 0), upper(Y, X, 0)});
-    EXPECT_TRUE(filter->tryPut(state));
+    EXPECT_TRUE(filter->tryPut(OwnedState(state)));
     ASSERT_EQ(sink.seen.size(), 1u);
     std::unique_ptr<UnpackedRegion, void (*)(UnpackedRegion*)> zone(regionOf(sink.seen[0]),
                                                                     UnpackedRegion::remove);

@@ -36,14 +36,14 @@ TEST_F(PassedListTest, AStateIsNewOnceAndLookupStoresNothing)
         auto list = make(factory);
         GlobalState* s = state(p0, {atMost(X, 2)});
         EXPECT_FALSE(list->lookup(s));
-        EXPECT_TRUE(list->tryPut(s));
+        EXPECT_TRUE(list->tryPut(*s));
         EXPECT_TRUE(list->lookup(s));
-        EXPECT_FALSE(list->tryPut(state(p0, {atMost(X, 2)})));
+        EXPECT_FALSE(list->tryPut(*state(p0, {atMost(X, 2)})));
         EXPECT_FALSE(list->lookup(state(p1, {atMost(X, 2)})));
-        EXPECT_TRUE(list->tryPut(state(p1, {atMost(X, 2)})));
+        EXPECT_TRUE(list->tryPut(*state(p1, {atMost(X, 2)})));
         list->clear();
         EXPECT_FALSE(list->lookup(s));
-        EXPECT_TRUE(list->tryPut(s));
+        EXPECT_TRUE(list->tryPut(*s));
     }
 }
 
@@ -51,10 +51,10 @@ TEST_F(PassedListTest, InclusionListsCoverIncludedStates)
 {
     for (auto factory : {createDBMPassedList, createConvexHullPassedList}) {
         auto list = make(factory);
-        EXPECT_TRUE(list->tryPut(state(p0, {atMost(X, 3)})));
+        EXPECT_TRUE(list->tryPut(*state(p0, {atMost(X, 3)})));
         EXPECT_TRUE(list->lookup(state(p0, {atMost(X, 1)})));
-        EXPECT_FALSE(list->tryPut(state(p0, {atMost(X, 1)})));
-        EXPECT_TRUE(list->tryPut(state(p0, {atMost(X, 5)})));
+        EXPECT_FALSE(list->tryPut(*state(p0, {atMost(X, 1)})));
+        EXPECT_TRUE(list->tryPut(*state(p0, {atMost(X, 5)})));
     }
 }
 
@@ -62,8 +62,8 @@ TEST_F(PassedListTest, BitStateTakesStatesOfOneBitForOne)
 {
     // One bit: every state collides with the first.
     auto list = make(createBitStatePassedList, 1);
-    EXPECT_TRUE(list->tryPut(state(p0, {atMost(X, 2)})));
-    EXPECT_FALSE(list->tryPut(state(p1, {atLeast(Y, 4)})));
+    EXPECT_TRUE(list->tryPut(*state(p0, {atMost(X, 2)})));
+    EXPECT_FALSE(list->tryPut(*state(p1, {atLeast(Y, 4)})));
     EXPECT_TRUE(list->lookup(state(Discrete{1, 3, 5, 5}, {})));
 }
 
@@ -71,16 +71,16 @@ TEST_F(PassedListTest, BitStateKeepsItsBitsUnlessTheCountChanges)
 {
     auto list = make(createBitStatePassedList, 1000);
     GlobalState* s = state(p0, {atMost(X, 2)});
-    ASSERT_TRUE(list->tryPut(s));
+    ASSERT_TRUE(list->tryPut(*s));
     int same = 1000;
     pipeline::PASSEDSIZE_KEY.send(list, &same);
     list->prepare();
-    EXPECT_FALSE(list->tryPut(s));
+    EXPECT_FALSE(list->tryPut(*s));
     int other = 2000;
     pipeline::PASSEDSIZE_KEY.send(list, &other);
     list->prepare();
     EXPECT_FALSE(list->lookup(s));
-    EXPECT_TRUE(list->tryPut(s));
+    EXPECT_TRUE(list->tryPut(*s));
 }
 
 TEST_F(PassedListTest, BitStateNeedsAPositiveCountAndPrepare)
@@ -89,10 +89,10 @@ TEST_F(PassedListTest, BitStateNeedsAPositiveCountAndPrepare)
         BitStatePassedList list;
         pipeline::PASSEDSIZE_KEY.send(list, &bits);
         EXPECT_THROW(list.prepare(), Bug);
-        EXPECT_THROW(list.tryPut(state(p0, {})), Bug);
+        EXPECT_THROW(list.tryPut(*state(p0, {})), Bug);
     }
     BitStatePassedList unprepared;
-    EXPECT_THROW(unprepared.tryPut(state(p0, {})), Bug);
+    EXPECT_THROW(unprepared.tryPut(*state(p0, {})), Bug);
     EXPECT_THROW(unprepared.lookup(state(p0, {})), Bug);
 }
 

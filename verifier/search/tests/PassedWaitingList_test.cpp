@@ -91,8 +91,8 @@ protected:
 TEST_P(PassedWaitingListTest, AStateWaitsOnce)
 {
     auto list = make(QUEUE_ORDER);
-    EXPECT_TRUE(list->tryPut(state(part(1), {atMost(X, 2)})));
-    EXPECT_FALSE(list->tryPut(state(part(1), {atMost(X, 2)})));
+    EXPECT_TRUE(list->tryPut(*state(part(1), {atMost(X, 2)})));
+    EXPECT_FALSE(list->tryPut(*state(part(1), {atMost(X, 2)})));
     EXPECT_EQ(list->getSize(), 1);
     GlobalState* s = take(*list, false);
     ASSERT_NE(s, nullptr);
@@ -110,7 +110,7 @@ TEST_P(PassedWaitingListTest, QueueAndStackOrders)
     for (const Case& c : {Case{QUEUE_ORDER, {1, 2, 3, 4}}, Case{STACK_ORDER, {4, 3, 2, 1}}}) {
         auto list = make(c.order);
         for (int a : {1, 2, 3, 4})
-            ASSERT_TRUE(list->tryPut(state(part(a), {atMost(X, a)})));
+            ASSERT_TRUE(list->tryPut(*state(part(a), {atMost(X, a)})));
         EXPECT_EQ(list->getSize(), 4);
         EXPECT_EQ(drain(*list), c.expected);
     }
@@ -121,9 +121,9 @@ TEST_P(PassedWaitingListTest, ReleaseWithRemoveAllowsASecondVisit)
     for (bool remove : {true, false}) {
         SCOPED_TRACE(remove ? "removed" : "kept");
         auto list = make(QUEUE_ORDER);
-        ASSERT_TRUE(list->tryPut(state(part(1), {atMost(X, 2)})));
+        ASSERT_TRUE(list->tryPut(*state(part(1), {atMost(X, 2)})));
         ASSERT_NE(take(*list, remove), nullptr);
-        const bool newAgain = list->tryPut(state(part(1), {atMost(X, 2)}));
+        const bool newAgain = list->tryPut(*state(part(1), {atMost(X, 2)}));
         // The bit-state list asks only its set, which an explored state has
         // left; the set bit drops the state when it is taken.
         EXPECT_EQ(newAgain, remove || GetParam().bitState);
@@ -134,16 +134,16 @@ TEST_P(PassedWaitingListTest, ReleaseWithRemoveAllowsASecondVisit)
 TEST_P(PassedWaitingListTest, ReplacedWaitingStatesLeaveStaleKeys)
 {
     auto list = make(QUEUE_ORDER);
-    ASSERT_TRUE(list->tryPut(state(part(1), {atMost(X, 1), atMost(Y, 1)})));
-    ASSERT_TRUE(list->tryPut(state(part(2), {atMost(X, 1)})));
+    ASSERT_TRUE(list->tryPut(*state(part(1), {atMost(X, 1), atMost(Y, 1)})));
+    ASSERT_TRUE(list->tryPut(*state(part(2), {atMost(X, 1)})));
     // A second state of part 1 (the convex hull widens the first instead).
-    ASSERT_TRUE(list->tryPut(state(part(1), {atMost(X, 1), atLeast(Y, 3)})));
+    ASSERT_TRUE(list->tryPut(*state(part(1), {atMost(X, 1), atLeast(Y, 3)})));
     const int keys = GetParam().create == simpleHull ? 2 : 3;
     EXPECT_EQ(list->getSize(), keys);
     // Covers both states of part 1: one key leads on to it, any other is
     // stale and still counted.
     GlobalState* cover = state(part(1), {atMost(X, 2)});
-    EXPECT_TRUE(list->tryPut(cover));
+    EXPECT_TRUE(list->tryPut(*cover));
     EXPECT_EQ(list->getSize(), keys);
     std::vector<std::vector<int32_t>> zones;
     while (GlobalState* s = take(*list, false))
@@ -158,7 +158,7 @@ TEST_P(PassedWaitingListTest, ClearTakesBackEveryKey)
 {
     auto list = make(QUEUE_ORDER);
     for (int a : {1, 2, 3})
-        list->tryPut(state(part(a), {atMost(X, a)}));
+        list->tryPut(*state(part(a), {atMost(X, a)}));
     ASSERT_NE(take(*list, false), nullptr);
     list->clear();
     EXPECT_EQ(list->getSize(), 0);
@@ -169,7 +169,7 @@ TEST_P(PassedWaitingListTest, ClearTakesBackEveryKey)
         EXPECT_EQ(set.getSize(), 0);
     }
     // Cleared means forgotten, for the bit-state list too.
-    EXPECT_TRUE(list->tryPut(state(part(1), {atMost(X, 1)})));
+    EXPECT_TRUE(list->tryPut(*state(part(1), {atMost(X, 1)})));
     EXPECT_NE(take(*list, false), nullptr);
 }
 
@@ -180,7 +180,7 @@ TEST_P(PassedWaitingListTest, LookupStoresThePassedState)
     EXPECT_FALSE(list->lookup(state(part(1), {atMost(X, 2)})));
     EXPECT_EQ(list->getSize(), 0);
     if (!GetParam().bitState) {
-        EXPECT_FALSE(list->tryPut(state(part(1), {atMost(X, 1)})));
+        EXPECT_FALSE(list->tryPut(*state(part(1), {atMost(X, 1)})));
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(StateFixture, EnumerationYieldsEveryStoredStateOnce)
     pipeline::SYSTEM_KEY.send(list, system.get());
     list->prepare();
     for (int a : {1, 2, 3})
-        list->tryPut(state(part(a), {atMost(X, a)}));
+        list->tryPut(*state(part(a), {atMost(X, a)}));
     GlobalStateReference* reference = nullptr;
     ASSERT_TRUE(list->tryGet(&reference));
     reference->release(false);
@@ -222,11 +222,11 @@ TEST_F(StateFixture, BitStateListKeepsNoPassedStates)
     pipeline::SYSTEM_KEY.send(list, system.get());
     // No bit count yet.
     EXPECT_THROW(list->prepare(), Bug);
-    EXPECT_THROW(list->tryPut(state(part(1), {})), Bug);
+    EXPECT_THROW(list->tryPut(*state(part(1), {})), Bug);
     int bits = 64;
     pipeline::PASSEDSIZE_KEY.send(list, &bits);
     list->prepare();
-    EXPECT_TRUE(list->tryPut(state(part(1), {})));
+    EXPECT_TRUE(list->tryPut(*state(part(1), {})));
     EXPECT_EQ(list->getNumberOfStates(), 0);
     EXPECT_EQ(list->enumerate(), nullptr);
     int none = 0;
@@ -243,9 +243,9 @@ TEST_F(StateFixture, BitStateForwardedKeyKeepsItsBit)
     list->prepare();
     // The small state is explored and sets its bit; a waiting state queued
     // with that bit is dropped even after its key led on to a larger one.
-    ASSERT_TRUE(list->tryPut(state(part(1), {atMost(X, 1)})));
+    ASSERT_TRUE(list->tryPut(*state(part(1), {atMost(X, 1)})));
     ASSERT_TRUE(list->lookup(state(part(1), {atMost(X, 1)})));
-    EXPECT_TRUE(list->tryPut(state(part(1), {atMost(X, 3)})));
+    EXPECT_TRUE(list->tryPut(*state(part(1), {atMost(X, 3)})));
     GlobalStateReference* reference = nullptr;
     EXPECT_FALSE(list->tryGet(&reference));
 }

@@ -109,7 +109,7 @@ TEST(PriorityTransitionFilter, TransitionsByPriorityFromTheUncoveredZone)
         ASSERT_TRUE(s->tighten(window, 1));
         const size_t poolBefore = f.system()->statePool.size();
 
-        EXPECT_TRUE(filter.tryPut(s));
+        EXPECT_TRUE(filter.tryPut(OwnedState(s)));
         EXPECT_EQ(sink.labels, c.expected);
         // One new state per transition; s itself goes back to the pool.
         EXPECT_EQ(f.system()->statePool.size(), poolBefore + 1 - c.expected.size());
@@ -141,7 +141,7 @@ TEST(PriorityTransitionFilter, ModelWithoutClocksStillHasItsTransitions)
     filter.setSink(&sink);
     pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
-    EXPECT_TRUE(filter.tryPut(f.state({0})));
+    EXPECT_TRUE(filter.tryPut(OwnedState(f.state({0}))));
     EXPECT_EQ(sink.labels, std::vector<std::string>{"0.0"}) << "the lower one is covered";
     sink.release();
 }
@@ -156,13 +156,13 @@ TEST(PriorityTransitionFilter, RefusalDownstreamGivesTheStateBack)
     filter.prepare();
     sink.failFrom(1);
     GlobalState* s = f.state({0});
-    EXPECT_THROW(filter.tryPut(s), std::runtime_error);
+    EXPECT_THROW(filter.tryPut(OwnedState(s)), std::runtime_error);
     const std::vector<GlobalState*>& pool = f.system()->statePool;
     EXPECT_EQ(std::count(pool.begin(), pool.end(), s), 1);
 
     sink.hook = nullptr;
     sink.labels.clear();
-    EXPECT_TRUE(filter.tryPut(f.state({0})));
+    EXPECT_TRUE(filter.tryPut(OwnedState(f.state({0}))));
     EXPECT_EQ(sink.labels, (std::vector<std::string>{"0.0", "0.2"})) << "the zero zone";
     sink.release();
 }

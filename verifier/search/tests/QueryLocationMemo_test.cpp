@@ -163,7 +163,6 @@ TEST(QueryLocationMemo, GivesTheSinkWhatEvaluatingEachStateGives)
         SCOPED_TRACE(test.name);
         QueryFilter query;
         RecordingStateSink sink;
-        sink.keepsStates = false;
         int delivered = 0;
         sink.hook = [&](GlobalState*) { ++delivered; };
         query.setSink(&sink);
@@ -176,7 +175,7 @@ TEST(QueryLocationMemo, GivesTheSinkWhatEvaluatingEachStateGives)
                 SCOPED_TRACE(::testing::Message() << "search " << search << " P " << s.p << " Q "
                                                   << s.q << " k " << s.k);
                 delivered = 0;
-                EXPECT_TRUE(query.tryPut(f.state({s.p, s.q}, {s.k})));
+                EXPECT_TRUE(query.tryPut(OwnedState(f.state({s.p, s.q}, {s.k}))));
                 EXPECT_EQ(delivered, test.deliveries(s));
             }
         }

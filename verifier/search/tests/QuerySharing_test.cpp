@@ -161,7 +161,6 @@ TEST(QuerySharing, HandsOnWhatEachConjunctionAloneGives)
         base::Pointer<TCTLExpression> property = generate.tree(4);
         QueryFilter query;
         RecordingStateSink sink;
-        sink.keepsStates = false;
         std::vector<Zone> seen;
         sink.hook = [&](GlobalState* s) { seen.push_back(zoneOf(s)); };
         query.setSink(&sink);
@@ -172,7 +171,7 @@ TEST(QuerySharing, HandsOnWhatEachConjunctionAloneGives)
             GlobalState* s = startState(f, generate.pick(0, 3), generate.pick(1, 5));
             const std::vector<Zone> expected = eachConjunctionAlone(query.getNormalForm(), s);
             seen.clear();
-            EXPECT_TRUE(query.tryPut(s));
+            EXPECT_TRUE(query.tryPut(OwnedState(s)));
             EXPECT_EQ(seen, expected);
             ++checked;
             delivered += expected.empty() ? 0 : 1;
@@ -219,7 +218,6 @@ TEST(QuerySharing, SharedAtomsEvaluatedOncePerState)
         }
         QueryFilter query;
         RecordingStateSink sink;
-        sink.keepsStates = false;
         query.setSink(&sink);
         pipeline::EXPRESSION_KEY.send(query, property.get());
         query.prepare();
@@ -232,7 +230,7 @@ TEST(QuerySharing, SharedAtomsEvaluatedOncePerState)
             expectedEvaluations += 2 * paths;
             paths *= (left == A::True ? 1 : 0) + (right == A::True ? 1 : 0);
         }
-        EXPECT_TRUE(query.tryPut(startState(f, 2, 3)));
+        EXPECT_TRUE(query.tryPut(OwnedState(startState(f, 2, 3))));
         EXPECT_EQ(static_cast<long>(sink.states.size()), paths);
         EXPECT_EQ(evaluations, expectedEvaluations);
     }

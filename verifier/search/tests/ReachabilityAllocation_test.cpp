@@ -23,15 +23,15 @@ TEST(ReachabilityAllocationTest, SecondIdenticalSearchAllocatesNothing)
             options.order = order;
             harness::Search search(compiled, options,
                                    harness::goal([](const GlobalState*) { return true; }));
-            harness::CountingSink<GlobalState> sink; // the states the query passes on
+            harness::CountingSink<GlobalState&> sink; // the states the query passes on
             search.filter().setSink(&sink);
             GlobalState* start = compiled.state({0, 0, 0});
             search.filter().prepare();
-            search.filter().tryPut(start);
+            search.filter().tryPut(*start);
             const long firstCount = sink.count;
             const int firstStored = search.filter().getPassedWaitingList()->getNumberOfStates();
             const long before = countingnew::allocations;
-            search.filter().tryPut(start);
+            search.filter().tryPut(*start);
             EXPECT_EQ(countingnew::allocations, before);
             EXPECT_EQ(sink.count, 2 * firstCount);
             EXPECT_EQ(search.filter().getPassedWaitingList()->getNumberOfStates(), firstStored);

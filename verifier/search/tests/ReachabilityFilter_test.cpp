@@ -3,6 +3,7 @@
 #include "verifier/model/VerificationOptions.h"
 #include "verifier/model/exceptions.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/lists/passedWaitingListFactories.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,7 +64,7 @@ class SpyList : public PassedWaitingList
 public:
     SpyList() : inner(createSimplePassedWaitingList(QUEUE_ORDER, ZONE_SET)) { }
     ~SpyList() override { delete inner; }
-    bool tryPut(GlobalState* s) override { return inner->tryPut(s); }
+    bool tryPut(GlobalState& s) override { return inner->tryPut(s); }
     bool tryGet(GlobalStateReference** out) override
     {
         ++gets;
@@ -156,7 +158,10 @@ public:
     void run(GlobalState* initial)
     {
         filter->prepare();
-        filter->tryPut(initial);
+        if (initial != nullptr)
+            filter->tryPut(*initial);
+        else
+            filter->resume();
         filter->unprepare();
     }
 
@@ -281,9 +286,9 @@ TEST_F(ReachabilityFilterTest, ProgressAndTraceStagesOnlyWhenAskedFor)
 class LoggingTransitionFilter : public NewTransitionFilter
 {
 public:
-    bool tryPut(GlobalState* state) override
+    bool tryPut(OwnedState&& state) override
     {
-        const bool answer = NewTransitionFilter::tryPut(state);
+        const bool answer = NewTransitionFilter::tryPut(std::move(state));
         events.push_back("enumerated");
         return answer;
     }

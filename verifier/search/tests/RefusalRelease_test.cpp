@@ -86,7 +86,7 @@ const Row rows[] = {
          filter.setSink(&transitions);
          pipeline::SYSTEM_KEY.send(filter, f.system());
          filter.prepare();
-         filter.tryPut(s);
+         filter.tryPut(OwnedState(s));
      }},
     {"successor filter, update",
      [](SystemFixture& f, GlobalState* s, RecordingTransitionSink& transitions,
@@ -135,7 +135,7 @@ const Row rows[] = {
          filter.setSink(&states);
          pipeline::EXPRESSION_KEY.send(filter, property.get());
          filter.prepare();
-         filter.tryPut(s);
+         filter.tryPut(OwnedState(s));
      }},
 };
 

@@ -2,6 +2,7 @@
 // state once warm: counted through a replaced global operator new.
 #include "dbm/dbm.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/model/tests/support/SystemFixture.h"
 #include "verifier/pipeline/keys.h"
 #include "verifier/search/extrapolation/LocalNormalisationFilter.h"
@@ -32,13 +33,9 @@ class ReleasingSink : public pipeline::Sink<GlobalState>, public pipeline::Sink<
 {
 public:
     explicit ReleasingSink(bool refusing = false) : refusing(refusing) { }
-    bool tryPut(GlobalState* state) override
-    {
-        state->release();
-        return !refusing && (++count & 1) != 0;
-    }
+    bool tryPut(OwnedState&&) override { return !refusing && (++count & 1) != 0; }
     bool refusing;
-    bool tryPut(Transition* transition) override { return tryPut(transition->state); }
+    bool tryPut(Transition* transition) override { return tryPut(OwnedState(transition->state)); }
     size_t count = 0;
 };
 
@@ -117,7 +114,7 @@ TEST(SearchStageAllocationTest, NothingIsAllocatedPerStateOnceWarm)
         for (auto& object : made)
             for (int location : {0, 1})
                 dynamic_cast<pipeline::Sink<GlobalState>*>(object.get())
-                    ->tryPut(wideState(location));
+                    ->tryPut(OwnedState(wideState(location)));
         for (int k = 0; k < 4; ++k) {
             Transition t(wideState(0), ConstEdgeArray::empty());
             t.state->traceIndex = 0;

@@ -22,6 +22,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -400,7 +401,6 @@ TEST(QueryFilter, OnePutPerSatisfiedConjunctionWithTheZoneRestoredBetween)
         warnings = warn;
         QueryFilter query;
         RecordingStateSink sink;
-        sink.keepsStates = false;
         // What each put sees: the largest and smallest x admitted.
         std::vector<std::pair<bool, bool>> seen;
         sink.hook = [&](GlobalState* s) { seen.emplace_back(admits(s, X, 1), admits(s, X, 3)); };
@@ -414,7 +414,7 @@ TEST(QueryFilter, OnePutPerSatisfiedConjunctionWithTheZoneRestoredBetween)
         diagonalZone(s, 0, 4);
         const size_t poolBefore = f.system()->statePool.size();
         CapturedErrors errors;
-        EXPECT_TRUE(query.tryPut(s));
+        EXPECT_TRUE(query.tryPut(OwnedState(s)));
         EXPECT_EQ(sink.states.size(), 2u);
         EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}));
         EXPECT_EQ(errors.str(), warn ? "Cannot evaluate property: Division by zero\n" : "");
@@ -441,14 +441,12 @@ class Splitter : public pipeline::AbstractFilter<GlobalState, GlobalState>
 {
 public:
     bool drop = false;
-    bool tryPut(GlobalState* s) override
+    bool tryPut(OwnedState&& s) override
     {
-        if (drop) {
-            s->release();
+        if (drop)
             return false;
-        }
-        sink->tryPut(s->copy());
-        return sink->tryPut(s);
+        sink->tryPut(OwnedState(s->copy()));
+        return sink->tryPut(std::move(s));
     }
 };
 
@@ -485,7 +483,7 @@ TEST(DeallocationSink, ReleasesWhatItGets)
     DeallocationSink sink;
     GlobalState* s = f.state({0, 0});
     const size_t poolBefore = f.system()->statePool.size();
-    EXPECT_TRUE(sink.tryPut(s));
+    EXPECT_TRUE(sink.tryPut(OwnedState(s)));
     EXPECT_EQ(f.system()->statePool.size(), poolBefore + 1);
 }
 

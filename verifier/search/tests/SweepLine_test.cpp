@@ -102,7 +102,7 @@ protected:
     {
         testing::internal::CaptureStderr();
         std::vector<std::pair<int, int>> explored;
-        list.tryPut(at(initial.first, initial.second, saved));
+        list.tryPut(*at(initial.first, initial.second, saved));
         GlobalStateReference* reference = nullptr;
         while (list.tryGet(&reference)) {
             GlobalState* s = blank();
@@ -113,7 +113,7 @@ protected:
             auto found = successors.find({d.a, d.b});
             if (found != successors.end())
                 for (auto [a, b] : found->second)
-                    list.tryPut(at(a, b, saved));
+                    list.tryPut(*at(a, b, saved));
         }
         return {explored, testing::internal::GetCapturedStderr()};
     }
@@ -162,9 +162,9 @@ TEST_F(SweepLineTest, AStateBehindTheLineIsPermanentAndExploredInTheNextSweep)
     testing::internal::CaptureStderr();
     // Released with remove, the permanent state stays; the passed ones are
     // gone and new again.
-    EXPECT_FALSE(list->tryPut(at(1, 1)));
-    EXPECT_TRUE(list->tryPut(at(3, 1)));
-    EXPECT_TRUE(list->tryPut(at(0, 0)));
+    EXPECT_FALSE(list->tryPut(*at(1, 1)));
+    EXPECT_TRUE(list->tryPut(*at(3, 1)));
+    EXPECT_TRUE(list->tryPut(*at(0, 0)));
     EXPECT_EQ(list->getSize(), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
@@ -173,10 +173,10 @@ TEST_F(SweepLineTest, UnorderedValuesGetFrontiersOfTheirOwn)
 {
     auto list = make({measureOf(0), measureOf(1)});
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(list->tryPut(at(1, 2)));
-    EXPECT_TRUE(list->tryPut(at(2, 1)));
-    EXPECT_TRUE(list->tryPut(at(2, 2)));
-    EXPECT_FALSE(list->tryPut(at(2, 1)));
+    EXPECT_TRUE(list->tryPut(*at(1, 2)));
+    EXPECT_TRUE(list->tryPut(*at(2, 1)));
+    EXPECT_TRUE(list->tryPut(*at(2, 2)));
+    EXPECT_FALSE(list->tryPut(*at(2, 1)));
     EXPECT_EQ(list->getSize(), 3);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "inserting (1 2)\ninserting (2 1)\ninserting (2 2)\n");
@@ -197,8 +197,8 @@ TEST_F(SweepLineTest, ClearLeavesOnlyTheSentinelWithNoKeyOut)
 {
     auto list = make({measureOf(0)});
     testing::internal::CaptureStderr();
-    list->tryPut(at(1, 0));
-    list->tryPut(at(2, 0));
+    list->tryPut(*at(1, 0));
+    list->tryPut(*at(2, 0));
     EXPECT_EQ(list->getSize(), 2);
     list->clear();
     testing::internal::GetCapturedStderr();
@@ -228,7 +228,7 @@ TEST_F(SweepLineTest, RefusalsAndFailures)
     }
     // A measure that cannot be evaluated stores nothing.
     testing::internal::CaptureStderr();
-    EXPECT_THROW(list->tryPut(at(-1, 0)), CannotEvaluateExpression);
+    EXPECT_THROW(list->tryPut(*at(-1, 0)), CannotEvaluateExpression);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(list->getSize(), 0);
     EXPECT_EQ(createSweepLinePWList(QUEUE_ORDER, 2, {}), nullptr);

@@ -38,7 +38,7 @@ TEST(TransitionAllocation, ExplorationsAllocateNothingOnceWarm)
     DelayFilter delay;
     SuccessorToGlobalStateFilter toState;
     QueryFilter query;
-    harness::CountingSink<GlobalState> goals; // the states that satisfy the property
+    harness::CountingSink<GlobalState&> goals; // the states that satisfy the property
     transitions.setSink(&guards);
     guards.setSink(&successor);
     successor.setSink(&delay);
@@ -68,8 +68,8 @@ TEST(TransitionAllocation, ExplorationsAllocateNothingOnceWarm)
     ASSERT_TRUE(source->tighten(window, 1));
 
     auto explore = [&]() {
-        transitions.tryPut(source->copy());
-        enumerating.tryPut(source);
+        transitions.tryPut(OwnedState(source->copy()));
+        enumerating.tryPut(*source);
     };
     for (int k = 0; k < 10; ++k)
         explore();

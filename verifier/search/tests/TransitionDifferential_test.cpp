@@ -124,7 +124,7 @@ TEST(TransitionDifferential, RandomNetworksGiveExactlyTheTransitionsOfTheRules)
         filter.setSink(&sink);
         pipeline::SYSTEM_KEY.send(filter, f.system());
         filter.prepare();
-        filter.tryPut(f.state(std::vector<int>(n.spec.processes.size(), 0)));
+        filter.tryPut(OwnedState(f.state(std::vector<int>(n.spec.processes.size(), 0))));
 
         std::vector<std::string> found = sink.labels, expected = expectedTransitions(n);
         std::sort(found.begin(), found.end());

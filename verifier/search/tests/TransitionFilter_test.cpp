@@ -261,7 +261,7 @@ TEST_F(TransitionFilterTest, EnumerationOrderAndHandOver)
         GlobalState* s = f.state(initial);
         const size_t poolBefore = f.system()->statePool.size();
 
-        EXPECT_TRUE(filter.tryPut(s));
+        EXPECT_TRUE(filter.tryPut(OwnedState(s)));
         EXPECT_EQ(sink.labels, c.expected);
         const size_t n = c.expected.size();
         if (n == 0)
@@ -291,7 +291,7 @@ TEST_F(TransitionFilterTest, SendersOfAChannelWithoutReceiversAreNotEvaluated)
     filter.setSink(&sink);
     pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
-    filter.tryPut(f.state({0, 0, 0}));
+    filter.tryPut(OwnedState(f.state({0, 0, 0})));
     EXPECT_EQ(f.guard(1, 0)->evaluations(), 1);
     EXPECT_EQ(f.guard(0, 0)->evaluations(), 0);
     EXPECT_EQ(sink.labels, Labels{"2.0"});
@@ -324,7 +324,7 @@ TEST_F(TransitionFilterTest, SynchronisationThatCannotBeEvaluatedDropsOnlyItsEdg
 
         std::ostringstream captured;
         std::streambuf* saved = std::cerr.rdbuf(captured.rdbuf());
-        filter.tryPut(f.state({0, 0}));
+        filter.tryPut(OwnedState(f.state({0, 0})));
         std::cerr.rdbuf(saved);
 
         EXPECT_EQ(sink.labels, (Labels{"0.0", "1.0", "0.2|1.1"}));
@@ -351,7 +351,7 @@ TEST_F(TransitionFilterTest, ChannelIdOutsideTheRegistryDropsTheEdge)
     filter.setSink(&sink);
     pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
-    filter.tryPut(f.state({0, 0}));
+    filter.tryPut(OwnedState(f.state({0, 0})));
     EXPECT_EQ(sink.labels, (Labels{"0.0", "0.1", "1.0"}));
     sink.release();
 }
@@ -374,10 +374,10 @@ TEST_F(TransitionFilterTest, NestedUseFromTheSinkLeavesTheOuterSequenceIntact)
         // another state, recorded apart.
         nested = true;
         filter.setSink(&inner);
-        filter.tryPut(f.state({0, 0}));
+        filter.tryPut(OwnedState(f.state({0, 0})));
         filter.setSink(&outer);
     };
-    filter.tryPut(f.state({0, 0}));
+    filter.tryPut(OwnedState(f.state({0, 0})));
 
     const Labels all{"0.0", "0.1", "1.0", "0.2|1.1"};
     EXPECT_EQ(outer.labels, all);
@@ -398,7 +398,7 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
 
     sink.failFrom(2);
     GlobalState* s = f.state({0, 0});
-    EXPECT_THROW(filter.tryPut(s), std::runtime_error);
+    EXPECT_THROW(filter.tryPut(OwnedState(s)), std::runtime_error);
     // In flight when the exception passed: the filter gave it back.
     const std::vector<GlobalState*>& pool = f.system()->statePool;
     EXPECT_EQ(std::count(pool.begin(), pool.end(), s), 1);
@@ -406,7 +406,7 @@ TEST_F(TransitionFilterTest, ThrowingSinkLeavesTheFilterUsable)
 
     sink.hook = nullptr;
     sink.labels.clear();
-    filter.tryPut(f.state({0, 0}));
+    filter.tryPut(OwnedState(f.state({0, 0})));
     EXPECT_EQ(sink.labels, (Labels{"0.0", "0.1", "1.0", "0.2|1.1"}));
     sink.release();
 }
@@ -447,23 +447,23 @@ TEST_F(TransitionFilterTest, ChannelsOfAnEarlierStateLeaveNothingBehind)
     pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
 
-    filter.tryPut(f.state({0, 0}));
+    filter.tryPut(OwnedState(f.state({0, 0})));
     EXPECT_EQ(sink.labels, (Labels{"0.1|1.0", "0.0|1.1"}));
     sink.release();
     sink.labels.clear();
 
     sink.failFrom(1);
-    EXPECT_THROW(filter.tryPut(f.state({0, 0})), std::runtime_error);
+    EXPECT_THROW(filter.tryPut(OwnedState(f.state({0, 0}))), std::runtime_error);
     sink.release();
     sink.hook = nullptr;
     sink.labels.clear();
 
     for (int round = 0; round < 8; ++round) {
-        filter.tryPut(f.state({1, 0}));
+        filter.tryPut(OwnedState(f.state({1, 0})));
         EXPECT_EQ(sink.labels, (Labels{"0.2|1.2"}));
         sink.release();
         sink.labels.clear();
-        filter.tryPut(f.state({0, 0}));
+        filter.tryPut(OwnedState(f.state({0, 0})));
         EXPECT_EQ(sink.labels, (Labels{"0.1|1.0", "0.0|1.1"}));
         sink.release();
         sink.labels.clear();
@@ -503,18 +503,18 @@ TEST_F(TransitionFilterTest, EnumerationCutShortLeavesNoSenderBehind)
     filter.prepare();
 
     sink.failFrom(1);
-    EXPECT_THROW(filter.tryPut(f.state({0, 0, 0})), std::runtime_error);
+    EXPECT_THROW(filter.tryPut(OwnedState(f.state({0, 0, 0}))), std::runtime_error);
     sink.release();
     sink.hook = nullptr;
     sink.labels.clear();
     EXPECT_EQ(f.guard(2, 0)->evaluations(), 0);
 
-    filter.tryPut(f.state({1, 0, 0}));
+    filter.tryPut(OwnedState(f.state({1, 0, 0})));
     EXPECT_EQ(sink.labels, (Labels{"1.0", "1.1"}));
     EXPECT_EQ(f.guard(2, 0)->evaluations(), 0);
     sink.release();
     sink.labels.clear();
-    filter.tryPut(f.state({0, 0, 0}));
+    filter.tryPut(OwnedState(f.state({0, 0, 0})));
     EXPECT_EQ(sink.labels, (Labels{"1.0", "1.1", "0.0|2.0"}));
     EXPECT_EQ(f.guard(2, 0)->evaluations(), 1);
     sink.release();
@@ -539,7 +539,7 @@ TEST_F(TransitionFilterTest, EnumeratingFilterBorrowsTheStateAndEndsWithTheMarke
             sink.answer = t->edges[0] == nullptr ? endAnswer : !endAnswer;
         };
 
-        EXPECT_EQ(filter.tryPut(s), endAnswer);
+        EXPECT_EQ(filter.tryPut(*s), endAnswer);
         EXPECT_EQ(sink.labels,
                   (Labels{"0.0|1.0|2.0", "0.0|1.1|2.0", "0.0|1.0|2.1", "0.0|1.1|2.1", "0.0|1.0|2.2",
                           "0.0|1.1|2.2", ""}));
@@ -564,7 +564,7 @@ TEST_F(TransitionFilterTest, EnumeratingFilterWithoutTransitionsSendsOnlyTheMark
     pipeline::SYSTEM_KEY.send(filter, f.system());
     filter.prepare();
     GlobalState* s = f.state({0, 0});
-    EXPECT_TRUE(filter.tryPut(s));
+    EXPECT_TRUE(filter.tryPut(*s));
     EXPECT_EQ(sink.labels, Labels{""});
     s->release();
 }

@@ -48,7 +48,7 @@ protected:
         GlobalStateReference* reference = nullptr;
         bool remove = false;
         for (GlobalState* s : states) {
-            list.tryPut(s);
+            list.tryPut(*s);
             if (list.tryGet(&reference)) {
                 reference->writeTo(blocks[0]);
                 reference->release(remove);
@@ -67,7 +67,7 @@ protected:
         list.clear();
         for (GlobalState* s : states) {
             list.lookup(s);
-            list.tryPut(s);
+            list.tryPut(*s);
         }
         list.clear();
     }

@@ -41,7 +41,7 @@ TEST(DefaultStages, TheDefaultTableCreatesTheseStages)
 class SizedList : public PassedWaitingList
 {
 public:
-    bool tryPut(GlobalState*) override { return true; }
+    bool tryPut(GlobalState&) override { return true; }
     bool tryGet(GlobalStateReference**) override { return false; }
     int getSize() const override { return 42; }
     pipeline::Source<GlobalStateReference*>* enumerate() const override { return nullptr; }

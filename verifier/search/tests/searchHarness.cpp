@@ -65,8 +65,9 @@ std::vector<int32_t> discreteOf(const fixture::SystemFixture& model, const Globa
     return discrete;
 }
 
-bool GoalSink::tryPut(GlobalState* state)
+bool GoalSink::tryPut(GlobalState& borrowed)
 {
+    GlobalState* state = &borrowed;
     seen.push_back(discreteOf(model, state));
     traceIndices.push_back(state->traceIndex);
     if (stopWhen && stopWhen(state)) {
@@ -134,7 +135,7 @@ void Search::run()
     if (store)
         start->traceIndex = store->put(ConstEdgeArray::empty(), -1);
     search->prepare();
-    search->tryPut(start);
+    search->tryPut(*start);
     search->unprepare();
     start->release();
 }
@@ -142,7 +143,7 @@ void Search::run()
 void Search::resume()
 {
     search->prepare();
-    search->tryPut(nullptr);
+    search->resume();
     search->unprepare();
 }
 

@@ -30,11 +30,11 @@ std::vector<int32_t> discreteOf(const fixture::SystemFixture& model, const Globa
 
 // Records the discrete part of every state it is given; sends STOP to the
 // owner once stopWhen holds (when set).
-class GoalSink : public pipeline::Sink<GlobalState>
+class GoalSink : public pipeline::Sink<GlobalState&>
 {
 public:
     GoalSink(const fixture::SystemFixture& model) : model(model) { }
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(GlobalState& state) override;
 
     pipeline::Connectable* owner = nullptr;
     StatePredicate stopWhen;
@@ -51,7 +51,7 @@ template <class T>
 class CountingSink : public pipeline::Sink<T>
 {
 public:
-    bool tryPut(T*) override
+    bool tryPut(typename pipeline::Sink<T>::Item) override
     {
         ++count;
         return true;

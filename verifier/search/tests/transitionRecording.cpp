@@ -54,19 +54,24 @@ void RecordingTransitionSink::release()
     states.clear();
 }
 
-bool RecordingStateSink::tryPut(GlobalState* state)
+bool RecordingStateSink::tryPut(OwnedState&& state)
 {
-    states.push_back(state);
+    GlobalState* given = state.get();
+    kept.push(std::move(state));
+    return tryPut(*given);
+}
+
+bool RecordingStateSink::tryPut(GlobalState& state)
+{
+    states.push_back(&state);
     if (hook)
-        hook(state);
+        hook(&state);
     return answer;
 }
 
 void RecordingStateSink::release()
 {
-    if (keepsStates)
-        for (GlobalState* state : states)
-            state->release();
+    kept.clear();
     states.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "verifier/model/network/ConstEdgeArray.h"
 #include "verifier/model/network/System.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedStates.h"
 #include "verifier/pipeline/Sink.h"
 #include "verifier/search/transitions/Transition.h"
 
@@ -44,17 +45,21 @@ public:
     void release();
 };
 
-// Records every state; keeps them until release().
-class RecordingStateSink : public pipeline::Sink<GlobalState>
+// Records every state, handed over or lent; keeps those handed over until
+// release().
+class RecordingStateSink : public pipeline::Sink<GlobalState>, public pipeline::Sink<GlobalState&>
 {
 public:
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
+    bool tryPut(GlobalState& state) override;
 
     std::function<void(GlobalState*)> hook;
     bool answer = true;
-    bool keepsStates = true;
     std::vector<GlobalState*> states;
     void release();
+
+private:
+    OwnedStateVector kept;
 };
 
 // Fills the system's pool with n free blocks, so that copies draw from it.

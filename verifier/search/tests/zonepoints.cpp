@@ -79,8 +79,9 @@ void setZone(GlobalState* state, const std::vector<constraint_t>& constraints)
     }
 }
 
-bool RecordingSink::tryPut(GlobalState* state)
+bool RecordingSink::tryPut(OwnedState&& owned)
 {
+    const GlobalState* state = owned.get();
     const UnpackedRegion* zone = state->getZone();
     Seen entry;
     for (unsigned p = 0; p < state->getProcessCount(); ++p)
@@ -89,7 +90,6 @@ bool RecordingSink::tryPut(GlobalState* state)
     entry.matrix.assign(zone->getMatrix(), zone->getMatrix() + entry.dim * entry.dim);
     entry.object = state;
     seen.push_back(entry);
-    state->release();
     return answer;
 }
 

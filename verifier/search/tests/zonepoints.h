@@ -1,6 +1,7 @@
 // Reading zones as sets of clock valuations, for oracles.
 #pragma once
 #include "dbm/constraints.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/Sink.h"
 
 #include <cstdint>
@@ -35,12 +36,12 @@ std::set<Point> pointsWhere(const std::vector<Point>& grid,
 // given constraints (raw bounds), closed.
 void setZone(GlobalState* state, const std::vector<constraint_t>& constraints);
 
-// Keeps a copy of every zone and location vector it is offered, releases
-// the state and answers `answer`.
+// Keeps a copy of every zone and location vector it is offered, lets the
+// state go and answers `answer`.
 class RecordingSink : public pipeline::Sink<GlobalState>
 {
 public:
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
     struct Seen
     {
         std::vector<uint32_t> locations;

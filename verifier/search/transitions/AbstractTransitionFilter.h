@@ -2,6 +2,7 @@
 #pragma once
 #include "base/Pointer.h"
 #include "verifier/model/network/System.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/search/transitions/Transition.h"
 #include "verifier/search/transitions/TransitionEnumerator.h"

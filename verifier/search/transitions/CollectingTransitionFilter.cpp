@@ -32,15 +32,14 @@ private:
 
 } // namespace
 
-bool CollectingTransitionFilter::tryPut(GlobalState* state)
+bool CollectingTransitionFilter::tryPut(OwnedState&& state)
 {
-    assert(state != nullptr && sink != nullptr);
-    OwnedState owned(state);
+    assert(state && sink != nullptr);
     if (depth == collections.size())
         collections.push_back(std::make_unique<std::deque<ActionTransition>>());
     CollectionScope scope(*collections[depth], depth);
-    explore(state);
-    putTransitions(owned.release());
+    explore(state.get());
+    putTransitions(state.release());
     return true;
 }
 

@@ -15,7 +15,7 @@ class CollectingTransitionFilter : public AbstractTransitionFilter
 public:
     // Takes state over (putTransitions passes it on or releases it).
     // Always true. The collection is freed also when an exception passes.
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
 
 protected:
     void defer(GlobalState* state, const Edge** edges) override;

@@ -18,11 +18,11 @@ void EnumeratingTransitionFilter::setProperty(const int* key, const void* value)
         system = pipeline::SYSTEM_KEY.read(value);
 }
 
-bool EnumeratingTransitionFilter::tryPut(GlobalState* state)
+bool EnumeratingTransitionFilter::tryPut(GlobalState& state)
 {
-    assert(state != nullptr && sink != nullptr);
-    enumerator.explore(state, *this);
-    Transition end(state, ConstEdgeArray::empty());
+    assert(sink != nullptr);
+    enumerator.explore(&state, *this);
+    Transition end(&state, ConstEdgeArray::empty());
     return sink->tryPut(&end);
 }
 

@@ -9,9 +9,10 @@
 // Hands every transition of a state on as (state, edges) with the same
 // state each time and edges valid only during that put, then the end
 // marker (state, empty array). Borrows the state: never copies, changes
-// or releases it; the receiver leaves it unchanged while the transitions
-// come and owns it from the end marker on. No pruning. Key: SYSTEM only.
-class EnumeratingTransitionFilter : public pipeline::AbstractFilter<GlobalState, Transition>,
+// or releases it, and neither do the receivers, which see the caller's
+// state (the liveness search's waiting stack points at it while the
+// stack holds it). No pruning. Key: SYSTEM only.
+class EnumeratingTransitionFilter : public pipeline::AbstractFilter<GlobalState&, Transition>,
                                     private TransitionEnumerator::Receiver
 {
 public:
@@ -19,7 +20,7 @@ public:
     void prepare() override;
     void setProperty(const int* key, const void* value) override;
     // The sink's answer to the end marker; its other answers are ignored.
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(GlobalState& state) override;
 
 private:
     void found(GlobalState* state, const Edge** edges) override;

@@ -23,18 +23,17 @@ private:
 
 } // namespace
 
-bool NewTransitionFilter::tryPut(GlobalState* state)
+bool NewTransitionFilter::tryPut(OwnedState&& state)
 {
-    assert(state != nullptr && sink != nullptr);
+    assert(state && sink != nullptr);
     RestoreOnExit restore(pending);
     pending = ConstEdgeArray::empty();
     // The state stays ours until the last transition; what went to the
     // sink is the sink's.
-    OwnedState owned(state);
-    explore(state);
+    explore(state.get());
     if (pending == ConstEdgeArray::empty())
         return true;
-    Transition last(owned.release(), pending);
+    Transition last(state.release(), pending);
     sink->tryPut(&last);
     return true;
 }

@@ -14,7 +14,7 @@ public:
     // without transitions is released. Always true; the sink's answers are
     // ignored. An exception passes on with the filter still usable and the
     // state released (or handed on).
-    bool tryPut(GlobalState* state) override;
+    bool tryPut(OwnedState&& state) override;
 
 protected:
     void defer(GlobalState* state, const Edge** edges) override;

@@ -10,6 +10,7 @@
 //   -order bfs|dfs      default bfs
 #include "base/residentMemory.h"
 #include "verifier/model/state/GlobalState.h"
+#include "verifier/model/state/OwnedState.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/tests/oracleModels.h"
 #include "verifier/search/tests/searchHarness.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,10 +32,10 @@ long explored = 0;
 class CountingTransitionFilter : public NewTransitionFilter
 {
 public:
-    bool tryPut(GlobalState* state) override
+    bool tryPut(OwnedState&& state) override
     {
         ++explored;
-        return NewTransitionFilter::tryPut(state);
+        return NewTransitionFilter::tryPut(std::move(state));
     }
 };
 
@@ -113,13 +115,13 @@ int main(int argc, char** argv)
                                configuration);
         // The new states the query hands on (a state replaced before it was
         // explored counts here but is not explored).
-        harness::CountingSink<GlobalState> sink;
+        harness::CountingSink<GlobalState&> sink;
         search.filter().setSink(&sink);
         GlobalState* start = compiled.state(std::vector<int>(n, 0));
         const long rssBefore = base::currentResidentKiB();
         search.filter().prepare();
         const auto begin = std::chrono::steady_clock::now();
-        search.filter().tryPut(start);
+        search.filter().tryPut(*start);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         const long rssAfter = base::currentResidentKiB();
