@@ -21,6 +21,14 @@ public:
     // memory (then it is deleted); null is not added. A part is added once,
     // right after its creation.
     void add(Connectable* part);
+    // add(part), answering part as the type it came as: for creating,
+    // keeping and naming a part in one expression.
+    template <class Part>
+    Part* own(Part* part)
+    {
+        add(part);
+        return part;
+    }
 
     // The same call on every part, newest first.
     void prepare();

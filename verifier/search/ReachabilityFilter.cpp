@@ -6,6 +6,7 @@
 #include "verifier/model/state/GlobalState.h"
 #include "verifier/model/state/OwnedState.h"
 #include "verifier/pipeline/keys.h"
+#include "verifier/pipeline/wire.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"
 #include "verifier/search/successors/DeallocationSink.h"
@@ -34,39 +35,25 @@ ReachabilityFilter::ReachabilityFilter(const FilterConfiguration& configuration)
     using StateFilter = pipeline::Filter<GlobalState, GlobalState>;
     using SuccessorFilter = pipeline::Filter<Transition, Transition>;
 
-    clockReductionFilter = createStage<StateFilter>(configuration, CLOCK_REDUCTION_FILTER);
-    parts.add(clockReductionFilter);
-    extrapolationFilter = createStage<StateFilter>(configuration, NORMALISATION_FILTER);
-    parts.add(extrapolationFilter);
-    expansionFilter = createExpansionFilter();
-    parts.add(expansionFilter);
-    delayFilter = createStage<SuccessorFilter>(configuration, DELAY_FILTER);
-    parts.add(delayFilter);
-    queryFilter = dynamic_cast<QueryFilter*>(createQueryFilter());
-    parts.add(queryFilter);
-    successorFilter = createStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
-    parts.add(successorFilter);
-    transitionFilter = createStage<pipeline::Filter<GlobalState, Transition>>(
-        configuration, NEW_TRANSITION_FILTER);
-    parts.add(transitionFilter);
-    progressFilter = createStage<SuccessorFilter>(configuration, PROGRESS_FILTER);
-    parts.add(progressFilter);
-    traceStoreFilter = createStage<SuccessorFilter>(configuration, TRACESTORE_FILTER);
-    parts.add(traceStoreFilter);
-    fork = new ReachabilityFork();
-    parts.add(fork);
-    discard = new DeallocationSink();
-    parts.add(discard);
-    toStateFilter =
-        dynamic_cast<SuccessorToGlobalStateFilter*>(createSuccessorToGlobalStateFilter());
-    parts.add(toStateFilter);
-    sortingFilter = createStage<SortingFilter>(configuration, SORTING_FILTER);
-    parts.add(sortingFilter);
-    feed = createStage<ExploredStateFeed>(configuration, EXPLORED_STATE_FEED);
-    parts.add(feed);
+    clockReductionFilter =
+        parts.own(createStage<StateFilter>(configuration, CLOCK_REDUCTION_FILTER));
+    extrapolationFilter = parts.own(createStage<StateFilter>(configuration, NORMALISATION_FILTER));
+    expansionFilter = parts.own(createExpansionFilter());
+    delayFilter = parts.own(createStage<SuccessorFilter>(configuration, DELAY_FILTER));
+    queryFilter = parts.own(dynamic_cast<QueryFilter*>(createQueryFilter()));
+    successorFilter = parts.own(createStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER));
+    transitionFilter = parts.own(createStage<pipeline::Filter<GlobalState, Transition>>(
+        configuration, NEW_TRANSITION_FILTER));
+    progressFilter = parts.own(createStage<SuccessorFilter>(configuration, PROGRESS_FILTER));
+    traceStoreFilter = parts.own(createStage<SuccessorFilter>(configuration, TRACESTORE_FILTER));
+    fork = parts.own(new ReachabilityFork());
+    discard = parts.own(new DeallocationSink());
+    toStateFilter = parts.own(
+        dynamic_cast<SuccessorToGlobalStateFilter*>(createSuccessorToGlobalStateFilter()));
+    sortingFilter = parts.own(createStage<SortingFilter>(configuration, SORTING_FILTER));
+    feed = parts.own(createStage<ExploredStateFeed>(configuration, EXPLORED_STATE_FEED));
     if (sortingFilter != nullptr) {
-        observableEntry = new pipeline::ObservableFilter<GlobalState>(sortingFilter);
-        parts.add(observableEntry);
+        observableEntry = parts.own(new pipeline::ObservableFilter<GlobalState>(sortingFilter));
     }
 }
 
@@ -128,35 +115,12 @@ void ReachabilityFilter::prepare()
     } else
         entry = transitionFilter;
 
-    pipeline::Generator<Transition>* successorTail = transitionFilter;
-    auto append = [&successorTail](pipeline::Filter<Transition, Transition>* stage) {
-        if (stage == nullptr)
-            return;
-        successorTail->setSink(stage);
-        successorTail = stage;
-    };
-    if (!silent)
-        append(progressFilter);
     feeding = feed != nullptr && queryExplored;
-    if (feeding)
-        append(feed->beforeSuccessors());
-    append(successorFilter);
-    if (feeding)
-        append(feed->afterSuccessors());
-    append(sortingFilter);
-    if (tracing)
-        append(traceStoreFilter);
-    append(delayFilter);
-    successorTail->setSink(toStateFilter);
-
-    pipeline::Generator<GlobalState>* stateTail = toStateFilter;
-    if (clockReductionFilter != nullptr) {
-        stateTail->setSink(clockReductionFilter);
-        stateTail = clockReductionFilter;
-    }
-    stateTail->setSink(extrapolationFilter);
-    extrapolationFilter->setSink(fork);
-
+    pipeline::wire(transitionFilter, silent ? nullptr : progressFilter,
+                   feeding ? feed->beforeSuccessors() : nullptr, successorFilter,
+                   feeding ? feed->afterSuccessors() : nullptr, sortingFilter,
+                   tracing ? traceStoreFilter : nullptr, delayFilter, toStateFilter,
+                   clockReductionFilter, extrapolationFilter, fork);
     fork->setSinks(list, queryExplored ? discard : queryFilter);
     queryFilter->setSink(sink);
 

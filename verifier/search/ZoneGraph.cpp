@@ -6,6 +6,7 @@
 #include "verifier/model/state/UnpackedRegion.h"
 #include "verifier/pipeline/AbstractFilter.h"
 #include "verifier/pipeline/keys.h"
+#include "verifier/pipeline/wire.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/stages.h"
 #include "verifier/search/successors/EvaluateClockGuardFilter.h"
@@ -90,27 +91,14 @@ ZoneGraph::ZoneGraph(const FilterConfiguration& configuration, System* system)
 {
     assert(system != nullptr);
     // Each part is the chain's as soon as it exists.
-    transitions = requireStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
-    chain.add(transitions);
-    auto* follow = new Follow(current);
-    chain.add(follow);
-    auto* guards = new EvaluateClockGuardFilter();
-    chain.add(guards);
-    auto* keep = new KeepSource(current);
-    chain.add(keep);
-    auto* successor = requireStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
-    chain.add(successor);
-    delayed = requireStage<SuccessorFilter>(configuration, DELAY_FILTER);
-    chain.add(delayed);
-    auto* reached = new Reached(current);
-    chain.add(reached);
-
-    transitions->setSink(follow);
-    follow->setSink(guards);
-    guards->setSink(keep);
-    keep->setSink(successor);
-    successor->setSink(delayed);
-    delayed->setSink(reached);
+    transitions = chain.own(requireStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER));
+    auto* follow = chain.own(new Follow(current));
+    auto* guards = chain.own(new EvaluateClockGuardFilter());
+    auto* keep = chain.own(new KeepSource(current));
+    auto* successor = chain.own(requireStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER));
+    delayed = chain.own(requireStage<SuccessorFilter>(configuration, DELAY_FILTER));
+    auto* reached = chain.own(new Reached(current));
+    pipeline::wire(transitions, follow, guards, keep, successor, delayed, reached);
     pipeline::SYSTEM_KEY.send(chain, system);
     chain.prepare();
 }

@@ -14,6 +14,7 @@
 #include "verifier/pipeline/Filter.h"
 #include "verifier/pipeline/FunctionToSinkAdapter.h"
 #include "verifier/pipeline/keys.h"
+#include "verifier/pipeline/wire.h"
 #include "verifier/search/filterNames.h"
 #include "verifier/search/lists/PassedList.h"
 #include "verifier/search/query/QueryFilter.h"
@@ -117,68 +118,46 @@ Chains::Chains(const FilterConfiguration& configuration, const NormalisationInfo
     using StateAppend = pipeline::FunctionToSinkAdapter<decltype(appendState), GlobalState>;
 
     // As the liveness search: successor, delay within keep, extrapolation.
-    liveTransitions = requireStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
-    parts.add(liveTransitions);
-    liveSelector = new StepSelector();
-    parts.add(liveSelector);
-    auto* liveSuccessor = requireStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
-    parts.add(liveSuccessor);
+    liveTransitions =
+        parts.own(requireStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER));
+    liveSelector = parts.own(new StepSelector());
+    auto* liveSuccessor =
+        parts.own(requireStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER));
     pipeline::Connectable* delay =
-        keep->isConvex() ? createConvexDelayFilter() : createRestrictedDelayFilter();
-    parts.add(delay);
+        parts.own(keep->isConvex() ? createConvexDelayFilter() : createRestrictedDelayFilter());
     keepDelay = as<SuccessorFilter>(delay);
-    auto* liveExtrapolation = createSuccessorWrapperFilter(
-        requireStage<StateFilter>(configuration, NORMALISATION_FILTER));
-    parts.add(liveExtrapolation);
-    auto* liveAppend = new TransitionAppend(appendStep);
-    parts.add(liveAppend);
-    liveTransitions->setSink(liveSelector);
-    liveSelector->setSink(liveSuccessor);
-    liveSuccessor->setSink(keepDelay);
-    keepDelay->setSink(liveExtrapolation);
-    liveExtrapolation->setSink(liveAppend);
+    auto* liveExtrapolation = parts.own(createSuccessorWrapperFilter(
+        requireStage<StateFilter>(configuration, NORMALISATION_FILTER)));
+    auto* liveAppend = parts.own(new TransitionAppend(appendStep));
+    pipeline::wire(liveTransitions, liveSelector, liveSuccessor, keepDelay, liveExtrapolation,
+                   liveAppend);
 
     if (reach) {
         // As the reachability search: successor, delay, [clock reduction],
         // extrapolation; the query hands on the pieces where reach holds.
-        reachTransitions = requireStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER);
-        parts.add(reachTransitions);
-        reachSelector = new StepSelector();
-        parts.add(reachSelector);
-        auto* reachSuccessor = requireStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER);
-        parts.add(reachSuccessor);
-        reachDelay = requireStage<SuccessorFilter>(configuration, DELAY_FILTER);
-        parts.add(reachDelay);
-        auto* toState =
-            as<pipeline::Filter<Transition, GlobalState>>(createSuccessorToGlobalStateFilter());
-        parts.add(toState);
-        StateFilter* reduction = createStage<StateFilter>(configuration, CLOCK_REDUCTION_FILTER);
-        parts.add(reduction);
-        auto* reachExtrapolation = requireStage<StateFilter>(configuration, NORMALISATION_FILTER);
-        parts.add(reachExtrapolation);
-        auto* reachAppend = new StateAppend(appendState);
-        parts.add(reachAppend);
-        reachTransitions->setSink(reachSelector);
-        reachSelector->setSink(reachSuccessor);
-        reachSuccessor->setSink(reachDelay);
-        reachDelay->setSink(toState);
-        if (reduction != nullptr) {
-            toState->setSink(reduction);
-            reduction->setSink(reachExtrapolation);
-        } else {
-            toState->setSink(reachExtrapolation);
-        }
-        reachExtrapolation->setSink(reachAppend);
+        reachTransitions =
+            parts.own(requireStage<TransitionFilter>(configuration, NEW_TRANSITION_FILTER));
+        reachSelector = parts.own(new StepSelector());
+        auto* reachSuccessor =
+            parts.own(requireStage<SuccessorFilter>(configuration, NEW_SUCCESSOR_FILTER));
+        reachDelay = parts.own(requireStage<SuccessorFilter>(configuration, DELAY_FILTER));
+        auto* toState = parts.own(
+            as<pipeline::Filter<Transition, GlobalState>>(createSuccessorToGlobalStateFilter()));
+        StateFilter* reduction =
+            parts.own(createStage<StateFilter>(configuration, CLOCK_REDUCTION_FILTER));
+        auto* reachExtrapolation =
+            parts.own(requireStage<StateFilter>(configuration, NORMALISATION_FILTER));
+        auto* reachAppend = parts.own(new StateAppend(appendState));
+        pipeline::wire(reachTransitions, reachSelector, reachSuccessor, reachDelay, toState,
+                       reduction, reachExtrapolation, reachAppend);
 
-        query = as<QueryFilter>(createQueryFilter());
-        parts.add(query);
+        query = parts.own(as<QueryFilter>(createQueryFilter()));
         auto collect = [this](GlobalState& piece) {
             collected->push(OwnedState(piece.copy()));
             return true;
         };
-        auto* collector =
-            new pipeline::FunctionToSinkAdapter<decltype(collect), GlobalState&>(collect);
-        parts.add(collector);
+        auto* collector = parts.own(
+            new pipeline::FunctionToSinkAdapter<decltype(collect), GlobalState&>(collect));
         query->setSink(collector);
     }
 

@@ -4,10 +4,14 @@
 #include "verifier/pipeline/ObservableFilter.h"
 #include "verifier/pipeline/While.h"
 #include "verifier/pipeline/tests/recording.h"
+#include "verifier/pipeline/wire.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -199,6 +203,65 @@ TEST(FunctionToSinkAdapter, AnswersWhatItsFunctionAnswers)
     EXPECT_FALSE(lambdaSink.tryPut(&minus));
     EXPECT_TRUE(lambdaSink.tryPut(&two));
     EXPECT_EQ(calls, 2);
+}
+
+// Logs "<name>" and passes the item on, as an int or as its text.
+template <class O>
+class Step : public pipeline::AbstractFilter<int, O>
+{
+public:
+    Step(std::string name, Log* log) : name(std::move(name)), log(log) { }
+    bool tryPut(int* item) override
+    {
+        log->push_back(name);
+        if constexpr (std::is_same_v<O, int>)
+            return this->sink->tryPut(item);
+        else {
+            std::string text = std::to_string(*item);
+            return this->sink->tryPut(&text);
+        }
+    }
+    std::string name;
+    Log* log;
+};
+
+// Logs "end:<text>" and accepts.
+class TextEnd : public pipeline::Sink<std::string>
+{
+public:
+    explicit TextEnd(Log* log) : log(log) { }
+    bool tryPut(std::string* item) override
+    {
+        log->push_back("end:" + *item);
+        return true;
+    }
+    Log* log;
+};
+
+TEST(Wire, ConnectsEachStageToTheNextAndLeavesOutTheMissingOnes)
+{
+    // The chain a, [b], [d], c, end: which optional stages are there, and
+    // the path of an item; c hands on a text.
+    const struct
+    {
+        bool b, d;
+        Log calls;
+    } cases[] = {
+        {true, true, {"a", "b", "d", "c", "end:5"}},
+        {false, true, {"a", "d", "c", "end:5"}},
+        {true, false, {"a", "b", "c", "end:5"}},
+        {false, false, {"a", "c", "end:5"}},
+    };
+    for (const auto& c : cases) {
+        Log log;
+        Step<int> a("a", &log), b("b", &log), d("d", &log);
+        Step<std::string> toText("c", &log);
+        TextEnd end(&log);
+        pipeline::wire(&a, c.b ? &b : nullptr, c.d ? &d : nullptr, &toText, &end);
+        int item = 5;
+        EXPECT_TRUE(a.tryPut(&item));
+        EXPECT_EQ(log, c.calls) << c.b << c.d;
+    }
 }
 
 } // namespace
