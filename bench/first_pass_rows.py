@@ -100,9 +100,11 @@ def passes(row):
     """(first pass, the search after it or without it) as explored / stored
     texts."""
     first = row["first"]
-    if first in ("-", "decided", "found"):
-        return ({"-": "none", "decided": "decided", "found": "found"}[first],
-                "-" if first == "decided" else f"{row['explored']} / {row['stored']}")
+    # A pass whose states were not counted apart: decided or confirmed
+    # alone answered, found alone handed over to the search counted.
+    if first in ("-", "decided", "found", "confirmed"):
+        return (first if first != "-" else "none",
+                "-" if first in ("decided", "confirmed") else f"{row['explored']} / {row['stored']}")
     counts, _, found = first.partition(",")
     explored, stored = (int(c) for c in counts.split("/"))
     if not found:
